@@ -1,6 +1,7 @@
 #include "world/joints/welds/split_joint_helper.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <span>
 
@@ -159,9 +160,26 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
     return true;
 }
 
-void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly) {
+/// What the searches would have found where the group's record spared them.
+[[maybe_unused]] bool SearchesAgree(QVScenePrimitive& parent, QVScenePrimitive& target, const QVSplitParent& assembly) {
+    const WeldGraph::Group parentSide = WeldGraph::FindAssembledGroup(parent);
+    const auto targetSide = WeldGraph::FindGroupWithout(target, parent);
+    return targetSide && targetSide->empty() && parentSide.size() > 1 &&
+           !WeldGraph::GetSplitGuid(parentSide, assembly.GetGuid());
+}
+
+void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly, int32_t weldGuid) {
     // When all of it goes, searching and moving the rest at each weld would take quadratic time for nothing.
     const bool isDoomed = assembly.SplitTree.IsDoomed();
+    // A part that goes from the edge of a group that is known: the rest stays, as the searches would find.
+    if (!isDoomed && WeldGraph::IsLeafOf(target, parent, weldGuid, assembly)) {
+        Detach(parent);
+        Detach(target);
+        assert(SearchesAgree(parent, target, assembly));
+        assembly.AddUpdateEntity();
+        WeldGraph::RememberWithoutLeaf(assembly);
+        return;
+    }
     const auto targetSide = isDoomed ? WeldGraph::Group{} : WeldGraph::FindGroupWithout(target, parent);
     if (!targetSide) return;
     const bool parentIsFree = Detach(parent);
@@ -170,12 +188,16 @@ void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent&
 
     const WeldGraph::Group parentSide = WeldGraph::FindAssembledGroup(parent);
     if ((parentSide.size() > 1 || !(parentIsFree || targetIsFree)) && SplitOff(parentSide, parent, assembly)) return;
-    if (targetSide->size() < 2 || !SplitOff(*targetSide, target, assembly)) assembly.AddUpdateEntity();
+    const bool targetMoves = targetSide->size() >= 2 && SplitOff(*targetSide, target, assembly);
+    if (!targetMoves) assembly.AddUpdateEntity();
+    // The parent side has stayed, and the target side has gone unless it stays too.
+    if (targetMoves || targetSide->size() < 2) WeldGraph::Remember(assembly, parentSide);
 }
 
 }  // namespace
 
 bool SetSplitTree(QVSplitJoint& weld) {
+    WeldGraph::NoteChange();
     QVSplitJointComponent& joint = weld.joint;
     QVScenePrimitive* target = joint.TargetPart();
     if (!IsValid(target)) return false;
@@ -222,7 +244,7 @@ void DestroySplitJoint(const SplitJointInfo& info, int32_t owner) {
     if (!wasListed) return;
 
     for (QVSplitParent* assembly : {GetSplitTreeEntity(parent), recorded, GetSplitTreeEntity(target)}) {
-        if (assembly) return Separate(*parent, *target, *assembly);
+        if (assembly) return Separate(*parent, *target, *assembly, info.jointGuid);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/validity_watch.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
@@ -93,7 +95,12 @@ Group Search(QVScenePrimitive& from, Accepts accepts) {
     while (!pending.empty()) {
         QVScenePrimitive* part = pending.back();
         pending.pop_back();
-        if (!IsValid(part) || !accepts(*part) || !seen.Insert(part)) continue;
+        if (!IsValid(part)) continue;
+        if (!accepts(*part)) {
+            group.isClosed = false;
+            continue;
+        }
+        if (!seen.Insert(part)) continue;
         neighbours.clear();
         hanging.clear();
         AppendNeighbours(*part, neighbours, &hanging);
@@ -101,6 +108,49 @@ Group Search(QVScenePrimitive& from, Accepts accepts) {
         pending.insert(pending.end(), neighbours.rbegin(), neighbours.rend());
     }
     return group;
+}
+
+/// Counts the changes of the graph that forget what is known of every assembly; 0 is never a count.
+uint64_t graphChanges = 1;
+
+KnownGroup* KnownOf(const WeldedAssembly* assembly) {
+    auto* welded = dynamic_cast<QVSplitParent*>(const_cast<WeldedAssembly*>(assembly));
+    return welded ? &welded->SplitTree.known : nullptr;
+}
+
+/// Notes that a part or weld of the assembly's group stops counting.
+void Touch(const WeldedAssembly* assembly, int32_t guid) {
+    KnownGroup* known = KnownOf(assembly);
+    if (!known || known->changes == 0) return;
+    const auto touched = std::span(known->touched).first(known->touchedCount);
+    if (std::ranges::find(touched, guid) != touched.end()) return;
+    if (known->touchedCount == KnownGroup::kTouchedAtMost) {
+        *known = {};
+        return;
+    }
+    known->touched[known->touchedCount++] = guid;
+}
+
+void OnValidity(const QVEntity& entity, bool becomesValid) {
+    const auto* part = entity.As<QVScenePrimitive>();
+    const auto* weld = part ? nullptr : entity.As<QVSplitJoint>();
+    if (!part && !weld) return;
+    // Something that starts to count may join any group.
+    if (becomesValid) return NoteChange();
+    // One that did not count changes nothing, and no free part is welded to a group that is known.
+    if (part && IsValid(part)) Touch(part->SplitParent(), part->GetGuid());
+    if (weld) NoteWeldLeaving(*weld);
+}
+
+/// Whatever is known is told of the changes from now on.
+void Watch() {
+    static bool isWatching = false;
+    if (std::exchange(isWatching, true)) return;
+    ValidityWatch::Listen(OnValidity);
+    // A weld that moves hangs on another part.
+    static const Subscription moves = ObjectHooks::Get().parentChanging.Connect([](QVEntity& entity) {
+        if (entity.As<QVSplitJoint>()) NoteChange();
+    });
 }
 
 }  // namespace
@@ -152,6 +202,79 @@ std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {
         }
     }
     return home;
+}
+
+void NoteChange() {
+    ++graphChanges;
+}
+
+void NoteWeldLeaving(const QVSplitJoint& weld) {
+    if (!IsValid(&weld) || weld.joint.hasLeft) return;
+    for (const int32_t end : {weld.GoTree.Parent(), weld.joint.ConnectedTarget()}) {
+        if (const auto* part = weld.Resolve<QVScenePrimitive>(end)) Touch(part->SplitParent(), weld.GetGuid());
+    }
+    Touch(weld.Resolve<QVSplitParent>(weld.joint.SplitTreeUpdateGuid()), weld.GetGuid());
+}
+
+void Remember(QVSplitParent& assembly, const Group& group) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known = {};
+    if (!group.isClosed || group.size() != assembly.SplitTree.MemberCount()) return;
+    KnownGroup proved{.count = group.size()};
+    for (size_t index = 0; index < group.size(); ++index) {
+        QVScenePrimitive* part = group[index];
+        if (part->SplitParent() != &assembly || !assembly.SplitTree.Contains(part->GetGuid())) return;
+        const std::vector<int32_t>& guids = part->MainSplitJoints();
+        const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
+        if (proved.homeWeld || hanging.size() != guids.size()) continue;
+        for (size_t place = 0; place < guids.size() && !proved.homeWeld; ++place) {
+            const std::optional<SplitJointInfo> weld = Counted(*part, guids[place], hanging[place]);
+            if (IsValid(hanging[place]) && weld && weld->homeGuid == assembly.GetGuid()) {
+                proved.homeWeld = hanging[place];
+                proved.homePart = part;
+            }
+        }
+    }
+    if (!proved.homeWeld) return;
+    Watch();
+    proved.changes = graphChanges;
+    proved.membershipChanges = WeldedAssembly::membershipChanges;
+    known = proved;
+}
+
+bool IsLeafOf(const QVScenePrimitive& leaf, const QVScenePrimitive& parent, int32_t weldGuid,
+              const QVSplitParent& assembly) {
+    const KnownGroup& known = assembly.SplitTree.known;
+    if (known.changes != graphChanges || known.membershipChanges != WeldedAssembly::membershipChanges) return false;
+    for (const int32_t guid : std::span(known.touched).first(known.touchedCount)) {
+        if (guid != leaf.GetGuid() && guid != weldGuid) return false;
+    }
+    if (IsValid(&leaf) || !IsValid(&parent) || leaf.SplitParent() != &assembly || parent.SplitParent() != &assembly) {
+        return false;
+    }
+    if (known.count < 3 || assembly.SplitTree.MemberCount() != known.count) return false;
+    // Nothing else held it: the rest of the group is still whole.
+    std::vector<QVScenePrimitive*> neighbours;
+    AppendNeighbours(leaf, neighbours, nullptr);
+    if (!neighbours.empty()) return false;
+    // And the rest still holds the home weld, so it stays.
+    const QVSplitJoint* home = known.homeWeld.Get();
+    const QVScenePrimitive* homePart = known.homePart.Get();
+    if (!home || !IsValid(homePart) || homePart == &leaf || home->GetGuid() == weldGuid) return false;
+    if (homePart->SplitParent() != &assembly || std::ranges::count(homePart->MainSplitJoints(), home->GetGuid()) == 0) {
+        return false;
+    }
+    const std::optional<SplitJointInfo> weld = Counted(*homePart, home->GetGuid(), home);
+    return weld && weld->homeGuid == assembly.GetGuid();
+}
+
+void RememberWithoutLeaf(QVSplitParent& assembly) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known.count -= 1;
+    known.touchedCount = 0;
+    known.changes = graphChanges;
+    known.membershipChanges = WeldedAssembly::membershipChanges;
+    if (assembly.SplitTree.MemberCount() != known.count) known = {};
 }
 
 int32_t FirstFreeGuid(int32_t guid, int32_t owner) {

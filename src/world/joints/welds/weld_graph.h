@@ -1,14 +1,18 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "engine/scene/handle.h"
+
 namespace qv {
 
 class QVScenePrimitive;
 class QVSplitJoint;
+class QVSplitParent;
 
 /// Searches over the parts and the welds between them. A weld counts while it is awake or waits to be deleted.
 namespace WeldGraph {
@@ -34,6 +38,9 @@ public:
 
     /// Adds a part, with the welds that hang on it.
     void Add(QVScenePrimitive& part, std::span<QVSplitJoint* const> hanging);
+
+    /// False when the search turned away an awake part for being in no assembly.
+    bool isClosed = true;
 
 private:
     std::vector<QVScenePrimitive*> parts_;
@@ -62,6 +69,42 @@ std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid);
 
 /// `guid`, unless an entity other than an empty assembly has it: then the next one that is free.
 int32_t FirstFreeGuid(int32_t guid, int32_t owner);
+
+/// What a search has proved of an assembly's members, so that taking a part off its edge needs no search: they were
+/// welded into one group, no other awake part was welded to any of them, and `homeWeld`, which hangs on `homePart`,
+/// is a weld of theirs whose home is the assembly. It holds while the graph changes around them only in ways that the
+/// welds are told of (`touched`): any other change, and a part that joins or leaves any assembly, forgets it.
+struct KnownGroup {
+    static constexpr size_t kTouchedAtMost = 4;
+
+    /// Of the graph's changes; 0 while nothing is known.
+    uint64_t changes = 0;
+    uint64_t membershipChanges = 0;
+    size_t count = 0;
+    Handle<QVSplitJoint> homeWeld;
+    Handle<QVScenePrimitive> homePart;
+    /// The GUIDs of the parts and welds of the group that have stopped counting since.
+    std::array<int32_t, kTouchedAtMost> touched{};
+    size_t touchedCount = 0;
+};
+
+/// Forgets what is known of every assembly.
+void NoteChange();
+
+/// Tells the assemblies at the weld's ends that it is about to stop counting.
+void NoteWeldLeaving(const QVSplitJoint& weld);
+
+/// After the search from the parent side of a split has left `group` in `assembly`, and nothing else: remembers what
+/// it proved, when it proved enough.
+void Remember(QVSplitParent& assembly, const Group& group);
+
+/// Whether the weld that goes held `leaf` by itself to the rest of `assembly`, which stays whole with its home weld,
+/// so that a search from the parent side would find nothing to split off. `leaf` has stopped being valid.
+bool IsLeafOf(const QVScenePrimitive& leaf, const QVScenePrimitive& parent, int32_t weldGuid,
+              const QVSplitParent& assembly);
+
+/// After IsLeafOf held and the leaf has been set free: what is known of the rest.
+void RememberWithoutLeaf(QVSplitParent& assembly);
 
 }  // namespace WeldGraph
 }  // namespace qv
