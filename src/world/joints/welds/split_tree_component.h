@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 #include "core/object_model/component.h"
@@ -8,6 +7,7 @@
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
 #include "world/joints/welds/weld_graph.h"
+#include "world/joints/welds/weld_set.h"
 
 namespace qv {
 
@@ -113,7 +113,7 @@ private:
     Parts current_;
     Parts added_;
     Parts removed_;
-    std::unordered_set<int32_t> welds_;
+    WeldSet welds_;
     bool isChildChange_ = false;
     bool isHasRemove_ = false;
     bool isDoomed_ = false;
