@@ -1,6 +1,7 @@
 #include "world/joints/welds/weld_graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "core/object_model/entity_extension.h"
@@ -56,6 +57,11 @@ void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive
 /// The parts seen by one search: open addressing over their addresses, which a search only ever adds to.
 class SeenParts {
 public:
+    /// Makes room for `count` parts, so that reaching them grows nothing.
+    explicit SeenParts(size_t count) {
+        if (count > 48) slots_.assign(std::bit_ceil(count * 4 / 3 + 1), nullptr);
+    }
+
     /// False when the part was there already.
     bool Insert(const QVScenePrimitive* part) {
         if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
@@ -88,8 +94,12 @@ private:
 /// Depth first, as a recursive search would go: at each part, its neighbours in their order.
 template <class Accepts>
 Group Search(QVScenePrimitive& from, Accepts accepts) {
+    // A search mostly reaches the members of the part's assembly, so it makes room for them at once.
+    const auto* assembly = dynamic_cast<const QVSplitParent*>(from.SplitParent());
+    const size_t expected = assembly ? assembly->SplitTree.MemberCount() : 0;
     Group group;
-    SeenParts seen;
+    group.Reserve(expected);
+    SeenParts seen(expected);
     std::vector<QVScenePrimitive*> pending{&from}, neighbours;
     std::vector<QVSplitJoint*> hanging;
     while (!pending.empty()) {
@@ -154,6 +164,12 @@ void Watch() {
 }
 
 }  // namespace
+
+void Group::Reserve(size_t parts) {
+    parts_.reserve(parts);
+    hanging_.reserve(parts);
+    firstHanging_.reserve(parts + 1);
+}
 
 void Group::Add(QVScenePrimitive& part, std::span<QVSplitJoint* const> hanging) {
     parts_.push_back(&part);

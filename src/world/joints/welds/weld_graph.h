@@ -36,6 +36,7 @@ public:
         return std::span(hanging_).subspan(firstHanging_[index], firstHanging_[index + 1] - firstHanging_[index]);
     }
 
+    void Reserve(size_t parts);
     /// Adds a part, with the welds that hang on it.
     void Add(QVScenePrimitive& part, std::span<QVSplitJoint* const> hanging);
 
