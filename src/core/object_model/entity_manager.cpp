@@ -12,6 +12,7 @@
 #include "core/object_model/placed/base_primitive.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/tag_service.h"
+#include "core/object_model/validity_watch.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
@@ -151,6 +152,8 @@ namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
+    if (QVEntity* before = world.byGuid.Find(guid); before && before != &entity) ValidityWatch::Notify(*before, false);
+    ValidityWatch::Notify(entity, true);
     world.byGuid.Set(guid, &entity);
     ++guidChanges;
     MapBudget::NoteEntity(entity);
@@ -158,6 +161,7 @@ void AddQVEntity(int32_t guid, QVEntity& entity) {
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
+    if (const QVEntity* leaving = world.byGuid.Find(guid)) ValidityWatch::Notify(*leaving, false);
     world.byGuid.Remove(guid);
     ++guidChanges;
     MapBudget::ForgetEntity(owner, guid);

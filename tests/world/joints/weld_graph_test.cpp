@@ -222,6 +222,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChainApartTest,
                                          Peeling{"AtMiddleStepByStep", Peeling::AtMiddle, true}),
                          [](const testing::TestParamInfo<Peeling>& info) { return std::string(info.param.name); });
 
+// Taking parts off the end that does not hold the home weld spares the search of the rest while nothing else has
+// changed it. Here a part in the middle goes while deletions wait, so the rest of the chain is two groups when the
+// next part comes off the end: the two nearest it go to the home of their first weld, as a search finds.
+TEST_F(ChainApartTest, PartsGoneFromTheMiddleSplitTheRestWhenTheNextPartComesOffTheEnd) {
+    const QVSplitParent* whole = AssemblyOf(*parts_.front());
+    parts_[6]->Destroy();
+    ExpectRun(0, 5, 0);
+    QVSplitJoint::waitDestroy = true;
+    parts_[2]->Destroy();
+    QVSplitJoint::waitDestroy = false;
+    parts_[5]->Destroy();
+
+    const QVSplitParent* cut = AssemblyOf(*parts_[4]);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetGuid(), 7001 + 3);
+    EXPECT_EQ(cut->Members(), (std::vector<QVScenePrimitive*>{parts_[4], parts_[3]}));
+    EXPECT_EQ(AssemblyOf(*parts_[0]), whole);
+    FixedStep();
+    FinishDestruction();
+    EXPECT_EQ(AssemblyOf(*parts_[0]), whole);
+    EXPECT_EQ(AssemblyOf(*parts_[1]), whole);
+    EXPECT_EQ(AssemblyOf(*parts_[3]), cut);
+}
+
 TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     constexpr int kParts = 5000;
     auto& model = Spawn<QVModel>(Workspace());
