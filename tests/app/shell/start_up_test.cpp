@@ -38,6 +38,8 @@ constexpr const char* kServerInfo = "server_info/serversInfo_1_0_1.json";
 
 class StartUp : public test::ShellTest {
 protected:
+    using ShellTest::ShellTest;
+
     static bool IsLoginChosen() {
         const auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager");
         return manager && manager->Initialize;
@@ -90,6 +92,30 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+/// Where the server list names a chat broker, a game's login asks the backend for the chat's credentials first.
+class StartUpWithChat : public StartUp {
+protected:
+    StartUpWithChat() : StartUp({.chat = true, .workers = 4}) {}
+};
+
+TEST_F(StartUpWithChat, AChatLoginThatIsRefusedGoesOnWithoutChat) {
+    backend.Publish({.mapId = 5}, AsBytes("an archive"));
+    options.mapId = 5;
+    // The backend gave the account no such token: it refuses the chat's login, and the match service the room, which
+    // ends the game with the reason.
+    backend.accounts.Add({.account = options.account});
+    options.token = "guessed";
+    application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_TRUE(test::StepUntil(FrameLoop::IsQuitting)) << log.Text();
+
+    ASSERT_EQ(backend.server.Received("im/login").size(), 1u);
+    EXPECT_EQ(backend.server.Received("match/join").size(), 1u) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("Signed in without chat: the chat's login failed: HTTP status 400"));
+    EXPECT_EQ(Outcome::Code(), ExitCode::NoService);
+    EXPECT_THAT(Outcome::Reason(), HasSubstr("no room: EC_REQUEST_MATCH_ACCOUNT_ERR"));
+    EXPECT_EQ(AppConst().IMToken, "");
 }
 
 TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {
