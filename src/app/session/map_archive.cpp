@@ -42,12 +42,6 @@ constexpr auto kAbandonedAfter = std::chrono::hours(24);
 /// language table, the terrain's databases and the minimap. The scene is the one entry without a dot.
 constexpr std::string_view kMapFileExtensions[] = {".version", ".script", ".csv", ".vdb", ".minimap"};
 
-bool IsUsedByTheMap(std::string_view entry) {
-    const size_t dot = entry.rfind('.');
-    if (dot == std::string_view::npos) return true;
-    return std::ranges::find(kMapFileExtensions, entry.substr(dot)) != std::end(kMapFileExtensions);
-}
-
 /// Whether a killed process left it: after `prefix` its name gives the id of a process that no longer runs, or it
 /// names none, as an older version's did, and has lain untouched for a day.
 bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
@@ -240,6 +234,15 @@ uint64_t Unpack(const MapFiles& files) {
 }
 
 }  // namespace
+
+bool IsUsedByTheMap(std::string_view entry) {
+    // Only the last step of the path has the extension, and a name that begins with its only dot has none. Archives
+    // made elsewhere may separate the steps with a backslash.
+    const std::string_view name = entry.substr(entry.find_last_of("/\\") + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return true;
+    return std::ranges::find(kMapFileExtensions, name.substr(dot)) != std::end(kMapFileExtensions);
+}
 
 fs::path UnpackedMapFolder(const std::string& mapFile) {
     return MapFiles(mapFile).folder;

@@ -23,6 +23,10 @@ std::string_view SceneFolderName();
 /// Where the archive of that name lies unpacked.
 std::filesystem::path UnpackedMapFolder(const std::string& mapFile);
 
+/// Whether unpacking a map keeps the archive entry of that path: one whose file name has no extension, as the scene's
+/// has none, or the extension of a file that loading reads.
+bool IsUsedByTheMap(std::string_view entry);
+
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
 
