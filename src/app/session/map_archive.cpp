@@ -57,13 +57,22 @@ bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
     return !error && fs::file_time_type::clock::now() - written > kAbandonedAfter;
 }
 
-/// Removes what unpacks and downloads of processes that were killed left in `folder`.
+/// Removes what unpacks and downloads of processes that were killed left in `folder`: only folders that an unpack
+/// makes and files that a download makes, under their names. A link of such a name is nobody's work, and neither it
+/// nor what it leads to is touched.
 void RemoveAbandonedWork(const fs::path& folder) {
+    struct Work {
+        std::string_view prefix;
+        fs::file_type type;
+    };
+    constexpr Work kWork[] = {{kUnpackingPrefix, fs::file_type::directory},
+                              {kDownloadingPrefix, fs::file_type::regular}};
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        for (const std::string_view prefix : {kUnpackingPrefix, kDownloadingPrefix}) {
-            if (!name.starts_with(prefix) || !IsAbandoned(entry, prefix)) continue;
+        const fs::file_type type = entry.symlink_status(error).type();
+        for (const auto& [prefix, made] : kWork) {
+            if (!name.starts_with(prefix) || type != made || !IsAbandoned(entry, prefix)) continue;
             LogService::Log("Removing {0}, which a killed process left", entry.path().string());
             fs::remove_all(entry.path(), error);
         }
@@ -252,6 +261,12 @@ std::string_view SceneFolderName() {
     return CoreFunction::IsServerAppType() ? "ServerScene" : "Scene";
 }
 
+void RemoveAbandonedMapWork() {
+    const fs::path archives = DataFolder() / SceneFolderName();
+    RemoveAbandonedWork(archives);
+    RemoveAbandonedWork(archives / "Extract");
+}
+
 void RequirePlainFileName(std::string_view name, std::string_view what) {
     constexpr std::string_view kForbidden("/\\\0", 3);
     if (name.empty() || name == "." || name == ".." || name.find_first_of(kForbidden) != std::string_view::npos) {
@@ -287,8 +302,7 @@ TaskOf<fs::path> FetchMap(MapSource source) {
     RequirePlainFileName(source.mapFile, "the map file");
     const MapFiles files(source.mapFile);
     LogService::Log("file:{0}", files.archive.string());
-    RemoveAbandonedWork(files.archive.parent_path());
-    RemoveAbandonedWork(files.folder.parent_path());
+    RemoveAbandonedMapWork();
     co_await ObtainArchive(source, files);
     if (files.IsUnpacked()) co_return files.folder;
 

@@ -30,6 +30,10 @@ bool IsUsedByTheMap(std::string_view entry);
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
 
+/// Removes what the downloads and unpacks of killed processes left beside the archives and the unpacked maps. The
+/// program does so at its start and before each map that it fetches.
+void RemoveAbandonedMapWork();
+
 /// Puts a copy of an archive where downloaded ones lie, under the name `mapFile`, without reading it into memory.
 void InstallArchive(const std::filesystem::path& file, const std::string& mapFile);
 
