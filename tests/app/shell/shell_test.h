@@ -23,7 +23,8 @@ namespace qv::test {
 /// A headless client in this process, whose configuration leads to a stand-in backend.
 class ShellTest : public RuntimeTest {
 protected:
-    ShellTest() {
+    /// A few serving threads, so that the games' heaps stop growing with them after the first rounds.
+    explicit ShellTest(backend::Options backendOptions = {.workers = 4}) : backend(std::move(backendOptions)) {
         options.headless = true;
         options.log = true;
         options.configFolder = dataFolder / "config";
@@ -93,8 +94,7 @@ protected:
         LuaService::DoLuaString(AppFacade::Instance().Lua()->State(), code, "test");
     }
 
-    // A few serving threads, so that the games' heaps stop growing with them after the first rounds.
-    backend::Backend backend{{.workers = 4}};
+    backend::Backend backend;
     ProgramOptions options;
     std::optional<Application> application;
     /// By the map's scripts.
