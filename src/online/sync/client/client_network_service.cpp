@@ -222,6 +222,7 @@ void ClientNetworkService::SendEnterRoom() {
     request.publicParam = RecordPointToServer::Instance().PublicParam();
     // The room asks the room manager whether the token is the account's: the one that signed this account in.
     if (!AppConst().Token.empty()) request.publicParam->token = AppConst().Token;
+    if (!EntryKey.empty()) request.publicParam->token = EntryKey;
     request.enterType = AppConst().IsChangeScene ? 1 : 0;
     request.initKey = AppConst().initKey;
     request.userCode = AppConst().IMUserId;
