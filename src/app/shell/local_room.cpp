@@ -89,6 +89,7 @@ void LocalRoom::Start(int32_t playerUid) {
     connection.RoomId = 0;
     connection.PlayerGuid = info.Account.empty() ? std::to_string(playerUid) : info.Account;
     connection.EntryKey = std::move(key);
+    connection.InProcessRoom = true;
     LogService::Log("The local game's server world listens on 127.0.0.1:{0}", port_);
 }
 
@@ -126,6 +127,7 @@ void LocalRoom::Stop() {
     PhysicsSync::Get().Reset();
     ServerState::Instance().ServerStatus = PhysicServerStatus::Idle;
     ClientNetworkService::Singleton().EntryKey.clear();
+    ClientNetworkService::Singleton().InProcessRoom = false;
     port_ = 0;
     // The server world's registry is gone with it; the player is known again as the game was started, for a game
     // that starts over.

@@ -108,6 +108,7 @@ void ClientNetworkService::Initialize() {
     ConnectSessionHooks();
     session_.Init([this](bool success) { OnConnected(success); }, [this] { OnDisConnected(); },
                   [this](int32_t msgId, Bytes body) { OnRecvData(msgId, std::move(body)); }, SessionType::KCP);
+    session_.drivenByCaller = InProcessRoom;
     session_.Connect(ServerIp, ServerPort);
     Log("[Network] Connect ServerIp:{0} ServerPort:{1}", ServerIp, ServerPort);
 }
