@@ -15,7 +15,6 @@
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
 #include "core/object_model/entity_manager.h"
-#include "core/runtime/app_service.h"
 #include "net/room/room_hooks.h"
 #include "scripting/host/events/event_meanings.h"
 #include "scripting/host/script_hooks.h"
@@ -48,8 +47,8 @@ std::function<void()> OnPlayerDied(QVAvatar& avatar) {
     if (!player) return {};
     player->ClearBackPack();
     return [player] {
-        // The world that decides brings the character back: the server's, or the only world of a local game.
-        if (!player || !(player->IsServerEntity() || CoreFunction::IsLocalClientAppType())) return;
+        // The world that decides brings the character back; a client's copy hears of the new one from it.
+        if (!player || !player->IsServerEntity()) return;
         const QVPlayers* root = QVPlayers::Of(player->owner);
         if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
     };

@@ -10,7 +10,6 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
-#include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "resources/store/game_resource_manager.h"
@@ -195,7 +194,7 @@ void QVTool::PutDown(Vector3 point, QVHook& hook) {
         node->SetLayerRecursively(LayerDefine::DefaultLayer);
     }
     // A room's clients learn the place from the server.
-    if (!IsServerEntity() && !CoreFunction::IsLocalClientAppType()) return;
+    if (!IsServerEntity()) return;
     target.Transform.SetWorldRotation({});
     target.Transform.SetWorldPosition(point + Vector3::Up() * (hook.Transform.Scale().y / 2));
 }

@@ -16,6 +16,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
 namespace qv {
@@ -134,7 +135,13 @@ QVEntity* FindTemplate(int32_t owner, const std::string& name) {
 
 void ReleaseScenes() {
     if (const Handle<Scene> server = std::exchange(State().serverScene, {})) server->MakeActive();
-    if (const Handle<Scene> client = std::exchange(State().clientScene, {})) client->Unload();
+    if (const Handle<Scene> client = std::exchange(State().clientScene, {})) {
+        // What outlives the client world, the engine's camera that followed one of its cameras, stays.
+        for (Node* root : client->Roots().ToVector()) {
+            if (!root->IsDestroyed()) root->MoveToScene(Scene::Active());
+        }
+        client->Unload();
+    }
 }
 
 void DestroyEverything() {
@@ -236,9 +243,8 @@ std::vector<QVBasePrimitive*> TakeDirtySplitParents() {
 Scene& GetScene(int32_t owner) {
     Registry& state = State();
     if (!state.serverScene) state.serverScene = Scene::Active();
-    const QVAppService& app = QVAppService::sharedInstance();
-    if (owner == SERVER_OWNER || !app.IsStudioAppType() || app.DebugerType != DebugType::None)
-        return *state.serverScene;
+    // Where both worlds run, the client world has a scene of its own, whose bodies do not meet the server world's.
+    if (owner == SERVER_OWNER || !QVAppService::sharedInstance().IsGameSingle()) return *state.serverScene;
     if (!state.clientScene) state.clientScene = Scene::Create("ClientScene");
     return *state.clientScene;
 }

@@ -5,7 +5,6 @@
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
-#include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
@@ -82,11 +81,9 @@ private:
         return isAvatar_ && reports && reports(receiver_);
     }
 
-    /// Touches pick tools up only in the server's world, which a local game lacks.
-    /// A tool is picked up in the world that decides: the server's, or the only world of a local game.
+    /// Touches pick tools up only in the server's world, which decides who holds what.
     bool IsServerHook() const {
-        if (!receiver_.IsKindOf(QVHookIndex)) return false;
-        return (receiver_.IsServerEntity() && receiver_.IsCreateByServer) || CoreFunction::IsLocalClientAppType();
+        return receiver_.IsKindOf(QVHookIndex) && receiver_.IsServerEntity() && receiver_.IsCreateByServer;
     }
 
     void Convey(const CollisionInfo& report, const QVSceneInfo* other) {
