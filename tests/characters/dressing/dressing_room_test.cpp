@@ -302,9 +302,18 @@ TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAForeignDigestAndF
         EXPECT_EQ(post(c.account, c.digest, c.file, c.size), c.status) << c.what;
     }
     // The picture that was taken stays the one served.
-    const HttpResponse served =
-        backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + *backend.files.Picture("cover", "7")));
+    const std::string first = *backend.files.Picture("cover", "7");
+    const HttpResponse served = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + first));
     EXPECT_EQ(render::Image::Decode(served.body), Pattern(8, 8));
+
+    // The next picture taken replaces it.
+    const Bytes next = Pattern(4, 6).EncodePng();
+    ASSERT_EQ(post("7", "first", next, static_cast<int64_t>(next.size())), 200);
+    const std::string second = *backend.files.Picture("cover", "7");
+    EXPECT_NE(second, first);
+    const HttpResponse replaced = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + second));
+    EXPECT_EQ(render::Image::Decode(replaced.body), Pattern(4, 6));
+    EXPECT_FALSE(backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + first)).IsOk());
 }
 
 TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {
