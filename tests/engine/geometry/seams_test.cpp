@@ -62,6 +62,33 @@ TEST(CloseSeams, GivesCoincidentCornersOnePositionAndDropsTrianglesThatLoseTheir
     for (const DVector3& p : mesh.positions) EXPECT_NE(p, DVector3(1, 0, 1e-6));
 }
 
+TEST(CloseSeams, JoinsAnApexThatTheSidesPlaceALittleApart) {
+    // A tetrahedron whose apex the side 0-1-3 has at 3 and the two others at 4, moved up from it; slivers between the
+    // two may hang on the edge 3-1, in each rotation of their corners.
+    struct Apart {
+        const char* name;
+        double offset;
+        std::vector<int32_t> slivers;
+    };
+    const Apart cases[] = {
+        {"within the tolerance", 1e-6, {}},
+        {"within the tolerance, with slivers", 1e-6, {3, 1, 4, 1, 4, 3, 4, 3, 1}},
+        {"joined by an open edge a little longer", 3e-5, {3, 1, 4}},
+    };
+    for (const Apart& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DVector3> positions = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 2 + c.offset}};
+        std::vector<int32_t> indices = {0, 2, 1, 0, 1, 3, 1, 2, 4, 2, 0, 4};
+        indices.insert(indices.end(), c.slivers.begin(), c.slivers.end());
+        std::vector<Color> colors(positions.size(), Color::Red());
+        CloseSeams(positions, indices, colors);
+        EXPECT_EQ(CountOpenEdges(positions, indices), 0u);
+        // The slivers go rather than closing the gap themselves.
+        EXPECT_EQ(indices.size(), 3u * 4);
+        EXPECT_NEAR(Volume(Solid(positions, indices, {}, colors)), 8.0 / 6, 1e-9);
+    }
+}
+
 TEST(CloseSeams, FillsAHoleOfThreeEdgesAndDropsAFlapThatLiesOverTheSurface) {
     CutTetrahedron mesh;
     // The slanted side is left out, and a pair of triangles that meet only each other hangs over the base.
