@@ -18,6 +18,7 @@
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 #include "online/social/script_records.h"
+#include "online/social/social_events.h"
 #include "online/social/voice_chat.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
@@ -163,7 +164,7 @@ void GetPlayerStatus() {
 
 void GetPlayerStatusCallBack(const std::vector<FriendStatusInfo>& list) {
     State().IMFriendStatusList = list;
-    RaiseOnClient(QVEventType::GetAllFriendStatus, ToScript(list));
+    RaiseOnClient(kFriendStatusesReceived, ToScript(list));
 }
 
 void FriendApplyPanelShowOrNot(bool show) {
@@ -234,7 +235,7 @@ void DelFriendByUserCode(const std::string& userCode) {
     std::erase_if(state.IMFriendList, [&](const FriendListItem& item) { return item.IMUserId == userCode; });
     IMManager::Instance().FriendDeleteRequest(userCode);
     std::erase(state.IMListFriendId, userCode);
-    RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
+    RaiseOnClient(kFriendListChanged, ToScript(state.IMFriendList));
 }
 
 void CheckFriend(const std::string& playerId) {
@@ -244,7 +245,7 @@ void CheckFriend(const std::string& playerId) {
 }
 
 void CheckFriendByUserCode(const std::string& userCode) {
-    RaiseOnClient(QVEventType::RefleshJumpView, IsFriend(userCode));
+    RaiseOnClient(kFriendChecked, IsFriend(userCode));
 }
 
 std::optional<FriendUserCode> FindFriendInfo(const std::string& playerId) {
@@ -272,7 +273,7 @@ void FriendInfoCallBack(const std::vector<FriendListItem>& list) {
 }
 
 void NewFriendInfo(const FriendUserCode& player) {
-    RaiseOnClient(QVEventType::NewFriendInfo, ToScript(player));
+    RaiseOnClient(kFriendInfoReceived, ToScript(player));
 }
 
 void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, const std::string& name, int32_t anchor,
@@ -478,7 +479,7 @@ void IMCallBackService::Update() {
     }
     if (std::exchange(state.IMFriendListIsReadly, false)) {
         state.GetFriendStatusList = true;
-        RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
+        RaiseOnClient(kFriendListChanged, ToScript(state.IMFriendList));
     }
     if (std::exchange(state.NewApplyIsReadly, false)) {
         ShowFriendApplyTipsUI(LanguageUtils::GetLanguage(kNewApplyText, state.LastApplyInfo.PlayerName));
@@ -513,7 +514,7 @@ void IMCallBackService::Update() {
             state.AddFriendPlayerId = state.GetPlayerInfoList.front().IMUserId;
             AskTipsPlayerStatus(state.AddFriendPlayerId);
         }
-        RaiseOnClient(QVEventType::GetPlayerInfo, ToScript(state.GetPlayerInfoList.front()));
+        RaiseOnClient(kPlayerInfoFound, ToScript(state.GetPlayerInfoList.front()));
     }
 }
 

@@ -36,7 +36,8 @@ void BindPartsScripts(ScriptApi& api) {
 /// The events that parts and models raise to scripts.
 void DeclarePartEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {kScriptModelLoaded, "AssetService_LoadModel_", false, "model", "a model asked for by a script has loaded"},
+        {kScriptModelLoaded, "AssetService_LoadModel_", true, "asset id, model",
+         "the model that a script asked for by its asset id has loaded; -1 where nothing was"},
     };
     DeclareEvents(kEvents);
 }

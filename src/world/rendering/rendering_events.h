@@ -4,13 +4,14 @@
 
 namespace qv {
 
-/// The numbers under which scripts hear of the events of sounds, frame emojis and loading assets; the folder's module
-/// declares what each means. Never renumber: scripts and peers rely on them.
+/// The numbers under which scripts hear of the events of sounds, speech, frame emojis and loading assets; the folder's
+/// module declares what each means. Never renumber: scripts and peers rely on them.
 inline constexpr auto kSoundPlayed = QVEventType{16};
 inline constexpr auto kSoundEnded = QVEventType{17};
 inline constexpr auto kSoundStopped = QVEventType{18};
 inline constexpr auto kSoundPaused = QVEventType{19};
 inline constexpr auto kSoundResumed = QVEventType{20};
+inline constexpr auto kSpeechReady = QVEventType{48};
 inline constexpr auto kAssetPreloaded = QVEventType{63};
 inline constexpr auto kFrameEmojiEnded = QVEventType{75};
 inline constexpr auto kSoundClipLoaded = QVEventType{95};

@@ -54,7 +54,7 @@ void BindRenderingScripts(ScriptApi& api) {
     BindRenderingNames(api);
 }
 
-/// The events that sounds, tweens, frame emojis and loading assets raise to scripts.
+/// The events that sounds, speech, tweens, frame emojis and loading assets raise to scripts.
 void DeclareRenderingEvents() {
     static constexpr EventMeaning kEvents[] = {
         {kSoundPlayed, "Played", true, "sound", "a sound started"},
@@ -64,13 +64,15 @@ void DeclareRenderingEvents() {
         {kSoundResumed, "Resumed", true, "sound", "a sound went on after a pause"},
         {QVEventType::OnComplete, "OnComplete", true, "tween", "a tween finished"},
         {QVEventType::OnStepComplete, "OnStepComplete", true, "tween", "a tween made a step"},
+        {kSpeechReady, "TextToAudioComplete", true, "text audio, text audio",
+         "a text audio's speech is ready to play, from its cache or just spoken"},
         {kAssetPreloaded, "Lua_EVENT_AssetLoaded", false, "asset id", "a preloaded asset is there, or failed"},
         {kFrameEmojiEnded, "Lua_EVENT_onQVFrameEmojiEnded", false, "emoji", "a frame emoji ended"},
         {kSoundClipLoaded, "Lua_EVENT_AudioAssetComplete", true, "sound", "a sound's clip has loaded"},
         {kFrameImageLoaded, "Lua_EVENT_FrameImageAssetComplete", true, "image", "a frame image's picture has loaded"},
         {kAnimationClipLoaded, "Lua_EVENT_AnimationAssetComplete", true, "animation", "an animation's clip has loaded"},
-        {kFrameEmojiPlayed, "Lua_EVENT_onQVFrameEmojiPlay", false, "emoji", "a frame emoji began"},
-        {kFrameEmojiStopped, "Event_FrameEmojiStop", false, "emoji", "a frame emoji was stopped"},
+        {kFrameEmojiPlayed, "Lua_EVENT_onQVFrameEmojiPlay", true, "emoji", "a frame emoji began"},
+        {kFrameEmojiStopped, "Event_FrameEmojiStop", true, "emoji", "a frame emoji was stopped"},
     };
     DeclareEvents(kEvents);
 }

@@ -20,6 +20,7 @@ constexpr EventMeaning kMeanings[] = {
     QV_EVENT(QV_EVENT_OnObjDescendantAdded, false, "ancestor, descendant", "a descendant arrived"),
     QV_EVENT(QV_EVENT_OnObjDescendantRemoved, false, "ancestor, descendant", "a descendant left"),
     QV_EVENT(QV_EVENT_CLEAR_REFERENCE, false, "object", "an object is being destroyed"),
+    QV_EVENT(Lua_EVENT_ListenChildAddByChangeName, false, "parent, child", "a child of an object was renamed"),
     QV_EVENT(Lua_EVENT_ObjectAssetLoaded, false, "object", "an object's asset has loaded"),
     QV_EVENT(Lua_Event_Server_DoWorkSpace, false, "", "the server's workspace scripts have started"),
     QV_EVENT(Lua_Event_Server_DoServerService, false, "", "the ServerLogic scripts have started"),

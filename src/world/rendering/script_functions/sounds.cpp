@@ -60,7 +60,7 @@ void BindSounds(ScriptApi& api) {
         .Method("Play", [](QVTextAudio& speaker) { speaker.LuaFunction_Play(); })
         .Method("Pause", [](QVTextAudio& speaker) { speaker.LuaFunction_Pause(); })
         .Method("Stop", [](QVTextAudio& speaker) { speaker.LuaFunction_Stop(); })
-        .Event("Spoken", QVEventType::TextToAudioComplete, "self", "Its speech is ready; in local scripts only.");
+        .Event("Spoken", kSpeechReady, "self", "Its speech is ready; in local scripts only.");
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)

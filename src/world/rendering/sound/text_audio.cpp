@@ -146,7 +146,7 @@ void QVTextAudio::Play() {
 
 void QVTextAudio::PlayAudio(const audio::ClipPtr& clip, const std::string& name) {
     if (!clip) return;
-    Raise(*this, QVEventType::TextToAudioComplete, GetGuid());
+    Raise(*this, kSpeechReady, GetGuid());
     audio::Source* source = TextAudio.Source();
     if (source) source->SetClip(clip);
     TextAudio.Length.Store(clip->Length());
@@ -162,7 +162,7 @@ void QVTextAudio::ProcessAudioClip(const audio::ClipPtr& clip, const std::string
     if (name != RequestName()) return;
     if (audio::Source* source = TextAudio.Source()) source->SetClip(clip);
     TextAudio.Length.Store(clip->Length());
-    Raise(*this, QVEventType::TextToAudioComplete, GetGuid());
+    Raise(*this, kSpeechReady, GetGuid());
     TextAudio.InitLoad();
 }
 
