@@ -307,7 +307,7 @@ protected:
 
 // Whatever changes around an assembly between two parts coming off its end, in the same step as the second or not,
 // the second must leave what a search of the whole rest would: one assembly for each welded group, under the GUID
-// that the home welds decide. (Parts gone while deletions wait are the test above.)
+// that the home welds decide. The test above takes parts away while deletions wait.
 TEST_P(ChainChangedTest, ThePartThatComesOffNextLeavesWhatASearchFinds) {
     const ChainChange& change = GetParam();
     parts_[6]->Destroy();
