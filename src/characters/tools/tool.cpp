@@ -10,6 +10,7 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "resources/store/game_resource_manager.h"
