@@ -61,3 +61,75 @@ describe("the chat's login", function()
         assert.is_nil(request)
     end)
 end)
+
+-- The lobby's sign-in by password: a name that nobody has is made, and whatever goes wrong comes back to the login
+-- page as a message, which then takes the name again.
+describe("the password sign-in", function()
+    local Network, posts, shown, tokens
+
+    local function answer(text)
+        return { ReadProtoBuffer = function() return text end }
+    end
+
+    before_each(function()
+        package.loaded["Logic.Network"] = nil
+        package.loaded.pb = { enum = function() return 0 end }
+        posts, shown, tokens = {}, {}, {}
+        _G.Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = {} }
+        _G.NetworkManager = { Instance = { wwwPost = function(_, url, body, callback, errorCallback)
+            posts[#posts + 1] = { url = url, body = body, callback = callback, errorCallback = errorCallback }
+        end } }
+        _G.PopupwindowPanelCtrl = { ShowMessage = function(text) shown[#shown + 1] = text end }
+        require("Logic.Network")
+        Network = _G.Network
+    end)
+
+    after_each(function()
+        _G.Network, _G.Luvrak, _G.NetworkManager, _G.PopupwindowPanelCtrl, package.loaded.pb = nil, nil, nil, nil, nil
+    end)
+
+    local function signIn()
+        Network.SignIn("ann", "secret", function(token) tokens[#tokens + 1] = token end)
+    end
+
+    local function last() return posts[#posts] end
+
+    it("makes the account that the backend does not know and hands over its token", function()
+        signIn()
+        assert.are.equal("http://gateway/account/signIn", last().url)
+        assert.are.same({ account = "ann", password = "secret" }, require("cjson.safe").decode(last().body))
+        Network[last().callback](answer('{"code": 2, "message": "no such account"}'))
+        assert.are.equal("http://gateway/account/signUp", last().url)
+        Network[last().callback](answer('{"code": 1, "token": "t"}'))
+        assert.are.same({ "t" }, tokens)
+        assert.are.same({}, shown)
+    end)
+
+    it("shows why when the backend is away, fails or refuses, and signs in again afterwards", function()
+        for _, case in ipairs({
+            { fail = "Could not connect to server", says = "the sign-in of ann failed: Could not connect to server" },
+            { fail = "HTTP status 500", says = "the sign-in of ann failed: HTTP status 500" },
+            { refuse = '{"code": 2}', says = "the sign-in of ann was refused" },
+        }) do
+            signIn()
+            if case.fail then
+                assert.is_string(last().errorCallback)
+                Network[last().errorCallback](case.fail)
+            else
+                Network[last().callback](answer(case.refuse))
+                Network[last().callback](answer(case.refuse))
+            end
+            assert.are.equal(case.says, shown[#shown])
+            -- What arrives late for the sign-in that failed changes nothing.
+            local count = #posts
+            Network[last().callback](answer('{"code": 1, "token": "late"}'))
+            Network[last().errorCallback]("late")
+            assert.are.same({}, tokens)
+            assert.are.equal(count, #posts)
+        end
+        assert.are.equal(3, #shown)
+        signIn()
+        Network[last().callback](answer('{"code": 1, "token": "t"}'))
+        assert.are.same({ "t" }, tokens)
+    end)
+end)

@@ -158,6 +158,7 @@ function Network.OnSocket(id)
 end
 
 -- Signs in with the password, or makes the account with it when nobody has the name; `andThen` gets the token.
+-- A sign-in that fails calls nothing: the login page stays, with a message over it, and takes the name again.
 local signingIn
 function Network.SignIn(account, password, andThen)
     signingIn = { account = account, password = password, andThen = andThen, route = "account/signIn" }
@@ -166,7 +167,19 @@ end
 
 function Network.PostSignIn()
     local body = json.encode({ account = signingIn.account, password = signingIn.password })
-    NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. signingIn.route, body, "ResponseSignIn")
+    NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. signingIn.route, body, "ResponseSignIn", "SignInFailed")
+end
+
+local function FailToSignIn(message)
+    signingIn = nil
+    PopupwindowPanelCtrl.ShowMessage(message)
+end
+
+-- The backend is away or answered with an error status; an answer that comes after all finds no sign-in waiting.
+function Network.SignInFailed(reason)
+    local attempt = signingIn
+    if not attempt then return end
+    FailToSignIn("the sign-in of " .. attempt.account .. " failed: " .. tostring(reason))
 end
 
 function Network.ResponseSignIn(buffer)
@@ -181,8 +194,7 @@ function Network.ResponseSignIn(buffer)
         attempt.route = "account/signUp"
         return Network.PostSignIn()
     end
-    signingIn = nil
-    Launch.Announce("the sign-in of " .. attempt.account .. " was refused")
+    FailToSignIn("the sign-in of " .. attempt.account .. " was refused")
 end
 
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.
@@ -222,6 +234,6 @@ function Network.CallBackFunc(name)
 end
 
 function Network.Unload()
-    requestUrl, afterChatLogin, invitedMap = nil, nil, nil
+    requestUrl, afterChatLogin, invitedMap, signingIn = nil, nil, nil, nil
     hostAnswers = {}
 end

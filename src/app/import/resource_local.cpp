@@ -11,6 +11,7 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/scene/frame_loop.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/binary_reader.h"
 #include "resources/store/download_pool.h"
@@ -29,8 +30,11 @@ struct Library {
     std::filesystem::path officialIndexAccountPath, localIndexAccountPath;
 };
 
+/// The library of the program's run: its lists name files of that run's data folder and account, so the next run in
+/// this process, which may have others, reads its own.
 Library& State() {
     static Library library;
+    static const Subscription forgetting = FrameLoop::Resetting().Connect([] { library = {}; });
     return library;
 }
 

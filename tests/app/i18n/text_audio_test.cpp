@@ -12,6 +12,7 @@
 #include "support/frames.h"
 #include "world/parts/parts_module.h"
 #include "world/rendering/rendering_module.h"
+#include "world/settings/map_load_state.h"
 
 namespace qv::test {
 namespace {
@@ -84,6 +85,22 @@ TEST_F(TextAudioTest, ASpeakerSaysHelloThroughTheMixerAndCachesItUnderItsRequest
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(second.TextAudio.Source()->GetClip());
     SpeechHooks::Get().request = request;
+}
+
+TEST_F(TextAudioTest, SpeechThatComesWhileTheMapLoadsWaitsForItsEndToBeHeard) {
+    ASSERT_TRUE(audio::OpenLoopback());
+    MapLoadState& loading = MapLoadState::Get();
+    loading.IsLoaded = false;
+    QVTextAudio& speaker = Speaker("hello");
+    ASSERT_TRUE(Spoken(speaker)) << log.Text();
+    EXPECT_FALSE(speaker.TextAudio.Source()->IsPlaying()) << "nobody sees the game yet";
+    ASSERT_EQ(loading.audioSources.size(), 1u);
+    EXPECT_EQ(loading.audioSources[0].Get(), speaker.TextAudio.Source());
+
+    // What the end of the loading does with the sources that wait for it.
+    loading.IsLoaded = true;
+    for (const Handle<audio::Source>& source : std::exchange(loading.audioSources, {})) source->Play();
+    EXPECT_GT(Loudest(), 0.01f);
 }
 
 TEST_F(TextAudioTest, AnAnswerBelongsToTheTextThatAskedForIt) {

@@ -8,10 +8,12 @@
 #include "core/runtime/app_service.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/scene/frame_loop.h"
 #include "net/protocol/records/resource_catalogue.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
+#include "support/temp_folder.h"
 
 namespace qv::ResourceLocal {
 namespace {
@@ -128,6 +130,26 @@ TEST_F(ResourceLocalTest, AccountsKeepTheirOwnIndexesAndShareTheRecommendedOne) 
     EXPECT_FALSE(Init());
     EXPECT_NE(console.Text().find("AppConst.UserId == null"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "x"));
+}
+
+TEST_F(ResourceLocalTest, TheNextRunInTheProcessKeepsItsLibraryInItsOwnDataFolder) {
+    GetAllDownloadInfo(EAssetBelong::Local).push_back(Entry(1, "Anns"));
+    WriteAllText(EAssetBelong::Local);
+    const auto before = test::FilesUnder(dataFolder.Path());
+
+    // The run ends; the next one signs in as ann too, with a data folder of its own.
+    FrameLoop::Reset();
+    test::TempFolder next;
+    setenv("QUOVALE_DATA", next.Path().c_str(), 1);
+    AppConst().UserId = "ann";
+    ASSERT_TRUE(Init());
+    EXPECT_TRUE(GetAllDownloadInfo(EAssetBelong::Local).empty());
+    EXPECT_TRUE(DeleteResourceList({7}));
+    for (const char* index : {"OfficialIndex_ann", "LocalIndex_ann", "OfficialRecIndex"}) {
+        EXPECT_TRUE(std::filesystem::exists(next / "assets/DownloadInfo" / index)) << index;
+    }
+    EXPECT_EQ(test::FilesUnder(dataFolder.Path()), before) << "nothing is written to the earlier run's folder";
+    setenv("QUOVALE_DATA", dataFolder.Path().c_str(), 1);
 }
 
 TEST_F(ResourceLocalTest, EveryIdOfAModelAnswersAlsoWithoutAFileOrADownload) {

@@ -2,6 +2,7 @@
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
 #include "characters/dressing/human_change_cloth.h"
@@ -170,6 +171,38 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
 
     Click(*tip->GetNode().Find("Background/OKBtn"));
     EXPECT_FALSE(tip->GetNode().IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
+}
+
+TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    backend.server.Override("account/signIn", {.status = backend::Reply::kServerError});
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Node& login = Shown<LoginView>()->GetNode();
+    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    Shown<LoginView>()->SignIn();
+
+    PopupPanel* popup = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            popup = Shown<PopupPanel>();
+            return popup && popup->GetNode().IsActiveInHierarchy();
+        },
+        60))
+        << log.Text();
+    EXPECT_EQ(popup->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText(),
+              "the sign-in of ann failed: HTTP status 500");
+    EXPECT_EQ(Shown<LoginView>(), login.GetComponent<LoginView>()) << "the login stays, to be tried again";
+    EXPECT_EQ(Shown<LobbyView>(), nullptr);
+    EXPECT_FALSE(Outcome::IsStopRequested());
+
+    Click(*popup->GetNode().Find("Background/One/OKBtn"));
+    EXPECT_FALSE(popup->GetNode().IsActiveInHierarchy());
+    Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
 }

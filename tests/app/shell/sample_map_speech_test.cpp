@@ -31,7 +31,8 @@ TEST_F(SampleMapSpeech, TheGreetingSaysHelloOnThePlayersClient) {
     ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Greeting() != nullptr; }));
     // The speech comes from the service in its own time; once it plays, it is heard in the mix while it plays.
     const auto playing = [] {
-        const audio::Source* source = Greeting()->TextAudio.Source();
+        const QVTextAudio* greeting = Greeting();
+        const audio::Source* source = greeting ? greeting->TextAudio.Source() : nullptr;
         return source && source->IsPlaying();
     };
     ASSERT_TRUE(test::StepUntil(playing, 120)) << log.Text();

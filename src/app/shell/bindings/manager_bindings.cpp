@@ -52,6 +52,9 @@ void BindNetworkManager(lua::Binder& binder) {
                 "url, callback, errorCallback: errorCallback(error) of the module Network when no good answer comes")
         .Method("wwwPost", [](NetworkManager& manager, const std::string& url, Bytes body,
                               const std::string& callback) { manager.wwwPost(url, std::move(body), callback); })
+        .Method("wwwPost", &NetworkManager::wwwPost,
+                "url, body, callback, errorCallback: errorCallback(error) of the module Network when no good answer "
+                "comes")
         .Method("CreateSocket", &NetworkManager::CreateSocket)
         .Method("SendMessage", &NetworkManager::SendMessage)
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)

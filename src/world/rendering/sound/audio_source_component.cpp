@@ -244,17 +244,21 @@ void QVAudioSourceComponent::OnClipLoaded(const audio::ClipPtr& clip) {
     const bool wanted = isDownLoadOverPlay || (PlayOnAwake() && !ownerStartsIt);
     if (!wanted || !IsPlayingContext()) return;
 
+    PlayOrWaitForMap(DelayTime());
+    Seek();
+    isDownLoadOverPlay = false;
+    Status.Store(Normal);
+    LastStatus = Play;
+}
+
+void QVAudioSourceComponent::PlayOrWaitForMap(float delay) {
     Unqueue();
     queued_ = MustWaitForMap();
     if (queued_) {
         MapLoadState::Get().audioSources.push_back(source_);
     } else {
-        source_->Play(DelayTime());
+        source_->Play(delay);
     }
-    Seek();
-    isDownLoadOverPlay = false;
-    Status.Store(Normal);
-    LastStatus = Play;
 }
 
 void QVAudioSourceComponent::PreLoad() {

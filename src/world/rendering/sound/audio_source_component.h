@@ -82,6 +82,9 @@ public:
 protected:
     QVAudioSourceComponent(QVEntity& entity, const ComponentSchema& schema);
 
+    /// Plays the clip, or, while the map is still loading, once it has loaded.
+    void PlayOrWaitForMap(float delay);
+
 private:
     void SetMaxDistance(float distance);
     void SetStatus(AudioSourceStatus command);

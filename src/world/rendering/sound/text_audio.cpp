@@ -80,7 +80,8 @@ void QVTextAudioComponent::InitLoad() {
         LogService::Log("$$$$$$$$ XFTTS.Instance.AddAudioSource");
         hooks.addAudioSource(Handle<audio::Source>(source));
     } else {
-        source->Play(DelayTime());
+        // Speech may come while the map still loads, and is heard once the player sees the game.
+        PlayOrWaitForMap(DelayTime());
     }
     LastStatus = AudioSourceStatus::Play;
     Status.Set(AudioSourceStatus::Normal);
