@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/geometry/tolerances.h"
 
@@ -153,26 +154,41 @@ private:
     std::array<std::vector<int32_t>, 3> byAxis_;
 };
 
-/// The cell that a coordinate lies in, a little wider than the tolerance so that rounding never puts two near
-/// coordinates two cells apart. Coordinates that no whole number of cells reaches share the outermost cell, which only
+/// Cells a little more than twice the tolerance wide. A coordinate within the tolerance of another lies in that one's
+/// cell or in the neighbour on the side of the cell that it is nearer, so along each axis two cells hold every
+/// candidate, and eight in all. Coordinates that no whole number of cells reaches share the outermost cell, which only
 /// makes it hold more to compare with.
-int64_t CellOf(double value) {
-    constexpr double kCell = 1.001 * kTolerance;
+constexpr double kCell = 2.002 * kTolerance;
+
+struct CellSpan {
+    int64_t cell;
+    /// The neighbour that the coordinate is nearer: -1 or 1.
+    int64_t side;
+};
+
+CellSpan CellOf(double value) {
     constexpr double kLimit = 1e18;
-    return static_cast<int64_t>(std::clamp(std::floor(value / kCell), -kLimit, kLimit));
+    const double scaled = std::clamp(value / kCell, -kLimit, kLimit);
+    const double cell = std::floor(scaled);
+    return {static_cast<int64_t>(cell), scaled - cell < 0.5 ? -1 : 1};
 }
 
+struct CellHash {
+    size_t operator()(const std::array<int64_t, 3>& cell) const {
+        const auto mix = [](uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 0x9E3779B97F4A7C15ull; };
+        return static_cast<size_t>(mix(mix(mix(0, cell[0]), cell[1]), cell[2]));
+    }
+};
+
 /// Numbers the positions so that those nearer than the tolerance share the number of the first of them, and gives
-/// them its position. The positions that keep their own number are kept in cells about the tolerance's size: two of
-/// them are never near, so each cell holds about one, and a near position lies in the cell of the one it meets or in
-/// one of that cell's neighbours, however many positions share a coordinate.
+/// them its position. The positions that keep their own number are kept in cells about twice the tolerance's size:
+/// two of them are never near, so each cell holds a few at the most, and a near position lies in one of eight cells
+/// around it, however many positions share a coordinate.
 std::vector<int32_t> Weld(std::vector<DVector3>& positions) {
-    struct CellHash {
-        size_t operator()(const std::array<int64_t, 3>& cell) const {
-            return std::hash<int64_t>()(cell[0] * 73856093 ^ cell[1] * 19349663 ^ cell[2] * 83492791);
-        }
-    };
-    std::unordered_map<std::array<int64_t, 3>, std::vector<int32_t>, CellHash> kept;
+    // Each cell's kept positions, as a list through `next` from the newest.
+    std::unordered_map<std::array<int64_t, 3>, int32_t, CellHash> newest;
+    newest.reserve(positions.size());
+    std::vector<int32_t> next(positions.size(), -1);
     std::vector<int32_t> places(positions.size());
     for (size_t i = 0; i < positions.size(); ++i) {
         const DVector3 position = positions[i];
@@ -180,18 +196,22 @@ std::vector<int32_t> Weld(std::vector<DVector3>& positions) {
         places[i] = self;
         // A position that is not a number, or not finite, is near no other.
         if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) continue;
-        const std::array<int64_t, 3> cell = {CellOf(position.x), CellOf(position.y), CellOf(position.z)};
+        const std::array<CellSpan, 3> spans = {CellOf(position.x), CellOf(position.y), CellOf(position.z)};
         int32_t first = self;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto found = kept.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
-                    if (found == kept.end()) continue;
-                    for (const int32_t other : found->second)
-                        if (other < first && positions[other].Equals(position, kTolerance)) first = other;
-                }
+        for (int corner = 0; corner < 8; ++corner) {
+            std::array<int64_t, 3> cell{};
+            for (int axis = 0; axis < 3; ++axis)
+                cell[axis] = spans[axis].cell + ((corner >> axis) & 1) * spans[axis].side;
+            const auto found = newest.find(cell);
+            if (found == newest.end()) continue;
+            for (int32_t other = found->second; other >= 0; other = next[other]) {
+                if (other < first && positions[other].Equals(position, kTolerance)) first = other;
+            }
+        }
         if (first == self) {
-            kept[cell].push_back(self);
+            const std::array<int64_t, 3> own = {spans[0].cell, spans[1].cell, spans[2].cell};
+            auto [slot, added] = newest.try_emplace(own, self);
+            if (!added) next[self] = std::exchange(slot->second, self);
         } else {
             places[i] = first;
             positions[i] = positions[first];
