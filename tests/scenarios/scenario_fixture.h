@@ -8,6 +8,7 @@
 #include "engine/io/files.h"
 #include "packer/packer.h"
 #include "scenarios/process.h"
+#include "scenarios/signed_in.h"
 #include "support/engine_test.h"
 
 namespace qv::test {
@@ -97,14 +98,8 @@ protected:
     }
 
     Process Server() const { return Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
-    /// Makes the account, unless it is known, and gives it a token: the environment of a program signed in to it.
-    std::vector<std::string> SignedIn(const std::string& account) {
-        backend::User user =
-            backend.accounts.Find(account).value_or(backend::User{.account = account, .nickName = account});
-        user.token = "token-of-" + account;
-        backend.accounts.Add(user);
-        return {"QUOVALE_TOKEN=" + user.token};
-    }
+    /// The environment of a program signed in to the account, which is made here unless it is known.
+    std::vector<std::string> SignedIn(const std::string& account) { return test::SignedIn(backend.accounts, account); }
 
     Process Client(const std::string& account) {
         return Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account},

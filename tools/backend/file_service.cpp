@@ -245,6 +245,9 @@ Reply FileService::UploadPicture(const Request& request, std::string_view kind) 
     const auto file = request.params.find("uploadfile");
     if (!info.is_object() || file == request.params.end()) return {Reply::kBadRequest};
     const std::string account = info.value("accountid", "");
+    // Anyone can compute the digest, so the upload must also carry the account's signed-in token. It is checked
+    // first, so that a stranger's request leaves no digest remembered for the account.
+    if (!accounts_.SignIn(account, request.Param("token"))) return {Reply::kForbidden};
     if (!CheckDigest(account, info.value("accmd5", ""))) return {Reply::kForbidden};
     const std::string& picture = file->second;
     if (picture.size() > kMaxPictureBytes || !picture.starts_with(kPngSignature) ||

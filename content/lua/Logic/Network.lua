@@ -38,7 +38,8 @@ local function Enter(room, ip, port)
         room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, account, room.sign, room.gameId)
 end
 
--- The chat's credentials for this login, where the server list names a chat broker; then `andThen`.
+-- The chat's credentials for this login, where the server list names a chat broker; then `andThen`, also when the
+-- backend refuses them or does not answer, and the game goes on without chat.
 local afterChatLogin
 function Network.RequestChatLogin(andThen)
     if AppConst.IMServerUrl == "" then
@@ -46,7 +47,13 @@ function Network.RequestChatLogin(andThen)
     end
     afterChatLogin = andThen
     NetworkManager.Instance:wwwRequest(string.format("%sim/login?account=%s&token=%s", AppConst.GatewayUrl,
-        Escape(AppConst.UserId), Escape(AppConst.Token)), "ResponseChatLogin")
+        Escape(AppConst.UserId), Escape(AppConst.Token)), "ResponseChatLogin", "ChatLoginFailed")
+end
+
+local function GoOnAfterChatLogin()
+    local andThen = afterChatLogin
+    afterChatLogin = nil
+    if andThen then andThen() end
 end
 
 function Network.ResponseChatLogin(buffer)
@@ -55,9 +62,15 @@ function Network.ResponseChatLogin(buffer)
         AppConst.IMUserId, AppConst.IMClientId = credentials.IMUserId or "", credentials.IMClientId or ""
         AppConst.IMToken = credentials.IMToken or ""
     end
-    local andThen = afterChatLogin
-    afterChatLogin = nil
-    if andThen then andThen() end
+    GoOnAfterChatLogin()
+end
+
+-- The credentials of an earlier login go too, which may be another user's: the chat stays away until a login gets
+-- some.
+function Network.ChatLoginFailed(reason)
+    Luvrak.Util.LogWarning("Signed in without chat: the chat's login failed: " .. tostring(reason))
+    AppConst.IMUserId, AppConst.IMClientId, AppConst.IMToken = "", "", ""
+    GoOnAfterChatLogin()
 end
 
 -- Both ids are decimal texts. The room "0" or "" stands for any room of the map.

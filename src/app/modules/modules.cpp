@@ -20,6 +20,7 @@
 #include "resources/store/store_module.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_api_module.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/script_host.h"
 #include "scripting/host/states/lua_service.h"
 #include "ui/containers/containers_module.h"
@@ -40,6 +41,22 @@ namespace {
 Module Named(std::string_view name, Module module) {
     module.name = name;
     return module;
+}
+
+/// The events that the shell raises to scripts. The shell lies above this list, so its rows are kept here.
+void DeclareShellEvents() {
+    using Id = QVEventType;
+    static constexpr EventMeaning kEvents[] = {
+        {Id::ApplicationFocusEnter, "ApplicationFocusEnter", false, "", "the program's window gained the focus"},
+        {Id::ApplicationFocusLeft, "ApplicationFocusLeft", false, "", "the program's window lost the focus"},
+        {Id::ApplicationPause, "ApplicationPause", false, "",
+         "the program was paused, as a phone's app in the background"},
+        {Id::ApplicationContinue, "ApplicationContinue", false, "", "the program went on after a pause"},
+        {Id::ApplicationQuit, "ApplicationQuit", false, "", "the program is quitting"},
+        {Id::LUA_EVENT_SHARE_COMPLETE, "LUA_EVENT_SHARE_COMPLETE", false, "succeeded, share type",
+         "the host app told how a share ended; type 7 is a share that did not happen"},
+    };
+    DeclareEvents(kEvents);
 }
 
 /// One line per folder, in the order in which they connect: signals deliver in that order, and scripts see the
@@ -64,7 +81,7 @@ const Module kModules[] = {
     Named("characters/tools", ToolsModule()),
     Named("characters/vehicles", VehiclesModule()),
     Named("characters/avatar/seating", SeatingModule()),
-    Named("sync", SyncModule()),
+    Named("online/sync", SyncModule()),
     Named("characters/avatar", AvatarModule()),
     Named("characters/appearance", AppearanceModule()),
     Named("characters/dances", DancesModule()),
@@ -72,7 +89,8 @@ const Module kModules[] = {
     Named("app/i18n", I18nModule()),
     Named("app/import", ImportModule()),
     // Chat, friends, voice and the maps' web services. The friends' functions are the framework's alone.
-    Named("social", ChatModule()),
+    Named("online/social", ChatModule()),
+    Named("app/shell", {.events = DeclareShellEvents}),
 };
 
 }  // namespace

@@ -4,17 +4,15 @@
 #include "app/session/loading_panel.h"
 #include "app/session/package_points.h"
 #include "app/session/progress_bar_value.h"
-#include "app/session/session_players.h"
+#include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/audio/source.h"
 #include "engine/math/scalar.h"
 #include "engine/tasks/clock.h"
-#include "engine/tasks/guarded_call.h"
 #include "net/web/record_point_to_server.h"
 #include "online/sync/server/server_state.h"
-#include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_service.h"
 #include "world/settings/map_load_state.h"
 
@@ -50,24 +48,14 @@ void LogScriptMemory() {
     LogService::Log("=> Lua Memory Usage：{0} KB", LuaService::LuaGetCount());
 }
 
-/// A script that fails ends its step, and not the game.
-void StartLocalGame() {
-    for (const auto step : {&LuaScriptManager::DoWorkSpace, &LuaScriptManager::DoServerScriptService,
-                            &LuaScriptManager::DoReplicatedFirst}) {
-        GuardedCall("starting the map's scripts", [&] { (LuaScriptManager::Instance().*step)(CLIENT_OWNER); });
-    }
-    GuardedCall("making the player", CreateLocalPlayer);
-}
-
-void OnLoadSceneFinish(const std::string& mapName) {
+void OnLoadSceneFinish(const std::string& mapName, int32_t owner) {
     LogHostTiming("slid progress is 70%");
     LogService::Log("OnLoadMapFinish {0}", mapName);
-    // The room server, or the editor serving its test play.
-    if (CoreFunction::IsGameServer()) {
+    // The room server, the editor serving its test play, or a local game's own server world.
+    if (CoreFunction::IsGameServer() || !IsLoadShown(owner)) {
         LogService::Log("CoreFuntion.LoadSceneEnd");
         ServerState::Instance().LoadSceneEnd();
     }
-    if (CoreFunction::IsLocalClientAppType()) StartLocalGame();
     LogScriptMemory();
 }
 
@@ -86,6 +74,10 @@ void OnLoadMapFinish() {
 }
 
 }  // namespace
+
+bool IsLoadShown(int32_t owner) {
+    return owner != SERVER_OWNER || !CoreFunction::IsLocalClientAppType();
+}
 
 Task UpdateProgress() {
     RecordPointToServer::Instance().RecordTimedPoint("ea_183");
@@ -109,9 +101,10 @@ Task UpdateProgress() {
     LoadingPanel::SetProgress(1, LoadingPanel::Text::Loading);
 }
 
-void FinishLoading(const std::string& mapName) {
-    OnLoadSceneFinish(mapName);
-    OnLoadMapFinish();
+void FinishLoading(const std::string& mapName, int32_t owner) {
+    OnLoadSceneFinish(mapName, owner);
+    // The player sees the game once the world on show is there.
+    if (IsLoadShown(owner)) OnLoadMapFinish();
     MapLoadState& state = MapLoadState::Get();
     state.IsLoaded = true;
     for (const Handle<audio::Source>& source : std::exchange(state.audioSources, {})) {

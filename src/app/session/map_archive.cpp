@@ -42,12 +42,6 @@ constexpr auto kAbandonedAfter = std::chrono::hours(24);
 /// language table, the terrain's databases and the minimap. The scene is the one entry without a dot.
 constexpr std::string_view kMapFileExtensions[] = {".version", ".script", ".csv", ".vdb", ".minimap"};
 
-bool IsUsedByTheMap(std::string_view entry) {
-    const size_t dot = entry.rfind('.');
-    if (dot == std::string_view::npos) return true;
-    return std::ranges::find(kMapFileExtensions, entry.substr(dot)) != std::end(kMapFileExtensions);
-}
-
 /// Whether a killed process left it: after `prefix` its name gives the id of a process that no longer runs, or it
 /// names none, as an older version's did, and has lain untouched for a day.
 bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
@@ -63,13 +57,22 @@ bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
     return !error && fs::file_time_type::clock::now() - written > kAbandonedAfter;
 }
 
-/// Removes what unpacks and downloads of processes that were killed left in `folder`.
+/// Removes what unpacks and downloads of processes that were killed left in `folder`: only folders that an unpack
+/// makes and files that a download makes, under their names. A link of such a name is nobody's work, and neither it
+/// nor what it leads to is touched.
 void RemoveAbandonedWork(const fs::path& folder) {
+    struct Work {
+        std::string_view prefix;
+        fs::file_type type;
+    };
+    constexpr Work kWork[] = {{kUnpackingPrefix, fs::file_type::directory},
+                              {kDownloadingPrefix, fs::file_type::regular}};
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        for (const std::string_view prefix : {kUnpackingPrefix, kDownloadingPrefix}) {
-            if (!name.starts_with(prefix) || !IsAbandoned(entry, prefix)) continue;
+        const fs::file_type type = entry.symlink_status(error).type();
+        for (const auto& [prefix, made] : kWork) {
+            if (!name.starts_with(prefix) || type != made || !IsAbandoned(entry, prefix)) continue;
             LogService::Log("Removing {0}, which a killed process left", entry.path().string());
             fs::remove_all(entry.path(), error);
         }
@@ -241,12 +244,27 @@ uint64_t Unpack(const MapFiles& files) {
 
 }  // namespace
 
+bool IsUsedByTheMap(std::string_view entry) {
+    // Only the last step of the path has the extension, and a name that begins with its only dot has none. Archives
+    // made elsewhere may separate the steps with a backslash.
+    const std::string_view name = entry.substr(entry.find_last_of("/\\") + 1);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return true;
+    return std::ranges::find(kMapFileExtensions, name.substr(dot)) != std::end(kMapFileExtensions);
+}
+
 fs::path UnpackedMapFolder(const std::string& mapFile) {
     return MapFiles(mapFile).folder;
 }
 
 std::string_view SceneFolderName() {
     return CoreFunction::IsServerAppType() ? "ServerScene" : "Scene";
+}
+
+void RemoveAbandonedMapWork() {
+    const fs::path archives = DataFolder() / SceneFolderName();
+    RemoveAbandonedWork(archives);
+    RemoveAbandonedWork(archives / "Extract");
 }
 
 void RequirePlainFileName(std::string_view name, std::string_view what) {
@@ -284,8 +302,7 @@ TaskOf<fs::path> FetchMap(MapSource source) {
     RequirePlainFileName(source.mapFile, "the map file");
     const MapFiles files(source.mapFile);
     LogService::Log("file:{0}", files.archive.string());
-    RemoveAbandonedWork(files.archive.parent_path());
-    RemoveAbandonedWork(files.folder.parent_path());
+    RemoveAbandonedMapWork();
     co_await ObtainArchive(source, files);
     if (files.IsUnpacked()) co_return files.folder;
 

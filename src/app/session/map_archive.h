@@ -23,8 +23,16 @@ std::string_view SceneFolderName();
 /// Where the archive of that name lies unpacked.
 std::filesystem::path UnpackedMapFolder(const std::string& mapFile);
 
+/// Whether unpacking a map keeps the archive entry of that path: one whose file name has no extension, as the scene's
+/// has none, or the extension of a file that loading reads.
+bool IsUsedByTheMap(std::string_view entry);
+
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
+
+/// Removes what the downloads and unpacks of killed processes left beside the archives and the unpacked maps. The
+/// program does so at its start and before each map that it fetches.
+void RemoveAbandonedMapWork();
 
 /// Puts a copy of an archive where downloaded ones lie, under the name `mapFile`, without reading it into memory.
 void InstallArchive(const std::filesystem::path& file, const std::string& mapFile);

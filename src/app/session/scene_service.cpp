@@ -131,7 +131,8 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     EntityLoading.Emit();
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
     ScriptAssets::InitLuaScriptAssets(path, guid);
-    if (owner == CLIENT_OWNER && CoreFunction::IsNetWorkClientAppType()) {
+    // Every client world gets its entities from its room, which for a local game is the server world beside it.
+    if (owner == CLIENT_OWNER && CoreFunction::IsClientAppType()) {
         AwaitEntitiesFromRoom();
     } else {
         co_await ReadEntities(sceneFile, owner);
@@ -143,9 +144,9 @@ Task SceneService::RunProgress(std::string mapName, int32_t owner) {
     LogHostTiming("load map start");
     co_await UpdateProgress();
     co_await EndOfFrame();
-    FinishLoading(mapName);
+    FinishLoading(mapName, owner);
     SessionLifecycle::Get().FinishEntering(owner);
-    MapReady.EmitGuarded();
+    if (IsLoadShown(owner)) MapReady.EmitGuarded();
 }
 
 Task SceneService::ReadEntities(fs::path sceneFile, int32_t owner) {

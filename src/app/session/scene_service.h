@@ -14,8 +14,8 @@ struct MapSource;
 
 /// Switches scenes and loads maps into worlds: see docs/session.md. Main thread only.
 ///
-/// A load ends in MapReady or LoadFailed, unless it is stopped, as it is when the worlds are cleared. The world's
-/// SessionLifecycle enters with it.
+/// A load ends in MapReady or LoadFailed, unless it is stopped, as it is when the worlds are cleared; a local game's
+/// server world, whose client world loads next, ends without MapReady. The world's SessionLifecycle enters with it.
 class SceneService {
 public:
     /// Made on first use. `FrameLoop::Reset` ends it.

@@ -8,8 +8,6 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
-#include "core/runtime/log_service.h"
-#include "engine/base/text.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
@@ -46,16 +44,6 @@ void OnChangeScenePlayerArrived(const QVPlayer&) {
 }
 
 }  // namespace
-
-void CreateLocalPlayer() {
-    const Player* registered = PlayerMgr::FindByUid(QVGameMainPlayerService::sharedInstance().PlayerId);
-    if (!registered) return LogService::LogError("The local game has no player");
-    Player record = *registered;
-    LogService::Log("Player name:{0} icon:{1}", record.NickName, record.Icon);
-    if (AppConst().isDependent) record.NickName = UrlDecode(record.NickName);
-    record.Guid = GuidHelper::CreateGuid();
-    CreatePlayer(record, CLIENT_OWNER, std::nullopt);
-}
 
 void ConnectSessionPlayers() {
     RoomHooks::Get().createPlayer = CreateRoomPlayer;

@@ -1,6 +1,7 @@
 #include "app/shell/game_world_controller.h"
 
 #include "app/i18n/speech_service.h"
+#include "online/social/social_events.h"
 
 #include "app/session/scene_service.h"
 #include "app/shell/anti_addiction.h"
@@ -75,11 +76,12 @@ void GameWorldController::Start() {
     try {
         QVGameInitService::Initialize();
         gameState_ = QVGameInitService::InitLogin();
-        if (isLocal_) LuaService::CreateServerLuaState();
-        LuaService::CreateLocalLuaState();
         ClientNetworkService& room = ClientNetworkService::Singleton();
         room.LoadLoadRemoteSceneEnd = room.ConnectEnd = false;
-        CoreFunction::LoadRemoteScene(false, CLIENT_OWNER);
+        // A local game's client world loads once its server world has, and has let it in.
+        if (isLocal_) localRoom_.Start(kLocalPlayerId);
+        LuaService::CreateLocalLuaState();
+        if (!isLocal_) CoreFunction::LoadRemoteScene(false, CLIENT_OWNER);
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
     }
@@ -87,11 +89,17 @@ void GameWorldController::Start() {
 
 void GameWorldController::Update() {
     if (AppConst().isCheckAntiAddiction) CheckPlayTime();
-    if (!isLocal_) {
-        ClientNetworkService::Singleton().Update();
-        HeartPoint();
+    if (DrivesServerWorld()) {
+        localRoom_.Update();
+        JoinLocalRoom();
     }
-    if (!startUpdate_) return;
+    if (!isLocal_ || connecting_) ClientNetworkService::Singleton().Update();
+    if (!isLocal_) HeartPoint();
+    if (!startUpdate_) {
+        // The server world's scripts keep their beat while the client world waits for its entities.
+        if (DrivesServerWorld()) QVGameUpdateService::LuaUpdateSystem();
+        return;
+    }
 
     const double start = Clock::RealTime();
     QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
@@ -104,8 +112,25 @@ void GameWorldController::Update() {
     QVGameUpdateService::LuaUpdateSystem();
 }
 
+void GameWorldController::JoinLocalRoom() {
+    ClientNetworkService& connection = ClientNetworkService::Singleton();
+    if (!connecting_ && localRoom_.IsOpen()) {
+        connecting_ = true;
+        connection.Initialize();
+    }
+    // The client world's load says to the room that its entities may come, which it may say once it is let in.
+    if (connecting_ && !loadingClientWorld_ && connection.ConnectEnd) {
+        loadingClientWorld_ = true;
+        CoreFunction::LoadRemoteScene(false, CLIENT_OWNER);
+    }
+}
+
 void GameWorldController::FixedUpdate() {
-    if (!startUpdate_) return;
+    if (DrivesServerWorld()) localRoom_.FixedUpdate();
+    if (!startUpdate_) {
+        if (DrivesServerWorld()) QVGameUpdateService::LuaFixedUpdate();
+        return;
+    }
     QVEventService::SendIn(CLIENT_OWNER, EventTypeFixedUpdate);
     const double start = Clock::RealTime();
     QVGameUpdateService::FixedUpdate(CLIENT_OWNER);
@@ -117,11 +142,14 @@ void GameWorldController::FixedUpdate() {
 }
 
 void GameWorldController::LateUpdate() {
+    if (DrivesServerWorld()) localRoom_.LateUpdate();
     if (startUpdate_) {
         QVEventService::SendIn(CLIENT_OWNER, EventTypeLateUpdate);
         QVGameUpdateService::LuaLateUpdate();
         QVEventService::SendIn(CLIENT_OWNER, EventTypeFinalUpdate);
         QVEventService::SendIn(CLIENT_OWNER, EventTypeBillBoardPosition);
+    } else if (DrivesServerWorld()) {
+        QVGameUpdateService::LuaLateUpdate();
     }
     QVGameUpdateService::LateUpdateRigidbody();
 }
@@ -137,7 +165,8 @@ void GameWorldController::EndSystem() {
 void GameWorldController::OnDestroy() {
     subscriptions_.clear();
     gameState_ = {};
-    isLocal_ ? LuaService::DestroyServerLuaState() : ClientNetworkService::Singleton().Cleanup();
+    ClientNetworkService::Singleton().Cleanup();
+    localRoom_.Stop();
     LuaService::DestroyLocalLuaState();
 }
 
@@ -184,8 +213,7 @@ void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {
     LogService::Log("是否有录音权限：{0}", flag);
     const std::optional<int32_t> answer = ParseNumber<int32_t>(flag);
     if (!answer) throw DecodeError("the microphone permission is no integer");
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
-                                   QVEventType::__Mobile_Phone_QueryRecordLimit, *answer);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kRecordLimitAnswered, *answer);
 }
 
 void GameWorldController::TextToSpeechCallback(const std::string& data) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/shell/local_room.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_service.h"
 #include "engine/scene/behaviour.h"
@@ -14,8 +15,8 @@ enum class QuitGameStyle : int32_t {
     NormalQuit = 3,    ///< The settings page's quit button.
 };
 
-/// The controller of a client's game scene. It connects to the room unless the game is local, starts the script states
-/// and the map's load, and then drives the client world.
+/// The controller of a client's game scene. It connects to the room, starts the script states and the map's load, and
+/// then drives the client world. A local game's room is its own server world, which it starts first and drives too.
 class GameWorldController : public Behaviour, public IAppController {
 public:
     static inline Handle<GameWorldController> Instance;
@@ -51,6 +52,10 @@ private:
 
     void OnQuitRequested(bool& granted) const;
     void OnApplicationQuit();
+    /// A local game's server world is stepped before the client world, until the game ends.
+    bool DrivesServerWorld() const { return isLocal_ && !ended_; }
+    /// Connects to the local game's server world once it has loaded, and then loads the client world.
+    void JoinLocalRoom();
     void CheckPlayTime();
     void HeartPoint();
 
@@ -60,6 +65,9 @@ private:
     bool canQuit_ = false;
     /// As it was when the scene opened: the next scene may be chosen before this one closes.
     bool isLocal_ = false;
+    LocalRoom localRoom_;
+    bool connecting_ = false;
+    bool loadingClientWorld_ = false;
     float sincePlayTimeCheck_ = 0;
     float sinceHeartPoint_ = 0;
     /// Seconds spent in physics steps since the last frame.

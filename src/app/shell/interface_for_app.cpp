@@ -10,6 +10,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "net/web/record_point_to_server.h"
+#include "online/social/social_events.h"
 #include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
@@ -258,8 +259,7 @@ void QueryRecordLimit() {
     Tell(" ~~~~  QueryRecordLimit 查询是否有录音权限", "QueryRecordLimit", {}, StatusBarManager::QueryRecordLimit);
     if (IsEmbedded() && HostApp::attached) return;
     if (!IsEmbedded()) LogService::Log("No Android QueryRecordLimit -> True");
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
-                                   QVEventType::__Mobile_Phone_QueryRecordLimit, 0);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kRecordLimitAnswered, 0);
 }
 
 }  // namespace qv::InterfaceForApp

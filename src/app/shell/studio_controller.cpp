@@ -56,11 +56,9 @@
 #include "engine/tasks/guarded_call.h"
 #include "engine/ui/rect_transform.h"
 #include "net/protocol/records/room_connection.h"
-#include "net/room/room_hooks.h"
 #include "net/room/server_relay.h"
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/replication/server_replication.h"
-#include "online/sync/server/room_server_hooks.h"
 #include "online/sync/server/server_state.h"
 #include "online/sync/team_edit/team_edit_sync_utility.h"
 #include "resources/import/import_error.h"
@@ -539,12 +537,7 @@ bool StudioController::StartTestPlay(int32_t players) {
         return false;
     }
     PhysicsSync::Get().StartHost();
-    RoomHooks::Get().sendToPlayer = [](int32_t uid, ByteView frame) {
-        DebugRoomServer::sharedInstance().SendMsgTest(uid, frame);
-    };
-    RoomServerHooks::Get().editorKick = [](int32_t uid, const proto::SCKickPlayer& kick) {
-        DebugRoomServer::sharedInstance().KickPlayerByUid(uid, kick.reason, kick.account);
-    };
+    DebugRoomServer::ConnectServerWorld();
     LuaService::CreateServerLuaState();
 
     ServerState& state = ServerState::Instance();
@@ -564,8 +557,7 @@ void StudioController::StopTestPlay() {
     if (!playing_) return;
     playing_ = instancesPending_ = false;
     DebugRoomServer::sharedInstance().StopAllStudioEdit();
-    RoomHooks::Get().sendToPlayer = {};
-    RoomServerHooks::Get().editorKick = {};
+    DebugRoomServer::DisconnectServerWorld();
     GuardedCall("ending the server world", [] { CoreFunction::DestoryGameAllEntity(SERVER_OWNER); });
     LuaService::DestroyServerLuaState();
     PhysicsSync::Get().Reset();

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/import/resource_startup.h"
-#include "app/session/session_lifecycle.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/session/settings_menu/share_controller.h"
@@ -23,7 +22,6 @@
 #include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
-#include "core/runtime/app_service.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/rect_transform.h"
@@ -180,14 +178,6 @@ void ConnectUiKit() {
         .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
-    // A game alone has no room to say that all the entities have come: its load does.
-    SessionLifecycle::Get()
-        .entered
-        .Connect([](int32_t owner) {
-            if (owner == CLIENT_OWNER && QVAppService::sharedInstance().IsLocalMode)
-                LoadLocalUIService::CreateLocalUI();
-        })
-        .Detach();
     room.minorLimitReached
         .Connect([] {
             FriendsState::Get().ShowIMTipsCause = 1;

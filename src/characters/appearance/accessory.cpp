@@ -5,7 +5,6 @@
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
 #include "core/object_model/placed/engine_object_factory.h"
-#include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
 
 namespace qv {
@@ -20,7 +19,7 @@ void QVAccessaryComponent::AccessaryDrop(QVAccessory& accessory) {
     if (!oldParent) return;
     const auto* avatar = oldParent->As<QVAvatar>();
     // A room's clients learn where the hooks landed from the server.
-    const bool places = accessory.IsServerEntity() || CoreFunction::IsLocalClientAppType();
+    const bool places = accessory.IsServerEntity();
     for (QVHook* hook : accessory.Hooklist()) {
         QVToolEntityService::SetAllChildsColliderValue(*hook, false);
         QVBasePrimitive& moved = QVToolEntityService::MovedWith(*hook);

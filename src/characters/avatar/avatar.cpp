@@ -1,5 +1,6 @@
 #include "characters/avatar/avatar.h"
 
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_component.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
@@ -78,8 +79,7 @@ void QVAvatar::Asleep() {
 void QVAvatar::OnRemove() {
     if (PlayerCharacter.PlayerUid() > 0 && (IsServerEntity() || IsLocalPlayer())) {
         if (const QVEntity* player = Resolve(PlayerCharacter.PlayerGuid()); player && player->IsKindOf(QVPlayerIndex)) {
-            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterRemove,
-                                           player->GetGuid());
+            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, kCharacterRemoving, player->GetGuid());
         }
     }
     BodyPartHolder::OnRemove();

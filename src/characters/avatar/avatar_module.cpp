@@ -3,6 +3,7 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/keyframe_tangents.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/commands/move_commands.h"
@@ -25,6 +26,7 @@
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/ragdoll/reaction.h"
 #include "resources/store/asset_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/physics_hooks.h"
@@ -125,8 +127,44 @@ void BindAvatarScripts(ScriptApi& api) {
     BindAnimations(api);
 }
 
+/// The events that avatars raise to scripts: their states, health, animations and the avatar that a player gets.
+void DeclareAvatarEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::QV_EVENT_AvatarEnterState, "QV_EVENT_AvatarEnterState", false, "avatar, state",
+         "an avatar's state machine entered a state"},
+        {QVEventType::QV_EVENT_AvatarExistState, "QV_EVENT_AvatarExistState", false, "avatar, state",
+         "an avatar's state machine left a state"},
+        {kAvatarClimbing, "QV_EVENT_AvatarClimbing", false, "avatar, speed in m/s", "an avatar climbs"},
+        {kAvatarRunning, "QV_EVENT_AvatarRunning", false, "avatar, speed in m/s", "an avatar on the ground moves"},
+        {kAvatarStateEnabledChanged, "AvatarStateEnabledChanged", false, "avatar, state, enabled",
+         "a script allowed or forbade a state"},
+        {kAvatarDied, "onAvatarDead", true, "avatar", "an avatar that is no player's died"},
+        {QVEventType::onAvatarHealthChange, "onAvatarHealthChange", true, "avatar, change",
+         "an avatar's Health changed by change, new less old"},
+        {kAvatarRigRebuilt, "QV_ReBuildAvatarRigCallBack", true, "avatar", "an avatar's skeleton was built again"},
+        {QVEventType::Lua_Event_CharacterAdded, "Lua_Event_CharacterAdded", false, "player, avatar",
+         "a player got a new avatar"},
+        {kAvatarWalkToPointEnded, "Lua_Event_AvatarMovePointCallBack", false, "avatar, arrived",
+         "a walk to a point ended"},
+        {QVEventType::Lua_Event_PlayerDead, "Lua_Event_PlayerDead", false, "player uid, avatar",
+         "a player's avatar died"},
+        {kAvatarAnimationPlayed, "Lua_EVENT_AvatarAnimationPlayed", false, "avatar, animation",
+         "an avatar started an animation"},
+        {kAnimationEnded, "Lua_EVENT_AnimationComplete", false, "animation", "an animation ended"},
+        {kAnimationMarkReached, "Lua_EVENT_AnimationEvent", false, "name, value",
+         "an animation reached a mark of its clip"},
+        {kAnimationLooped, "Lua_EVENT_AnimationLoop", false, "animation", "a looping animation began again"},
+        {kPlayersAvatarDied, "Lua_Event_PlayerDeaded", true, "Players, avatar's PlayerId", "a player's avatar died"},
+        {kCharacterRemoving, "Lua_Event_CharacterRemove", false, "player", "a player's avatar is being destroyed"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module AvatarModule() {
-    return {.classes = RegisterAvatarClasses, .connect = ConnectAvatars, .scripts = BindAvatarScripts};
+    return {.classes = RegisterAvatarClasses,
+            .events = DeclareAvatarEvents,
+            .connect = ConnectAvatars,
+            .scripts = BindAvatarScripts};
 }
 
 }  // namespace qv

@@ -3,12 +3,14 @@
 #include "characters/avatar/avatar.h"
 #include "characters/dances/dance_animation.h"
 #include "characters/dances/dance_animation_service.h"
+#include "characters/dances/dance_events.h"
 #include "characters/dances/frame_emoji.h"
 #include "characters/players/player_hooks.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "scripting/api/script_api.h"
+#include "scripting/host/events/event_meanings.h"
 #include "ui/widgets/button.h"
 
 namespace qv {
@@ -56,10 +58,20 @@ void BindDances(ScriptApi& api) {
             "guid, owner");
 }
 
+/// The events that frame emojis raise to scripts.
+void DeclareDanceEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kFrameEmojiPictureArrived, "Lua_EVENT_onQVFrameEmojiTextureLoaded", false, "emoji, image id",
+         "a picture that a frame emoji asked for has arrived and shows"},
+    };
+    DeclareEvents(kEvents);
+}
+
 }  // namespace
 
 Module DancesModule() {
-    return {.classes = RegisterDanceClasses, .connect = ConnectDances, .scripts = BindDances};
+    return {
+        .classes = RegisterDanceClasses, .events = DeclareDanceEvents, .connect = ConnectDances, .scripts = BindDances};
 }
 
 }  // namespace qv

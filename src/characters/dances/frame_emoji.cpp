@@ -1,5 +1,6 @@
 #include "characters/dances/frame_emoji.h"
 
+#include "characters/dances/dance_events.h"
 #include "core/object_model/event_type.h"
 #include "core/runtime/app_service.h"
 #include "engine/render/texture.h"
@@ -70,8 +71,7 @@ void QVFrameEmoji::PreLoad() {
 void QVFrameEmoji::OnImageLoaded(render::TexturePtr texture, const std::string& id) {
     FrameEmoji.Texture = std::move(texture);
     SetTiles();
-    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_onQVFrameEmojiTextureLoaded,
-                                GetGuid(), id);
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, kFrameEmojiPictureArrived, GetGuid(), id);
 }
 
 }  // namespace qv

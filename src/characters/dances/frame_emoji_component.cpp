@@ -13,13 +13,13 @@
 #include "engine/ui/widget_support.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/materials/texture_requests.h"
+#include "world/rendering/rendering_events.h"
 
 namespace qv {
 namespace {
 
 void TellSheetArrived(const QVEntity& entity) {
-    LuaCmdService::ProcessLuaEvent(entity.owner, LuaCmdService::ConcatGuid,
-                                   QVEventType::Lua_EVENT_FrameImageAssetComplete, entity.GetGuid());
+    LuaCmdService::ProcessLuaEvent(entity.owner, LuaCmdService::ConcatGuid, kFrameImageLoaded, entity.GetGuid());
 }
 
 }  // namespace

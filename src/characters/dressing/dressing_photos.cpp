@@ -38,7 +38,7 @@ void HumanChangeCloth::UploadResult(const std::string& accountId, render::Textur
     const std::string info = PhotoAccountInfo(accountId, png.size());
     HttpRequest request =
         HttpRequest::PostForm(AppConst().GatewayUrl + path,
-                              {HttpFormPart::Text("accountInfo", info),
+                              {HttpFormPart::Text("accountInfo", info), HttpFormPart::Text("token", AppConst().Token),
                                HttpFormPart::File("uploadfile", std::move(png), "uploadfile.png", "image/png")});
     SendWebRequest(Uploads(), std::move(request), [path](HttpResponse& response) {
         if (!response.IsOk()) {

@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/character_creation.h"
+#include "characters/players/player_events.h"
 #include "characters/players/player_hooks.h"
 #include "characters/players/players.h"
 #include "characters/players/teams/team_child.h"
@@ -118,7 +119,7 @@ void QVPlayer::CheckInputIdle() {
     if (!startIdleTime_) startIdleTime_ = Clock::Time();
     const auto idle = static_cast<float>(Clock::Time() - *startIdleTime_);
     if (idle > IdleTriggerTimeDistance) {
-        LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, QVEventType::Idled, GetGuid(),
+        LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, kPlayerIdled, GetGuid(),
                                        idle - IdleTriggerTimeDistance);
     }
     if (idle > KickTriggerTimeDistance && !CoreFunction::IsStudioAppType()) {

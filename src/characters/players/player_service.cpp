@@ -33,8 +33,15 @@ constexpr int32_t kLastVersionWithReplacedCopies = 2;
 /// Later maps carry the built-in scripts themselves.
 constexpr int32_t kLastVersionWithAddedScripts = 4;
 
-/// In percent. They are reported in this order.
-enum class Progress : int32_t { Placed = 70, UiFolder = 20, HalfOfUi = 35, Backpack = 80, Scripts = 90 };
+/// In percent. They are reported in this order; the player's scripts, once started, say that it is complete.
+enum class Progress : int32_t {
+    Placed = 70,
+    UiFolder = 20,
+    HalfOfUi = 35,
+    Backpack = 80,
+    Scripts = 90,
+    Complete = 100
+};
 
 void DoCreatePlayerProgess(const QVPlayer& player, Progress progress) {
     if (!player.IsServerEntity() || player.IsDestroyed()) return;
@@ -155,6 +162,9 @@ QVPlayer* CreatePlayer(const Player& record, int32_t owner, const std::optional<
     }
     UITypeController::UIType = UIStateType::Running;
     DoCreatePlayerProgess(player, Progress::Scripts);
+    // A map without starter scripts gives the player none that would end its loading bar.
+    const QVStarterPlayers* starter = QVStarterPlayers::Of(owner);
+    if (!starter || !starter->GetChild<QVStarterPlayerScripts>()) DoCreatePlayerProgess(player, Progress::Complete);
 
     if (root && !player.IsDestroyed()) TellServerScripts(*root, player.Player.Account());
     if (root && !player.IsDestroyed() && root->Players.CharacterAutoLoads()) player.LoadCharacter();

@@ -1,6 +1,7 @@
 #include "characters/players/players.h"
 
 #include "characters/players/player.h"
+#include "characters/players/player_events.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/player_records.h"
@@ -79,13 +80,13 @@ void QVPlayers::OnAddPlayer(QVPlayer& player) {
     if (player.IsLocalPlayer()) localPlayer_ = player;
     LogService::Log("Lua_Event_PlayerAdded{0}", GetGuid());
     // The server's scripts hear from QVPlayerService, once the player is complete.
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, ConcatGuid, QVEventType::Lua_Event_PlayerAdded, GetGuid(), account);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, ConcatGuid, kPlayerEnteredRoom, GetGuid(), account);
 }
 
 void QVPlayers::OnRemovePlayer(const QVPlayer& player) {
     const std::string& account = player.Player.Account();
     players_.Remove(account);
-    LuaCmdService::ProcessLuaEvent(owner, ConcatGuid, QVEventType::Lua_Event_PlayerLeaveGame, GetGuid(), account);
+    LuaCmdService::ProcessLuaEvent(owner, ConcatGuid, kPlayerLeftRoom, GetGuid(), account);
 }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
+#include "characters/players/player_events.h"
 #include "characters/players/players.h"
 #include "characters/players/robots.h"
 #include "characters/players/starter/starter_camera.h"
@@ -14,8 +15,8 @@
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
 #include "core/object_model/entity_manager.h"
-#include "core/runtime/app_service.h"
 #include "net/room/room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
 
@@ -46,8 +47,8 @@ std::function<void()> OnPlayerDied(QVAvatar& avatar) {
     if (!player) return {};
     player->ClearBackPack();
     return [player] {
-        // The world that decides brings the character back: the server's, or the only world of a local game.
-        if (!player || !(player->IsServerEntity() || CoreFunction::IsLocalClientAppType())) return;
+        // The world that decides brings the character back; a client's copy hears of the new one from it.
+        if (!player || !player->IsServerEntity()) return;
         const QVPlayers* root = QVPlayers::Of(player->owner);
         if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
     };
@@ -96,8 +97,27 @@ void BindPlayersScripts(ScriptApi& api) {
     BindPlayers(api);
 }
 
+/// The events that players and teams raise to scripts.
+void DeclarePlayerEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kPlayerJoinedTeam, "AddTeamCallBack", true, "player, team, account", "a player joined a team"},
+        {kPlayerLeftTeam, "RemoveTeamCallBack", true, "player, team, account", "a player left a team"},
+        {kPlayerIdled, "Idled", true, "player, seconds", "a player has sent no input for that long past two minutes"},
+        {kControlTypeChanged, "Lua_Event_ControlTypeChanged", false, "starter player, account",
+         "the way a player steers changed"},
+        {kTeamPlayerAdded, "Lua_EVENT_TEAM_PlayerAdded", false, "team, account", "a player joined a team"},
+        {kTeamPlayerRemoved, "Lua_EVENT_TEAM_PlayerRemoved", false, "team, account", "a player left a team"},
+        {kPlayerLeftRoom, "Lua_Event_PlayerLeaveGame", true, "Players, account", "a player left the room"},
+        {kPlayerEnteredRoom, "Lua_Event_PlayerAdded", true, "Players, account", "a player entered the room"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PlayersModule() {
-    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers, .scripts = BindPlayersScripts};
+    return {.classes = RegisterPlayerClasses,
+            .events = DeclarePlayerEvents,
+            .connect = ConnectPlayers,
+            .scripts = BindPlayersScripts};
 }
 
 }  // namespace qv

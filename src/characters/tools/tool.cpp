@@ -6,6 +6,7 @@
 #include "characters/players/player.h"
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
+#include "characters/tools/tool_events.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
@@ -95,7 +96,8 @@ void QVTool::BlockPickUpForAWhile() {
 void QVTool::OnParentChanged(QVEntity* parent, QVEntity* /*oldParent*/) {
     if (!parent) return;
     if (auto* avatar = parent->As<QVAvatar>()) return Equip(*avatar);
-    BlockPickUpForAWhile();
+    // While the editor edits, nobody picks anything up, and the block would change what the author saves.
+    if (!CoreFunction::IsStudioAndNonRun()) BlockPickUpForAWhile();
     if (avatar_) UnEquip(*parent);
 }
 
@@ -107,13 +109,13 @@ void QVTool::Equip(QVAvatar& avatar) {
     avatar_ = avatar;
     avatar.CurrentTool = *this;
     Tool.IsCouldPickUp.Set(false);
-    Raise(*this, QVEventType::Event_Tool_ItemEquip);
+    Raise(*this, kToolEquipped);
 }
 
 void QVTool::UnEquip(const QVEntity& parent) {
     Unlink();
-    Raise(*this, QVEventType::Event_Tool_ItemUnEquip);
-    if (&parent == CoreFunction::GetWorkSpaceEntity(owner)) Raise(*this, QVEventType::Event_Tool_ItemDrop);
+    Raise(*this, kToolUnequipped);
+    if (&parent == CoreFunction::GetWorkSpaceEntity(owner)) Raise(*this, kToolDropped);
 }
 
 void QVTool::Unlink() {
@@ -193,7 +195,7 @@ void QVTool::PutDown(Vector3 point, QVHook& hook) {
         node->SetLayerRecursively(LayerDefine::DefaultLayer);
     }
     // A room's clients learn the place from the server.
-    if (!IsServerEntity() && !CoreFunction::IsLocalClientAppType()) return;
+    if (!IsServerEntity()) return;
     target.Transform.SetWorldRotation({});
     target.Transform.SetWorldPosition(point + Vector3::Up() * (hook.Transform.Scale().y / 2));
 }

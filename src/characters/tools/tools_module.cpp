@@ -4,7 +4,9 @@
 #include "characters/tools/script_functions/script_functions.h"
 #include "characters/tools/tool.h"
 #include "characters/tools/tool_entity_service.h"
+#include "characters/tools/tool_events.h"
 #include "core/object_model/object_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/physics/physics_hooks.h"
 
 namespace qv {
@@ -26,8 +28,21 @@ void ConnectTools() {
     ObjectHooks::Get().worldsCleared.Connect(QVToolEntityService::ResetPickUpTurn).Detach();
 }
 
+/// The events that tools raise to scripts.
+void DeclareToolEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kToolEquipped, "Event_Tool_ItemEquip", true, "tool", "a tool was taken in hand"},
+        {kToolUnequipped, "Event_Tool_ItemUnEquip", true, "tool", "a tool was put back in the backpack"},
+        {kToolDropped, "Event_Tool_ItemDrop", true, "tool", "a tool was dropped"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module ToolsModule() {
-    return {.classes = RegisterToolClasses, .connect = ConnectTools, .scripts = BindAvatarTools};
+    return {.classes = RegisterToolClasses,
+            .events = DeclareToolEvents,
+            .connect = ConnectTools,
+            .scripts = BindAvatarTools};
 }
 
 }  // namespace qv

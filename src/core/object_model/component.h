@@ -66,14 +66,18 @@ public:
     void SetPropertyTags(int64_t keys) { tag_ |= keys; }
     /// Whether ReplaceProperty reports a change beyond marking it: once the entity is deserialised.
     bool ReportsChanges() const;
+    /// Clears the key's bit, so that the value is neither saved nor sent until it is marked again.
     void DelPropertyTag(int key);
+    /// Clears the whole mask.
     void ClearPropertyTag() { tag_ = 0; }
 
     /// Writes the values that `tag` selects, in ascending key order with nothing between them.
     void Serialize(int64_t tag, msgpack::Writer& writer) const;
     /// Reads what Serialize wrote, through the setters. Throws DecodeError.
     void Deserialize(msgpack::Reader& reader, int64_t tag);
+    /// Writes the value of one key, by its row; nothing for a key without a written row.
     virtual void OnSerialize(int key, msgpack::Writer& writer) const;
+    /// Reads the value of one key into its row; a row that is only a bit of the mask reads nothing.
     virtual void OnDeserialize(msgpack::Reader& reader, int key);
 
     /// Takes over a record of the older format. False when this kind does not know the record.

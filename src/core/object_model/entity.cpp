@@ -11,6 +11,7 @@
 #include "core/object_model/properties/component_schema.h"
 #include "core/object_model/select_obj_service.h"
 #include "core/object_model/tag_service.h"
+#include "core/object_model/validity_watch.h"
 #include "core/runtime/app_service.h"
 
 namespace qv {
@@ -133,12 +134,14 @@ void QVEntity::OnEntityDeserializered() {
 }
 
 void QVEntity::Awake() {
+    ValidityWatch::Notify(*this, true);
     IsActive = true;
     QVSelectObjService::AddQVEntity(*this);
     SendOut(EventTypeQVEntityAwaked, *this);
 }
 
 void QVEntity::Asleep() {
+    ValidityWatch::Notify(*this, false);
     IsActive = false;
     QVSelectObjService::RemoveQVEntity(*this);
     ObjectHooks::Get().entityLeaving.Emit(*this);
@@ -200,6 +203,7 @@ void QVEntity::AnnounceRemoval(QVEntity* parent) {
 }
 
 void QVEntity::SetIsMarkDestroyed(bool live) {
+    if (live != live_) ValidityWatch::Notify(*this, live);
     const bool changed = std::exchange(live_, live) != live;
     if (changed) SendOut(EventTypeMarkDestroyedBeforeChanged, *this);
     live ? GoTree.OnEditDestroyResume() : GoTree.OnEditDestroy();

@@ -83,11 +83,13 @@ public:
     bool IsDeserialized = false;
     /// Awake.
     bool IsActive = false;
+    /// Its world's root of one framework type, such as the workspace; scripts may not rename it.
     bool IsRootService = false;
     /// A fixed service object below a root.
     bool IsSecondaryService = false;
     /// Scripts may not destroy it.
     bool IsCannotDestory = false;
+    /// A script listens to changes of its subtree: GetAncestry(true) counts only such ancestors.
     bool isListenEntityGotreeChange = false;
     /// Both are set for every entity of the server world; replication reads and clears them.
     bool IsCreateByServer = false;
@@ -137,7 +139,9 @@ public:
 
     /// In construction order.
     const EntityComponents& QvComponents() const { return components_; }
+    /// The component of that index, made first if it waits in a slot; null when the entity has none.
     QVComponent* FindComponent(int32_t componentIndex) const;
+    /// Forgets every component's marked changes, as after they have been sent.
     void ClearPropertyTag();
 
     /// The row that scripts reach by these two numbers.
@@ -185,6 +189,7 @@ public:
     /// Applies entries of that layout to the end of the bytes. Throws DecodeError; earlier entries stay applied.
     void DeserializeByStream(ByteView layout);
 
+    /// Writes the values of one component that `tag` selects; nothing when the entity has no such component.
     virtual void OnSerializerTemplate(int32_t componentIndex, int64_t tag, msgpack::Writer& writer) const;
     /// False when the entity has no use for that index.
     virtual bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag);
@@ -207,6 +212,7 @@ public:
     virtual void Asleep();
     /// Asked after every move of the entity or an ancestor, with its framework type before and after.
     virtual bool CheckAwake(FrameWorkType /*oldType*/, FrameWorkType /*newType*/) { return true; }
+    /// The same question for falling asleep, asked first; an awake entity stays awake by default.
     virtual bool CheckAsleep(FrameWorkType /*oldType*/, FrameWorkType /*newType*/) { return false; }
     /// `moved`, which is this entity or an ancestor, now hangs under `parent`.
     void AncestryChanged(const QVEntity& moved, const QVEntity* parent);
@@ -214,6 +220,7 @@ public:
     /// Destroys the entity and its subtree for good. A second call does nothing.
     void Destroy();
     bool IsDestroyed() const { return destroyed_; }
+    /// Destroyed with its parent's subtree rather than on its own.
     bool IsAutoDestoryByParent() const { return destroyedByParent_; }
 
     /// Despite its name, true while the entity is live and false while it lies in the editor's delete folder.
@@ -234,10 +241,12 @@ public:
     }
     /// A callback that sleeps keeps its place among the event's listeners but is not called until it wakes.
     void SetEventAwake(EventType type, bool awake);
+    /// Drops every callback that AddEventRegist kept.
     void ClearRegistEvents();
 
     // Tags. These are the running set; what is saved is the list in the Tags component.
 
+    /// Adds the tag to the running set once and tells the tag service; always true.
     bool AddTag(const std::string& tag);
     /// False only when the entity has no tags at all.
     bool RemoveTag(const std::string& tag);
@@ -264,9 +273,11 @@ public:
     std::vector<QVEntity*> GetAncestry(bool usingForListeningLuaEvent = false) const;
     /// The nearest ancestor that matches.
     QVEntity* GetCurAncestry(const Predicate& matches) const;
+    /// Every ancestor, nearest first.
     void WalkAncestry(const Visitor& action) const;
     /// Includes what is deleted in the editor, as do the searches below.
     void WalkDescendant(const Visitor& action) const;
+    /// The first child that matches, or with `recursive` the first descendant, depth first; null when none does.
     QVEntity* GetSpecialChild(const Predicate& matches, bool recursive) const;
     QVEntity* MatchDescendant(const Predicate& matches) const { return GetSpecialChild(matches, true); }
 
@@ -306,10 +317,13 @@ public:
     virtual void AfterParentChange(QVEntity* /*parent*/, QVEntity* /*oldParent*/) {}
     virtual void OnAddChild(QVEntity& /*child*/) {}
     virtual void OnRemoveChild(QVEntity& /*child*/) {}
+    /// Once for each entity of the subtree that `moved` brings in, `moved` first.
     virtual void DoDescendantAdded(QVEntity& /*moved*/, QVEntity& /*descendant*/) {}
+    /// Once for each entity of a subtree that leaves, the moved one included.
     virtual void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& /*descendant*/) {}
     /// During destruction, after the entity has fallen asleep. Overrides call the base.
     virtual void OnRemove() { ClearRegistEvents(); }
+    /// Whether the entity's contacts are raised to scripts; nothing for an entity without a body.
     virtual void SetNeedSendCollisionLuaEvent(bool /*enable*/) {}
 
     /// Whether a joint may aim at this entity.
@@ -367,6 +381,7 @@ private:
     std::unique_ptr<Extras> extras_;
 };
 
+/// The entity as a T, or null: by the class tree for a class of entities, by dynamic_cast for an interface.
 template <class T>
 T* EntityCast(QVEntity* entity) {
     using Plain = std::remove_const_t<T>;

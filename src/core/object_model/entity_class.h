@@ -127,6 +127,7 @@ public:
         return index < componentPlaces_.size() && componentPlaces_[index] != kNoPlace ? componentPlaces_[index]
                                                                                       : SIZE_MAX;
     }
+    /// Remembers where a look-up found the component, for the next entity of this class.
     void NoteComponentPlace(int32_t componentIndex, size_t place) const;
 
     /// Use RegisterEntityClass. A declaration that contradicts another class's, or this class's earlier one, throws

@@ -12,9 +12,11 @@
 #include "core/object_model/placed/base_primitive.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/tag_service.h"
+#include "core/object_model/validity_watch.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
 namespace qv {
@@ -133,7 +135,13 @@ QVEntity* FindTemplate(int32_t owner, const std::string& name) {
 
 void ReleaseScenes() {
     if (const Handle<Scene> server = std::exchange(State().serverScene, {})) server->MakeActive();
-    if (const Handle<Scene> client = std::exchange(State().clientScene, {})) client->Unload();
+    if (const Handle<Scene> client = std::exchange(State().clientScene, {})) {
+        // What outlives the client world, the engine's camera that followed one of its cameras, stays.
+        for (Node* root : client->Roots().ToVector()) {
+            if (!root->IsDestroyed()) root->MoveToScene(Scene::Active());
+        }
+        client->Unload();
+    }
 }
 
 void DestroyEverything() {
@@ -151,6 +159,8 @@ namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
+    if (QVEntity* before = world.byGuid.Find(guid); before && before != &entity) ValidityWatch::Notify(*before, false);
+    ValidityWatch::Notify(entity, true);
     world.byGuid.Set(guid, &entity);
     ++guidChanges;
     MapBudget::NoteEntity(entity);
@@ -158,6 +168,7 @@ void AddQVEntity(int32_t guid, QVEntity& entity) {
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
+    if (const QVEntity* leaving = world.byGuid.Find(guid)) ValidityWatch::Notify(*leaving, false);
     world.byGuid.Remove(guid);
     ++guidChanges;
     MapBudget::ForgetEntity(owner, guid);
@@ -232,9 +243,8 @@ std::vector<QVBasePrimitive*> TakeDirtySplitParents() {
 Scene& GetScene(int32_t owner) {
     Registry& state = State();
     if (!state.serverScene) state.serverScene = Scene::Active();
-    const QVAppService& app = QVAppService::sharedInstance();
-    if (owner == SERVER_OWNER || !app.IsStudioAppType() || app.DebugerType != DebugType::None)
-        return *state.serverScene;
+    // Where both worlds run, the client world has a scene of its own, whose bodies do not meet the server world's.
+    if (owner == SERVER_OWNER || !QVAppService::sharedInstance().IsGameSingle()) return *state.serverScene;
     if (!state.clientScene) state.clientScene = Scene::Create("ClientScene");
     return *state.clientScene;
 }

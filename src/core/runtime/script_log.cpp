@@ -133,7 +133,7 @@ std::string CreateLuaMsg(const ScriptLine& line) {
     }
     if (line.guid != ScriptLine::kNoLocation) {
         const auto& findPath = ScriptHooks().scriptPath;
-        const auto livePath = findPath ? findPath(line.guid) : std::nullopt;
+        const auto livePath = findPath ? findPath(line.guid, line.owner) : std::nullopt;
         text += fmt::format("{} {}:{}:", line.strDate, livePath.value_or(line.path), line.line);
     }
     return text + line.message;

@@ -44,8 +44,9 @@ namespace LogService {
 
 /// What the folders above connect to the script log. Main thread only, like everything in this file.
 struct ScriptLogHooks {
-    /// The dotted path of a script entity in the current world ("WorkSpace.House.Door.lua"), if there is one.
-    std::function<std::optional<std::string>(int32_t guid)> scriptPath;
+    /// The dotted path of a script entity in the world that ran it ("WorkSpace.House.Door.lua"), if there is one. An
+    /// owner of 0 stands for the world on show.
+    std::function<std::optional<std::string>(int32_t guid, int32_t owner)> scriptPath;
 
     /// On a game server: a line to send to the map's author.
     Signal<const ScriptLine&, LogServiceType> forwarded;

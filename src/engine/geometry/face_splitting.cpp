@@ -128,6 +128,10 @@ void Object3D::SplitFaces(Object3D& object) {
     // it, so the bound grows with both: a coarse block with a finely rounded hole through it needs far more than
     // twenty pieces for each of its own faces.
     const size_t limit = 20 * (faces_.size() + object.faces_.size());
+    // Nor may cuts go on that add no face: pieces too thin to keep leave the count where it was, and a face that only
+    // such pieces replace is cut again and again.
+    const size_t cutLimit = 20 * limit;
+    size_t cuts = 0;
     if (!bound_.Overlap(object.bound_)) return;
     FaceBoundGrid otherFaces(object);
     for (size_t i = 0; i < faces_.size();) {
@@ -152,12 +156,13 @@ void Object3D::SplitFaces(Object3D& object) {
                 if (!segment1.Intersect(segment2)) continue;
 
                 SplitFace(static_cast<int>(i), segment1, segment2);
-                if (faces_.size() > limit) {
+                if (faces_.size() > limit || ++cuts > cutLimit) {
                     console::Warning("possible infinite loop situation: terminating faces split");
                     return;
                 }
                 if (i < faces_.size() && faces_[i] == face1) continue;
-                if (face1->Equals(*faces_.back())) {
+                // A cut may leave no face at all: the pieces of the last one can all be too thin to keep.
+                if (!faces_.empty() && face1->Equals(*faces_.back())) {
                     // The cut gave back the same triangle: put the face itself back where it was.
                     if (i != faces_.size() - 1) {
                         faces_.pop_back();

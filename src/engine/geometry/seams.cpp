@@ -113,29 +113,42 @@ void AppendPieces(std::array<int32_t, 3> corners, const std::vector<OnEdge>& poi
     AppendPieces({cut.vertex, b, c}, second, out);
 }
 
-/// The corners at which some edge is open, sorted along x, for finding those that lie on an edge.
+double Coordinate(const DVector3& p, int axis) {
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+/// The corners at which some edge is open, sorted along each axis, for finding those that lie on an edge.
 class OpenCorners {
 public:
-    /// Keeps the list itself, not a view of it: the splits add corners to it while it is in use.
-    OpenCorners(const std::vector<DVector3>& positions, std::vector<int32_t> places)
-        : positions_(positions), places_(std::move(places)) {
-        std::ranges::sort(places_);
-        places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
-        std::ranges::sort(places_, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
+    /// Keeps the lists themselves, not views of them: the splits add corners to them while they are in use.
+    OpenCorners(const std::vector<DVector3>& positions, std::vector<int32_t> places) : positions_(positions) {
+        std::ranges::sort(places);
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (int axis = 0; axis < 3; ++axis) {
+            byAxis_[axis] = places;
+            std::ranges::sort(byAxis_[axis], {}, [&](int32_t place) { return Key(place, axis); });
+        }
     }
 
-    /// The places strictly inside the segment, with where along it they lie, in order along it.
+    /// The places strictly inside the segment, with where along it they lie. They are looked for among the corners
+    /// within the segment's reach along the axis that has the fewest, so that many corners sharing one coordinate, as
+    /// those of a flat side do, are not all looked at for each edge.
     template <class Visit>
     void Inside(int32_t from, int32_t to, Visit&& visit) const {
         const DVector3 p = positions_[from], q = positions_[to];
         const DVector3 span = q - p;
         const double length = span.Length();
         if (!(length > 2 * kTolerance)) return;
-        const double low = std::min(p.x, q.x) - kTolerance, high = std::max(p.x, q.x) + kTolerance;
-        auto at =
-            std::ranges::lower_bound(places_, low, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
-        for (; at != places_.end() && positions_[*at].x <= high; ++at) {
-            const int32_t place = *at;
+        std::span<const int32_t> within;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double a = Coordinate(p, axis), b = Coordinate(q, axis);
+            const std::vector<int32_t>& sorted = byAxis_[axis];
+            const auto key = [&](int32_t place) { return Key(place, axis); };
+            const auto low = std::ranges::lower_bound(sorted, std::min(a, b) - kTolerance, {}, key);
+            const auto high = std::ranges::upper_bound(sorted, std::max(a, b) + kTolerance, {}, key);
+            if (axis == 0 || high - low < std::ssize(within)) within = {low, high};
+        }
+        for (const int32_t place : within) {
             if (place == from || place == to) continue;
             const DVector3 offset = positions_[place] - p;
             const double along = DVector3::Dot(offset, span) / length;
@@ -146,31 +159,55 @@ public:
     }
 
 private:
+    double Key(int32_t place, int axis) const { return SortKey(Coordinate(positions_[place], axis)); }
+
     const std::vector<DVector3>& positions_;
-    std::vector<int32_t> places_;
+    std::array<std::vector<int32_t>, 3> byAxis_;
 };
 
+/// The cell that a coordinate lies in, a little wider than the tolerance so that rounding never puts two near
+/// coordinates two cells apart. Coordinates that no whole number of cells reaches share the outermost cell, which only
+/// makes it hold more to compare with.
+int64_t CellOf(double value) {
+    constexpr double kCell = 1.001 * kTolerance;
+    constexpr double kLimit = 1e18;
+    return static_cast<int64_t>(std::clamp(std::floor(value / kCell), -kLimit, kLimit));
+}
+
 /// Numbers the positions so that those nearer than the tolerance share the number of the first of them, and gives
-/// them its position.
+/// them its position. The positions that keep their own number are kept in cells about the tolerance's size: two of
+/// them are never near, so each cell holds about one, and a near position lies in the cell of the one it meets or in
+/// one of that cell's neighbours, however many positions share a coordinate.
 std::vector<int32_t> Weld(std::vector<DVector3>& positions) {
-    const size_t count = positions.size();
-    std::vector<int32_t> byX(count);
-    for (size_t i = 0; i < count; ++i) byX[i] = static_cast<int32_t>(i);
-    std::ranges::sort(byX, {}, [&](int32_t i) { return SortKey(positions[i].x); });
-    std::vector<int32_t> rank(count);
-    for (size_t r = 0; r < count; ++r) rank[byX[r]] = static_cast<int32_t>(r);
-    std::vector<int32_t> places(count, -1);
-    for (size_t i = 0; i < count; ++i) {
+    struct CellHash {
+        size_t operator()(const std::array<int64_t, 3>& cell) const {
+            return std::hash<int64_t>()(cell[0] * 73856093 ^ cell[1] * 19349663 ^ cell[2] * 83492791);
+        }
+    };
+    std::unordered_map<std::array<int64_t, 3>, std::vector<int32_t>, CellHash> kept;
+    std::vector<int32_t> places(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
         const DVector3 position = positions[i];
-        int32_t first = static_cast<int32_t>(i);
-        // Only earlier positions that kept their own number can give theirs.
-        const auto consider = [&](int32_t other) {
-            if (other < first && places[other] == other && positions[other].Equals(position, kTolerance)) first = other;
-        };
-        for (int32_t r = rank[i] - 1; r >= 0 && positions[byX[r]].x > position.x - kTolerance; --r) consider(byX[r]);
-        for (size_t r = rank[i] + 1; r < count && positions[byX[r]].x < position.x + kTolerance; ++r) consider(byX[r]);
-        places[i] = first;
-        positions[i] = positions[first];
+        const auto self = static_cast<int32_t>(i);
+        places[i] = self;
+        // A position that is not a number, or not finite, is near no other.
+        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) continue;
+        const std::array<int64_t, 3> cell = {CellOf(position.x), CellOf(position.y), CellOf(position.z)};
+        int32_t first = self;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto found = kept.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+                    if (found == kept.end()) continue;
+                    for (const int32_t other : found->second)
+                        if (other < first && positions[other].Equals(position, kTolerance)) first = other;
+                }
+        if (first == self) {
+            kept[cell].push_back(self);
+        } else {
+            places[i] = first;
+            positions[i] = positions[first];
+        }
     }
     return places;
 }

@@ -52,7 +52,9 @@ void NetworkSession::Connect(const std::string& ip, int port) {
 
 std::unique_ptr<NetworkInterface> NetworkSession::MakeInterface(const std::string& ip, int port) const {
     if (sessionType_ == SessionType::KCP) {
-        return std::make_unique<KcpNetworkInterface>(port, ip, hooks);
+        using Driver = KcpNetworkInterface::Driver;
+        return std::make_unique<KcpNetworkInterface>(port, ip, hooks,
+                                                     drivenByCaller ? Driver::Caller : Driver::OwnThread);
     }
     if (sessionType_ == SessionType::SOCKET) {
         return std::make_unique<SocketNetworkInterface>(port, ip);
@@ -67,6 +69,7 @@ void NetworkSession::ReConnect() {
 }
 
 void NetworkSession::Update(float deltaTime) {
+    if (auto* kcp = drivenByCaller ? dynamic_cast<KcpNetworkInterface*>(client_.get()) : nullptr) kcp->SocketUpdate();
     recordTime_ += deltaTime;
     for (int handled = 0; handled < AppConst().MaxExceCount; ++handled) {
         std::optional<Package> package = TakeEvent();

@@ -31,7 +31,8 @@ public:
     void Connect(const std::string& ip, int port);
     /// Connects the same transport again.
     void ReConnect();
-    /// Once per frame: hands on at most `AppConst().MaxExceCount` packages. A callback that throws fails alone.
+    /// Once per frame: serves a socket that the caller drives, then hands on at most `AppConst().MaxExceCount`
+    /// packages. A callback that throws fails alone.
     void Update(float deltaTime);
 
     /// While the transport is still connecting, the message waits, and leaves once it has connected, after what the
@@ -54,6 +55,9 @@ public:
     std::atomic<bool> permitSend = true;
     /// Set before `Connect`.
     SessionHooks hooks;
+    /// Set before `Connect`: a KCP transport whose socket `Update` serves on the caller's thread, with no thread of its
+    /// own, for a server in this process, whose traffic then takes turns with it frame by frame.
+    bool drivenByCaller = false;
 
 private:
     std::unique_ptr<NetworkInterface> MakeInterface(const std::string& ip, int port) const;

@@ -107,12 +107,13 @@ void NetworkManager::Unload() {
     WebHooks::CallApplication(kModule, "Unload");
 }
 
-void NetworkManager::wwwRequest(const std::string& url, const std::string& callback) {
-    wwwPost(url, {}, callback);
+void NetworkManager::wwwRequest(const std::string& url, const std::string& callback, const std::string& errorCallback) {
+    wwwPost(url, {}, callback, errorCallback);
 }
 
-void NetworkManager::wwwPost(const std::string& url, Bytes body, const std::string& callback) {
-    SendWebRequest(Tasks(), HttpRequest::Post(url, std::move(body)), [this, url, callback](HttpResponse& response) {
+void NetworkManager::wwwPost(const std::string& url, Bytes body, const std::string& callback,
+                             const std::string& errorCallback) {
+    const auto answered = [this, url, callback, errorCallback](HttpResponse& response) {
         if (!response.IsOk()) {
             LogService::LogError("Request to {0} failed: {1}", HttpUrl::WithoutQuery(url), response.error);
             if (IsRoomRequest(callback)) {
@@ -124,12 +125,14 @@ void NetworkManager::wwwPost(const std::string& url, Bytes body, const std::stri
                 };
                 WebHooks::Get().serverListFailed.EmitGuarded(again);
             }
+            if (!errorCallback.empty()) WebHooks::CallApplication(kModule, errorCallback, {response.error});
         } else if (callback == kJoinCallback) {
             Tasks().Start(JoinRoom(std::move(response.body)));
         } else {
             WebHooks::CallApplication(kModule, callback, {std::move(response.body)});
         }
-    });
+    };
+    SendWebRequest(Tasks(), HttpRequest::Post(url, std::move(body)), answered);
 }
 
 void NetworkManager::RequestNewsList(const std::string& url, const std::string& callBack) {

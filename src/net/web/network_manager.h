@@ -37,10 +37,12 @@ public:
     static void Unload();
 
     /// Posts an empty body and hands the answer's bytes to `callback`. A request to join a chosen room that is
-    /// refused shows the reason instead.
-    void wwwRequest(const std::string& url, const std::string& callback);
+    /// refused shows the reason instead. When no answer comes, or one with an error status, `errorCallback` (when
+    /// named) gets the error's text, so that a caller that waits for the answer can go on without it.
+    void wwwRequest(const std::string& url, const std::string& callback, const std::string& errorCallback = {});
     /// As `wwwRequest`, with a body: the encoded request of a service that takes records.
-    void wwwPost(const std::string& url, Bytes body, const std::string& callback);
+    void wwwPost(const std::string& url, Bytes body, const std::string& callback,
+                 const std::string& errorCallback = {});
 
     /// These hand the first five entries to the function `callBack` of the module "VideoCtrl".
     void RequestNewsList(const std::string& url, const std::string& callBack);

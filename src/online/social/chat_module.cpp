@@ -8,11 +8,13 @@
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 #include "online/social/script_functions/script_functions.h"
+#include "online/social/social_events.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
 
@@ -35,8 +37,8 @@ void ConnectChat() {
     IMManager::Instance()
         .messageReceived
         .Connect([](const ChatMessage& message) {
-            LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, QVEventType::OnNewChatMessage,
-                                        message.from, message.content, message.type, message.room);
+            LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kChatMessageReceived, message.from,
+                                        message.content, message.type, message.room);
         })
         .Detach();
     FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();
@@ -85,8 +87,35 @@ void ConnectChat() {
 
 }  // namespace
 
+/// The events that friends, chat, the text check, voice and the host app raise to scripts. Those of friends and chat
+/// are the framework's alone: map code cannot handle them.
+void DeclareSocialEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kPlayerInfoFound, "GetPlayerInfo", false, "profile",
+         "framework only: the profile that GetPlayerInfo asked for by IM id arrived"},
+        {kChatMessageReceived, "OnNewChatMessage", false, "sender's IM id, text, type, room",
+         "framework only: a chat message arrived; type 1 is text and 12 an invitation to a map, and room is empty for "
+         "a "
+         "private one"},
+        {kFriendListChanged, "OnFriendListReflesh", false, "friends",
+         "framework only: the friend list arrived, or a friend was removed from it"},
+        {kRecordLimitAnswered, "__Mobile_Phone_QueryRecordLimit", false, "answer",
+         "the host app answered whether it may record"},
+        {kFriendStatusesReceived, "GetAllFriendStatus", false, "statuses",
+         "framework only: the friends' game statuses arrived"},
+        {kFriendChecked, "RefleshJumpView", false, "is friend",
+         "framework only: whether the player that CheckFriend asked about is a friend"},
+        {kFriendInfoReceived, "NewFriendInfo", false, "player",
+         "framework only: NewFriendInfo passed on a player's record"},
+        {kTextChecked, "GetFilterText_", true, "index, status, text",
+         "the check that GetFilterText asked for under that index answered, with the checker's status and the text as "
+         "it may be shown"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module ChatModule() {
-    return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
+    return {.events = DeclareSocialEvents, .connect = ConnectChat, .scripts = [](ScriptApi& api) {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
                 BindStores(api);

@@ -18,6 +18,7 @@
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 #include "online/social/script_records.h"
+#include "online/social/social_events.h"
 #include "online/social/voice_chat.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
@@ -76,6 +77,29 @@ bool IsFriend(const std::string& imId) {
     return std::find(ids.begin(), ids.end(), imId) != ids.end();
 }
 
+/// What the user infos hold of the item's user, whose name, head icon and gender the item takes; null if nothing.
+const MqttChatFriendEventArgs* TakeUserInfo(auto& item) {
+    const auto& infos = State().AllUserInfos;
+    const auto found = infos.find(item.IMUserId);
+    if (found == infos.end()) return nullptr;
+    item.PlayerName = found->second.usernick;
+    item.HeadIcon = found->second.avatarUrl;
+    item.Gender = found->second.gender;
+    return &found->second;
+}
+
+/// Readies the player card: its place on the screen, and whether it offers to invite the player to be a friend.
+void ReadyPlayerCard(const std::string& resCode, const std::string& name, int32_t anchor, Vector2 offset,
+                     bool canInviteFriend) {
+    FriendsState& state = State();
+    state.PlayerCtrlResCode = resCode;
+    state.PlayerCtrlShowName = name;
+    state.PlayerCtrlCanInvFriend = canInviteFriend;
+    state.SavedAnchordPos = anchor;
+    state.SaveOffsetPos = offset;
+    state.CtrlPanelIsShow = true;
+}
+
 QVPlayer& PlayerByAccount(const std::string& account) {
     QVPlayers* players = QVPlayers::Of(CLIENT_OWNER);
     QVPlayer* player = players ? players->GetPlayerByAccount(account) : nullptr;
@@ -121,12 +145,7 @@ void FriendList(bool request) {
         return;
     }
     for (FriendListItem& item : state.IMFriendList) {
-        const auto found = state.AllUserInfos.find(item.IMUserId);
-        if (found == state.AllUserInfos.end()) continue;
-        item.PlayerName = found->second.usernick;
-        item.HeadIcon = found->second.avatarUrl;
-        item.Gender = found->second.gender;
-        item.AddDate = found->second.addDate;
+        if (const MqttChatFriendEventArgs* info = TakeUserInfo(item)) item.AddDate = info->addDate;
     }
     state.IMFriendListIsReadly = true;
 }
@@ -145,7 +164,7 @@ void GetPlayerStatus() {
 
 void GetPlayerStatusCallBack(const std::vector<FriendStatusInfo>& list) {
     State().IMFriendStatusList = list;
-    RaiseOnClient(QVEventType::GetAllFriendStatus, ToScript(list));
+    RaiseOnClient(kFriendStatusesReceived, ToScript(list));
 }
 
 void FriendApplyPanelShowOrNot(bool show) {
@@ -163,13 +182,7 @@ void FriendListApplyed(const std::string& timeStamp, bool request) {
         IMManager::Instance().FriendListApplyRequest(timeStamp);
         return;
     }
-    for (FriendApplyListItem& item : state.IMFriendApplyList) {
-        const auto found = state.AllUserInfos.find(item.IMUserId);
-        if (found == state.AllUserInfos.end()) continue;
-        item.PlayerName = found->second.usernick;
-        item.HeadIcon = found->second.avatarUrl;
-        item.Gender = found->second.gender;
-    }
+    for (FriendApplyListItem& item : state.IMFriendApplyList) TakeUserInfo(item);
     state.IMFriendApplyListIsReadly = true;
 }
 
@@ -222,7 +235,7 @@ void DelFriendByUserCode(const std::string& userCode) {
     std::erase_if(state.IMFriendList, [&](const FriendListItem& item) { return item.IMUserId == userCode; });
     IMManager::Instance().FriendDeleteRequest(userCode);
     std::erase(state.IMListFriendId, userCode);
-    RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
+    RaiseOnClient(kFriendListChanged, ToScript(state.IMFriendList));
 }
 
 void CheckFriend(const std::string& playerId) {
@@ -232,7 +245,7 @@ void CheckFriend(const std::string& playerId) {
 }
 
 void CheckFriendByUserCode(const std::string& userCode) {
-    RaiseOnClient(QVEventType::RefleshJumpView, IsFriend(userCode));
+    RaiseOnClient(kFriendChecked, IsFriend(userCode));
 }
 
 std::optional<FriendUserCode> FindFriendInfo(const std::string& playerId) {
@@ -260,18 +273,13 @@ void FriendInfoCallBack(const std::vector<FriendListItem>& list) {
 }
 
 void NewFriendInfo(const FriendUserCode& player) {
-    RaiseOnClient(QVEventType::NewFriendInfo, ToScript(player));
+    RaiseOnClient(kFriendInfoReceived, ToScript(player));
 }
 
 void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, const std::string& name, int32_t anchor,
                     Vector2 offset) {
+    ReadyPlayerCard(resCode, name, anchor, offset, false);
     FriendsState& state = State();
-    state.PlayerCtrlResCode = resCode;
-    state.PlayerCtrlShowName = name;
-    state.PlayerCtrlCanInvFriend = false;
-    state.SavedAnchordPos = anchor;
-    state.SaveOffsetPos = offset;
-    state.CtrlPanelIsShow = true;
     state.PlayerCtrlCheckId = playerId;
     if (const auto cached = FindFriendInfo(playerId)) return PlayerCtrlCheckUserCode(cached->UserCode);
     state.PlayerCtrlCheckFriend = true;
@@ -279,13 +287,7 @@ void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, con
 
 void ChatFriendShowPlayerCtrl(const std::string& userCode, const std::string& resCode, const std::string& name,
                               int32_t anchor, Vector2 offset) {
-    FriendsState& state = State();
-    state.PlayerCtrlResCode = resCode;
-    state.PlayerCtrlShowName = name;
-    state.SavedAnchordPos = anchor;
-    state.SaveOffsetPos = offset;
-    state.CtrlPanelIsShow = true;
-    state.PlayerCtrlCanInvFriend = true;
+    ReadyPlayerCard(resCode, name, anchor, offset, true);
     PlayerCtrlCheckUserCode(userCode);
 }
 
@@ -477,7 +479,7 @@ void IMCallBackService::Update() {
     }
     if (std::exchange(state.IMFriendListIsReadly, false)) {
         state.GetFriendStatusList = true;
-        RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
+        RaiseOnClient(kFriendListChanged, ToScript(state.IMFriendList));
     }
     if (std::exchange(state.NewApplyIsReadly, false)) {
         ShowFriendApplyTipsUI(LanguageUtils::GetLanguage(kNewApplyText, state.LastApplyInfo.PlayerName));
@@ -512,7 +514,7 @@ void IMCallBackService::Update() {
             state.AddFriendPlayerId = state.GetPlayerInfoList.front().IMUserId;
             AskTipsPlayerStatus(state.AddFriendPlayerId);
         }
-        RaiseOnClient(QVEventType::GetPlayerInfo, ToScript(state.GetPlayerInfoList.front()));
+        RaiseOnClient(kPlayerInfoFound, ToScript(state.GetPlayerInfoList.front()));
     }
 }
 

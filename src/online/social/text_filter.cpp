@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/object_model/owner.h"
+#include "online/social/social_events.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv::ScriptApiHelper {
@@ -25,8 +26,7 @@ std::vector<int64_t> VersionNumbers(std::string_view version) {
 }
 
 void RaiseVerdict(int32_t index, int32_t status, const std::string& text) {
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::ConcatGuid, QVEventType::GetFilterText_, index, status,
-                                   text);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::ConcatGuid, kTextChecked, index, status, text);
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ void RegisterProfilerHandlers() {
 
 /// Where the author wrote a script: its file in the map's folder, or else its place in the tree.
 void ShowAuthorsFiles() {
-    LogService::ScriptHooks().scriptPath = [](int32_t guid) -> std::optional<std::string> {
-        const auto* script = CoreFunction::GetQVEntityByGuid<QVBaseLuaScript>(guid, QVEntityManager::CurSceneType());
+    LogService::ScriptHooks().scriptPath = [](int32_t guid, int32_t owner) -> std::optional<std::string> {
+        const int32_t world = owner != 0 ? owner : QVEntityManager::CurSceneType();
+        const auto* script = CoreFunction::GetQVEntityByGuid<QVBaseLuaScript>(guid, world);
         if (!script) return std::nullopt;
         const std::string& file = script->LuaScript.FilePath();
         return file.empty() ? LogService::GetLusScriptPath(*script) : file;

@@ -1,6 +1,7 @@
 #include "ui/containers/containers_module.h"
 
 #include "core/object_model/object_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "ui/containers/base_ui_layout.h"
 #include "ui/containers/billboard_gui.h"
 #include "ui/containers/container_events.h"
@@ -55,10 +56,22 @@ void ConnectContainers() {
     ObjectHooks::Get().worldsCleared.Connect([] { SurfaceGuiService::Instance().Clear(); }).Detach();
 }
 
+/// The events that the containers raise to scripts.
+void DeclareContainerEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kScrollRectScrolled, "uiScrollRect_OnValueChange_", true, "scroll rect, position",
+         "a scroll rect's content moved; position runs from 0 to 1 from the left and from the bottom"},
+    };
+    DeclareEvents(kEvents);
+}
+
 }  // namespace
 
 Module ContainersModule() {
-    return {.classes = RegisterUiClasses, .connect = ConnectContainers, .scripts = BindContainers};
+    return {.classes = RegisterUiClasses,
+            .events = DeclareContainerEvents,
+            .connect = ConnectContainers,
+            .scripts = BindContainers};
 }
 
 }  // namespace qv

@@ -226,8 +226,7 @@ void QVUiScrollRectComponent::SetAddListener() {
     // By value, since the engine's view may outlive the entity by a frame.
     view->onValueChanged
         .Connect([owner = Entity().owner, guid = Entity().GetGuid()](Vector2 position) {
-            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, QVEventType::uiScrollRect_OnValueChange_,
-                                           guid, position);
+            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, kScrollRectScrolled, guid, position);
         })
         .Detach();
 }

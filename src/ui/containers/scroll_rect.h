@@ -3,10 +3,15 @@
 #include "core/object_model/component.h"
 #include "core/scene_format/enums/ui_enums.h"
 #include "engine/scene/handle.h"
+#include "scripting/host/events/event_type.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 
 namespace qv {
+
+/// The number under which scripts hear that a scroll rect's content moved; the folder's module declares what it means.
+/// Never renumber: scripts rely on it.
+inline constexpr auto kScrollRectScrolled = QVEventType{55};
 
 namespace ui {
 class ScrollView;

@@ -240,18 +240,21 @@ void QVSurfaceGuiComponent::OnClipChild() {
 void QVSurfaceGui::Awake() {
     QVUiGraphic::Awake();
     SurfaceGui.Awake();
-    if (CoreFunction::IsStudioAppType()) {
+    // Where both worlds run, only the shown world's surfaces show and take clicks.
+    if (CoreFunction::IsStudioOrLocalClientApp()) {
         const auto shown = [this] {
             Node* node = GetGameObject();
             const bool show = owner == QVEntityManager::CurSceneType() && SurfaceGui.Active();
             if (node && node->IsActiveSelf() != show) node->SetActive(show);
         };
         AddEventRegist(EventTypeQVEntitySceneChanged, shown);
+        shown();
+    }
+    if (CoreFunction::IsStudioAppType()) {
         AddEventRegist(EventTypePlay, [this] {
             SurfaceGui.SetGraphicRaycaster(true);
             if (const auto& started = WorldGuiHooks::Get().editPlayStarted) started(*this);
         });
-        shown();
     }
 }
 

@@ -128,8 +128,7 @@ void QVUiDropdownComponent::Asleep() {
 void QVUiDropdownComponent::OnPick(int index) {
     value.Store(index);
     const int32_t guid = Entity().GetGuid();
-    LuaCmdService::ProcessLuaEvent(Owner(), LuaCmdService::ConcatGuid, QVEventType::uiDropdown_OnValueChange_, guid,
-                                   index + 1);
+    LuaCmdService::ProcessLuaEvent(Owner(), LuaCmdService::ConcatGuid, kDropdownPicked, guid, index + 1);
     if (ui::Dropdown* control = Bound()) {
         ui::ColorBlock colors = control->Colors();
         colors.selected = colors.normal;

@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "engine/scene/signal.h"
+#include "scripting/host/events/event_type.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
 #include "ui/widgets/widget_parts.h"
 
 namespace qv {
+
+/// The number under which scripts hear that a player picked an option of a dropdown; the folder's module declares what
+/// it means. Never renumber: scripts rely on it.
+inline constexpr auto kDropdownPicked = QVEventType{53};
 
 namespace ui {
 class Dropdown;

@@ -60,9 +60,9 @@ void QVUiScrollbarComponent::Awake() {
     ShowDirection(true);
     ApplyHandle();
     // Only now, so that waking raises nothing.
-    ReportValueChanges(
-        bar->onValueChanged, Entity(), QVEventType::UiScrollbar_OnValueChange_,
-        [](QVEntity& widget, float value) { static_cast<QVUiScrollbar&>(widget).UiScrollbar.Value.Set(value); });
+    ReportValueChanges(bar->onValueChanged, Entity(), kScrollbarValueChanged, [](QVEntity& widget, float value) {
+        static_cast<QVUiScrollbar&>(widget).UiScrollbar.Value.Set(value);
+    });
 }
 
 void QVUiScrollbarComponent::SetValue(float value) {

@@ -86,9 +86,9 @@ void QVUiSliderComponent::Awake() {
     ApplyFillRect();
     ApplyHandleRect();
     // Only now, so that waking raises nothing.
-    ReportValueChanges(
-        slider.onValueChanged, Entity(), QVEventType::UiSlider_OnValueChange_,
-        [](QVEntity& widget, float value) { static_cast<QVUiSlider&>(widget).UiSlider.Value.Set(value); });
+    ReportValueChanges(slider.onValueChanged, Entity(), kSliderValueChanged, [](QVEntity& widget, float value) {
+        static_cast<QVUiSlider&>(widget).UiSlider.Value.Set(value);
+    });
 }
 
 // A negative value is 0 at once; the bounds clamp it only when it is shown.

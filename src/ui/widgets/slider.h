@@ -2,11 +2,16 @@
 
 #include "core/scene_format/enums/ui_enums.h"
 #include "resources/store/asset_counters.h"
+#include "scripting/host/events/event_type.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/selectable_component.h"
 #include "ui/widgets/widget_parts.h"
 
 namespace qv {
+
+/// The number under which scripts hear that a slider's value changed; the folder's module declares what it means. Never
+/// renumber: scripts rely on it.
+inline constexpr auto kSliderValueChanged = QVEventType{56};
 
 namespace ui {
 class Slider;

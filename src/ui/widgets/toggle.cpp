@@ -65,7 +65,7 @@ void QVUiToggleComponent::Awake() {
     ApplyTargetGraphic();
     ApplyGraphic();
     // Only now, so that waking raises nothing.
-    ReportValueChanges(toggle->onValueChanged, Entity(), QVEventType::uiToggle_OnValueChange_,
+    ReportValueChanges(toggle->onValueChanged, Entity(), kToggleSwitched,
                        [](QVEntity& widget, bool on) { static_cast<QVUiToggle&>(widget).UiToggle.IsOn.Set(on); });
 }
 

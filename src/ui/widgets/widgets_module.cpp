@@ -32,11 +32,19 @@ void RegisterWidgetClasses() {
 }
 
 /// The events that the widgets raise to scripts. A new one takes a number of its own beside its widget,
-/// `constexpr auto kUiDialClicked = QVEventType{107};`, and its row here.
+/// `inline constexpr auto kUiDialTurned = QVEventType{107};`, and its row here.
 void DeclareWidgetEvents() {
     static constexpr EventMeaning kEvents[] = {
         {QVEventType::UiButton_OnClick_, "UiButton_OnClick_", true, "button, button",
          "a button was clicked, in the clicking player's scripts"},
+        {kDropdownPicked, "uiDropdown_OnValueChange_", true, "dropdown, option",
+         "a player picked an option of a dropdown, counted from 1, in the picking player's scripts"},
+        {kScrollbarValueChanged, "UiScrollbar_OnValueChange_", true, "scrollbar, value",
+         "a scrollbar's value changed, by its player's dragging or a script, on that side"},
+        {kSliderValueChanged, "UiSlider_OnValueChange_", true, "slider, value",
+         "a slider's value changed, by its player's dragging or a script, on that side"},
+        {kToggleSwitched, "uiToggle_OnValueChange_", true, "toggle, on",
+         "a toggle was switched on or off, by its player or a script, on that side"},
     };
     DeclareEvents(kEvents);
 }

@@ -3,11 +3,15 @@
 #include <bitset>
 #include <cstdint>
 
+#include "scripting/host/events/event_type.h"
 #include "scripting/host/events/script_value.h"
 
 // Scripts know all of these numbers.
 
 namespace qv {
+
+/// The number under which scripts hear that the player zoomed the camera; the folder's module declares its meaning.
+inline constexpr auto kCameraZoomed = QVEventType{31};
 
 /// The "SCROLLBUTTON" is the middle one. Nothing raises the two jump events.
 enum INPUT_SERVICE_ENUM : int32_t {

@@ -2,8 +2,10 @@
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/object_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
+#include "world/input/input_events.h"
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
 
@@ -30,8 +32,19 @@ void BindInputScripts(ScriptApi& api) {
     BindInputQueries(api);
 }
 
+/// The events that the player's input raises to scripts.
+void DeclareInputEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kCameraZoomed, "CAMERA_ZOOM", false, "distance in m", "the player zoomed the camera"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module InputModule() {
-    return {.classes = RegisterInputClasses, .connect = ConnectInput, .scripts = BindInputScripts};
+    return {.classes = RegisterInputClasses,
+            .events = DeclareInputEvents,
+            .connect = ConnectInput,
+            .scripts = BindInputScripts};
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
+#include "world/input/input_events.h"
 #include "world/input/input_helper.h"
 #include "world/input/input_hooks.h"
 #include "world/input/mouse_service.h"
@@ -52,7 +53,7 @@ void RaiseWheelZoom() {
     if (notches == 0 || !QVAppService::sharedInstance().IsActive || !IsWheelOverGame()) return;
     const float zoom = notches * MouseService::ShareInstance().PCYSencitivity;
     InputEvents::SendInputServiceEvents(INPUT_ZOOM, {zoom});
-    LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, QVEventType::CAMERA_ZOOM, zoom);
+    LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kCameraZoomed, zoom);
 }
 
 bool IsInsideGameView(Vector2 point) {

@@ -9,6 +9,7 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/joint.h"
+#include "world/joints/joint_events.h"
 #include "world/joints/ownership/joint_record.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_parent.h"
@@ -173,8 +174,8 @@ void QVJointComponent::DestroyJoint() {
 void QVJointComponent::RaiseJointBreak(int32_t targetGuid) const {
     const QVEntity* parent = Entity().GetParent();
     if (!parent || CoreFunction::IsDestroyAlling) return;
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::QV_EVENT_JointBreak,
-                                parent->GetGuid(), targetGuid, GetObjGuid());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kJointBroke, parent->GetGuid(), targetGuid,
+                                GetObjGuid());
 }
 
 void QVJointComponent::Hold(physics::Joint& joint) {

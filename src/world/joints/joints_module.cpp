@@ -7,10 +7,12 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/replication_messages.h"
 #include "net/room/room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/connect_point.h"
 #include "world/joints/forces/constant_force.h"
 #include "world/joints/forces/explosion.h"
+#include "world/joints/joint_events.h"
 #include "world/joints/kinds/character_joint.h"
 #include "world/joints/kinds/fixed_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
@@ -105,8 +107,21 @@ void BindJointsScripts(ScriptApi& api) {
     BindBodyLookup(api);
 }
 
+/// The events that joints and explosions raise to scripts.
+void DeclareJointEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kJointBroke, "QV_EVENT_JointBreak", false, "part, connected part, joint", "a joint broke"},
+        {kExplosionHit, "Lua_EVENT_Explosion_Hit", false, "explosion, part, distance in m",
+         "an explosion reached a part"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module JointsModule() {
-    return {.classes = RegisterJointClasses, .connect = ConnectJoints, .scripts = BindJointsScripts};
+    return {.classes = RegisterJointClasses,
+            .events = DeclareJointEvents,
+            .connect = ConnectJoints,
+            .scripts = BindJointsScripts};
 }
 
 }  // namespace qv

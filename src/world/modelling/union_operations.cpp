@@ -33,7 +33,8 @@ bool IsRecordedOnly(int32_t owner) {
 }
 
 bool CarriesOutRecorded(int32_t owner) {
-    if (owner == CLIENT_OWNER) return CoreFunction::IsNetWorkClientAppType();
+    // Every client world copies its room's server world, a local game's included.
+    if (owner == CLIENT_OWNER) return CoreFunction::IsClientAppType();
     return IsRecordedOnly(owner);
 }
 

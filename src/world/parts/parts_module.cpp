@@ -1,11 +1,13 @@
 #include "world/parts/parts_module.h"
 
+#include "scripting/host/events/event_meanings.h"
 #include "world/parts/containers/folder.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/meshes/mesh_part.h"
 #include "world/parts/meshes/special_mesh.h"
 #include "world/parts/part.h"
+#include "world/parts/part_events.h"
 #include "world/parts/spawn/spawn.h"
 
 #include "scripting/api/script_api.h"
@@ -31,8 +33,20 @@ void BindPartsScripts(ScriptApi& api) {
     BindPartNames(api);
 }
 
+/// The events that parts and models raise to scripts.
+void DeclarePartEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kScriptModelLoaded, "AssetService_LoadModel_", true, "asset id, model",
+         "the model that a script asked for by its asset id has loaded; -1 where nothing was"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PartsModule() {
-    return {.classes = RegisterPartClasses, .connect = RegisterModelMessages, .scripts = BindPartsScripts};
+    return {.classes = RegisterPartClasses,
+            .events = DeclarePartEvents,
+            .connect = RegisterModelMessages,
+            .scripts = BindPartsScripts};
 }
 
 }  // namespace qv

@@ -56,7 +56,9 @@ const QVScenePrimitive::Links& QVScenePrimitive::LinksOrNone() const {
 
 void QVScenePrimitive::SetSplitParent(WeldedAssembly* assembly) {
     const Handle<WeldedAssembly> wanted = assembly;
-    if (std::exchange(splitParent_, wanted) != wanted) PhysicsProperty.IsSplit.Set(assembly && IsActive);
+    if (std::exchange(splitParent_, wanted) == wanted) return;
+    ++WeldedAssembly::membershipChanges;
+    PhysicsProperty.IsSplit.Set(assembly && IsActive);
 }
 
 QVSceneInfo* QVScenePrimitive::GetAssembly() const {

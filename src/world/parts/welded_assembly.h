@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/object_model/placed/base_primitive.h"
@@ -15,6 +16,10 @@ class QVScenePrimitive;
 /// What parts and models know of the welded assembly that moves them as one body. QVSplitParent derives from it.
 class WeldedAssembly : public QVBasePrimitive {
 public:
+    /// Grows whenever a part joins or leaves an assembly. What the welds know of assemblies without a search holds only
+    /// while it stays as it was.
+    static inline uint64_t membershipChanges = 0;
+
     /// It waits in the queue of QVEntityManager::AddDirtySplitParent.
     bool dirty = false;
     bool isForceUpadate = false;

@@ -5,6 +5,7 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/sender_rights.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "world/parts/part_hooks.h"
@@ -13,6 +14,7 @@
 #include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
+#include "world/physics/physics_events.h"
 
 #include "scripting/api/script_api.h"
 #include "world/physics/script_functions/script_functions.h"
@@ -37,8 +39,8 @@ void OnClientCollision(const CS_PlayerCollsionCallBack& report, int32_t sender) 
     if (!MayReportContactOf(sender, receiver) && !MayReportContactOf(sender, other)) return;
     if (const auto* part = receiver->As<QVScenePrimitive>(); part && !part->PhysicsProperty.IsCollisionCallBack())
         return;
-    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_Collision,
-                                report.Type, report.Guid1, report.Guid2, report.Guid3);
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, kCollision, report.Type, report.Guid1,
+                                report.Guid2, report.Guid3);
 }
 
 void ConnectCollisions() {
@@ -81,8 +83,20 @@ void BindPhysicsScripts(ScriptApi& api) {
     BindTouches(api);
 }
 
+/// The events that contacts raise to scripts.
+void DeclarePhysicsEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kCollision, "Lua_Event_Collision", false, "kind, part, toucher, other",
+         "a contact of a part whose IsCollisionCallBack is set: kind 0 touch and 2 its end between two solid "
+         "bodies, 3 and 5 the same where one is a trigger, as an avatar's body parts are, so that an avatar's "
+         "touches come as 3 and 5 only; toucher is the avatar for any of its body parts, else other. Also heard "
+         "under `EventManager.ConcatKey(58, part)`, whose handler gets all four values"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PhysicsModule() {
-    return {.connect = ConnectPhysics, .scripts = BindPhysicsScripts};
+    return {.events = DeclarePhysicsEvents, .connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

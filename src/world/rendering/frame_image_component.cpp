@@ -6,6 +6,7 @@
 #include "engine/render/texture.h"
 #include "engine/tasks/clock.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 
 namespace qv {
 namespace {
@@ -73,8 +74,7 @@ void QVFrameImageComponent::EndPass() {
         return;
     }
     Playing.Set(false);
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_onQVFrameEmojiEnded,
-                                GetObjGuid());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kFrameEmojiEnded, GetObjGuid());
 }
 
 QVFrameImageComponentListener* QVFrameImageComponent::Listener() const {
@@ -100,7 +100,7 @@ void QVFrameImageComponent::OnPlaying() {
     listener->SetTiles();
     listener->OnPlaying(Playing());
     // Last, because its handlers may destroy the entity.
-    const auto event = Playing() ? QVEventType::Lua_EVENT_onQVFrameEmojiPlay : QVEventType::Event_FrameEmojiStop;
+    const auto event = Playing() ? kFrameEmojiPlayed : kFrameEmojiStopped;
     LuaCmdService::ProcessLuaEvent(Owner(), LuaCmdService::ConcatGuid, event, GetObjGuid());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "resources/store/asset_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/materials/material_service.h"
 #include "world/materials/profiler_helper.h"
 #include "world/parts/part_hooks.h"
@@ -12,6 +13,7 @@
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/environment/light.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/sound/text_audio.h"
 #include "world/rendering/tween/tween.h"
@@ -52,8 +54,34 @@ void BindRenderingScripts(ScriptApi& api) {
     BindRenderingNames(api);
 }
 
+/// The events that sounds, speech, tweens, frame emojis and loading assets raise to scripts.
+void DeclareRenderingEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kSoundPlayed, "Played", true, "sound", "a sound started"},
+        {kSoundEnded, "Ended", true, "sound", "a sound played to its end"},
+        {kSoundStopped, "Stopped", true, "sound", "a sound was stopped"},
+        {kSoundPaused, "Paused", true, "sound", "a sound was paused"},
+        {kSoundResumed, "Resumed", true, "sound", "a sound went on after a pause"},
+        {QVEventType::OnComplete, "OnComplete", true, "tween", "a tween finished"},
+        {QVEventType::OnStepComplete, "OnStepComplete", true, "tween", "a tween made a step"},
+        {kSpeechReady, "TextToAudioComplete", true, "text audio, text audio",
+         "a text audio's speech is ready to play, from its cache or just spoken"},
+        {kAssetPreloaded, "Lua_EVENT_AssetLoaded", false, "asset id", "a preloaded asset is there, or failed"},
+        {kFrameEmojiEnded, "Lua_EVENT_onQVFrameEmojiEnded", false, "emoji", "a frame emoji ended"},
+        {kSoundClipLoaded, "Lua_EVENT_AudioAssetComplete", true, "sound", "a sound's clip has loaded"},
+        {kFrameImageLoaded, "Lua_EVENT_FrameImageAssetComplete", true, "image", "a frame image's picture has loaded"},
+        {kAnimationClipLoaded, "Lua_EVENT_AnimationAssetComplete", true, "animation", "an animation's clip has loaded"},
+        {kFrameEmojiPlayed, "Lua_EVENT_onQVFrameEmojiPlay", true, "emoji", "a frame emoji began"},
+        {kFrameEmojiStopped, "Event_FrameEmojiStop", true, "emoji", "a frame emoji was stopped"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module RenderingModule() {
-    return {.classes = RegisterRenderingClasses, .connect = ConnectRendering, .scripts = BindRenderingScripts};
+    return {.classes = RegisterRenderingClasses,
+            .events = DeclareRenderingEvents,
+            .connect = ConnectRendering,
+            .scripts = BindRenderingScripts};
 }
 
 }  // namespace qv

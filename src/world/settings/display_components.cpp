@@ -4,6 +4,7 @@
 #include "core/scene_format/legacy/setting_records.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
+#include "world/settings/setting_events.h"
 
 namespace qv {
 
@@ -61,7 +62,7 @@ void QVMiniMapComponent::Awake() {
 
 void QVMiniMapComponent::OnIsShow() {
     map.isShowMiniMap = IsMiniMapShow();
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_isShow, IsMiniMapShow());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kGameWindowShown, IsMiniMapShow());
 }
 
 void QVMiniMapComponent::OnFileName() {

@@ -5,9 +5,11 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/media_messages.h"
 #include "scripting/api/script_api.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/parts/part_hooks.h"
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
+#include "world/settings/setting_events.h"
 #include "world/settings/settings_panel_hooks.h"
 
 namespace qv {
@@ -63,8 +65,19 @@ void ConnectSettings() {
         .Detach();
 }
 
+/// The events that the game's settings raise to scripts.
+void DeclareSettingEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kGameWindowShown, "Lua_Event_isShow", false, "shown", "the game's window was shown or hidden"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module SettingsModule() {
-    return {.classes = RegisterSettingClasses, .connect = ConnectSettings, .scripts = BindSettingsPanel};
+    return {.classes = RegisterSettingClasses,
+            .events = DeclareSettingEvents,
+            .connect = ConnectSettings,
+            .scripts = BindSettingsPanel};
 }
 
 }  // namespace qv

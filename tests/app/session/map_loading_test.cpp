@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/modules/modules.h"
+#include "app/session/map_archive.h"
 #include "app/session/map_version.h"
 #include "app/session/progress_bar_value.h"
 #include "app/session/scene_service.h"
@@ -186,6 +187,24 @@ TEST_F(MapLoading, OnlyTheFilesThatTheMapReadsAreUnpacked) {
     }
     std::ranges::sort(unpacked);
     EXPECT_THAT(unpacked, testing::ElementsAre("1.minimap", "1.script", "1.version", kMapFile));
+}
+
+TEST(MapEntries, TheExtensionIsTheFileNamesAndNotAFoldersOne) {
+    struct Entry {
+        const char* name;
+        bool kept;
+    };
+    for (const auto [name, kept] : {Entry{"scene", true},
+                                    {"a.b/scene", true},
+                                    {"a.b\\scene", true},
+                                    {"dir.v2/x.lua", false},
+                                    {"dir.lua/1.script", true},
+                                    {".hidden", true},
+                                    {"x.tar.gz", false},
+                                    {"x.gz.csv", true},
+                                    {"Minimap.minimap", true}}) {
+        EXPECT_EQ(IsUsedByTheMap(name), kept) << name;
+    }
 }
 
 TEST_F(MapLoading, WhatKilledUnpacksAndDownloadsLeftIsRemoved) {

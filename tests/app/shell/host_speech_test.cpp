@@ -81,9 +81,13 @@ TEST_F(HostSpeech, RequestsGoToTheHostOneAtATimeAndEachAnswerReachesItsRequester
     ASSERT_TRUE(test::StepUntil([&] { return answers.size() == 3; })) << log.Text();
     EXPECT_TRUE(answers[2]);
     EXPECT_EQ(ReadFile(*XFTTS::CachePath(kThird)), wav);
+    const Bytes late = PcmToWav{}.ToWav(Bytes(1600, 9));
+    ASSERT_TRUE(host.Send("GameWorldController", "TextToSpeechCallback2", ToBase64(ByteView(late))));
     ASSERT_TRUE(host.Send("GameWorldController", "TextToSpeechCallback", "error: late"));
-    test::StepFrames(5);
+    // The messages are handled in turn: once the last is logged, both have been.
+    ASSERT_TRUE(test::StepUntil([&] { return log.Text().find("data :error: late") != std::string::npos; }));
     EXPECT_EQ(answers.size(), 3u);
+    EXPECT_EQ(ReadFile(*XFTTS::CachePath(kThird)), wav) << "its request was answered already";
     EXPECT_TRUE(XFTTS::Instance().DequeueFlag());
 }
 

@@ -5,14 +5,18 @@
 #include "app/shell/teardown.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/inject.h"
 #include "fixtures/legacy/legacy_file.h"
+#include "net/room/player_mgr.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
+#include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/scripts/script_manager.h"
 
 namespace qv {
@@ -72,6 +76,35 @@ TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {
     EXPECT_THAT(printed, ElementsAre("server got t1 from 1", "server got t2 from 1", "server got t3 from 1",
                                      "client got back t1", "client got back t2", "client got back t3",
                                      "server got t4 from 1", "client got back t4"));
+}
+
+TEST_F(LocalGame, RunsTheServerWorldBesideTheClientWorldEachWithItsOwnEvents) {
+    constexpr std::string_view kListener =
+        R"(EventManager.AddEventHandle("WORLD_CHECK", function(text) print("{} heard " .. text) end))";
+    Play(fmt::format(kListener, "server") + "\nWorld.Create('Part', World.WorkSpace).Name = 'Made'",
+         fmt::format(kListener, "local"));
+    // What the server's scripts make is the server world's, and the client world holds a copy, as in a room.
+    const auto made = [](int32_t owner) -> QVEntity* {
+        QVEntity* workspace = CoreFunction::GetWorkSpaceEntity(owner);
+        return workspace ? workspace->GetSpecialChild([](QVEntity& e) { return e.Name() == "Made"; }, false) : nullptr;
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return made(CLIENT_OWNER) != nullptr; })) << log.Text();
+    ASSERT_TRUE(made(SERVER_OWNER));
+    EXPECT_NE(made(SERVER_OWNER), made(CLIENT_OWNER));
+    EXPECT_EQ(made(SERVER_OWNER)->GetGuid(), made(CLIENT_OWNER)->GetGuid());
+    // So is the player, whom the server world made and whose avatar it knows.
+    const Player* player = PlayerMgr::FindByUid(1);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(player->Guid, SERVER_OWNER));
+    EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(player->Guid, CLIENT_OWNER));
+    // Their bodies are in two physics worlds, which never meet.
+    EXPECT_NE(&QVEntityManager::GetPhysicsScene(SERVER_OWNER), &QVEntityManager::GetPhysicsScene(CLIENT_OWNER));
+
+    printed.clear();
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, "WORLD_CHECK", "one");
+    LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, "WORLD_CHECK", "two");
+    test::StepFrames(2);
+    EXPECT_THAT(printed, ElementsAre("server heard one", "local heard two"));
 }
 
 TEST_F(LocalGame, PlaysAMapOfTheOlderFormat) {

@@ -26,7 +26,7 @@ protected:
     /// Stands the character at `place`, facing along `heading` degrees about y, lets the camera follow, and keeps the
     /// picture in the folder that QUOVALE_TEST_PICTURES names, if it names one.
     void LookFrom(Vector3 place, float heading, const std::string& name) {
-        Character()->Transform.SetPosition(place);
+        PlaceCharacter(place);
         Character()->Transform.SetRotation(Quaternion::Euler(0, heading, 0));
         Frames(24);
         if (test::PictureFile(name)) test::ShootScreen(*drawing, name);
@@ -65,7 +65,7 @@ TEST_F(SampleMapEffects, SparksASwingTrailASignAndABarrelThatGoesOff) {
     LookFrom({-6.2f, 0.1f, 25}, 0, "sign");
 
     // Onto the pad beside the barrel, facing it, so that the last frame shows the blast.
-    Character()->Transform.SetPosition({-23, 0.6f, -6});
+    PlaceCharacter({-23, 0.6f, -6});
     Character()->Transform.SetRotation(Quaternion::Euler(0, -90, 0));
     ASSERT_TRUE(test::StepUntil([] { return Particles("Fire") > 0; }, 30)) << log.Text();
     EXPECT_GT(Particles("Smoke"), 0u);

@@ -12,6 +12,7 @@
 #include "app/shell/shell_test.h"
 #include "characters/avatar/avatar.h"
 #include "characters/players/player.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
@@ -70,6 +71,13 @@ protected:
     }
 
     static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
+    /// Puts the character there, in the server world too where it runs in this process, so that the server's does
+    /// not cross the map to follow.
+    static void PlaceCharacter(Vector3 at) {
+        Character()->Transform.SetPosition(at);
+        auto* twin = QVEntityManager::GetQVEntityByGuid<QVAvatar>(Character()->GetGuid(), SERVER_OWNER);
+        if (twin) twin->Transform.SetPosition(at);
+    }
     static Vector3 Where() { return Character()->GetGameObject()->Position(); }
     static QVCamera& Camera() {
         const auto* workspace =

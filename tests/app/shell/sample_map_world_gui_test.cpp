@@ -28,7 +28,7 @@ protected:
     /// Stands the character at `place` facing the tower's sign (along +z), lets the camera follow, and clicks where
     /// the bell shows on the screen.
     void ClickTheBellFrom(Vector3 place) {
-        Character()->Transform.SetPosition(place);
+        PlaceCharacter(place);
         Character()->Transform.SetRotation(Quaternion::Identity());
         Frames(24);
         const render::Camera* camera = render::Camera::Main();

@@ -13,6 +13,7 @@
 #include "engine/scene/frame_loop.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "packer/packer.h"
+#include "scenarios/signed_in.h"
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_calls.h"
 #include "support/frames.h"
@@ -22,7 +23,8 @@ namespace qv::test {
 /// A headless client in this process, whose configuration leads to a stand-in backend.
 class ShellTest : public RuntimeTest {
 protected:
-    ShellTest() {
+    /// A few serving threads, so that the games' heaps stop growing with them after the first rounds.
+    explicit ShellTest(backend::Options backendOptions = {.workers = 4}) : backend(std::move(backendOptions)) {
         options.headless = true;
         options.log = true;
         options.configFolder = dataFolder / "config";
@@ -46,22 +48,13 @@ protected:
         ASSERT_TRUE(WriteFileAtomically(options.localMap, packer::PackMap(dataFolder / "map")));
     }
 
-    /// Makes the account, unless it is known, and gives it a token: the environment of another program signed in to it.
-    std::vector<std::string> SignedIn(const std::string& account) {
-        backend::User user =
-            backend.accounts.Find(account).value_or(backend::User{.account = account, .nickName = account});
-        user.token = "token-of-" + account;
-        backend.accounts.Add(user);
-        return {"QUOVALE_TOKEN=" + user.token};
-    }
+    /// The environment of another program signed in to the account, which is made here unless it is known.
+    std::vector<std::string> SignedIn(const std::string& account) { return test::SignedIn(backend.accounts, account); }
 
     /// Signed in as `options.account`, whose account is made here unless it is known.
     void Start() {
-        backend::User user = backend.accounts.Find(options.account)
-                                 .value_or(backend::User{.account = options.account, .nickName = options.account});
         if (options.token.empty()) options.token = "token-of-" + options.account;
-        user.token = options.token;
-        backend.accounts.Add(user);
+        GiveToken(backend.accounts, options.account, options.token);
         application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
     }
 
@@ -101,8 +94,7 @@ protected:
         LuaService::DoLuaString(AppFacade::Instance().Lua()->State(), code, "test");
     }
 
-    // A few serving threads, so that the games' heaps stop growing with them after the first rounds.
-    backend::Backend backend{{.workers = 4}};
+    backend::Backend backend;
     ProgramOptions options;
     std::optional<Application> application;
     /// By the map's scripts.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 #include "core/runtime/debug_cmd_services.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "engine/io/folders.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/protocol/proto_tool.h"
@@ -38,6 +41,8 @@ constexpr const char* kServerInfo = "server_info/serversInfo_1_0_1.json";
 
 class StartUp : public test::ShellTest {
 protected:
+    using ShellTest::ShellTest;
+
     static bool IsLoginChosen() {
         const auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager");
         return manager && manager->Initialize;
@@ -90,6 +95,52 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+/// Where the server list names a chat broker, a game's login asks the backend for the chat's credentials first.
+class StartUpWithChat : public StartUp {
+protected:
+    StartUpWithChat() : StartUp({.chat = true, .workers = 4}) {}
+};
+
+TEST_F(StartUpWithChat, AChatLoginThatIsRefusedGoesOnWithoutChat) {
+    backend.Publish({.mapId = 5}, AsBytes("an archive"));
+    options.mapId = 5;
+    // The backend gave the account no such token: it refuses the chat's login, and the match service the room, which
+    // ends the game with the reason.
+    backend.accounts.Add({.account = options.account});
+    options.token = "guessed";
+    application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
+    ASSERT_TRUE(test::StepUntil(FrameLoop::IsQuitting)) << log.Text();
+
+    ASSERT_EQ(backend.server.Received("im/login").size(), 1u);
+    EXPECT_EQ(backend.server.Received("match/join").size(), 1u) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("Signed in without chat: the chat's login failed: HTTP status 400"));
+    EXPECT_EQ(Outcome::Code(), ExitCode::NoService);
+    EXPECT_THAT(Outcome::Reason(), HasSubstr("no room: EC_REQUEST_MATCH_ACCOUNT_ERR"));
+    EXPECT_EQ(AppConst().IMToken, "");
+}
+
+TEST_F(StartUp, WhatAKilledFetchLeftIsRemovedAtTheStartAndNothingElse) {
+    namespace fs = std::filesystem;
+    const fs::path archives = DataFolder() / "Scene", unpacked = archives / "Extract";
+    // No process has so high an id. This process is the one that starts the client, and its own work goes on.
+    const fs::path killed = unpacked / ".unpacking-2147483000-aBcDeF";
+    const fs::path download = archives / ".downloading-2147483000-T1map";
+    const fs::path running = unpacked / fmt::format(".unpacking-{}-aBcDeF", getpid());
+    const fs::path users = dataFolder / "mine", kept = unpacked / "T1map" / "T1map";
+    for (const fs::path& file : {killed / "scene", download, running / "scene", users / "scene", kept}) {
+        ASSERT_TRUE(WriteFileAtomically(file, "left"));
+    }
+    // Links by the names of the work lead elsewhere, and are nobody's work.
+    const fs::path links[] = {unpacked / ".unpacking-2147483000-link", archives / ".downloading-2147483000-link"};
+    for (const fs::path& link : links) fs::create_directory_symlink(users, link);
+
+    Start();
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(download));
+    for (const fs::path& file : {running / "scene", users / "scene", kept}) EXPECT_TRUE(fs::exists(file)) << file;
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link;
 }
 
 TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {

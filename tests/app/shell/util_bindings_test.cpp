@@ -201,6 +201,29 @@ TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheir
                                                       "UploadVideoDataErrorCode 1 2", "BornEntityError bad 3",
                                                       "UploadClothEntity thumb cloth f1", "ForQuitGameHandle",
                                                       "QueryRecordLimit"));
+        // Every other message that an iOS host has a function for, each with its own arguments.
+        ios.calls.clear();
+        InterfaceForApp::GetServerInfoFailedForApp();
+        InterfaceForApp::toAppForVersionType("beta");
+        InterfaceForApp::releaseResourcesSucceed();
+        InterfaceForApp::toAppForLogOutAccount();
+        InterfaceForApp::toAppForEnterGame();
+        InterfaceForApp::quitGame();
+        InterfaceForApp::toAppForUploadVideoDataSucceed("f2", "a2");
+        InterfaceForApp::toAppForUploadVideoEntity("thumb", "dance", "f3");
+        InterfaceForApp::toAppForLeaveDisplayWindow();
+        InterfaceForApp::toAppForClothTextureData("texture", "f4");
+        InterfaceForApp::toAppForClothTextureDataFailed();
+        InterfaceForApp::toAppForGoToUserDiyPage("scene9");
+        InterfaceForApp::OutChangeCloth();
+        InterfaceForApp::toAppForTakePhotoSucceed();
+        InterfaceForApp::toAppForGetUserClothData();
+        EXPECT_THAT(ios.calls, ::testing::ElementsAre(
+                                   "GetServerInfoFailedForApp", "versionTypeStrForApp beta", "ReleasResourcesSucceed",
+                                   "ForBeLogoutMsg", "EnterGame", "QuitGameForApp 0", "UploadVideoDataSucceed f2 a2",
+                                   "UploadVideoEntity thumb dance f3", "LeaveDisplayWindow",
+                                   "ClothTextureData texture f4", "ClothTextureDataFailed", "GoToUserDiyPage scene9",
+                                   "OutChangeClothForApp", "ForTakePhotoSucceed", "GetUserClothData"));
     }
     {
         // An Android host hears the same messages by its activity's methods, and none of the iOS functions.

@@ -117,7 +117,7 @@ void VehicleGame::GetInDriveAndGetOut() {
     // The spawn puts the character anywhere on its pad, and the keys' straight route from some of those places, such as
     // its edge nearest the car level with the seat, ends wedged under the frame between the wheels. The walk starts in
     // the pad's middle, so that every run takes the same way in.
-    Character()->Transform.SetPosition({0, Where().y, 0});
+    PlaceCharacter({0, Where().y, 0});
     Frames(24);
     const Vector3 start = Where();
     printed.clear();

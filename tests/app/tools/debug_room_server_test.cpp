@@ -277,6 +277,38 @@ TEST_F(DebugRoomServerTest, TestPlayersAreNamedByUidUnlessTheEditorDebugsNothing
     AppConst() = {};
 }
 
+TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterOnlyItsKeyLetsInAndItPlaysAsGiven) {
+    room.AdmitOnly("the-key", proto::PlayerInfo{.Account = "me", .NickName = "Me"});
+    const auto enter = [&](Client& client, const std::optional<std::string>& token) {
+        proto::CSEnterRoom request{.player_guid = "me"};
+        if (token) request.publicParam.Ensure().token = *token;
+        const size_t before = client.Count(MSGID::MSG_SCEnterRoom);
+        client.Send(MSGID::MSG_CSEnterRoom, request);
+        EXPECT_TRUE(RunUntil([&] { return client.Count(MSGID::MSG_SCEnterRoom) > before; }));
+        return client.Last<proto::SCEnterRoom>(MSGID::MSG_SCEnterRoom);
+    };
+    for (const std::optional<std::string>& token :
+         {std::optional<std::string>(), std::optional<std::string>("guess")}) {
+        Client& stranger = Connect();
+        EXPECT_EQ(enter(stranger, token).code, proto::ResponseCode::account_be_reject);
+        EXPECT_EQ(room.playerMap.Find("me"), nullptr);
+    }
+    Client& own = Connect();
+    const proto::SCEnterRoom answer = enter(own, "the-key");
+    EXPECT_EQ(answer.code, proto::ResponseCode::success);
+    EXPECT_EQ(answer.uid, 1);
+    own.Send(MSGID::MSG_CSPlayerLoadEntityOver, proto::CSPlayerLoadEntityOver{.player_guid = "me"});
+    ASSERT_TRUE(RunUntil([&] { return PlayerMgr::GetPlayerNum() == 1; }));
+    EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "me");
+    EXPECT_EQ(PlayerMgr::GetPlyerNickName(1), "Me");
+
+    // Cleared up, the server lets anyone in again, as the editor's test play needs.
+    room.ServerClearUp(false);
+    ASSERT_TRUE(room.StartDebugServer(0));
+    clients.clear();
+    EXPECT_EQ(Enter(Connect(), "100001").code, proto::ResponseCode::success);
+}
+
 TEST_F(DebugRoomServerTest, AKickRequestEndsOnlyTheSendersConnectionAndNamesOnlyItsOwnAccount) {
     QVAppService::sharedInstance().DebugerType = DebugType::Server;
     Client& ann = Join("100001");

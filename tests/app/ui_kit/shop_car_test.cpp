@@ -54,8 +54,13 @@ TEST_F(ShopCars, ThePanelTakesTheHeightOfItsRowsAtMostFour) {
         float height;
     };
     const Case cases[] = {
-        {6, 4, 0, 0, 2, 10 + 70 + 100.0f}, {9, 2, 0, 0, 4, 10 + 3 * 70 + 100.0f}, {1, 4, 0, 0, 1, 10 + 100.0f},
-        {0, 4, 0, 0, 0, 100 - 60.0f},      {1, 4, 2, 3, 1, 10 + 100.0f},
+        {6, 4, 0, 0, 2, 10 + 70 + 100.0f},
+        {9, 2, 0, 0, 4, 10 + 3 * 70 + 100.0f},
+        {1, 4, 0, 0, 1, 10 + 100.0f},
+        {0, 4, 0, 0, 0, 100 - 60.0f},
+        // Neither a name without a digit nor an inactive item takes a cell.
+        {1, 2, 2, 0, 1, 10 + 100.0f},
+        {1, 2, 0, 2, 1, 10 + 100.0f},
     };
     for (const Case& expected : cases) {
         const Cart cart = Make(expected.items, expected.perRow, expected.others, expected.hidden);
@@ -64,6 +69,18 @@ TEST_F(ShopCars, ThePanelTakesTheHeightOfItsRowsAtMostFour) {
         EXPECT_EQ(cart.panel->SizeDelta().y, expected.height) << expected.items;
         cart.holder->Destroy();
     }
+}
+
+TEST_F(ShopCars, WithoutAMaskItIsSizedAndPlacedJustBelowButDoesNotMove) {
+    const Cart cart = Make(5, 4);
+    cart.view->mask = nullptr;
+    cart.holder->SetActive(true);
+    test::StepSeconds(0.3);
+    EXPECT_EQ(cart.panel->SizeDelta().y, 10 + 70 + 100.0f);
+    EXPECT_EQ(cart.panel->AnchoredPosition(), Vector2(0, -180));
+    cart.view->CloseShopCar();
+    test::StepSeconds(0.3);
+    EXPECT_TRUE(cart.holder->IsActiveSelf());
 }
 
 TEST_F(ShopCars, ItSlidesUpOntoItsPlaceAndDownOutOfViewHidingItsParent) {

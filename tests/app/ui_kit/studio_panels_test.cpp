@@ -65,10 +65,14 @@ TEST_F(StudioPanels, TheEditorsPanelKeysButtonsByNameAndPassesOnItsControlsChang
     Click({50, 35});
     Click({250, 35});
     EXPECT_EQ(Heard(), "Awake EditorPanel alone;Start;click Ok;");
-    // Removed, a click reaches nothing that was added at run time.
+    // Removed by its name, a click reaches nothing that was added at run time, by the panel or by other code.
+    int others = 0;
+    const Subscription other = second.onClick.Connect([&] { ++others; });
     behaviour.RemoveClick(&second.GetNode());
     Click({50, 35});
+    Click({250, 35});
     EXPECT_EQ(Heard(), "Awake EditorPanel alone;Start;click Ok;");
+    EXPECT_EQ(others, 0);
     lua::Ref::Global(lua, "addClick").Call(&panel, &second.GetNode());
     behaviour.ClearClick();
     Click({250, 35});

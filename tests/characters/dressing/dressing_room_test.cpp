@@ -39,6 +39,7 @@ protected:
     ~DressingRoomTest() override {
         Cloth::Reset();
         AppConst().GatewayUrl.clear();
+        AppConst().Token.clear();
         AppConst().QVAssetResDetailUrl.clear();
         AppConst().QVAssetUrlCN.clear();
     }
@@ -252,6 +253,8 @@ TEST_F(DressingRoomTest, BothPicturesAreUploadedForTheAccountAndReadBackAsTheyWe
     test::Stage stage;
     int uploaded = 0;
     Cloth::photoUploaded = [&] { ++uploaded; };
+    backend.accounts.Add({.account = "42", .token = "t42"});
+    AppConst().Token = "t42";
     Cloth::AccountId = "42";
     Cloth::UpLoadTexture();
     const render::Image head = Pattern(48, 32);
@@ -271,21 +274,24 @@ TEST_F(DressingRoomTest, BothPicturesAreUploadedForTheAccountAndReadBackAsTheyWe
     }
 }
 
-TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAForeignDigestAndForWhatIsNoSuchPicture) {
+TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAStrangerAndForWhatIsNoSuchPicture) {
+    backend.accounts.Add({.account = "7", .token = "t7"});
+    backend.accounts.Add({.account = "8", .token = "t8"});
     const Bytes png = Pattern(8, 8).EncodePng();
-    const auto post = [&](const std::string& account, const std::string& digest, Bytes file, int64_t size) {
+    const auto post = [&](const std::string& account, const std::string& digest, const std::string& token, Bytes file,
+                          int64_t size) {
         const nlohmann::ordered_json info{{"accountid", account}, {"accmd5", digest}, {"filesize", size}};
-        return backend::Fetch(HttpRequest::PostForm(
-                                  backend.Url() + "file/uploadcover",
-                                  {HttpFormPart::Text("accountInfo", info.dump()),
-                                   HttpFormPart::File("uploadfile", std::move(file), "uploadfile.png", "image/png")}))
-            .status;
+        std::vector<HttpFormPart> form{
+            HttpFormPart::Text("accountInfo", info.dump()),
+            HttpFormPart::File("uploadfile", std::move(file), "uploadfile.png", "image/png")};
+        if (!token.empty()) form.push_back(HttpFormPart::Text("token", token));
+        return backend::Fetch(HttpRequest::PostForm(backend.Url() + "file/uploadcover", std::move(form))).status;
     };
     const auto size = static_cast<int64_t>(png.size());
-    ASSERT_EQ(post("7", "first", png, size), 200);
+    ASSERT_EQ(post("7", "first", "t7", png, size), 200);
     struct Case {
         const char* what;
-        std::string account, digest;
+        std::string account, digest, token;
         Bytes file;
         int64_t size;
         int status;
@@ -293,18 +299,32 @@ TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAForeignDigestAndF
     Bytes huge(5u << 20, 0);
     std::copy(png.begin(), png.end(), huge.begin());
     for (const Case& c : std::vector<Case>{
-             {"another digest for the account", "7", "second", png, size, 403},
-             {"no account", "", "first", png, size, 403},
-             {"not a picture", "7", "first", ToBytes("GIF89a....."), 11, 400},
-             {"a size that is not the file's", "7", "first", png, size + 1, 400},
-             {"too large", "7", "first", huge, static_cast<int64_t>(huge.size()), 400},
+             {"another digest for the account", "7", "second", "t7", png, size, 403},
+             {"the right digest without a token", "7", "first", "", png, size, 403},
+             {"the right digest with another account's token", "7", "first", "t8", png, size, 403},
+             {"no account", "", "first", "t7", png, size, 403},
+             {"not a picture", "7", "first", "t7", ToBytes("GIF89a....."), 11, 400},
+             {"a size that is not the file's", "7", "first", "t7", png, size + 1, 400},
+             {"too large", "7", "first", "t7", huge, static_cast<int64_t>(huge.size()), 400},
          }) {
-        EXPECT_EQ(post(c.account, c.digest, c.file, c.size), c.status) << c.what;
+        EXPECT_EQ(post(c.account, c.digest, c.token, c.file, c.size), c.status) << c.what;
     }
+    // A stranger's refused upload leaves the account free to show its own digest.
+    EXPECT_EQ(post("8", "pinned", "", png, size), 403);
+    EXPECT_EQ(post("8", "own", "t8", png, size), 200);
     // The picture that was taken stays the one served.
-    const HttpResponse served =
-        backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + *backend.files.Picture("cover", "7")));
+    const std::string first = *backend.files.Picture("cover", "7");
+    const HttpResponse served = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + first));
     EXPECT_EQ(render::Image::Decode(served.body), Pattern(8, 8));
+
+    // The next picture taken replaces it.
+    const Bytes next = Pattern(4, 6).EncodePng();
+    ASSERT_EQ(post("7", "first", "t7", next, static_cast<int64_t>(next.size())), 200);
+    const std::string second = *backend.files.Picture("cover", "7");
+    EXPECT_NE(second, first);
+    const HttpResponse replaced = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + second));
+    EXPECT_EQ(render::Image::Decode(replaced.body), Pattern(4, 6));
+    EXPECT_FALSE(backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + first)).IsOk());
 }
 
 TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {

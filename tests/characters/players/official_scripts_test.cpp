@@ -65,6 +65,16 @@ protected:
     }
 
     static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
+    /// The server world's twin of an entity of the client world: the one that decides, as a room server's does.
+    template <class T>
+    static T* OnServer(const T& copy) {
+        return QVEntityManager::GetQVEntityByGuid<T>(copy.GetGuid(), SERVER_OWNER);
+    }
+    /// Puts the character there in both worlds, so that the server's does not cross the map to follow.
+    static void PlaceCharacter(Vector3 at) {
+        Character()->Transform.SetPosition(at);
+        if (QVAvatar* twin = OnServer(*Character())) twin->Transform.SetPosition(at);
+    }
     static QVCamera& Camera() {
         const auto* workspace =
             RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
@@ -350,7 +360,7 @@ protected:
     /// From there, with the camera looking along +z, holds W for that long.
     void WalkNorthFrom(Vector3 start, double seconds) {
         Camera().Camera.Yaw.Set(0);
-        Character()->Transform.SetPosition(start);
+        PlaceCharacter(start);
         Character()->Transform.SetRotation({});
         test::StepFrames(24);
         EXPECT_GT(Ahead().z, 0.99f);
@@ -369,7 +379,7 @@ TEST_F(SampleMap, TheRampLeadsUpOntoTheDeck) {
 }
 
 TEST_F(SampleMap, ACharacterHalfwayUpTheRampStandsStill) {
-    Character()->Transform.SetPosition({9, 2, 6.5f});
+    PlaceCharacter({9, 2, 6.5f});
     test::StepFrames(48);
     ASSERT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
     const Vector3 rest = Where();
@@ -392,7 +402,7 @@ TEST_F(SampleMap, TheStepsLeadUpOntoTheTower) {
 TEST_F(SampleMap, TheLadderLeadsUpTheTowersSide) {
     // From the east, with the camera looking west at the ladder.
     Camera().Camera.Yaw.Set(-90);
-    Character()->Transform.SetPosition({17.5f, 0.2f, 20});
+    PlaceCharacter({17.5f, 0.2f, 20});
     test::StepFrames(24);
     ASSERT_LT(Ahead().x, -0.99f);
     inject::Press(KeyCode::W);
@@ -423,10 +433,11 @@ TEST_F(SampleMap, ThePlayerGetsACopyOfTheScoreboardWhoseScriptsStartOnceOnTheCli
     const auto* board = dynamic_cast<const QVUiScrollRect*>(childNamed(*folder, "Scoreboard"));
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->GetGameObject()) << "the copy is awake on the player's client";
-    const QVEntity* starter = RootObjService::GetRootEntityByType(FrameWorkType::GameUI, board->owner);
+    // The starter one is the server world's, where it sleeps while the game is played.
+    const QVEntity* starter = RootObjService::GetRootEntityByType(FrameWorkType::GameUI, SERVER_OWNER);
     const auto* original = starter ? dynamic_cast<const QVUiScrollRect*>(childNamed(*starter, "Scoreboard")) : nullptr;
     ASSERT_TRUE(original);
-    EXPECT_FALSE(original->GetGameObject()) << "the starter one sleeps while the game is played";
+    EXPECT_FALSE(original->GetGameObject());
 
     // The copy's script ran once and added its heading, which the size fitter made the content's height.
     const QVEntity* view = childNamed(*board, "View");
@@ -438,7 +449,7 @@ TEST_F(SampleMap, ThePlayerGetsACopyOfTheScoreboardWhoseScriptsStartOnceOnTheCli
     EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 22);
 
     // On the first checkpoint the server tells the client, whose board gets a row and grows by it and the spacing.
-    Character()->Transform.SetPosition({9, 3.2f, 12});
+    PlaceCharacter({9, 3.2f, 12});
     const auto rowCount = [&] {
         int count = 0;
         for (const QVEntity* row : rows->GetChildren()) count += row->IsKindOf(QVUiTextIndex);
@@ -489,7 +500,7 @@ TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
     }
     ASSERT_TRUE(lift);
     const Node& liftNode = *lift->GetGameObject();
-    Character()->Transform.SetPosition(liftNode.Position() + Vector3{0.5f, 1.2f, 0.5f});
+    PlaceCharacter(liftNode.Position() + Vector3{0.5f, 1.2f, 0.5f});
     test::StepFrames(24);
     const auto offset = [&] { return Where() - liftNode.Position(); };
     const Vector3 start = offset();
@@ -536,7 +547,7 @@ protected:
         ])");
     }
 
-    /// A local game has the client world alone.
+    /// The local player, in the client world.
     static QVPlayer& Player() { return *QVPlayer::Local(); }
     static std::vector<std::string> Carried() {
         std::vector<std::string> names;
@@ -547,13 +558,18 @@ protected:
 
 TEST_F(StarterTools, TheBackpackTakesWhatFitsAndADroppedToolLiesAheadAWhile) {
     EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
-    QVAvatar& character = *Player().GetCharacter();
-    auto& tool = *static_cast<QVTool*>(Player().GetBackpack()->GetChildren().front());
+    // The server world holds and drops it, as a room's does.
+    QVAvatar* held = OnServer(*Player().GetCharacter());
+    ASSERT_TRUE(held);
+    QVAvatar& character = *held;
+    auto* first = OnServer(*static_cast<QVTool*>(Player().GetBackpack()->GetChildren().front()));
+    ASSERT_TRUE(first);
+    QVTool& tool = *first;
     tool.SetParent(&character);
     test::StepFrames(2);
     EXPECT_EQ(character.CurrentTool.Get(), &tool);
 
-    tool.SetParent(CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER));
+    tool.SetParent(CoreFunction::GetWorkSpaceEntity(SERVER_OWNER));
     test::StepFrames(2);
     EXPECT_FALSE(character.CurrentTool);
     const Node& body = *character.GetGameObject();
@@ -566,17 +582,20 @@ TEST_F(StarterTools, TheBackpackTakesWhatFitsAndADroppedToolLiesAheadAWhile) {
     EXPECT_TRUE(tool.Tool.IsCouldPickUp());
 }
 
-TEST_F(StarterTools, ADeadCharacterLosesItsBackpackAndInALocalGameComesBackAnewWithItsTools) {
+TEST_F(StarterTools, ADeadCharacterLosesItsBackpackAndComesBackAnewWithItsTools) {
     const Handle<QVAvatar> dead(*Player().GetCharacter());
     const int32_t deadGuid = dead->GetGuid();
-    dead->Humanoid.Health.Set(0);
-    test::StepFrames(1);
-    EXPECT_TRUE(Carried().empty());
-    // A game played alone brings it back as a room's server would: a new character, alive, with the starter tools.
-    ASSERT_TRUE(test::StepUntil([&] { return !dead && Player().GetCharacter(); }, 10));
+    // The server world decides, in a game played alone as in a room: there the character dies.
+    auto* original = QVEntityManager::GetQVEntityByGuid<QVAvatar>(deadGuid, SERVER_OWNER);
+    ASSERT_TRUE(original);
+    original->Humanoid.Health.Set(0);
+    ASSERT_TRUE(test::StepUntil([&] { return Carried().empty(); }));
+    // It comes back as a new character, alive, with the starter tools, and the client world follows.
+    ASSERT_TRUE(test::StepUntil([&] { return !dead && Player().GetCharacter() && Carried().size() == 3; }, 10));
     const QVAvatar& again = *Player().GetCharacter();
     EXPECT_NE(again.GetGuid(), deadGuid);
     EXPECT_GT(again.Humanoid.Health(), 0);
+    EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid<QVAvatar>(again.GetGuid(), SERVER_OWNER));
     EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
 }
 

@@ -131,22 +131,35 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
     EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
 }
 
-TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServerAndALocalGamesWorldPicksUpItself) {
+TEST_F(HookTest, AToolPutDownIsBlockedForAWhileInPlayButNotWhileTheEditorEdits) {
+    RunAs(ApplicationType::Studio);
+    QVAppService& app = QVAppService::sharedInstance();
+    for (const PlayingMode mode : {PlayingMode::nonePlay, PlayingMode::runPlay}) {
+        app.IsPlayingMode = mode;
+        QVTool& tool = ToolOf(AddTool());
+        // What the author wrote is what the editor saves: a tool placed in the edited map stays free.
+        EXPECT_EQ(tool.Tool.IsCouldPickUp(), mode == PlayingMode::nonePlay);
+        WaitForPickUp();
+        EXPECT_TRUE(tool.Tool.IsCouldPickUp());
+    }
+    app.IsPlayingMode = PlayingMode::nonePlay;
+}
+
+TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServer) {
     ConnectPhysicsOnce();
     RunAs(ApplicationType::Client);
     for (const bool local : {false, true}) {
         QVAppService::sharedInstance().IsLocalMode = local;
         const float x = local ? 10 : 0;
         AddFloor(CLIENT_OWNER);
-        // As a room's client gets it from the server, or a local game, whose one world decides, loads it.
+        // As a room's client gets it from the server; a local game's client world too, whose server world decides.
         QVHook& hook = AddTool({x, 1, 0}, CLIENT_OWNER);
         hook.IsCreateByServer = !local;
         WaitForPickUp();
 
-        QVAvatar& avatar = AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
+        AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
         StepFrames(10);
-        const QVEntity* holder = local ? static_cast<const QVEntity*>(&avatar) : &Workspace(CLIENT_OWNER);
-        EXPECT_EQ(ToolOf(hook).GetParent(), holder) << local;
+        EXPECT_EQ(ToolOf(hook).GetParent(), &Workspace(CLIENT_OWNER)) << local;
     }
 }
 

@@ -191,7 +191,8 @@ TEST_F(Archive, EntriesThatWouldLandOnOneFileAreRefused) {
 }
 
 TEST_F(Archive, AGuidRenamesTheEntries) {
-    ZipHelper::UnZip(ZipOf({"a/tex.v2.png", "model"}), dataFolder.Path(), "", 12);
+    // An entry whose name leaves the folder is not written under the new name either.
+    ZipHelper::UnZip(ZipOf({"a/tex.v2.png", "model", "../up.jpg"}), dataFolder.Path(), "", 12);
     EXPECT_THAT(Written(), ElementsAre("12=model", "12.png=a/tex.v2.png"));
 }
 

@@ -173,9 +173,7 @@ TEST_F(SceneInfoTest, SynchronisationAppliesARecordedOwnerOnce) {
     Part& twin = Replicated(part);
     twin.SetParent(&Workspace(CLIENT_OWNER));
     RunAs(ApplicationType::Client);
-    twin.AddPhySyncNetComponent(nullptr);
-    EXPECT_FALSE(twin.IsOwnAuthority()) << "a local game synchronises nothing";
-    QVAppService::sharedInstance().IsLocalMode = false;
+    // A local game's client world is synchronised with the server world beside it, as a room's client is.
     twin.AddPhySyncNetComponent(nullptr);
     EXPECT_TRUE(twin.IsOwnAuthority());
 }

@@ -9,13 +9,17 @@ namespace {
 
 using ScriptPath = test::WorldTest;
 
-TEST_F(ScriptPath, TheLogNamesAScriptByItsAncestorsWhileItsWorldIsCurrent) {
+TEST_F(ScriptPath, TheLogNamesAScriptByItsAncestorsInTheWorldThatRanIt) {
     Workspace().SetName("WorkSpace");
     const QVEntity& script = Spawn(Spawn(Workspace(), "House"), "Door");
-    const ScriptLine line{SERVER_OWNER, "hi", script.GetGuid(), "stored.lua", 3, "now"};
-    QVEntityManager::SetCurSceneType(SERVER_OWNER);
-    EXPECT_EQ(LogService::CreateLuaMsg(line), "now WorkSpace.House.Door.lua:3:hi");
-    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    ScriptLine line{SERVER_OWNER, "hi", script.GetGuid(), "stored.lua", 3, "now"};
+    // Whichever world is shown, as where both run in one process.
+    for (const int32_t shown : {SERVER_OWNER, CLIENT_OWNER}) {
+        QVEntityManager::SetCurSceneType(shown);
+        EXPECT_EQ(LogService::CreateLuaMsg(line), "now WorkSpace.House.Door.lua:3:hi") << shown;
+    }
+    // The other world has no such script.
+    line.owner = CLIENT_OWNER;
     EXPECT_EQ(LogService::CreateLuaMsg(line), "now stored.lua:3:hi");
 }
 

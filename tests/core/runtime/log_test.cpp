@@ -71,7 +71,7 @@ TEST_F(LogTest, ScriptLinesGoWhereTheApplicationTypeSendsThem) {
 
 TEST_F(LogTest, ALiveScriptIsShownByItsCurrentPathAndOtherLinesBare) {
     QVAppService::sharedInstance().AppType = ApplicationType::Client;
-    ScriptHooks().scriptPath = [](int32_t) { return "House.Gate.lua"; };
+    ScriptHooks().scriptPath = [](int32_t, int32_t) { return "House.Gate.lua"; };
     for (const int32_t guid : {15, 0, -1, -2}) PrintLogLua({2, "hi", guid, "Door.lua", 3, "now"});
     EXPECT_THAT(listed, ElementsAre("now House.Gate.lua:3:hi", "hi", "hi", "hi"));
 }

@@ -106,6 +106,28 @@ TEST(BooleanModeller, AnOperandWithoutPositionsOrWithAPartialTriangleIsRefused) 
     EXPECT_THROW(BooleanModeller(cube, Solid(positions, partial, {}, {})), std::out_of_range);
 }
 
+TEST(BooleanModeller, ASheetThatReachesFarPastTheOtherSolidIsCutToAnEnd) {
+    // Triangles with one corner far out, two or three of them over one another: cutting them leaves pieces too thin
+    // to keep, which could leave no face to go on from or a face that is cut again and again.
+    struct Sheet {
+        std::vector<DVector3> positions;
+        std::vector<int32_t> triangles;
+    };
+    const Sheet sheets[] = {
+        {{{0.5, 1e-6, 1e19}, {-0.499999, -0.5, -0.5}, {0.5, 1.000001, -0.999999}}, {0, 1, 2, 1, 0, 2}},
+        {{{1e-6, -0.5, 0}, {1.000001, 0.5, -1}, {0.5, -0.999999, 1e19}}, {0, 1, 2, 2, 1, 0, 1, 2, 0}},
+    };
+    const Solid cube = Place(primitives::Box(Vector3::One()));
+    for (const Sheet& sheet : sheets) {
+        const Solid solid(sheet.positions, sheet.triangles, {}, {});
+        for (const bool sheetFirst : {true, false}) {
+            BooleanModeller modeller(sheetFirst ? solid : cube, sheetFirst ? cube : solid);
+            EXPECT_NO_THROW(modeller.GetUnion());
+            EXPECT_NO_THROW(modeller.GetDifference());
+        }
+    }
+}
+
 TEST(BooleanModeller, ResultsCarryTheOperandsColoursAndNoTextureCoordinates) {
     const TriangleMesh cube = primitives::Box(Vector3::One());
     const std::vector<Vector2> uvs(cube.positions.size(), Vector2{0.5f, 0.5f});

@@ -62,6 +62,36 @@ TEST(CloseSeams, GivesCoincidentCornersOnePositionAndDropsTrianglesThatLoseTheir
     for (const DVector3& p : mesh.positions) EXPECT_NE(p, DVector3(1, 0, 1e-6));
 }
 
+TEST(CloseSeams, JoinsAnApexThatTheSidesPlaceALittleApart) {
+    // A tetrahedron whose apex the side 0-1-3 has at 3 and the two others at 4, a little apart from it; slivers
+    // between the two may hang on the edge 3-1, in each rotation of their corners. The apex lies at the origin, so that
+    // a corner just below it lies below it in every coordinate.
+    struct Apart {
+        const char* name;
+        DVector3 first, second;
+        std::vector<int32_t> slivers;
+    };
+    const DVector3 apex(0, 0, 0), below(-6e-6, -6e-6, -6e-6);
+    const Apart cases[] = {
+        {"within the tolerance, below", apex, below, {}},
+        {"within the tolerance, above", below, apex, {}},
+        {"within the tolerance, with slivers", apex, below, {3, 1, 4, 1, 4, 3, 4, 3, 1}},
+        {"joined by an open edge a little longer", apex, {0, 0, 3e-5}, {3, 1, 4}},
+    };
+    for (const Apart& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DVector3> positions = {{0, 0, -2}, {2, 0, -2}, {0, 2, -2}, c.first, c.second};
+        std::vector<int32_t> indices = {0, 2, 1, 0, 1, 3, 1, 2, 4, 2, 0, 4};
+        indices.insert(indices.end(), c.slivers.begin(), c.slivers.end());
+        std::vector<Color> colors(positions.size(), Color::Red());
+        CloseSeams(positions, indices, colors);
+        EXPECT_EQ(CountOpenEdges(positions, indices), 0u);
+        // The slivers go rather than closing the gap themselves.
+        EXPECT_EQ(indices.size(), 3u * 4);
+        EXPECT_NEAR(Volume(Solid(positions, indices, {}, colors)), 8.0 / 6, 1e-4);
+    }
+}
+
 TEST(CloseSeams, FillsAHoleOfThreeEdgesAndDropsAFlapThatLiesOverTheSurface) {
     CutTetrahedron mesh;
     // The slanted side is left out, and a pair of triangles that meet only each other hangs over the base.

@@ -40,11 +40,11 @@ TEST(ContactGraphTest, APairEndsInTheStepAfterItsBoxesPartWhicheverOfItsFixtures
     }
 }
 
-TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) {
-    // Kinematic triggers all in one place: every two of them pair, and nothing moves them apart.
-    constexpr size_t kBodies = 120;
-    constexpr size_t kAllPairs = kBodies * (kBodies - 1) / 2;
-    const auto pile = [](Simulation& world, std::deque<Rigid>& bodies, std::deque<Fixture>& fixtures) {
+/// Kinematic triggers all in one place, in a world of their own: every two of them pair, and nothing moves them apart.
+struct Pile {
+    static constexpr size_t kBodies = 120;
+
+    Pile() {
         for (size_t k = 0; k < kBodies; ++k) {
             Rigid& body = bodies.emplace_back(nullptr);
             body.SetKinematic(true);
@@ -53,7 +53,20 @@ TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) 
             fixture.trigger = true;
             world.Graph().Add(fixture, &body, Shape::Box(Vector3::One() / 2), btTransform::getIdentity());
         }
-    };
+    }
+    /// Takes the bodies, and with them their fixtures, out of the world.
+    void Remove() {
+        for (Rigid& body : bodies) world.Remove(body);
+    }
+
+    Simulation world;
+    std::deque<Rigid> bodies;
+    std::deque<Fixture> fixtures;
+};
+
+TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) {
+    constexpr size_t kBodies = Pile::kBodies;
+    constexpr size_t kAllPairs = kBodies * (kBodies - 1) / 2;
     const auto stepUntilAllPaired = [](Simulation& world) {
         for (int step = 0; step < 10000 && world.Graph().PairCount() < kAllPairs; ++step) world.Step(kStep);
     };
@@ -62,13 +75,11 @@ TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) 
 
     // Within the usual limits the pile pairs up in its first step.
     {
-        Simulation world;
-        std::deque<Rigid> bodies;
-        std::deque<Fixture> fixtures;
-        pile(world, bodies, fixtures);
+        Pile pile;
+        Simulation& world = pile.world;
         world.Step(kStep);
         EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
-        for (Rigid& body : bodies) world.Remove(body);
+        pile.Remove();
         EXPECT_EQ(world.Graph().PairCount(), 0u);
     }
 
@@ -76,33 +87,29 @@ TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) 
     // most one shared walk of 32 fixtures against the whole pile.
     {
         limits.maxSearchTestsPerStep = 2000;
-        Simulation world;
-        std::deque<Rigid> bodies;
-        std::deque<Fixture> fixtures;
-        pile(world, bodies, fixtures);
+        Pile pile;
+        Simulation& world = pile.world;
         world.Step(kStep);
         EXPECT_LT(world.Graph().PairCount(), kAllPairs);
         EXPECT_LE(world.Graph().SearchTests(), 2000 + 32 * kBodies);
         stepUntilAllPaired(world);
         EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
-        for (Rigid& body : bodies) world.Remove(body);
+        pile.Remove();
         limits = usual;
     }
 
     // A world that holds its most pairs makes no more, and those that it refused come once it may hold them.
     {
         limits.maxPairs = 1000;
-        Simulation world;
-        std::deque<Rigid> bodies;
-        std::deque<Fixture> fixtures;
-        pile(world, bodies, fixtures);
+        Pile pile;
+        Simulation& world = pile.world;
         for (int step = 0; step < 3; ++step) world.Step(kStep);
         EXPECT_EQ(world.Graph().PairCount(), 1000u);
         EXPECT_EQ(world.Graph().SearchTests(), 0u) << "nothing searches while the world is full";
         limits = usual;
         stepUntilAllPaired(world);
         EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
-        for (Rigid& body : bodies) world.Remove(body);
+        pile.Remove();
     }
 }
 

@@ -52,6 +52,11 @@ TEST(ByteBuffer, BadInputNeitherOverrunsNorWritesHalfAValue) {
     EXPECT_EQ(RecyclableByteBuffer(Bytes{0x7F, 0xFF, 0xFF, 0xFF, 1}).ReadBytes(), Bytes{1});
     EXPECT_THROW(RecyclableByteBuffer(Bytes{0xFF, 0xFF, 0xFF, 0xFF}).ReadBytes(), DecodeError);
     EXPECT_THROW(RecyclableByteBuffer(Bytes(11)).ReadVector3(), DecodeError);
+    for (const SeekOrigin origin : {SeekOrigin::Begin, SeekOrigin::Current, SeekOrigin::End}) {
+        RecyclableByteBuffer seeking(Bytes(4));
+        EXPECT_THROW(seeking.Seek(-5, origin), std::out_of_range);
+        EXPECT_EQ(seeking.ReadInt8(), 0) << "the place is kept";
+    }
 
     RecyclableByteBuffer buffer;
     for (const char* text : {"", "12x", "9223372036854775808"}) {

@@ -173,9 +173,10 @@ TEST_F(Messaging, AvatarsObeyTheirPlayerAndTheirSimulator) {
         void Attach(QVSceneInfo&, Component*) override {}
         void Detach(QVSceneInfo&) override {}
         void NoteInteraction(QVSceneInfo&) override {}
-        int32_t GetNetworkOwner(const QVSceneInfo&) const override { return 2; }
+        int32_t GetNetworkOwner(const QVSceneInfo&) const override { return owner; }
         void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
         int32_t LocalPlayerId() const override { return -1; }
+        int32_t owner = 2;
     } host;
     const auto& ofPlayerOne = Spawn<QVSceneInfo>(Workspace());
     const auto& ofNobody = Spawn<QVSceneInfo>(Workspace());
@@ -190,6 +191,9 @@ TEST_F(Messaging, AvatarsObeyTheirPlayerAndTheirSimulator) {
         EXPECT_EQ(MayReportAvatar(sender, ofNobody), sender == 2);
         EXPECT_TRUE(MayCommandAvatar(sender, ofNobody));
     }
+    // What the server simulates is no sender's to report, not even one numbered as the server is.
+    host.owner = PhysicsSyncHost::kServerNetworkOwner;
+    EXPECT_FALSE(MayReportAvatar(PhysicsSyncHost::kServerNetworkOwner, ofNobody));
     ObjectHooks::Get().physicsSync = nullptr;
 }
 

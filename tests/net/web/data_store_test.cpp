@@ -62,9 +62,19 @@ TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {
     EXPECT_EQ(count(), "n(0, 1)");
     App().AppType = ApplicationType::Studio;
     EXPECT_EQ(count(), "n(0, 1)");
-    MarketExchange::Singleton().ClearPcAllTestDataStoreAndMarketExchangeData("ann", "ann-token");
-    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("清理完成") != std::string::npos; }));
+    // A clear that the backend refuses is not reported done; the next, answered after it, is.
+    MarketExchange& shop = MarketExchange::Singleton();
+    shop.ClearPcAllTestDataStoreAndMarketExchangeData("ann", "not-ann-token");
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("data/clear").size() == 1; }));
+    shop.ClearPcAllTestDataStoreAndMarketExchangeData("ann", "ann-token");
+    const auto reported = [&] {
+        size_t times = 0;
+        for (size_t at = 0; (at = console.Text().find("清理完成", at)) != std::string::npos; ++at) ++times;
+        return times;
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return reported() > 0; }));
     EXPECT_EQ(count(), "n(0, 1)");
+    EXPECT_EQ(reported(), 1u);
 
     App().AppType = ApplicationType::Server;
     AppConst().QVDataStoreUrl = std::exchange(AppConst().GatewayUrl, "");

@@ -40,6 +40,20 @@ TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
     EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("hush")));
 }
 
+TEST_F(NetworkManagerTest, ARefusedOrUnansweredRequestCallsItsErrorCallback) {
+    backend::Backend chat{{.chat = true}};
+    chat.accounts.Add({.account = "ann", .token = "ann-token"});
+    const auto signIn = [&](const char* token) {
+        manager.wwwRequest(chat.Url() + "im/login?account=ann&token=" + token, "ResponseChatLogin", "ChatLoginFailed");
+        return Next();
+    };
+    EXPECT_EQ(signIn("ann-token"), "Network.ResponseChatLogin(bytes)");
+    EXPECT_EQ(signIn("guessed"), "Network.ChatLoginFailed(HTTP status 400)");
+    chat.server.Stop();
+    EXPECT_THAT(signIn("ann-token"), testing::StartsWith("Network.ChatLoginFailed("));
+    EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("guessed")));
+}
+
 TEST_F(NetworkManagerTest, ReadsTheJsonAnswers) {
     backend.server.Override("news", backend::Reply::Json(R"({"code": 1, "data": {"list": [{"id": 1}, {"id": 2}]}})"));
     manager.RequestNewsList(backend.Url() + "news", "OnNews");

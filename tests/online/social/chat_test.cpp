@@ -104,6 +104,15 @@ protected:
         return user;
     }
 
+    /// Makes the two friends as an application that `to` accepts does, once the IM service is there to answer.
+    void Befriend(User& from, User& to) {
+        ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
+        from.im.FriendApplyRequest(to.id, "");
+        ASSERT_TRUE(Until([&] { return !to.state.IMFriendApplyList.empty(); }));
+        to.im.FriendApplyAgreedRequest(from.id, 1);
+        ASSERT_TRUE(Until([&] { return !from.state.IMListFriendId.empty() && !to.state.IMListFriendId.empty(); }));
+    }
+
     /// Everything sent before it, by anyone to `to`, has arrived once `to` hears this room message from `from`.
     void Fence(User& from, User& to) {
         const size_t before = to.heard.size();
@@ -204,10 +213,7 @@ TEST_F(ChatTest, ARoomsChatIsReadOnlyByThoseSeatedThereAndOnlyUntilTheyLeave) {
 TEST_F(ChatTest, PresenceReachesOnlyFriends) {
     User& alice = Join("alice");
     User& bob = Join("bob");
-    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
-    alice.im.FriendApplyRequest("bob", "");
-    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
-    bob.im.FriendApplyAgreedRequest("alice", 1);
+    ASSERT_NO_FATAL_FAILURE(Befriend(alice, bob));
     ASSERT_TRUE(Until([&] { return alice.im.OnlineUsers().size() == 1 && bob.im.OnlineUsers().size() == 1; }));
     EXPECT_THAT(alice.im.OnlineUsers(), ElementsAre("bob"));
 
@@ -284,12 +290,8 @@ TEST_F(ChatTest, ABrokerThatDiesIsStartedAgainAndItsClientsComeBack) {
 TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElseNorReadTheirInbox) {
     User& alice = Join("alice");
     User& bob = Join("bob");
-    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
     // Friends first, so that a forged removal would show.
-    alice.im.FriendApplyRequest("bob", "");
-    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
-    bob.im.FriendApplyAgreedRequest("alice", 1);
-    ASSERT_TRUE(Until([&] { return !alice.state.IMListFriendId.empty() && !bob.state.IMListFriendId.empty(); }));
+    ASSERT_NO_FATAL_FAILURE(Befriend(alice, bob));
     bob.heard.clear();
 
     // A client of carol's own making, which writes alice's name where the sender goes and listens at bob's inbox.

@@ -64,6 +64,21 @@ TEST_F(FriendsTest, AnInvitationNamesThePrivateRoomsOwnerAndKeepsTheLastMapName)
     AppConst().privateRoomOwner.clear();
 }
 
+TEST_F(FriendsTest, TheListsTakeWhatTheUserInfosHoldOfTheirUsersAndAreReady) {
+    state.AllUserInfos["ann"] = {.usernick = "Ann", .avatarUrl = "ann.png", .gender = "f", .addDate = "2024-05-01"};
+    state.IMFriendList = {{.IMUserId = "ann"}, {.IMUserId = "bob", .PlayerName = "Bob"}};
+    state.IMFriendApplyList = {{.IMUserId = "ann"}};
+    ScriptApiHelper::FriendList(false);
+    ScriptApiHelper::FriendListApplyed("0", false);
+
+    const FriendListItem& ann = state.IMFriendList[0];
+    EXPECT_EQ(ann.PlayerName + " " + ann.HeadIcon + " " + ann.Gender + " " + ann.AddDate, "Ann ann.png f 2024-05-01");
+    EXPECT_EQ(state.IMFriendList[1].PlayerName, "Bob") << "a user without infos keeps what the list had";
+    const FriendApplyListItem& applicant = state.IMFriendApplyList[0];
+    EXPECT_EQ(applicant.PlayerName + " " + applicant.HeadIcon + " " + applicant.Gender, "Ann ann.png f");
+    EXPECT_TRUE(state.IMFriendListIsReadly && state.IMFriendApplyListIsReadly);
+}
+
 TEST_F(FriendsTest, AnAnswerThatArrivesBeforeTheQuestionIsNotTaken) {
     ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "ann"}});
     EXPECT_FALSE(state.GetPlayerInfoByIMIdIsReadly);

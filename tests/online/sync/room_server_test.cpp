@@ -179,6 +179,13 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     ReportLoaded(again, 1, "ann");
     // The new visit's seat is proved by the manager's answer, which may come a few steps later on a loaded machine.
     EXPECT_TRUE(StepUntil([&] { return PlayerMgr::GetPlayerAccount(1) == "ann"; }));
+    // The visit that the new one replaced did not leave the room: had the manager heard so, the seat would be gone
+    // and the manager's answer to the new visit's report would make the room kick the player who came back.
+    Settle(again);
+    for (const auto& report : backend.server.Received("match/leaveRoom")) {
+        EXPECT_NE(ProtoTool::GetStruct<proto::P2M_PlayerLeaveRoom>(AsBytes(report.body)).Account, "ann");
+    }
+    EXPECT_TRUE(backend.rooms.Find(roomId)->seats.contains("ann"));
 }
 
 TEST_F(RoomServer, AsksTheManagerOnceForEntriesRepeatedBeforeItsAnswer) {

@@ -165,14 +165,6 @@ TEST_F(ScriptLife, TheTasksTimeGoesOnThroughFramesWhoseUpdateBeatNothingWaitedFo
     EXPECT_THAT(heard, testing::ElementsAre("", "", "", "", "", "", "0.600", "", "0.300", ""));
 }
 
-TEST_F(ScriptLife, AnOfflineGamesServerScriptsActOnTheClientWorld) {
-    RunAs(ApplicationType::Client);
-    AddScript(Workspace(CLIENT_OWNER), "script.Parent.ChildAdded:Connect(function(child) print(child) end)");
-    manager.DoWorkSpace(CLIENT_OWNER);
-    Spawn(Workspace(CLIENT_OWNER), "Late");
-    EXPECT_EQ(Output(), "Late");
-}
-
 TEST_F(ScriptLife, EventsReachTheirWorldAndOneErrorStopsNoOtherHandler) {
     RunOnServer(
         "EventManager.AddEventHandle(90, function() error('first') end)\n"

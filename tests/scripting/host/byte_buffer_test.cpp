@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/base/decode_error.h"
+
 namespace qv {
 namespace {
 
@@ -21,6 +23,14 @@ TEST(ScriptByteBuffer, AStringKeepsItsLengthUpToWhatTheCountHoldsAndNoFurther) {
     ByteBuffer refused;
     EXPECT_THROW(refused.WriteString(std::string(65'536, 'b')), std::length_error);
     EXPECT_TRUE(refused.ToBytes().empty());
+}
+
+TEST(ScriptByteBuffer, ACountPastTheEndOfTheBytesIsRefused) {
+    // A text of five bytes with two of them there, and bytes whose count is read as over 4 GiB.
+    ByteBuffer text(Bytes{0, 5, 'a', 'b'});
+    EXPECT_THROW(text.ReadString(), DecodeError);
+    ByteBuffer bytes(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1});
+    EXPECT_THROW(bytes.ReadBytes(), DecodeError);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 #include "engine/io/http_client.h"
 #include "net/protocol/records/resource_file.h"
+#include "net/protocol/records/resource_publishing.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
@@ -111,6 +112,21 @@ TEST_F(FileServiceTest, OnlyTheOwnerSaysWhatAResourceContains) {
     EXPECT_EQ(contain("bob", "b", {9}), FileErrorCode::NotOwner);
     EXPECT_EQ(contain("ann", "wrong", {9}), FileErrorCode::AuthError);
     EXPECT_EQ(backend->files.Find(anns)->contains, (std::vector<int64_t>{7, 8}));
+}
+
+TEST_F(FileServiceTest, AListHoldsOthersResourcesOnlyWhenAnotherAccountMadeOneOfThem) {
+    backend->accounts.Add({.account = "ann", .token = "a"});
+    const int64_t anns = Create("ann", "d", "crate").resGuid;
+    const int64_t bobs = Create("bob", "b", "barrel").resGuid;
+    const auto check = [&](const std::string& token, std::vector<int64_t> parts) {
+        const C2F_Req_CheckHaveOthers asked{.account = "ann", .token = token, .resGuidLst = parts};
+        return ProtoTool::GetStruct<F2C_Resp_CheckHaveOthers>(
+            Fetch(HttpRequest::Post(backend->Url() + "store/checkHaveOthers", ProtoTool::GetPacket(asked))).body);
+    };
+    // A resource that nobody made is nobody else's either.
+    EXPECT_EQ(check("a", {anns, 99}).haveOthers, 0);
+    EXPECT_EQ(check("a", {anns, bobs}).haveOthers, 1);
+    EXPECT_EQ(check("wrong", {bobs}).errCode, FileErrorCode::AuthError);
 }
 
 TEST_F(FileServiceTest, AQuickShotIsDeletedOnlyByTheAccountThatTookIt) {

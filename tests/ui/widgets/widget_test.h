@@ -16,7 +16,9 @@ namespace qv::test {
 class WidgetTest : public ScriptTest {
 protected:
     WidgetTest() {
+        // A room's client, whose only world is the client's.
         RunAs(ApplicationType::Client);
+        QVAppService::sharedInstance().IsLocalMode = false;
         QVAppService::sharedInstance().IsPlayingMode = PlayingMode::normalPlay;
         RegisterUiClasses();
         RegisterWidgetClasses();
@@ -25,7 +27,10 @@ protected:
         gameUi = &Spawn<QVGameUI>(Root(FrameWorkType::Players, CLIENT_OWNER), "GameUI");
     }
 
-    ~WidgetTest() override { QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay; }
+    ~WidgetTest() override {
+        QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+        QVAppService::sharedInstance().IsLocalMode = true;
+    }
 
     /// Lets the interface lay out what was just made, then clicks.
     static void Click(Vector2 position) {

@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <set>
@@ -45,7 +47,8 @@ std::vector<std::set<const QVScenePrimitive*>> ConnectedSets(const std::vector<Q
     return result;
 }
 
-/// Each set of two or more is one assembly with one body and nothing else in it; a part alone has its own body.
+/// Each set of two or more is one assembly with one body and nothing else in it; a part alone has its own body. An
+/// anchored part, or an anchored assembly, needs no body.
 void ExpectOneBodyEach(const std::vector<QVPart*>& parts, const std::vector<QVSplitJoint*>& welds) {
     std::set<const QVSplitParent*> seen;
     for (const auto& members : ConnectedSets(parts, welds)) {
@@ -53,12 +56,15 @@ void ExpectOneBodyEach(const std::vector<QVPart*>& parts, const std::vector<QVSp
         auto* assembly = dynamic_cast<QVSplitParent*>(first.SplitParent());
         if (members.size() == 1) {
             EXPECT_EQ(assembly, nullptr) << first.GetGuid();
-            EXPECT_NE(first.PhysicsProperty.Rigidbody(), nullptr) << first.GetGuid();
+            if (!first.PhysicsProperty.Anchored())
+                EXPECT_NE(first.PhysicsProperty.Rigidbody(), nullptr) << first.GetGuid();
             continue;
         }
         ASSERT_NE(assembly, nullptr) << first.GetGuid();
         EXPECT_TRUE(seen.insert(assembly).second) << "two sets share " << assembly->GetGuid();
-        EXPECT_NE(assembly->Rigidbody(), nullptr);
+        const bool isAnchored =
+            std::ranges::any_of(members, [](const QVScenePrimitive* part) { return part->PhysicsProperty.Anchored(); });
+        if (!isAnchored) EXPECT_NE(assembly->Rigidbody(), nullptr);
         const std::vector<QVScenePrimitive*> listed = assembly->Members();
         EXPECT_EQ(std::set<const QVScenePrimitive*>(listed.begin(), listed.end()), members);
         for (const QVScenePrimitive* part : members) {
@@ -141,13 +147,13 @@ void PrintTo(const Peeling& peeling, std::ostream* out) {
     *out << peeling.name;
 }
 
-class ChainApartTest : public test::JointsTest, public testing::WithParamInterface<Peeling> {
+class ChainTest : public test::JointsTest {
 protected:
     static constexpr int kParts = 7;
 
     /// Each weld hangs on a part and aims at the next, under a home of its own; the first one made is the home of the
     /// whole chain.
-    ChainApartTest() {
+    ChainTest() {
         for (int i = 0; i < kParts; ++i) parts_.push_back(&AddPart({i * 1.0f, 0, 0}, true));
         for (int i = 0; i + 1 < kParts; ++i) welds_.push_back(&Weld(*parts_[i], *parts_[i + 1], 7001 + i));
         FixedStep();
@@ -173,6 +179,8 @@ protected:
     std::vector<QVPart*> parts_;
     std::vector<QVSplitJoint*> welds_;
 };
+
+class ChainApartTest : public ChainTest, public testing::WithParamInterface<Peeling> {};
 
 // Membership is not replicated, so these assemblies, their GUIDs and their order of parts are what every peer must
 // reach by itself: the side that holds the home weld keeps the assembly and the other goes to the home of its first
@@ -221,6 +229,123 @@ INSTANTIATE_TEST_SUITE_P(Ways, ChainApartTest,
                                          Peeling{"AtMiddleInOneStep", Peeling::AtMiddle, false},
                                          Peeling{"AtMiddleStepByStep", Peeling::AtMiddle, true}),
                          [](const testing::TestParamInfo<Peeling>& info) { return std::string(info.param.name); });
+
+// Taking parts off the end that does not hold the home weld spares the search of the rest while nothing else has
+// changed it. Here a part in the middle goes while deletions wait, so the rest of the chain is two groups when the
+// next part comes off the end: the two nearest it go to the home of their first weld, as a search finds.
+TEST_F(ChainApartTest, PartsGoneFromTheMiddleSplitTheRestWhenTheNextPartComesOffTheEnd) {
+    const QVSplitParent* whole = AssemblyOf(*parts_.front());
+    parts_[6]->Destroy();
+    ExpectRun(0, 5, 0);
+    QVSplitJoint::waitDestroy = true;
+    parts_[2]->Destroy();
+    QVSplitJoint::waitDestroy = false;
+    parts_[5]->Destroy();
+
+    const QVSplitParent* cut = AssemblyOf(*parts_[4]);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->GetGuid(), 7001 + 3);
+    EXPECT_EQ(cut->Members(), (std::vector<QVScenePrimitive*>{parts_[4], parts_[3]}));
+    EXPECT_EQ(AssemblyOf(*parts_[0]), whole);
+    FixedStep();
+    FinishDestruction();
+    EXPECT_EQ(AssemblyOf(*parts_[0]), whole);
+    EXPECT_EQ(AssemblyOf(*parts_[1]), whole);
+    EXPECT_EQ(AssemblyOf(*parts_[3]), cut);
+}
+
+/// A change to a chain whose end has come off once, so that its assembly keeps what its search proved.
+struct ChainChange {
+    const char* name;
+    enum {
+        MiddlePartSleeps,
+        MiddlePartSleepsAndWakes,
+        MiddleWeldMovesOntoItsTarget,
+        MiddleWeldAimsBack,
+        HomeWeldGetsAnotherHome,
+        HomeWeldGoes,
+        FreePartIsWeldedOn,
+        MiddlePartIsSetFree,
+        MiddlePartMovesIntoAModel,
+    } what;
+    /// The GUID of the assembly of each of the parts 0 to 4 once part 5 has come off as well: 0 for a free part, -1
+    /// for one that is not looked at.
+    std::array<int32_t, 5> assemblies;
+};
+
+void PrintTo(const ChainChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class ChainChangedTest : public ChainTest, public testing::WithParamInterface<ChainChange> {
+protected:
+    void Change(decltype(ChainChange::what) what) {
+        QVEntity& storage = Root(FrameWorkType::ServerStorage);
+        switch (what) {
+            case ChainChange::MiddlePartSleeps: parts_[3]->SetParent(&storage); break;
+            case ChainChange::MiddlePartSleepsAndWakes:
+                parts_[3]->SetParent(&storage);
+                FixedStep();
+                parts_[3]->SetParent(&Workspace());
+                break;
+            case ChainChange::MiddleWeldMovesOntoItsTarget: welds_[2]->SetParent(parts_[3]); break;
+            case ChainChange::MiddleWeldAimsBack: welds_[2]->joint.ConnectedTarget.Set(parts_[0]->GetGuid()); break;
+            case ChainChange::HomeWeldGetsAnotherHome: welds_[0]->joint.SplitTreeGuid.Set(7100); break;
+            case ChainChange::HomeWeldGoes: welds_[0]->Destroy(); break;
+            case ChainChange::FreePartIsWeldedOn:
+                added_.push_back(&AddPart({2, 1, 0}, true));
+                welds_.push_back(&Weld(*added_.back(), *parts_[2]));
+                break;
+            case ChainChange::MiddlePartIsSetFree: parts_[3]->PhysicsProperty.Anchored.Set(false); break;
+            case ChainChange::MiddlePartMovesIntoAModel: parts_[3]->SetParent(&Spawn<QVModel>(Workspace())); break;
+        }
+    }
+
+    /// Parts that the change has added to the chain.
+    std::vector<QVPart*> added_;
+};
+
+// Whatever changes around an assembly between two parts coming off its end, in the same step as the second or not,
+// the second must leave what a search of the whole rest would: one assembly for each welded group, under the GUID
+// that the home welds decide. The test above takes parts away while deletions wait.
+TEST_P(ChainChangedTest, ThePartThatComesOffNextLeavesWhatASearchFinds) {
+    const ChainChange& change = GetParam();
+    parts_[6]->Destroy();
+    FixedStep();
+    ExpectRun(0, 5, 0);
+    Change(change.what);
+    parts_[5]->Destroy();
+    FixedStep();
+    FinishDestruction();
+
+    std::vector<QVPart*> awake = added_;
+    for (QVPart* part : parts_) {
+        if (!part->IsDestroyed() && part->IsActive) awake.push_back(part);
+    }
+    std::erase_if(welds_, [](const QVSplitJoint* weld) { return weld->IsDestroyed(); });
+    ExpectOneBodyEach(awake, welds_);
+    for (int i = 0; i < 5; ++i) {
+        if (change.assemblies[i] < 0) continue;
+        const QVSplitParent* assembly = AssemblyOf(*parts_[i]);
+        EXPECT_EQ(assembly ? assembly->GetGuid() : 0, change.assemblies[i]) << "part " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChainChangedTest,
+    testing::Values(
+        ChainChange{"AMiddlePartSleeps", ChainChange::MiddlePartSleeps, {7001, 7001, 7001, -1, 0}},
+        ChainChange{"AMiddlePartSleepsAndWakes", ChainChange::MiddlePartSleepsAndWakes, {-1, -1, -1, -1, -1}},
+        ChainChange{
+            "AMiddleWeldMovesOntoItsTarget", ChainChange::MiddleWeldMovesOntoItsTarget, {7001, 7001, 7001, 7004, 7004}},
+        ChainChange{"AMiddleWeldAimsBack", ChainChange::MiddleWeldAimsBack, {7001, 7001, 7001, 7004, 7004}},
+        ChainChange{"TheHomeWeldGetsAnotherHome", ChainChange::HomeWeldGetsAnotherHome, {7004, 7004, 7004, 7004, 7004}},
+        ChainChange{"TheHomeWeldGoes", ChainChange::HomeWeldGoes, {0, 7002, 7002, 7002, 7002}},
+        ChainChange{"AFreePartIsWeldedOn", ChainChange::FreePartIsWeldedOn, {7001, 7001, 7001, 7001, 7001}},
+        ChainChange{"AMiddlePartIsSetFree", ChainChange::MiddlePartIsSetFree, {7001, 7001, 7001, 7001, 7001}},
+        ChainChange{
+            "AMiddlePartMovesIntoAModel", ChainChange::MiddlePartMovesIntoAModel, {7001, 7001, 7001, 7001, 7001}}),
+    [](const testing::TestParamInfo<ChainChange>& info) { return std::string(info.param.name); });
 
 TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     constexpr int kParts = 5000;

@@ -46,8 +46,12 @@ void BindAppNeedInterface(lua::Binder& binder) {
 
 void BindNetworkManager(lua::Binder& binder) {
     ManagerClass<NetworkManager>(binder, "NetworkManager")
-        .Method("wwwRequest", &NetworkManager::wwwRequest)
-        .Method("wwwPost", &NetworkManager::wwwPost)
+        .Method("wwwRequest", [](NetworkManager& manager, const std::string& url,
+                                 const std::string& callback) { manager.wwwRequest(url, callback); })
+        .Method("wwwRequest", &NetworkManager::wwwRequest,
+                "url, callback, errorCallback: errorCallback(error) of the module Network when no good answer comes")
+        .Method("wwwPost", [](NetworkManager& manager, const std::string& url, Bytes body,
+                              const std::string& callback) { manager.wwwPost(url, std::move(body), callback); })
         .Method("CreateSocket", &NetworkManager::CreateSocket)
         .Method("SendMessage", &NetworkManager::SendMessage)
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)

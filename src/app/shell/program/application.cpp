@@ -6,6 +6,7 @@
 
 #include "app/import/resource_startup.h"
 #include "app/modules/modules.h"
+#include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
 #include "app/shell/app_view.h"
@@ -155,6 +156,9 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
         const Registrants::Scope scope("app/session");
         ConnectSession();
     }
+    // A process that was killed while it fetched a map may have left its work, which would otherwise lie there until
+    // the next map is fetched.
+    RemoveAbandonedMapWork();
     {
         const Registrants::Scope scope("app/shell");
         ConnectLeaving();

@@ -9,7 +9,7 @@ namespace {
 /// "WorkSpace.Door.lua:12: ", or nothing for a line that comes from no script.
 std::string Place(const ScriptLine& line) {
     const auto& findPath = LogService::ScriptHooks().scriptPath;
-    const std::string path = (findPath ? findPath(line.guid) : std::nullopt).value_or(line.path);
+    const std::string path = (findPath ? findPath(line.guid, line.owner) : std::nullopt).value_or(line.path);
     return path.empty() ? "" : fmt::format("{}:{}: ", path, line.line);
 }
 

@@ -13,6 +13,7 @@
 #include "net/room/kcp/kcp_server_network_interface.h"
 #include "net/room/package.h"
 #include "net/room/player_mgr.h"
+#include "net/room/room_hooks.h"
 #include "net/web/data_store.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/physics/physics_sync.h"
@@ -53,6 +54,11 @@ proto::PlayerInfo TestPlayerInfo(int32_t uid) {
 }
 
 }  // namespace
+
+struct DebugRoomServer::SoleGuest {
+    std::string key;
+    proto::PlayerInfo info;
+};
 
 DebugRoomServer& DebugRoomServer::sharedInstance() {
     static DebugRoomServer instance(DebugCmdServices::sharedInstance());
@@ -120,9 +126,25 @@ void DebugRoomServer::Update(float deltaTime) {
     ReleaseDeferred();
 }
 
+void DebugRoomServer::AdmitOnly(std::string key, const proto::PlayerInfo& info) {
+    sole_ = std::make_unique<SoleGuest>(SoleGuest{.key = std::move(key), .info = info});
+}
+
 bool DebugRoomServer::IsDebugServer() {
     const QVAppService& app = QVAppService::sharedInstance();
     return app.DebugerType == DebugType::Server && !app.IsLocalMode;
+}
+
+void DebugRoomServer::ConnectServerWorld() {
+    RoomHooks::Get().sendToPlayer = [](int32_t uid, ByteView frame) { sharedInstance().SendMsgTest(uid, frame); };
+    RoomServerHooks::Get().editorKick = [](int32_t uid, const proto::SCKickPlayer& kick) {
+        sharedInstance().KickPlayerByUid(uid, kick.reason, kick.account);
+    };
+}
+
+void DebugRoomServer::DisconnectServerWorld() {
+    RoomHooks::Get().sendToPlayer = {};
+    RoomServerHooks::Get().editorKick = {};
 }
 
 void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
@@ -149,6 +171,11 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
 void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
     const auto request = ProtoTool::GetStruct<proto::CSEnterRoom>(body);
     Log("MSG_CSEnterRoom   userCode   {0}", request.userCode);
+    if (sole_ && !(request.publicParam && request.publicParam->token == sole_->key)) {
+        LogService::LogWarning("An entry without this game's key is refused");
+        return Send(conv, Id(MSGID::MSG_SCEnterRoom),
+                    proto::SCEnterRoom{.code = proto::ResponseCode::account_be_reject});
+    }
     std::optional<int32_t> uid;
     if (const int32_t* present = playerMap.Find(request.player_guid)) {
         uid = *present;
@@ -194,7 +221,7 @@ void DebugRoomServer::OnLoadEntityOver(ByteView body, uint32_t conv) {
     if (!owner || *owner != conv) return Log("######  no player guid");
     // A client says it again once its own map has loaded; a second entry would make the registry drop the player.
     if (PlayerMgr::FindByUid(*uid)) return Log("Test player {0} is in the game already", *uid);
-    proto::BattlePlayerInfo player{.Uid = *uid, .Info = TestPlayerInfo(*uid)};
+    proto::BattlePlayerInfo player{.Uid = *uid, .Info = sole_ ? sole_->info : TestPlayerInfo(*uid)};
     GuardedCall("a test player's entry", [&] { PlayerMgr::OnPlayerEnterGame(player); });
 }
 
@@ -261,6 +288,7 @@ void DebugRoomServer::SendMsgTest(int32_t userId, ByteView frame) {
 
 void DebugRoomServer::ServerClearUp(bool stop) {
     if (server) server->Cleanup();
+    sole_.reset();
     releases_.clear();
     Players().Clear();
     client = {};

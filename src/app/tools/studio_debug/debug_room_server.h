@@ -17,15 +17,18 @@ class KcpServerNetworkInterface;
 class PlayerList;
 
 namespace proto {
+struct PlayerInfo;
 struct TransferMsg;
 }  // namespace proto
 
-/// The room front end of the editor's test play. The editor runs the map's server world itself, and its room clients,
-/// the further instances, reach that world over KCP through this, as they would reach a room server: it answers their
-/// entry, gives each player GUID a uid, drops those who stay silent, and carries the traffic both ways.
+/// The room front end of a server world that runs beside its players: the editor's test play, whose room clients, the
+/// further instances, reach the editor's world over KCP through this, as they would reach a room server; and a local
+/// game, whose own client world is its one player. It answers their entry, gives each player GUID a uid, drops those
+/// who stay silent, and carries the traffic both ways.
 ///
 /// It listens on the loopback address only, because its clients are processes of this machine and it checks no
-/// login. Everything happens on the main thread, its socket inside `Update`.
+/// login; a local game lets in its own client alone (`AdmitOnly`). Everything happens on the main thread, its socket
+/// inside `Update`.
 class DebugRoomServer {
 public:
     /// The one of the process.
@@ -57,10 +60,16 @@ public:
     /// test play and else at the process's local port. A running server is cleaned up first. False, and logged,
     /// when the port cannot be had.
     bool StartDebugServer(std::optional<int32_t> port = std::nullopt);
+    /// From now until the server is cleaned up, lets in only the entry whose token is `key`, as the player `info`.
+    void AdmitOnly(std::string key, const proto::PlayerInfo& info);
     /// Once per frame: drops silent users, then receives, and so handles every message, and sends.
     void Update(float deltaTime);
     /// Whether this process serves test play as the room server.
     static bool IsDebugServer();
+    /// Makes the one of the process the server world's way to its players, for what it sends them and its kicks.
+    static void ConnectServerWorld();
+    /// The server world has no players from here on.
+    static void DisconnectServerWorld();
 
     /// One received message of a connection.
     void OnRecvData(int32_t msgId, ByteView body, uint32_t conv);
@@ -101,8 +110,12 @@ private:
 
     PlayerList& Players() const;
 
+    struct SoleGuest;
+
     DebugCmdServices& services_;
     PlayerList* const players_;
+    /// The one who may enter, where only one may.
+    std::unique_ptr<SoleGuest> sole_;
     std::vector<std::string> tempKeys;
     std::vector<uint32_t> releases_;
     bool updating_ = false;

@@ -58,6 +58,8 @@ void LuaBehaviourForStudio::RemoveClick(Node* go) {
     if (!go || !buttons.contains(go->Name())) return;
     buttons.erase(go->Name());
     clickListeners_.erase(go->Name());
+    // The button is the panel's: whatever else listens to its clicks goes with the function.
+    if (ui::Button* button = ControlOf<ui::Button>(go)) button->onClick.DisconnectAll();
 }
 
 void LuaBehaviourForStudio::ClearClick() {

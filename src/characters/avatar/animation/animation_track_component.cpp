@@ -4,6 +4,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
@@ -12,6 +13,7 @@
 #include "engine/tasks/clock.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 
 namespace qv {
 namespace {
@@ -165,8 +167,7 @@ void QVNewAnimationComponent::OnClipId() {
 }
 
 void QVNewAnimationComponent::OnClipLoaded(std::shared_ptr<const anim::Clip> clip) {
-    LuaCmdService::ProcessLuaEvent(Owner(), LuaCmdService::ConcatGuid, QVEventType::Lua_EVENT_AnimationAssetComplete,
-                                   GetObjGuid());
+    LuaCmdService::ProcessLuaEvent(Owner(), LuaCmdService::ConcatGuid, kAnimationClipLoaded, GetObjGuid());
     if (Entity().IsDestroyed()) return;
     clip_ = std::move(clip);
     AnimationLength.Assign(clip_->Length());
@@ -182,8 +183,7 @@ void QVNewAnimationComponent::PreLoad() {
         ClipId(),
         [owner, guid](AssetPtr<anim::Clip> clip) {
             if (clip) {
-                LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid,
-                                               QVEventType::Lua_EVENT_AnimationAssetComplete, guid);
+                LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, kAnimationClipLoaded, guid);
             }
         },
         {.srcObj = &Entity(), .priority = PriorityEnum::Before});
@@ -212,8 +212,8 @@ void QVNewAnimationComponent::Start() {
     ClearEventFlags();
     Parent->Animator.CrossFade(Animation(), TransitionTime(), Speed(), TargetWeight(), startPosition_);
     Animation().OnTrackPlaying(true);
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AvatarAnimationPlayed,
-                                Parent->GetGuid(), GetObjGuid());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAvatarAnimationPlayed, Parent->GetGuid(),
+                                GetObjGuid());
 }
 
 void QVNewAnimationComponent::Stop() {
@@ -225,8 +225,7 @@ void QVNewAnimationComponent::Stop() {
     SetAnimationPosition(0);
     Parent->Animator.Stop(Animation(), TransitionTime());
     Animation().OnTrackPlaying(false);
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AnimationComplete,
-                                GetObjGuid());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAnimationEnded, GetObjGuid());
 }
 
 void QVNewAnimationComponent::StopAnimationTrack() {
@@ -312,8 +311,7 @@ void QVNewAnimationComponent::RaiseClipEvents(double passTime) {
         if (events_[i] || events[i].time > passTime) continue;
         events_[i] = true;
         const auto [name, value] = SplitEventText(events[i].text, GetObjGuid());
-        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AnimationEvent, name,
-                                    value);
+        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAnimationMarkReached, name, value);
         if (Entity().IsDestroyed() || clip_ != playing || !IsAnimationPlaying()) return;
     }
 }
@@ -331,8 +329,7 @@ void QVNewAnimationComponent::EndPass(double lookAhead) {
         ResetAnimationPosition();
         Parent->Animator.SetTime(Animation(), startPosition_ + double{AnimationLength()} * loopCount_);
         ClearEventFlags();
-        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AnimationLoop,
-                                    GetObjGuid());
+        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAnimationLooped, GetObjGuid());
         return;
     }
     Play.Store(false);

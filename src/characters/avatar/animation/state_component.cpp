@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/animation_records.h"
 #include "engine/animation/animator.h"
@@ -74,11 +75,10 @@ void QVStateComponent::SetMoveSpeed(float moveSpeed, bool resetMoveSpeed) {
     if (!avatar || avatar->IsDestroyed()) return;
     const PlayerActionStatus state = avatar->CurrPlayerState();
     if (state == PlayerActionStatus::Climbing) {
-        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::QV_EVENT_AvatarClimbing,
-                                    avatar->GetGuid(), value * avatar->Humanoid.ClimbRate());
+        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAvatarClimbing, avatar->GetGuid(),
+                                    value * avatar->Humanoid.ClimbRate());
     } else if (state == PlayerActionStatus::Ground) {
-        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::QV_EVENT_AvatarRunning,
-                                    avatar->GetGuid(), value);
+        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kAvatarRunning, avatar->GetGuid(), value);
     }
 }
 

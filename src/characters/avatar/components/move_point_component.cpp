@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
@@ -32,8 +33,7 @@ Vector3 Planar(Vector3 from, Vector3 to) {
 }
 
 void RaiseMoveEnd(int32_t owner, int32_t avatarGuid, bool arrived) {
-    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_AvatarMovePointCallBack,
-                                avatarGuid, arrived);
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, kAvatarWalkToPointEnded, avatarGuid, arrived);
 }
 
 void OnStopMoving(const SC_CS_StopMovingMsg& stop, int32_t owner) {

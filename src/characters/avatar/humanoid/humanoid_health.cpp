@@ -1,4 +1,5 @@
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
 #include "characters/avatar/humanoid/health_panel.h"
@@ -79,7 +80,7 @@ void QVHumanoidComponent::Die() {
     if (avatar.PlayerCharacter.IsPlayer()) {
         AnnouncePlayerDeath();
     } else {
-        LuaCmdService::ProcessLuaEvent(Owner(), ConcatGuid, QVEventType::onAvatarDead, GetObjGuid());
+        LuaCmdService::ProcessLuaEvent(Owner(), ConcatGuid, kAvatarDied, GetObjGuid());
     }
     if (avatar.IsActive) HumanoidDie();
 }
@@ -92,8 +93,7 @@ void QVHumanoidComponent::AnnouncePlayerDeath() {
     LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_PlayerDead,
                                 avatar.PlayerCharacter.PlayerUid(), avatar.GetGuid());
     if (const QVEntity* players = RootObjService::GetRootEntityByType(FrameWorkType::Players, Owner())) {
-        LuaCmdService::ProcessLuaEvent(Owner(), ConcatGuid, QVEventType::Lua_Event_PlayerDeaded, players->GetGuid(),
-                                       avatar.PlayerId);
+        LuaCmdService::ProcessLuaEvent(Owner(), ConcatGuid, kPlayersAvatarDied, players->GetGuid(), avatar.PlayerId);
     }
 
     // By then the avatar is often gone, as after a fall out of the world.

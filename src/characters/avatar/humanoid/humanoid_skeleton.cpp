@@ -147,10 +147,7 @@ void QVHumanoidComponent::AttachEffect(Node& bones) {
 void QVHumanoidComponent::AnnounceLoaded() {
     QVAvatar& avatar = Avatar();
     if (!avatar.PlayerCharacter.IsPlayer()) return;
-    // A local game has no server world: its client world gives the character its scripts.
-    if (avatar.IsServerEntity() || CoreFunction::IsLocalClientAppType()) {
-        AvatarHooks::Call(AvatarHooks::Get().addStarterCharacterScripts, avatar);
-    }
+    if (avatar.IsServerEntity()) AvatarHooks::Call(AvatarHooks::Get().addStarterCharacterScripts, avatar);
     if (!avatar.IsServerEntity()) {
         LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
                                     avatar.PlayerCharacter.PlayerGuid(), avatar.GetGuid());

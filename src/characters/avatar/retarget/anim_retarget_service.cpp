@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/bone_tables.h"
@@ -150,8 +151,7 @@ BoneNode* CompletionHumanoid(QVEntity& entity) {
         CalculateBoneOffsetWithTpos(*root);
         CalculateRootOffset(static_cast<QVAvatar&>(entity), *root);
     }
-    LuaCmdService::ProcessLuaEvent(entity.owner, LuaCmdService::ConcatGuid, QVEventType::QV_ReBuildAvatarRigCallBack,
-                                   entity.GetGuid());
+    LuaCmdService::ProcessLuaEvent(entity.owner, LuaCmdService::ConcatGuid, kAvatarRigRebuilt, entity.GetGuid());
     return root;
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/avatar/script_functions/by_avatar.h"
@@ -9,7 +10,6 @@
 #include "characters/avatar/states/player_base_state.h"
 #include "characters/vehicles/base_seat.h"
 #include "core/object_model/entity_manager.h"
-#include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "engine/math/scalar.h"
 #include "engine/scene/node.h"
@@ -52,8 +52,7 @@ void Sit(int32_t avatarGuid, int32_t seatGuid, int32_t owner) {
     QVAvatar* avatar = FindAvatar(avatarGuid, owner);
     auto* seat = CoreFunction::GetQVEntityByGuid<QVBaseSeat>(seatGuid, owner);
     if (!avatar || !seat) return;
-    // A local game has no room server to ask: its one world decides, as the server's does.
-    if (owner == SERVER_OWNER || (owner == CLIENT_OWNER && CoreFunction::IsLocalClientAppType())) {
+    if (owner == SERVER_OWNER) {
         PhysicsHelper::CheckSeat(avatar, seat, true);
     } else if (owner == CLIENT_OWNER) {
         PhysicsHelper::TryHumanoidSeat(*avatar, *seat);
@@ -227,8 +226,7 @@ void SetStateEnabled(int32_t guid, PlayerActionStatus state, bool value, int32_t
     if (!avatar || avatar->GetStateEnabled(state) == value) return;
     SendStateEnabled(*avatar, state, value);
     avatar->SetStateEnabled(state, value);
-    LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::AvatarStateEnabledChanged, guid,
-                                   state, value);
+    LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, kAvatarStateEnabledChanged, guid, state, value);
 }
 
 void BindCommands(lua::TableBinder helper) {

@@ -16,6 +16,7 @@
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "net/room/sender_rights.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_parent.h"
@@ -124,8 +125,19 @@ void ConnectSeating() {
     RegisterVehicleMessages();
 }
 
+/// The events of sitting down and standing up, on seats and in vehicles.
+void DeclareSeatingEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::onEnterDriveState, "onEnterDriveState", false, "avatar, seat", "an avatar sat in a vehicle seat"},
+        {QVEventType::onEnterSeatState, "onEnterSeatState", false, "avatar, seat", "an avatar sat down"},
+        {QVEventType::onLeaveDriveState, "onLeaveDriveState", false, "avatar, seat", "an avatar left a vehicle seat"},
+        {QVEventType::onLeaveSeatState, "onLeaveSeatState", false, "avatar, seat", "an avatar stood up from a seat"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module SeatingModule() {
-    return {.connect = ConnectSeating, .scripts = BindVehicles};
+    return {.events = DeclareSeatingEvents, .connect = ConnectSeating, .scripts = BindVehicles};
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "characters/players/players.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/players/player.h"
 #include "characters/players/script_functions/script_functions.h"
@@ -199,7 +200,7 @@ void BindPlayerObjects(ObjectBinder players) {
         .HoldsObject("StartSpawn")
         .HoldsObject("Team")
         .Event("CharacterAdded", Id::Lua_Event_CharacterAdded, "self character:object", "a new avatar is its character")
-        .Event("CharacterRemoving", Id::Lua_Event_CharacterRemove, "self", "its avatar is being destroyed")
+        .Event("CharacterRemoving", kCharacterRemoving, "self", "its avatar is being destroyed")
         .Event("Died", Id::Lua_Event_PlayerDead, "selfuid character:object", "its avatar's health reached 0")
         .Method(
             "LoadCharacter", [](QVPlayer& player, const QVAvatar* source) { player.LoadCharacter(source); },

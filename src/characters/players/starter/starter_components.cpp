@@ -1,6 +1,7 @@
 #include "characters/players/starter/starter_components.h"
 
 #include "characters/players/player.h"
+#include "characters/players/player_events.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -20,8 +21,8 @@ void QVStarterPlayerComponent::Describe(Schema<QVStarterPlayerComponent>& s) {
 
 void QVStarterPlayerComponent::OnControlType() {
     if (const auto* player = Entity().As<QVPlayer>()) {
-        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_ControlTypeChanged,
-                                    GetObjGuid(), player->Player.Account());
+        LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kControlTypeChanged, GetObjGuid(),
+                                    player->Player.Account());
     }
 }
 

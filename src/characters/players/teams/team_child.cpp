@@ -1,6 +1,7 @@
 #include "characters/players/teams/team_child.h"
 
 #include "characters/players/player.h"
+#include "characters/players/player_events.h"
 #include "characters/players/teams/team.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/player_records.h"
@@ -46,16 +47,16 @@ void QVTeamChild::AddPlayer(QVPlayer& player) {
     if (Resolve<QVSpawn>(TeamChild.StartSpawnRelation())) player.Player.StartSpawn.Set(TeamChild.StartSpawnRelation());
     players_[account] = player;
     player.SetTeamChildObj(*this);
-    ProcessLuaEvent(owner, ConcatGuid, QVEventType::AddTeamCallBack, player.GetGuid(), GetGuid(), account);
-    CallLuaEvent(owner, OnlyEventType, QVEventType::Lua_EVENT_TEAM_PlayerAdded, GetGuid(), account);
+    ProcessLuaEvent(owner, ConcatGuid, kPlayerJoinedTeam, player.GetGuid(), GetGuid(), account);
+    CallLuaEvent(owner, OnlyEventType, kTeamPlayerAdded, GetGuid(), account);
 }
 
 void QVTeamChild::RemovePlayer(QVPlayer& player) {
     const std::string account = player.Player.Account();
     if (!players_.Remove(account)) return;
     player.Player.Team.Set(0);
-    ProcessLuaEvent(owner, ConcatGuid, QVEventType::RemoveTeamCallBack, player.GetGuid(), GetGuid(), account);
-    CallLuaEvent(owner, OnlyEventType, QVEventType::Lua_EVENT_TEAM_PlayerRemoved, GetGuid(), account);
+    ProcessLuaEvent(owner, ConcatGuid, kPlayerLeftTeam, player.GetGuid(), GetGuid(), account);
+    CallLuaEvent(owner, OnlyEventType, kTeamPlayerRemoved, GetGuid(), account);
 }
 
 std::vector<QVPlayer*> QVTeamChild::GetPlayers() const {

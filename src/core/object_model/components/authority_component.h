@@ -15,8 +15,10 @@ public:
 
     /// On an awake object of the server world, applies the recorded owner once and forgets it.
     void UpdateAuthority();
+    /// Back to no owner chosen: automatic, with no player.
     void ResetAuthority();
 
+    /// No owner was chosen by hand; PlayerId counts only while this is false.
     Property<bool> IsAuto{this, true};
     Property<int16_t> PlayerId{this, kNoPlayer};
 };

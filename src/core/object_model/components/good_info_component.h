@@ -17,6 +17,7 @@ public:
     ~QVGoodInfoComponent() override;
     static void Describe(Schema<QVGoodInfoComponent>& s);
 
+    /// Passes over an unreadable CanUse, which some stored scenes hold, with a warning.
     void OnDeserialize(msgpack::Reader& reader, int key) override;
 
     int64_t GoodID() const { return Values().goodId; }

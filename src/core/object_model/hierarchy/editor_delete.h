@@ -9,7 +9,9 @@ class QVEditorDelete : public QVEntity {
 public:
     static void Describe(ClassSchema& s) { s.Class("EditorDelete", QVEditorDeleteIndex); }
     void OnConstructed() override;
+    /// Becomes its world's delete root, and wakes.
     void OnEntityDeserializered() override;
+    /// Also answers to the index that its Info carries.
     bool IsA(int16_t classIndex) const override;
 };
 

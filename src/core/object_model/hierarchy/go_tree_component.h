@@ -23,6 +23,7 @@ public:
     int32_t Parent() const { return parentId_; }
     /// The previous parent until a move has been processed; from then on the same as Parent.
     int32_t OldParentId() const { return oldParentId_; }
+    /// Only notes the GUID: nothing moves.
     void SetOldParentId(int32_t guid) { oldParentId_ = guid; }
     /// The children's GUIDs, in the order in which they were added.
     const std::vector<int32_t>& Childs() const;
@@ -31,6 +32,7 @@ public:
 
     /// The root under which the entity lies; INVALID outside every root.
     FrameWorkType ServiceType() const { return serviceType_; }
+    /// Announces the change to the entity's listeners; the subtree is left as it is.
     void SetServiceType(FrameWorkType type);
 
     /// Moves the entity; before it is deserialised, only notes the parent. A move into its own subtree, or one that

@@ -15,8 +15,9 @@ std::string GetLusScriptPath(const QVEntity& script) {
 }
 
 void ShowScriptPaths() {
-    ScriptHooks().scriptPath = [](int32_t guid) {
-        const QVEntity* script = QVEntityManager::GetQVEntityByGuid(guid, QVEntityManager::CurSceneType());
+    ScriptHooks().scriptPath = [](int32_t guid, int32_t owner) {
+        const int32_t world = owner != 0 ? owner : QVEntityManager::CurSceneType();
+        const QVEntity* script = QVEntityManager::GetQVEntityByGuid(guid, world);
         return script ? std::optional{GetLusScriptPath(*script)} : std::nullopt;
     };
 }

@@ -12,10 +12,12 @@ public:
     static constexpr float CullLayerSize = 32.0f;
 
     QVLocalTransformComponent Transform{*this};
+    /// What the stored transform values mean at the next activation.
     TransformType transformType = TransformType::None;
 
     void Awake() override;
     void Asleep() override;
+    /// Also reads the oldest stored transform, TransformComponentIndex, into Transform.
     bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) override;
 
     /// Moves the node of a large object to the layer that is never culled.

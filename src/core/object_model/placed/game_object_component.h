@@ -18,6 +18,7 @@ public:
     void TryAddGameObject();
     /// The same without telling the editor: for a node that was put away and is made again.
     void MakeNode();
+    /// Destroys the node now, if there is one; the nodes of other entities below it stay, under the world's root.
     void TryDeleteGameObject();
 
     Handle<Node> Go;

@@ -38,6 +38,7 @@ enum class TransformType : int32_t {
     LocalTransformNoScale,
 };
 
+/// How far a setter's change reaches beyond the node.
 struct TransformOptions {
     /// Mark the change, so that it is saved and replicated.
     bool sync = true;
@@ -94,6 +95,7 @@ public:
     Vector3 Scale() const { return GetDerivedLocalScale(Coordinate::Local); }
     void SetScale(Vector3 size) { SetDerivedLocalScale(size, Coordinate::Local); }
 
+    /// The pose in any frame, read back from the node where there is one; the setters convert back to the kept one.
     Vector3 GetDerivedLocalPosition(Coordinate frame) const;
     Quaternion GetDerivedLocalOrientation(Coordinate frame) const;
     Vector3 GetDerivedLocalScale(Coordinate frame) const;
@@ -134,7 +136,9 @@ public:
     /// Gives a node that was put away after the wake and made again the pose that the wake gave it, marking nothing.
     /// Of the hooks that a move runs it runs only those of the node: for objects whose moves tell nobody else.
     void PlaceRemadeNode();
+    /// Gives the copy this object's pose, in the frame that the object keeps.
     void Clone(QVComponent& target) const override;
+    /// Into a blank that is being loaded, keeps and marks each value as the setters would, without a node.
     void OnDeserialize(msgpack::Reader& reader, int key) override;
     /// Reads the older stored form, TransformComponentIndex.
     void OldTransformDeserialize(msgpack::Reader& reader, int64_t tag);

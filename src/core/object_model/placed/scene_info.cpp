@@ -9,7 +9,6 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/joint_entity.h"
 #include "core/object_model/placed/physics_sync_host.h"
-#include "core/runtime/app_service.h"
 
 namespace qv {
 namespace {
@@ -18,9 +17,8 @@ using EntityExtension::IsValid;
 
 constexpr int32_t kNoLocalPlayer = -1;
 
-/// Null in a local game, where nothing is synchronised.
 PhysicsSyncHost* SyncHost() {
-    return CoreFunction::IsLocalClientAppType() ? nullptr : ObjectHooks::Get().physicsSync;
+    return ObjectHooks::Get().physicsSync;
 }
 
 template <class T>

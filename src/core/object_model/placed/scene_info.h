@@ -64,6 +64,7 @@ public:
     virtual bool IsSubjectChildPart(const QVEntity* entity) const;
     /// World points near the top, bottom, right, left, front and back of the object.
     virtual std::array<Vector3, 6> GetSubjectAllMarginCenter();
+    /// The node that a photo of the object shows, made ready to be drawn.
     virtual Node* GetQuickShotObject() { return GetGameObject(); }
 
     // Physics synchronisation. With containSplit, a welded part answers with its assembly's.
@@ -72,14 +73,18 @@ public:
     virtual void SetSyncTouching(PySyncTouching* /*touching*/) {}
     virtual PySyncNeedSyncData* GetSyncNetComponent(bool /*containSplit*/) const { return nullptr; }
     virtual void SetSyncNetComponent(PySyncNeedSyncData* /*data*/) {}
+    /// The object has a new network owner.
     virtual void AuthorityChange(int32_t /*authorityIndex*/) {}
+    /// On a client, puts the body under its synchronisation, once.
     virtual void EnableDynamic() {}
+    /// Whether a client's body is under its synchronisation yet; always true on the server.
     virtual bool GetPhySyncState() const { return true; }
 
     /// Starts synchronising the rigid body, unless the game is local or something synchronises the object already.
     void AddPhySyncNetComponent(Component* rigidBody);
     /// With synsTrans, a part's place is then sent once more as ordinary properties.
     void DestroyPhySyncComponent(bool synsTrans);
+    /// Whether the room server is the network owner.
     bool IsServerAuthority() const;
     /// Whether this process simulates the object.
     bool IsOwnAuthority() const;

@@ -11,6 +11,7 @@ public:
 
     static constexpr bool isRemoteMessageEvent = true;
 
+    /// Knows the older record of the same mark, and takes nothing from it.
     bool OnIcomponentToQVComponent(const legacy::Record& record) override;
 };
 
@@ -20,6 +21,7 @@ public:
     static void Describe(ClassSchema& s) { s.Class("EventObject", QVEventObjectIndex); }
     QVRemoteMessageEventComponent RemoteMessageEvent{*this};
 
+    /// Also takes the remote-message entry, which has nothing to read.
     bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) override;
 };
 

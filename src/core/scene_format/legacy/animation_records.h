@@ -6,6 +6,7 @@
 
 namespace qv::legacy {
 
+/// The clip that an animation record plays, and how fast.
 struct AnimationClipFields {
     OptionalString ClipId;
     OptionalString Action;
@@ -20,6 +21,7 @@ struct AnimationClipFields {
     OptionalString OldAction;
 };
 
+/// How an animation weighs against others on each part of the body, and whether it loops.
 struct AnimationLayerFields {
     int32_t UpperBodyPriority = 0;
     int32_t UnderBodyPriority = 0;

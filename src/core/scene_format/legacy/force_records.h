@@ -36,6 +36,7 @@ struct ConstantTorqueComponent : Record {
     QV_FIELDS(IsTorque, Torque, IsRelativeTorque, RelativeTorque, LimitEnabled, LowerAngle, UpperAngle)
 };
 
+/// What the two explosion records share.
 struct ExplosionFields {
     float ExplosionForce = 0;
     Vector3 ExplosionPosition;
@@ -88,6 +89,7 @@ struct BodyAngularVelocityComponent : Record {
     QV_FIELDS(P, AngularVelocity, MaxTorque)
 };
 
+/// A drive that pulls a body toward a position, with its gains and the greatest force.
 struct BodyPosition : Record {
     Vector3 MaxForce;
     float P = 0;
@@ -107,6 +109,7 @@ struct BodyPosition : Record {
     QV_FIELDS(MaxForce, P, D, Position)
 };
 
+/// A drive that turns a body toward a direction, with its gains and the greatest torque.
 struct BodyForward : Record {
     Vector3 MaxTorque;
     float P = 0;

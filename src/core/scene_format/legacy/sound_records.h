@@ -5,6 +5,7 @@
 
 namespace qv::legacy {
 
+/// What the sound records share.
 struct SoundFields {
     bool Mute = false;
     bool IsLoop = false;

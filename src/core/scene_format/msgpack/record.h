@@ -34,6 +34,7 @@ public:
     bool IsGap() const { return member_ == nullptr; }
     void Read(Reader& reader) const;
     void Write(Writer& writer) const;
+    /// Gives the member its value before a read: zero, empty or absent.
     void Zero() const;
     /// Exchanges values with the same field of another record of the same type.
     void Swap(const Field& other) const;

@@ -16,9 +16,11 @@ public:
     void WriteBool(bool value);
     /// In the narrowest form that holds the value, as files expect.
     void WriteSigned(int64_t value);
+    /// In the narrowest unsigned form that holds the value.
     void WriteUnsigned(uint64_t value);
     /// Always float 32.
     void WriteFloat(float value);
+    /// Always float 64.
     void WriteDouble(double value);
     void WriteString(std::string_view text);
     void WriteBinary(ByteView bytes);

@@ -19,6 +19,7 @@ using SharedCurve = std::shared_ptr<Curve>;
 /// One curve for each of x, y and z; a stored list may have any length.
 using AxisCurves = std::shared_ptr<std::vector<SharedCurve>>;
 
+/// A colour key of a gradient, at a time from 0 to 1.
 struct GradientColorItem {
     Color color;
     float time = 0;
@@ -26,6 +27,7 @@ struct GradientColorItem {
     QV_FIELDS(color, time)
 };
 
+/// An opacity key of a gradient, at a time from 0 to 1.
 struct GradientAlphaItem {
     float alpha = 0;
     float time = 0;
@@ -33,6 +35,7 @@ struct GradientAlphaItem {
     QV_FIELDS(alpha, time)
 };
 
+/// A gradient as effects store it: its colour keys and its opacity keys apart.
 struct ColorGradient {
     OptionalList<GradientColorItem> colorKeys;
     OptionalList<GradientAlphaItem> alphaKeys;
@@ -87,6 +90,7 @@ struct TrailWidth {
     bool SharesNothing() const { return qv::SharesNothing(Curve); }
 };
 
+/// Whether one module of a particle effect is on.
 struct ParticleModuleProperty {
     bool Enable = false;
     bool Expand = false;  ///< Whether the module's panel is open in the editor.

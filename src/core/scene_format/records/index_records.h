@@ -9,6 +9,7 @@ namespace qv {
 
 namespace ResourceImport {
 
+/// One imported file: its name, kind and checksum.
 struct FileInfo {
     OptionalString Name;
     int32_t assetType = 0;
@@ -29,6 +30,7 @@ struct FileIndex {
 
 namespace ResourceLocal {
 
+/// One resource of the library, with its file, its thumbnail and the shop item it came from.
 struct TFileInfo {
     OptionalString ResourceName;
     OptionalString FileName;
@@ -66,6 +68,7 @@ struct TStoreLocalInfo {
 /// The same where it may be absent.
 using TStoreLocalInfoCla = std::optional<TStoreLocalInfo>;
 
+/// One user's value of a local data store.
 struct TStoreLocalAccInfo {
     OptionalString userId;
     TStoreLocalInfoCla storeLocalInfoCla;
@@ -73,6 +76,7 @@ struct TStoreLocalAccInfo {
     QV_FIELDS(userId, storeLocalInfoCla)
 };
 
+/// Every user's value of a local data store.
 struct TStoreLocalAccListInfo {
     OptionalList<std::optional<TStoreLocalAccInfo>> storeLocalInfo;
 

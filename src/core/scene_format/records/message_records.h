@@ -18,12 +18,14 @@ struct LogMsg {
     QV_FIELDS(str, path, guid, strDate, service, line, logType)
 };
 
+/// A batch of such lines.
 struct SC_SyncTestLogMsg {
     OptionalList<LogMsg> logMsgs;
 
     QV_FIELDS(logMsgs)
 };
 
+/// One encoded message and its type.
 struct MsgData {
     OptionalBytes Msg;
     int32_t MsgID = 0;

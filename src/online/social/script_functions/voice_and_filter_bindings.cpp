@@ -9,6 +9,7 @@
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
 #include "online/social/script_functions/script_functions.h"
+#include "online/social/social_events.h"
 #include "online/social/text_filter.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_chat.h"
@@ -101,8 +102,7 @@ void LocalMuteAllUsers(bool mute) {
 /// A desktop has no permission to ask for: recording is allowed.
 void QueryRecordLimit() {
     LogService::Log("No Android QueryRecordLimit -> {0}", "True");
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
-                                   QVEventType::__Mobile_Phone_QueryRecordLimit, 0);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kRecordLimitAnswered, 0);
 }
 
 void EnableVoice(bool open) {

@@ -108,6 +108,7 @@ void ClientNetworkService::Initialize() {
     ConnectSessionHooks();
     session_.Init([this](bool success) { OnConnected(success); }, [this] { OnDisConnected(); },
                   [this](int32_t msgId, Bytes body) { OnRecvData(msgId, std::move(body)); }, SessionType::KCP);
+    session_.drivenByCaller = InProcessRoom;
     session_.Connect(ServerIp, ServerPort);
     Log("[Network] Connect ServerIp:{0} ServerPort:{1}", ServerIp, ServerPort);
 }
@@ -222,6 +223,7 @@ void ClientNetworkService::SendEnterRoom() {
     request.publicParam = RecordPointToServer::Instance().PublicParam();
     // The room asks the room manager whether the token is the account's: the one that signed this account in.
     if (!AppConst().Token.empty()) request.publicParam->token = AppConst().Token;
+    if (!EntryKey.empty()) request.publicParam->token = EntryKey;
     request.enterType = AppConst().IsChangeScene ? 1 : 0;
     request.initKey = AppConst().initKey;
     request.userCode = AppConst().IMUserId;

@@ -62,6 +62,11 @@ public:
     bool IsReconnect = false;
     uint32_t matchTimeStamp = 0;
     MatchInfo matchInfo;
+    /// Where set, the entry carries this as its token in place of the login's: the room of a local game knows its own
+    /// client by it. Never logged.
+    std::string EntryKey;
+    /// The room runs in this process: the connection's socket is served in `Update`, so that the two take turns.
+    bool InProcessRoom = false;
 
     /// The room has accepted the player. The world's controller clears this and the next before each game.
     bool ConnectEnd = false;

@@ -43,8 +43,13 @@ std::string PercentEncoded(std::string_view text) {
     return encoded;
 }
 
-std::string DataStoreRoute(std::string_view route) {
-    return TeleportHelper::GetDataStoreServerInfoUrl() + std::string(route);
+/// Posts the record to the data store's route; `then` gets the answer, unless what came back is none.
+template <class Reply>
+void AskDataStore(std::string_view route, const auto& request, auto then) {
+    const std::string url = TeleportHelper::GetDataStoreServerInfoUrl() + std::string(route);
+    Teleports().wwwPostReqest(url, ProtoTool::GetPacket(request), [then = std::move(then)](ByteView body) {
+        if (const auto answer = ProtoTool::TryGetStruct<Reply>(body)) then(*answer);
+    });
 }
 
 void Raise(const std::string& eventName, const auto&... values) {
@@ -57,13 +62,11 @@ void TeleportFromServer(const std::string& placeId, const Accounts& accounts, co
     if (data.empty()) return;
     const proto::C2D_Req_SetTeleportData request{
         .accountId = accounts, .gameGuid = ServerState::Instance().GameId, .strData = data};
-    Teleports().wwwPostReqest(DataStoreRoute("playing/setTeleportData"), ProtoTool::GetPacket(request),
-                              [=](ByteView body) {
-                                  const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_SetTeleportData>(body);
-                                  if (answer && answer->errCode == proto::GameDataErrorCode::GDE_Ok) {
-                                      Teleports().ChangeScene(placeId, accounts, leader, roomId);
-                                  }
-                              });
+    AskDataStore<proto::D2C_Resp_SetTeleportData>("playing/setTeleportData", request, [=](const auto& answer) {
+        if (answer.errCode == proto::GameDataErrorCode::GDE_Ok) {
+            Teleports().ChangeScene(placeId, accounts, leader, roomId);
+        }
+    });
 }
 
 bool HasLeader(const Accounts& accounts, const std::string& leader) {
@@ -129,14 +132,11 @@ void GetTeleportData(const std::string& account, const std::string& eventName, i
     }
     if (owner != SERVER_OWNER) return;
     const proto::C2D_Req_GetTeleportData request{.accountId = account, .gameGuid = ServerState::Instance().GameId};
-    Teleports().wwwPostReqest(DataStoreRoute("playing/getTeleportData"), ProtoTool::GetPacket(request),
-                              [=](ByteView body) {
-                                  const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_GetTeleportData>(body);
-                                  if (!answer) return;
-                                  const auto errCode = static_cast<int32_t>(answer->errCode);
-                                  Raise(eventName, errCode, answer->strData);
-                                  Answer(clientPlayerId, SC_GetTeleportData{eventName, errCode, answer->strData});
-                              });
+    AskDataStore<proto::D2C_Resp_GetTeleportData>("playing/getTeleportData", request, [=](const auto& answer) {
+        const auto errCode = static_cast<int32_t>(answer.errCode);
+        Raise(eventName, errCode, answer.strData);
+        Answer(clientPlayerId, SC_GetTeleportData{eventName, errCode, answer.strData});
+    });
 }
 
 void DelTeleportData(const std::string& account, const std::string& eventName, int32_t owner, int32_t clientPlayerId) {
@@ -145,14 +145,11 @@ void DelTeleportData(const std::string& account, const std::string& eventName, i
     }
     if (owner != SERVER_OWNER) return;
     const proto::C2D_Req_DelTeleportData request{.accountId = account, .gameGuid = ServerState::Instance().GameId};
-    Teleports().wwwPostReqest(DataStoreRoute("playing/delTeleportData"), ProtoTool::GetPacket(request),
-                              [=](ByteView body) {
-                                  const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_DelTeleportData>(body);
-                                  if (!answer) return;
-                                  const auto errCode = static_cast<int32_t>(answer->errCode);
-                                  Raise(eventName, errCode);
-                                  Answer(clientPlayerId, SC_DeleteTeleportData{eventName, errCode});
-                              });
+    AskDataStore<proto::D2C_Resp_DelTeleportData>("playing/delTeleportData", request, [=](const auto& answer) {
+        const auto errCode = static_cast<int32_t>(answer.errCode);
+        Raise(eventName, errCode);
+        Answer(clientPlayerId, SC_DeleteTeleportData{eventName, errCode});
+    });
 }
 
 /// The account of the connection that a message came from; empty for a sender without a player.

@@ -195,17 +195,21 @@ void PhysicNetworkService::SeatClient(const proto::CSEnterRoom& request, uint32_
 
 std::optional<int32_t> PhysicNetworkService::MakeRoomFor(const std::string& account, uint32_t conv) {
     std::optional<int32_t> oldUid;
+    // The manager has just vouched for the account's seat in this room: the visit that this one replaces must not
+    // report a departure, which would cancel that seat and make the manager refuse the report of the new visit.
+    Departure departure = Departure::Reported;
     if (const ClientPlayer* present = clients_.FindByAccount(account)) {
         oldUid = present->uid;
         if (present->conv == conv) {
             Log("连续进入清除信息");
             server_->MarkDisConnect(conv);
+            departure = Departure::Returning;
         } else {
             Log("顶号 踢人 player");
-            KickPlayer(present->conv, {.isReplace = true});
+            KickPlayer(present->conv, {.isReplace = true}, Departure::Returning);
         }
     }
-    LeaveGame(conv);
+    LeaveGame(conv, departure);
     return oldUid ? oldUid : clients_.GetNextUid();
 }
 
@@ -255,16 +259,16 @@ void PhysicNetworkService::KickPlayerByUid(int32_t uid, const proto::SCKickPlaye
     if (const ClientPlayer* client = clients_.FindByUid(uid)) KickPlayer(client->conv, kick);
 }
 
-void PhysicNetworkService::KickPlayer(uint32_t conv, const proto::SCKickPlayer& kick) {
+void PhysicNetworkService::KickPlayer(uint32_t conv, const proto::SCKickPlayer& kick, Departure departure) {
     Log("OnRecData ==> MSG_SCKickPlayer, KickPlayer playerGuid={0}, conv={1}", kick.account, conv);
     // Twice, as clients have always received it.
     Send(conv, MSGID::MSG_SCKickPlayer, kick);
     Send(conv, MSGID::MSG_SCKickPlayer, kick);
     server_->CloseWhenSent(conv);
-    LeaveGame(conv);
+    LeaveGame(conv, departure);
 }
 
-void PhysicNetworkService::LeaveGame(uint32_t conv) {
+void PhysicNetworkService::LeaveGame(uint32_t conv, Departure departure) {
     const ClientPlayer* slot = clients_.FindByConv(conv);
     if (!slot) return;
     const ClientPlayer client = *slot;
@@ -275,7 +279,7 @@ void PhysicNetworkService::LeaveGame(uint32_t conv) {
     PlayerMgr::OnPlayerLeaveGameByUid(client.uid);
     // A script that heard of the departure may have kicked the player, and with that done the rest.
     if (!clients_.FindByConv(conv)) return;
-    RoomManager().LeaveGame(client, sign);
+    if (departure == Departure::Reported) RoomManager().LeaveGame(client, sign);
     clients_.RemovePlayer(conv);
 }
 

@@ -67,8 +67,10 @@ private:
     void OnLeaveRoom(const proto::CSLeaveRoom& request, uint32_t conv);
     void OnLoadMapOver(const proto::R2P_JoinBattleRoom& join, int32_t uid);
     void PlayerEnterGame();
-    void KickPlayer(uint32_t conv, const proto::SCKickPlayer& kick);
-    void LeaveGame(uint32_t conv);
+    /// Whether the room manager hears that a visit ended. An account that comes back goes on holding its seat.
+    enum class Departure { Reported, Returning };
+    void KickPlayer(uint32_t conv, const proto::SCKickPlayer& kick, Departure departure = Departure::Reported);
+    void LeaveGame(uint32_t conv, Departure departure = Departure::Reported);
 
     template <class Record>
     void Send(uint32_t conv, proto::MSGID msgId, const Record& record);

@@ -80,7 +80,10 @@ void OnPlayerEnterGame(const proto::BattlePlayerInfo& enterPlayer) {
         return OnPlayerLeaveGameByUid(present->PlayerUid);
     }
 
-    if (!CoreFunction::IsStudioAppType()) PhysicNetworkServiceHelper::Singleton().EnterGame(player.Account);
+    // The editor's test play and a local game have no room manager to tell.
+    if (!CoreFunction::IsStudioAppType() && !CoreFunction::IsLocalClientAppType()) {
+        PhysicNetworkServiceHelper::Singleton().EnterGame(player.Account);
+    }
     LogService::Log("PlayerMgr::OnPlayerEnterGame playerAccount={0} playerUid={1} nickName={2}", player.Account, uid,
                     player.NickName);
     StartMap();

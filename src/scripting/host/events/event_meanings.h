@@ -23,8 +23,8 @@ struct EventMeaning {
 /// std::logic_error, naming both.
 void DeclareEvents(std::span<const EventMeaning> events);
 
-/// The events whose rows the host keeps: its own (the object tree's, the scripts', the assets') and those of the
-/// folders above that have no table of their own. A folder with one declares it from its module instead.
+/// The events that the host raises itself: the object tree's, the scripts' start and sleep, an object's loaded asset
+/// and a reference being cleared. Every folder above declares those that it raises from its own module.
 std::span<const EventMeaning> HostEvents();
 
 /// Every event that has been declared, in the order of declaration.

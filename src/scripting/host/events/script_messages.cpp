@@ -4,7 +4,6 @@
 #include <deque>
 #include <stdexcept>
 
-#include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
 #include "net/room/input_msg_system.h"
@@ -28,9 +27,7 @@ void CheckRoom(size_t waiting, size_t size) {
 
 struct QVClientLuaMsgsService {
     std::deque<CS_LuaMsg> LuaMsgs;
-    /// In a local game, where no room carries them, the server's texts to this client.
-    std::deque<SC_LuaMsg> toLocalClient;
-    /// Of both queues. Each text counts its record as well, so that the sum is zero only when both are empty.
+    /// Each text counts its record as well, so that the sum is zero only when the queue is empty.
     size_t queuedBytes = 0;
 };
 
@@ -69,27 +66,13 @@ void OnServerText(const SC_LuaMsg& message) {
 }  // namespace
 
 void ScriptMessages::Flush() {
-    // A local game runs both states here: its texts go straight to the other one, as a room would pass them on.
-    const bool isLocal = CoreFunction::IsLocalClientAppType();
     std::deque<CS_LuaMsg>& waiting = Queue().LuaMsgs;
     // One at a time, so that a failure repeats none; and no more than are here now, since sending may queue others.
     for (size_t left = waiting.size(); left > 0 && !waiting.empty(); --left) {
         const CS_LuaMsg message = std::move(waiting.front());
         waiting.pop_front();
         Queue().queuedBytes -= sizeof(message) + message.Lua->size();
-        if (isLocal) {
-            OnClientText(message, QVGameMainPlayerService::sharedInstance().PlayerId);
-        } else {
-            OutputMsgSystem::SendToServer(message);
-        }
-    }
-    // Then what the server said, answers to these included.
-    std::deque<SC_LuaMsg>& answers = Queue().toLocalClient;
-    for (size_t left = answers.size(); left > 0 && !answers.empty(); --left) {
-        const SC_LuaMsg message = std::move(answers.front());
-        answers.pop_front();
-        Queue().queuedBytes -= sizeof(message) + message.Lua->size();
-        OnServerText(message);
+        OutputMsgSystem::SendToServer(message);
     }
 }
 
@@ -113,13 +96,8 @@ void CoreFunction::FireServer(const std::string& lua) {
 }
 
 void CoreFunction::FireClient(int32_t userId, const std::string& lua) {
-    if (!IsLocalClientAppType()) {
-        CheckRoom(ServerSyncPropertyUtility::HeldLuaEventBytes(), sizeof(SC_LuaMsg) + lua.size());
-        return ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
-    }
-    if (userId != kEveryPlayer && userId != QVGameMainPlayerService::sharedInstance().PlayerId) return;
-    Reserve(sizeof(SC_LuaMsg) + lua.size());
-    Queue().toLocalClient.push_back({userId, lua});
+    CheckRoom(ServerSyncPropertyUtility::HeldLuaEventBytes(), sizeof(SC_LuaMsg) + lua.size());
+    ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
 }
 
 void CoreFunction::FireAllClient(const std::string& lua) {

@@ -46,9 +46,8 @@ public:
     static State& From(lua_State* L);
 
     StateType Type() const { return type_; }
-    /// The world whose entities and events this state's scripts see: at first the one of its type.
+    /// The world whose entities and events this state's scripts see: the one of its type.
     int32_t World() const { return world_; }
-    void SetWorld(int32_t owner) { world_ = owner; }
     lua_State* MainThread() const { return main_; }
     size_t MemoryInUse() const { return memoryInUse_; }
 
@@ -116,7 +115,7 @@ private:
     [[gnu::noinline]] static void* FreeBlock(void* block);
 
     StateType type_;
-    int32_t world_ = static_cast<int32_t>(type_);
+    const int32_t world_ = static_cast<int32_t>(type_);
     size_t memoryLimit_ = kUnlimited;
     size_t memoryInUse_ = 0;
     int depth_ = 0;

@@ -62,9 +62,6 @@ LuaScriptManager& LuaScriptManager::Instance() {
 
 void LuaScriptManager::DoWorkSpace(int32_t owner) {
     LogService::Log("Do WorkSpace lua files");
-    // An offline game has the client world only, and its server scripts act on that.
-    lua::State* server = QVLuaRunService::LuaRunData().Lua.get();
-    if (server && CoreFunction::IsLocalClientAppType()) server->SetWorld(owner);
     Announce(owner, QVEventType::Lua_Event_Server_DoWorkSpace);
     ServerWorkSpaceRun = true;
     DoDescendantFiles(CoreFunction::GetWorkSpaceEntity(owner), EnumScriptType::LuaScript);

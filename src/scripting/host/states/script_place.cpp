@@ -8,6 +8,7 @@
 
 #include "core/runtime/script_log.h"
 #include "engine/base/text.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv {
 
@@ -25,7 +26,8 @@ std::optional<ScriptPlace> AuthorsPlace(lua_State* L, lua_Debug* where) {
     ScriptPlace place{.path = std::string(source.substr(secondHash + 1, at - secondHash - 1))};
     const auto guid = ParseNumber<int32_t>(source.substr(1, secondHash - 1));
     const auto& findPath = LogService::ScriptHooks().scriptPath;
-    if (auto known = guid && findPath ? findPath(*guid) : std::nullopt) place.path = std::move(*known);
+    const int32_t owner = lua::State::From(L).World();
+    if (auto known = guid && findPath ? findPath(*guid, owner) : std::nullopt) place.path = std::move(*known);
     // The host's wrapper puts one line before the author's code.
     place.line = std::max(where->currentline - 1, 0);
     return place;

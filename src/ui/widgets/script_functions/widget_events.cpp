@@ -48,7 +48,7 @@ void BindWidgets(ScriptApi& api) {
     api.Objects(QVUiButtonIndex)
         .Event("Clicked", QVEventType::UiButton_OnClick_, "self _", "in the scripts of the player who clicked");
     api.Objects(QVUiDropdownIndex)
-        .Event("ValueChanged", QVEventType::uiDropdown_OnValueChange_, "self option:value",
+        .Event("ValueChanged", kDropdownPicked, "self option:value",
                "in the scripts of the player who picked, with the option counted from 1, where value counts from 0")
         .Method(
             "SetOptions",
@@ -121,13 +121,13 @@ void BindWidgets(ScriptApi& api) {
             },
             "guid, owner: a text's string without zero-width spaces; empty for no text");
     api.Objects(QVUiScrollbarIndex)
-        .Event("ValueChanged", QVEventType::UiScrollbar_OnValueChange_, "self value:value",
+        .Event("ValueChanged", kScrollbarValueChanged, "self value:value",
                "on the side whose player dragged it, or whose script set Value");
     api.Objects(QVUiSliderIndex)
-        .Event("ValueChanged", QVEventType::UiSlider_OnValueChange_, "self value:value",
+        .Event("ValueChanged", kSliderValueChanged, "self value:value",
                "on the side whose player dragged it, or whose script changed Value or its bounds");
     api.Objects(QVUiToggleIndex)
-        .Event("ValueChanged", QVEventType::uiToggle_OnValueChange_, "self isOn:value",
+        .Event("ValueChanged", kToggleSwitched, "self isOn:value",
                "on the side whose player clicked it, or whose script set IsOn");
 }
 

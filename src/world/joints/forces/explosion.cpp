@@ -19,6 +19,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/body_lookup.h"
+#include "world/joints/joint_events.h"
 #include "world/joints/ownership/body_authority.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
@@ -186,8 +187,8 @@ void QVExplosionForceComponent::EffectExplosion(QVBasePrimitive& target, Vector3
     // Scripts hear of the part that was hit, not of the assembly that stands in for it.
     QVBasePrimitive& hit = reported ? *reported : target;
     const float distance = Vector3::Distance(hit.Transform.WorldPosition(), ExplosionPosition());
-    LuaCmdService::ProcessLuaEvent(hit.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_Explosion_Hit,
-                                   Entity().GetGuid(), hit.GetGuid(), distance);
+    LuaCmdService::ProcessLuaEvent(hit.owner, LuaCmdService::OnlyEventType, kExplosionHit, Entity().GetGuid(),
+                                   hit.GetGuid(), distance);
     // The scripts that heard of it may have destroyed it.
     if (reported == &target || !EntityExtension::IsValid(&target)) return;
     if (!IsPushable(target) || !PushedHere(target)) return;

@@ -6,6 +6,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/tasks/guarded_call.h"
 #include "world/joints/joint_properties.h"
+#include "world/joints/welds/weld_graph.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/game_update_service.h"
 
@@ -34,6 +35,7 @@ void QVSplitJointComponent::Describe(Schema<QVSplitJointComponent>& s) {
     s.Field("SplitTreeUpdateGuid", Key{8}, &Self::SplitTreeUpdateGuid).Legacy(&Old::SplitTreeUpdateGuid);
     s.Field("SplitTreeGuid", Key{7}, &Self::SplitTreeGuid)
         .Always()
+        .OnChange([](Self&) { WeldGraph::NoteChange(); })
         .OnChange(&Self::EnableJoint)
         .Legacy(&Old::SplitTreeGuid);
 }
@@ -43,19 +45,28 @@ void QVSplitJointComponent::EnableJoint() {
     if (!SplitJointHelper::SetSplitTree(static_cast<QVSplitJoint&>(Joint()))) WaitForTarget();
 }
 
+void QVSplitJointComponent::OnGoTreeId() {
+    // It aims at another part now, whether or not it welds.
+    WeldGraph::NoteChange();
+    EnableJoint();
+}
+
 SplitJointInfo QVSplitJointComponent::Leave(DeleJointType type, int32_t parentGuid, int32_t targetGuid) {
+    WeldGraph::NoteWeldLeaving(static_cast<const QVSplitJoint&>(Joint()));
     hasLeft = true;
     return {SplitTreeUpdateGuid(),    parentGuid, targetGuid, type, GetObjGuid(), SplitTreeGuid(),
             Entity().IsCreateByServer};
 }
 
 void QVSplitJointComponent::DeleteLastParentJointContact(QVEntity& oldParent) {
+    WeldGraph::NoteChange();
     // Under anything but an awake part the weld holds nothing, so its target must not count it either.
     const auto type = EntityExtension::IsValid(ParentPart()) ? DeleJointType::DeleParent : DeleJointType::DeleJoint;
     SplitJointHelper::DestroySplitJoint(Leave(type, oldParent.GetGuid(), ConnectedTarget()), Owner());
 }
 
 void QVSplitJointComponent::DeleteLastConnectEntityJointContact(QVScenePrimitive& oldTarget) {
+    WeldGraph::NoteChange();
     const SplitJointInfo info = Leave(DeleJointType::DeleTarget, Entity().GoTree.Parent(), oldTarget.GetGuid());
     SplitJointHelper::DestroySplitJoint(info, Owner());
 }
@@ -81,6 +92,7 @@ void QVSplitJoint::DeleteJoints(int32_t owner) {
     for (auto& waiting = deleJoint[owner]; !waiting.Empty();) {
         const SplitJointInfo info = waiting.begin()->second;
         waiting.Remove(waiting.begin());
+        WeldGraph::NoteChange();
         GuardedCall("removing a weld", [&] { SplitJointHelper::DestroySplitJoint(info, owner); });
     }
     if (deleJoint.server.Empty() && deleJoint.client.Empty()) EachStep().Disconnect();
@@ -91,13 +103,14 @@ const SplitJointInfo* QVSplitJoint::FindDeletion(int32_t weldGuid, int32_t owner
 }
 
 void QVSplitJoint::ClearDeletions() {
+    WeldGraph::NoteChange();
     deleJoint = {};
     EachStep().Disconnect();
 }
 
 void QVSplitJoint::OnJointActive() {
     if (ValidJoint()) joint.EnableJoint();
-    deleJoint[owner].Remove(GetGuid());
+    if (deleJoint[owner].Remove(GetGuid())) WeldGraph::NoteChange();
 }
 
 bool QVSplitJoint::CheckAsleep(FrameWorkType, FrameWorkType newType) {
@@ -119,7 +132,7 @@ void QVSplitJoint::DestroyJoint() {
 void QVSplitJoint::RequestDeletion(DeleJointType type) {
     const SplitJointInfo info = joint.Leave(type, GoTree.Parent(), joint.ConnectedTarget());
     if (CoreFunction::IsDestroyAlling || waitDestroy) {
-        deleJoint[owner].TryAdd(GetGuid(), info);
+        if (deleJoint[owner].TryAdd(GetGuid(), info)) WeldGraph::NoteChange();
         if (!EachStep().IsConnected()) EachStep() = GameUpdateHooks::Get().deleteJoints.Connect(DeleteJoints);
     } else {
         SplitJointHelper::DestroySplitJoint(info, owner);

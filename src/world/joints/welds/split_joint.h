@@ -27,7 +27,7 @@ public:
     void RemapReferences(GuidRemap& remap) override;
 
 private:
-    void OnGoTreeId() override { EnableJoint(); }
+    void OnGoTreeId() override;
     void DeleteLastParentJointContact(QVEntity& oldParent) override;
     void DeleteLastConnectEntityJointContact(QVScenePrimitive& oldTarget) override;
 };

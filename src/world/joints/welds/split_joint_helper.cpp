@@ -1,6 +1,9 @@
 #include "world/joints/welds/split_joint_helper.h"
 
 #include <algorithm>
+#include <cassert>
+#include <optional>
+#include <span>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_factory.h"
@@ -52,13 +55,38 @@ void Unlist(const QVSplitJoint& weld) {
     }
 }
 
-/// Every world does this for itself, so it is not replicated.
-void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly) {
+/// The assemblies that welds name, looked up once for a run of welds that name the same one. Good while no entity is
+/// made or destroyed.
+class AssemblyLookup {
+public:
+    QVSplitParent* Find(const QVEntity& from, int32_t guid) {
+        if (!found_ || guid != guid_) {
+            found_ = from.Resolve<QVSplitParent>(guid);
+            guid_ = guid;
+        }
+        return *found_;
+    }
+
+private:
+    int32_t guid_ = 0;
+    std::optional<QVSplitParent*> found_;
+};
+
+/// Every world does this for itself, so it is not replicated. `hanging`, when it is as long as the part's
+/// MainSplitJoints, holds the welds that those name, as a search has just looked them up.
+void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly, std::span<QVSplitJoint* const> hanging = {},
+                     AssemblyLookup* lookup = nullptr) {
     if (!part.SplitParent()) return;
-    for (const int32_t guid : part.MainSplitJoints()) {
-        auto* weld = part.Resolve<QVSplitJoint>(guid);
+    const std::vector<int32_t>& guids = part.MainSplitJoints();
+    const bool isLookedUp = hanging.size() == guids.size();
+    for (size_t place = 0; place < guids.size(); ++place) {
+        QVSplitJoint* weld = isLookedUp ? hanging[place] : part.Resolve<QVSplitJoint>(guids[place]);
         if (!IsValid(weld)) continue;
-        Unlist(*weld);
+        if (!lookup) {
+            Unlist(*weld);
+        } else if (QVSplitParent* old = lookup->Find(*weld, weld->joint.SplitTreeUpdateGuid())) {
+            old->RemoveJointEntity(weld->GetGuid());
+        }
         weld->joint.SplitTreeUpdateGuid.Store(assembly.GetGuid());
         assembly.AddJointEntity(*weld);
     }
@@ -93,8 +121,10 @@ void Merge(QVSplitParent& into, QVSplitParent& from) {
 }
 
 void ChangeSplitParent(const WeldGraph::Group& group, QVSplitParent& assembly) {
-    for (QVScenePrimitive* part : group) {
-        UpdateSplitGuid(*part, assembly);
+    AssemblyLookup lookup;
+    for (size_t index = 0; index < group.size(); ++index) {
+        QVScenePrimitive* part = group[index];
+        UpdateSplitGuid(*part, assembly, group.HangingAt(index), &lookup);
         if (QVSplitParent* old = GetSplitTreeEntity(part); old && old != &assembly) {
             old->SplitTree.RemoveChildGuid(part->GetGuid());
             old->AddUpdateEntity();
@@ -130,9 +160,26 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
     return true;
 }
 
-void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly) {
+/// What the searches would have found where the group's record spared them.
+[[maybe_unused]] bool SearchesAgree(QVScenePrimitive& parent, QVScenePrimitive& target, const QVSplitParent& assembly) {
+    const WeldGraph::Group parentSide = WeldGraph::FindAssembledGroup(parent);
+    const auto targetSide = WeldGraph::FindGroupWithout(target, parent);
+    return targetSide && targetSide->empty() && parentSide.size() > 1 &&
+           !WeldGraph::GetSplitGuid(parentSide, assembly.GetGuid());
+}
+
+void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly, int32_t weldGuid) {
     // When all of it goes, searching and moving the rest at each weld would take quadratic time for nothing.
     const bool isDoomed = assembly.SplitTree.IsDoomed();
+    // A part that goes from the edge of a group that is known: the rest stays, as the searches would find.
+    if (!isDoomed && WeldGraph::IsLeafOf(target, parent, weldGuid, assembly)) {
+        Detach(parent);
+        Detach(target);
+        assert(SearchesAgree(parent, target, assembly));
+        assembly.AddUpdateEntity();
+        WeldGraph::RememberWithoutLeaf(assembly);
+        return;
+    }
     const auto targetSide = isDoomed ? WeldGraph::Group{} : WeldGraph::FindGroupWithout(target, parent);
     if (!targetSide) return;
     const bool parentIsFree = Detach(parent);
@@ -141,12 +188,16 @@ void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent&
 
     const WeldGraph::Group parentSide = WeldGraph::FindAssembledGroup(parent);
     if ((parentSide.size() > 1 || !(parentIsFree || targetIsFree)) && SplitOff(parentSide, parent, assembly)) return;
-    if (targetSide->size() < 2 || !SplitOff(*targetSide, target, assembly)) assembly.AddUpdateEntity();
+    const bool targetMoves = targetSide->size() >= 2 && SplitOff(*targetSide, target, assembly);
+    if (!targetMoves) assembly.AddUpdateEntity();
+    // The parent side has stayed, and the target side has gone unless it stays too.
+    if (targetMoves || targetSide->size() < 2) WeldGraph::Remember(assembly, parentSide);
 }
 
 }  // namespace
 
 bool SetSplitTree(QVSplitJoint& weld) {
+    WeldGraph::NoteChange();
     QVSplitJointComponent& joint = weld.joint;
     QVScenePrimitive* target = joint.TargetPart();
     if (!IsValid(target)) return false;
@@ -193,7 +244,7 @@ void DestroySplitJoint(const SplitJointInfo& info, int32_t owner) {
     if (!wasListed) return;
 
     for (QVSplitParent* assembly : {GetSplitTreeEntity(parent), recorded, GetSplitTreeEntity(target)}) {
-        if (assembly) return Separate(*parent, *target, *assembly);
+        if (assembly) return Separate(*parent, *target, *assembly, info.jointGuid);
     }
 }
 

@@ -60,12 +60,12 @@ void QVSplitParent::OnSplitFinish() {
 }
 
 void QVSplitParent::AddJointEntity(const QVEntity& weld) {
-    if (!weld.IsDestroyed() && weld.IsMarkDestroyed()) SplitTree.welds_.insert(weld.GetGuid());
+    if (!weld.IsDestroyed() && weld.IsMarkDestroyed()) SplitTree.welds_.Insert(weld.GetGuid());
 }
 
 void QVSplitParent::RemoveJointEntity(int32_t weldGuid) {
-    SplitTree.welds_.erase(weldGuid);
-    if (SplitTree.welds_.empty()) AddUpdateEntity();
+    SplitTree.welds_.Erase(weldGuid);
+    if (SplitTree.welds_.Empty()) AddUpdateEntity();
 }
 
 void QVSplitParent::AddDestroyEventCallBack(int32_t guid, std::function<void()> action) {

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 #include "core/object_model/component.h"
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "world/joints/welds/weld_graph.h"
+#include "world/joints/welds/weld_set.h"
 
 namespace qv {
 
@@ -49,6 +50,8 @@ public:
     size_t GetCurrChildCount() const { return current_.Size(); }
     bool IsEmpty() const { return current_.Empty() && added_.Empty(); }
     bool Contains(int32_t partGuid) const { return current_.Contains(partGuid) || added_.Contains(partGuid); }
+    /// The current members and those added since the last build.
+    size_t MemberCount() const { return current_.Size() + added_.Size(); }
     /// Takes in a part from another assembly. False when it is a member already.
     bool AddChild(QVScenePrimitive& part);
     /// Takes in a part that has been moving by itself.
@@ -60,6 +63,9 @@ public:
     void ClearAllChild();
     /// Whether every member lies in a subtree that is being destroyed or is leaving the workspace.
     bool IsDoomed();
+
+    /// What the last search of its members proved of them.
+    WeldGraph::KnownGroup known;
 
     /// Enters an avatar in playerGuids, once.
     void AddRider(int32_t avatarGuid);
@@ -107,7 +113,7 @@ private:
     Parts current_;
     Parts added_;
     Parts removed_;
-    std::unordered_set<int32_t> welds_;
+    WeldSet welds_;
     bool isChildChange_ = false;
     bool isHasRemove_ = false;
     bool isDoomed_ = false;

@@ -1,11 +1,14 @@
 #include "world/joints/welds/weld_graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/validity_watch.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
@@ -15,9 +18,8 @@ namespace {
 
 using EntityExtension::IsValid;
 
-/// The weld with that GUID, if it counts.
-std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t guid) {
-    const auto* weld = part.Resolve<QVSplitJoint>(guid);
+/// What counts of a weld that `weld`, which may be null, is the entity of.
+std::optional<SplitJointInfo> Counted(const QVScenePrimitive& part, int32_t guid, const QVSplitJoint* weld) {
     // One that is being moved to other parts holds neither its old ends nor, until it welds again, its new ones.
     if (IsValid(weld) && weld->joint.hasLeft) return std::nullopt;
     if (IsValid(weld)) {
@@ -35,23 +37,31 @@ std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t gui
     return info;
 }
 
-/// Appends the awake parts at the other ends of its welds.
-void AppendNeighbours(const QVScenePrimitive& part, Group& neighbours) {
-    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd) {
+/// Appends the awake parts at the other ends of its welds, and, when asked, the welds that hang on it.
+void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
+                      std::vector<QVSplitJoint*>* hanging) {
+    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd, bool keep) {
         for (const int32_t guid : welds) {
-            const std::optional<SplitJointInfo> weld = FindWeld(part, guid);
+            QVSplitJoint* entity = part.Resolve<QVSplitJoint>(guid);
+            if (keep) hanging->push_back(entity);
+            const std::optional<SplitJointInfo> weld = Counted(part, guid, entity);
             auto* neighbour = weld ? part.Resolve<QVScenePrimitive>(*weld.*farEnd) : nullptr;
             // A weld that has been moved onto its own target holds nothing.
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
-    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid);
-    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid);
+    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid, hanging != nullptr);
+    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid, false);
 }
 
 /// The parts seen by one search: open addressing over their addresses, which a search only ever adds to.
 class SeenParts {
 public:
+    /// Makes room for `count` parts, so that reaching them grows nothing.
+    explicit SeenParts(size_t count) {
+        if (count > 48) slots_.assign(std::bit_ceil(count * 4 / 3 + 1), nullptr);
+    }
+
     /// False when the part was there already.
     bool Insert(const QVScenePrimitive* part) {
         if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
@@ -84,22 +94,88 @@ private:
 /// Depth first, as a recursive search would go: at each part, its neighbours in their order.
 template <class Accepts>
 Group Search(QVScenePrimitive& from, Accepts accepts) {
+    // A search mostly reaches the members of the part's assembly, so it makes room for them at once.
+    const auto* assembly = dynamic_cast<const QVSplitParent*>(from.SplitParent());
+    const size_t expected = assembly ? assembly->SplitTree.MemberCount() : 0;
     Group group;
-    SeenParts seen;
-    Group pending{&from}, neighbours;
+    group.Reserve(expected);
+    SeenParts seen(expected);
+    std::vector<QVScenePrimitive*> pending{&from}, neighbours;
+    std::vector<QVSplitJoint*> hanging;
     while (!pending.empty()) {
         QVScenePrimitive* part = pending.back();
         pending.pop_back();
-        if (!IsValid(part) || !accepts(*part) || !seen.Insert(part)) continue;
-        group.push_back(part);
+        if (!IsValid(part)) continue;
+        if (!accepts(*part)) {
+            group.isClosed = false;
+            continue;
+        }
+        if (!seen.Insert(part)) continue;
         neighbours.clear();
-        AppendNeighbours(*part, neighbours);
+        hanging.clear();
+        AppendNeighbours(*part, neighbours, &hanging);
+        group.Add(*part, hanging);
         pending.insert(pending.end(), neighbours.rbegin(), neighbours.rend());
     }
     return group;
 }
 
+/// Counts the changes of the graph that forget what is known of every assembly; 0 is never a count.
+uint64_t graphChanges = 1;
+
+KnownGroup* KnownOf(const WeldedAssembly* assembly) {
+    auto* welded = dynamic_cast<QVSplitParent*>(const_cast<WeldedAssembly*>(assembly));
+    return welded ? &welded->SplitTree.known : nullptr;
+}
+
+/// Notes that a part or weld of the assembly's group stops counting.
+void Touch(const WeldedAssembly* assembly, int32_t guid) {
+    KnownGroup* known = KnownOf(assembly);
+    if (!known || known->changes == 0) return;
+    const auto touched = std::span(known->touched).first(known->touchedCount);
+    if (std::ranges::find(touched, guid) != touched.end()) return;
+    if (known->touchedCount == KnownGroup::kTouchedAtMost) {
+        *known = {};
+        return;
+    }
+    known->touched[known->touchedCount++] = guid;
+}
+
+void OnValidity(const QVEntity& entity, bool becomesValid) {
+    const auto* part = entity.As<QVScenePrimitive>();
+    const auto* weld = part ? nullptr : entity.As<QVSplitJoint>();
+    if (!part && !weld) return;
+    // Something that starts to count may join any group.
+    if (becomesValid) return NoteChange();
+    // One that did not count changes nothing, and no free part is welded to a group that is known.
+    if (part && IsValid(part)) Touch(part->SplitParent(), part->GetGuid());
+    if (weld) NoteWeldLeaving(*weld);
+}
+
+/// Whatever is known is told of the changes from now on.
+void Watch() {
+    static bool isWatching = false;
+    if (std::exchange(isWatching, true)) return;
+    ValidityWatch::Listen(OnValidity);
+    // A weld that moves hangs on another part.
+    static const Subscription moves = ObjectHooks::Get().parentChanging.Connect([](QVEntity& entity) {
+        if (entity.As<QVSplitJoint>()) NoteChange();
+    });
+}
+
 }  // namespace
+
+void Group::Reserve(size_t parts) {
+    parts_.reserve(parts);
+    hanging_.reserve(parts);
+    firstHanging_.reserve(parts + 1);
+}
+
+void Group::Add(QVScenePrimitive& part, std::span<QVSplitJoint* const> hanging) {
+    parts_.push_back(&part);
+    hanging_.insert(hanging_.end(), hanging.begin(), hanging.end());
+    firstHanging_.push_back(static_cast<uint32_t>(hanging_.size()));
+}
 
 std::optional<Group> FindGroupWithout(QVScenePrimitive& from, const QVScenePrimitive& other) {
     bool found = false;
@@ -116,19 +192,24 @@ Group FindAssembledGroup(QVScenePrimitive& from) {
 
 bool IsHeld(const QVScenePrimitive& part) {
     if (!IsValid(&part)) return false;
-    Group neighbours;
-    AppendNeighbours(part, neighbours);
+    std::vector<QVScenePrimitive*> neighbours;
+    AppendNeighbours(part, neighbours, nullptr);
     return !neighbours.empty();
 }
 
 std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {
     std::optional<Destination> home;
-    for (const QVScenePrimitive* part : group) {
+    for (size_t index = 0; index < group.size(); ++index) {
+        const QVScenePrimitive* part = group[index];
         if (const WeldedAssembly* other = part->SplitParent(); other && other->GetGuid() != oldGuid) {
             return Destination{other->GetGuid(), other->IsCreateByServer};
         }
-        for (const int32_t guid : part->MainSplitJoints()) {
-            const std::optional<SplitJointInfo> weld = FindWeld(*part, guid);
+        const std::vector<int32_t>& guids = part->MainSplitJoints();
+        const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
+        for (size_t place = 0; place < guids.size(); ++place) {
+            QVSplitJoint* entity =
+                hanging.size() == guids.size() ? hanging[place] : part->Resolve<QVSplitJoint>(guids[place]);
+            const std::optional<SplitJointInfo> weld = Counted(*part, guids[place], entity);
             if (!weld) continue;
             if (weld->homeGuid == oldGuid) return std::nullopt;
             if (!home && weld->homeGuid != 0 && weld->splitParentGuid != 0 && weld->splitParentGuid != weld->homeGuid) {
@@ -137,6 +218,79 @@ std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {
         }
     }
     return home;
+}
+
+void NoteChange() {
+    ++graphChanges;
+}
+
+void NoteWeldLeaving(const QVSplitJoint& weld) {
+    if (!IsValid(&weld) || weld.joint.hasLeft) return;
+    for (const int32_t end : {weld.GoTree.Parent(), weld.joint.ConnectedTarget()}) {
+        if (const auto* part = weld.Resolve<QVScenePrimitive>(end)) Touch(part->SplitParent(), weld.GetGuid());
+    }
+    Touch(weld.Resolve<QVSplitParent>(weld.joint.SplitTreeUpdateGuid()), weld.GetGuid());
+}
+
+void Remember(QVSplitParent& assembly, const Group& group) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known = {};
+    if (!group.isClosed || group.size() != assembly.SplitTree.MemberCount()) return;
+    KnownGroup proved{.count = group.size()};
+    for (size_t index = 0; index < group.size(); ++index) {
+        QVScenePrimitive* part = group[index];
+        if (part->SplitParent() != &assembly || !assembly.SplitTree.Contains(part->GetGuid())) return;
+        const std::vector<int32_t>& guids = part->MainSplitJoints();
+        const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
+        if (proved.homeWeld || hanging.size() != guids.size()) continue;
+        for (size_t place = 0; place < guids.size() && !proved.homeWeld; ++place) {
+            const std::optional<SplitJointInfo> weld = Counted(*part, guids[place], hanging[place]);
+            if (IsValid(hanging[place]) && weld && weld->homeGuid == assembly.GetGuid()) {
+                proved.homeWeld = hanging[place];
+                proved.homePart = part;
+            }
+        }
+    }
+    if (!proved.homeWeld) return;
+    Watch();
+    proved.changes = graphChanges;
+    proved.membershipChanges = WeldedAssembly::membershipChanges;
+    known = proved;
+}
+
+bool IsLeafOf(const QVScenePrimitive& leaf, const QVScenePrimitive& parent, int32_t weldGuid,
+              const QVSplitParent& assembly) {
+    const KnownGroup& known = assembly.SplitTree.known;
+    if (known.changes != graphChanges || known.membershipChanges != WeldedAssembly::membershipChanges) return false;
+    for (const int32_t guid : std::span(known.touched).first(known.touchedCount)) {
+        if (guid != leaf.GetGuid() && guid != weldGuid) return false;
+    }
+    if (IsValid(&leaf) || !IsValid(&parent) || leaf.SplitParent() != &assembly || parent.SplitParent() != &assembly) {
+        return false;
+    }
+    if (known.count < 3 || assembly.SplitTree.MemberCount() != known.count) return false;
+    // Nothing else held it: the rest of the group is still whole.
+    std::vector<QVScenePrimitive*> neighbours;
+    AppendNeighbours(leaf, neighbours, nullptr);
+    if (!neighbours.empty()) return false;
+    // And the rest still holds the home weld, so it stays.
+    const QVSplitJoint* home = known.homeWeld.Get();
+    const QVScenePrimitive* homePart = known.homePart.Get();
+    if (!home || !IsValid(homePart) || homePart == &leaf || home->GetGuid() == weldGuid) return false;
+    if (homePart->SplitParent() != &assembly || std::ranges::count(homePart->MainSplitJoints(), home->GetGuid()) == 0) {
+        return false;
+    }
+    const std::optional<SplitJointInfo> weld = Counted(*homePart, home->GetGuid(), home);
+    return weld && weld->homeGuid == assembly.GetGuid();
+}
+
+void RememberWithoutLeaf(QVSplitParent& assembly) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known.count -= 1;
+    known.touchedCount = 0;
+    known.changes = graphChanges;
+    known.membershipChanges = WeldedAssembly::membershipChanges;
+    if (assembly.SplitTree.MemberCount() != known.count) known = {};
 }
 
 int32_t FirstFreeGuid(int32_t guid, int32_t owner) {

@@ -7,6 +7,7 @@
 #include "scripting/api/script_api.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/containers/model.h"
+#include "world/parts/part_events.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/script_functions/script_functions.h"
 
@@ -61,8 +62,8 @@ void GetObjectByAssetId(const std::string& assetId, std::monostate, int32_t owne
         owner, assetId, [assetId, owner](const std::optional<std::vector<QVEntity*>>& entities) {
             QVEntity* first = entities && !entities->empty() ? entities->front() : nullptr;
             if (first) first->SetParent(RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, owner));
-            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, QVEventType::AssetService_LoadModel_,
-                                           assetId, GuidOf(first));
+            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::ConcatGuid, kScriptModelLoaded, assetId,
+                                           GuidOf(first));
         });
 }
 

@@ -5,7 +5,6 @@
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
-#include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
@@ -15,6 +14,7 @@
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
 #include "world/physics/game_update_service.h"
+#include "world/physics/physics_events.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 
@@ -71,7 +71,7 @@ private:
         }
         const int32_t otherGuid = SpecialGuid(other);
         if (!ReportsToScripts() || otherGuid == receiver_.GetGuid() || otherGuid == SpecialGuid(receiver_)) return;
-        LuaCmdService::CallLuaEvent(receiver_.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_Collision,
+        LuaCmdService::CallLuaEvent(receiver_.owner, LuaCmdService::OnlyEventType, kCollision,
                                     static_cast<int32_t>(kind), receiver_.GetGuid(), otherGuid, other.GetGuid());
     }
 
@@ -81,11 +81,9 @@ private:
         return isAvatar_ && reports && reports(receiver_);
     }
 
-    /// Touches pick tools up only in the server's world, which a local game lacks.
-    /// A tool is picked up in the world that decides: the server's, or the only world of a local game.
+    /// Touches pick tools up only in the server's world, which decides who holds what.
     bool IsServerHook() const {
-        if (!receiver_.IsKindOf(QVHookIndex)) return false;
-        return (receiver_.IsServerEntity() && receiver_.IsCreateByServer) || CoreFunction::IsLocalClientAppType();
+        return receiver_.IsKindOf(QVHookIndex) && receiver_.IsServerEntity() && receiver_.IsCreateByServer;
     }
 
     void Convey(const CollisionInfo& report, const QVSceneInfo* other) {

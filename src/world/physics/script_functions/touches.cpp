@@ -3,6 +3,7 @@
 
 #include "scripting/api/script_api.h"
 #include "world/parts/scene_primitive.h"
+#include "world/physics/physics_events.h"
 #include "world/physics/script_functions/script_functions.h"
 
 namespace qv {
@@ -58,10 +59,9 @@ void BindTouches(ScriptApi& api) {
     // The collision event's values: its kind, this part, the whole that touched it (an avatar for any of its body
     // parts), and the part that touched it.
     api.Objects(QVScenePrimitiveIndex)
-        .Event("Touched", QVEventType::Lua_Event_Collision, "0|3 self toucher:object part:object",
+        .Event("Touched", kCollision, "0|3 self toucher:object part:object",
                "toucher is the avatar whose body touched it, or the part itself", &Listen<0>, &StopListening<0>)
-        .Event("TouchEnded", QVEventType::Lua_Event_Collision, "2|5 self toucher:object part:object", "", &Listen<1>,
-               &StopListening<1>);
+        .Event("TouchEnded", kCollision, "2|5 self toucher:object part:object", "", &Listen<1>, &StopListening<1>);
 }
 
 }  // namespace qv

@@ -11,6 +11,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "scripting/api/script_api.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/script_functions/script_functions.h"
 
 namespace qv {
@@ -22,8 +23,7 @@ void Preload(const std::string& assetId, PriorityEnum priority, int32_t owner) {
     GameResourceManager::Instance().LoadQVAsset<T>(assetId,
                                                    [assetId, owner](const AssetPtr<T>&) {
                                                        LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType,
-                                                                                   QVEventType::Lua_EVENT_AssetLoaded,
-                                                                                   assetId);
+                                                                                   kAssetPreloaded, assetId);
                                                    },
                                                    {.priority = priority});
 }

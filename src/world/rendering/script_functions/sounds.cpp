@@ -8,6 +8,7 @@
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
 #include "scripting/api/script_api.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/script_functions/script_functions.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/sound/text_audio.h"
@@ -59,19 +60,19 @@ void BindSounds(ScriptApi& api) {
         .Method("Play", [](QVTextAudio& speaker) { speaker.LuaFunction_Play(); })
         .Method("Pause", [](QVTextAudio& speaker) { speaker.LuaFunction_Pause(); })
         .Method("Stop", [](QVTextAudio& speaker) { speaker.LuaFunction_Stop(); })
-        .Event("Spoken", QVEventType::TextToAudioComplete, "self", "Its speech is ready; in local scripts only.");
+        .Event("Spoken", kSpeechReady, "self", "Its speech is ready; in local scripts only.");
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)
         .Method("Play", &Give<Play>)
         .Method("Pause", &Give<Pause>)
         .Method("Stop", &Give<Stop>)
-        .Event("Played", QVEventType::Played, kPayload, "Sound events fire in local scripts only.")
-        .Event("Paused", QVEventType::Paused, kPayload)
-        .Event("Resumed", QVEventType::Resumed, kPayload)
-        .Event("Stopped", QVEventType::Stopped, kPayload)
-        .Event("Ended", QVEventType::Ended, kPayload)
-        .Event("Loaded", QVEventType::Lua_EVENT_AudioAssetComplete, "self");
+        .Event("Played", kSoundPlayed, kPayload, "Sound events fire in local scripts only.")
+        .Event("Paused", kSoundPaused, kPayload)
+        .Event("Resumed", kSoundResumed, kPayload)
+        .Event("Stopped", kSoundStopped, kPayload)
+        .Event("Ended", kSoundEnded, kPayload)
+        .Event("Loaded", kSoundClipLoaded, "self");
 }
 
 }  // namespace qv

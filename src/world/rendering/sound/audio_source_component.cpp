@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 #include "world/settings/game_setting_service.h"
 #include "world/settings/map_load_state.h"
 
@@ -34,9 +35,9 @@ void Raise(const QVEntity& entity, QVEventType event, const auto&... payload) {
 }
 
 QVEventType PreloadEvent(const QVEntity& entity) {
-    if (entity.IsKindOf(QVFrameEmojiIndex)) return QVEventType::Lua_EVENT_FrameImageAssetComplete;
-    if (entity.IsKindOf(QVDanceAnimationIndex)) return QVEventType::Lua_EVENT_AnimationAssetComplete;
-    return QVEventType::Lua_EVENT_AudioAssetComplete;
+    if (entity.IsKindOf(QVFrameEmojiIndex)) return kFrameImageLoaded;
+    if (entity.IsKindOf(QVDanceAnimationIndex)) return kAnimationClipLoaded;
+    return kSoundClipLoaded;
 }
 
 }  // namespace
@@ -142,7 +143,7 @@ void QVAudioSourceComponent::OnUpdate() {
     AudioTimePosition.Set(source_->Time());
     if (source_ && !source_->IsPlaying()) {
         OnRemove();
-        Raise(Entity(), QVEventType::Ended, AudioClip());
+        Raise(Entity(), kSoundEnded, AudioClip());
     }
 }
 
@@ -177,10 +178,10 @@ void QVAudioSourceComponent::RunStatus() {
         isDownLoadOverPlay = false;
         PlayTime.Store(0);
         AudioTimePosition.Store(0);
-        Settle(Stop, QVEventType::Stopped);
+        Settle(Stop, kSoundStopped);
     } else if (Status() == Pause && LastStatus == Play) {
         source_->Pause();
-        Settle(Pause, QVEventType::Paused);
+        Settle(Pause, kSoundPaused);
     }
 }
 
@@ -190,13 +191,13 @@ void QVAudioSourceComponent::Start() {
     } else if (LastStatus == Pause) {
         source_->Play();
         source_->SetTime(PlayTime());
-        Settle(Play, QVEventType::Resumed);
+        Settle(Play, kSoundResumed);
     } else {
         const bool isRestart = LastStatus == Play;
         source_->Play(isRestart ? 0 : DelayTime());
         source_->SetTime(0);
         Seek();
-        if (!isRestart) Settle(Play, QVEventType::Played);
+        if (!isRestart) Settle(Play, kSoundPlayed);
     }
 }
 
@@ -234,7 +235,7 @@ void QVAudioSourceComponent::OnAudioClip() {
 
 void QVAudioSourceComponent::OnClipLoaded(const audio::ClipPtr& clip) {
     const std::string id = AudioClip();
-    Raise(Entity(), QVEventType::Lua_EVENT_AudioAssetComplete);
+    Raise(Entity(), kSoundClipLoaded);
     if (!source_ || id != AudioClip()) return;  // A handler has changed its mind.
     source_->SetClip(clip);
     Length.Set(clip->Length());

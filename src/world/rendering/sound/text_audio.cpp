@@ -9,6 +9,7 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/sound/speech_hooks.h"
 
 namespace qv {
@@ -84,7 +85,7 @@ void QVTextAudioComponent::InitLoad() {
     LastStatus = AudioSourceStatus::Play;
     Status.Set(AudioSourceStatus::Normal);
     isDownLoadOverPlay = false;
-    Raise(Entity(), QVEventType::Played, AudioClip());
+    Raise(Entity(), kSoundPlayed, AudioClip());
 }
 
 void QVTextAudio::Describe(ClassSchema& s) {
@@ -145,7 +146,7 @@ void QVTextAudio::Play() {
 
 void QVTextAudio::PlayAudio(const audio::ClipPtr& clip, const std::string& name) {
     if (!clip) return;
-    Raise(*this, QVEventType::TextToAudioComplete, GetGuid());
+    Raise(*this, kSpeechReady, GetGuid());
     audio::Source* source = TextAudio.Source();
     if (source) source->SetClip(clip);
     TextAudio.Length.Store(clip->Length());
@@ -161,7 +162,7 @@ void QVTextAudio::ProcessAudioClip(const audio::ClipPtr& clip, const std::string
     if (name != RequestName()) return;
     if (audio::Source* source = TextAudio.Source()) source->SetClip(clip);
     TextAudio.Length.Store(clip->Length());
-    Raise(*this, QVEventType::TextToAudioComplete, GetGuid());
+    Raise(*this, kSpeechReady, GetGuid());
     TextAudio.InitLoad();
 }
 

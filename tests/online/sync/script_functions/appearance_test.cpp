@@ -1,18 +1,15 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
-#include <mutex>
-#include <thread>
-
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "fixtures/avatar/avatar_test.h"
-#include "net/protocol/proto_tool.h"
 #include "net/protocol/records/outfit.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/player_mgr.h"
+#include "online/sync/script_functions/loopback_service.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 
@@ -24,30 +21,17 @@ class AppearanceTest : public test::AvatarTest {
 protected:
     AppearanceTest() {
         SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
-        server.Get("/user/outfitsInfo", [this](const httplib::Request& request, httplib::Response& answer) {
-            const std::lock_guard lock(mutex);
+        service.server.Get("/user/outfitsInfo", [this](const httplib::Request& request, httplib::Response& answer) {
             const std::string account = request.get_param_value("account");
-            asked.push_back(account + " " + request.get_param_value("sign") + " " + request.get_param_value("lang"));
+            service.Note(account + " " + request.get_param_value("sign") + " " + request.get_param_value("lang"));
             const bool known = account == "amy&b=1 c";
-            const proto::PlayerOutfitsInfo outfit{.Result = known ? 1u : 0u, .Account = account, .Nickname = "Amy"};
-            const Bytes body = ProtoTool::GetPacket(outfit);
-            answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+            service.Answer(answer,
+                           proto::PlayerOutfitsInfo{.Result = known ? 1u : 0u, .Account = account, .Nickname = "Amy"});
         });
-        const int port = server.bind_to_any_port("127.0.0.1");
-        thread = std::jthread([this] { server.listen_after_bind(); });
-        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
-        AppConst().QVAssetUrl = fmt::format("http://127.0.0.1:{}/", port);
+        AppConst().QVAssetUrl = fmt::format("http://127.0.0.1:{}/", service.Start());
         AppConst().currentLanguage = "en_US";
     }
-    ~AppearanceTest() override {
-        server.stop();
-        SceneFileHooks::Get().loadTemplateBundle = {};
-    }
-
-    std::vector<std::string> Asked() {
-        const std::lock_guard lock(mutex);
-        return asked;
-    }
+    ~AppearanceTest() override { SceneFileHooks::Get().loadTemplateBundle = {}; }
 
     /// What the event "made" brought, once it came.
     std::string Made() {
@@ -56,10 +40,7 @@ protected:
         return heard;
     }
 
-    httplib::Server server;
-    std::jthread thread;
-    std::mutex mutex;
-    std::vector<std::string> asked;
+    test::LoopbackService service;
 };
 
 TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone) {
@@ -71,7 +52,7 @@ TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone)
         end)
         ScriptApiHelper.GetAvatarAppearance("amy&b=1 c", "made", 1))");
     EXPECT_EQ(Made(), "Amy\t-1\ttrue");
-    EXPECT_THAT(Asked(),
+    EXPECT_THAT(service.Asked(),
                 testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + ConfigFiles::OutfitSignSuffix()) + " en_US"));
 
     RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("bob", "made", 1))");

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
-#include <thread>
-
 #include "engine/base/text.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/scripting/script_test.h"
@@ -10,6 +8,7 @@
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/room/messages/teleport_messages.h"
+#include "online/sync/script_functions/loopback_service.h"
 #include "online/sync/script_functions/script_functions.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "support/frames.h"
@@ -63,36 +62,22 @@ TEST_F(TeleportsTest, TheServerRefusesRequestsForAnotherPlayersAccount) {
 class LocationTest : public TeleportsTest {
 protected:
     LocationTest() {
-        server.Post("/playing", [this](const httplib::Request& request, httplib::Response& answer) {
-            const std::lock_guard lock(mutex);
-            asked.push_back(fmt::format("{} for {} with {}", request.get_param_value("account"),
-                                        request.get_param_value("asker"), request.get_param_value("key")));
+        service.server.Post("/playing", [this](const httplib::Request& request, httplib::Response& answer) {
+            service.Note(fmt::format("{} for {} with {}", request.get_param_value("account"),
+                                     request.get_param_value("asker"), request.get_param_value("key")));
             const bool plays = request.get_param_value("account") == "amy&b=1 c";
-            const proto::Match2C_RespUserPlay where{.Result = plays ? 95u : 4u, .roomId = 7, .mapGuid = 9};
-            const Bytes body = ProtoTool::GetPacket(where);
-            answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+            service.Answer(answer, proto::Match2C_RespUserPlay{.Result = plays ? 95u : 4u, .roomId = 7, .mapGuid = 9});
         });
-        const int port = server.bind_to_any_port("127.0.0.1");
-        thread = std::jthread([this] { server.listen_after_bind(); });
-        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
-        PhysicNetworkServiceHelper::Singleton().config.PlayingUrl = fmt::format("http://127.0.0.1:{}/playing", port);
+        PhysicNetworkServiceHelper::Singleton().config.PlayingUrl =
+            fmt::format("http://127.0.0.1:{}/playing", service.Start());
         PhysicNetworkServiceHelper::Singleton().config.RoomServerKey = "room key";
     }
     ~LocationTest() override {
-        server.stop();
         PhysicNetworkServiceHelper::Singleton().config.PlayingUrl.clear();
         PhysicNetworkServiceHelper::Singleton().config.RoomServerKey.clear();
     }
 
-    std::vector<std::string> Asked() {
-        const std::lock_guard lock(mutex);
-        return asked;
-    }
-
-    httplib::Server server;
-    std::jthread thread;
-    std::mutex mutex;
-    std::vector<std::string> asked;
+    test::LoopbackService service;
 };
 
 TEST_F(LocationTest, AnAccountIsAskedForWholeOnBehalfOfTheClientThatAskedWhichAloneHearsTheAnswer) {
@@ -102,14 +87,14 @@ TEST_F(LocationTest, AnAccountIsAskedForWholeOnBehalfOfTheClientThatAskedWhichAl
     EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
     EXPECT_EQ(heard, "9 7");
     // The room service tells a player only where they or their friends play, and room servers alone.
-    EXPECT_THAT(Asked(), ElementsAre("amy&b=1 c for player1 with room key"));
+    EXPECT_THAT(service.Asked(), ElementsAre("amy&b=1 c for player1 with room key"));
     const auto sent = wire.Take();
     ASSERT_THAT(sent, ElementsAre(Field(&test::SentMessage::uid, 1)));
     EXPECT_EQ(sent[0].As<SC_GetPlayerCurrentLocation>().mapGuid, 9u);
 
     RunOnServer(R"(ScriptApiHelper.GetPlayerCurrentLocation("bob", "where", 1))");
-    EXPECT_TRUE(test::StepUntil([&] { return Asked().size() == 2; }));
-    EXPECT_EQ(Asked()[1], "bob for  with room key") << "the server's own scripts ask for nobody";
+    EXPECT_TRUE(test::StepUntil([&] { return service.Asked().size() == 2; }));
+    EXPECT_EQ(service.Asked()[1], "bob for  with room key") << "the server's own scripts ask for nobody";
     test::StepFrames(3);
     EXPECT_EQ(Output(), "");
 }
@@ -118,44 +103,26 @@ TEST_F(LocationTest, AnAccountIsAskedForWholeOnBehalfOfTheClientThatAskedWhichAl
 class TeleportDataTest : public TeleportsTest {
 protected:
     TeleportDataTest() {
-        server.set_keep_alive_max_count(1);
-        server.Post("/playing/getTeleportData", [this](const httplib::Request& request, httplib::Response& answer) {
-            Note("get " + ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body)).accountId);
-            Answer(answer,
-                   proto::D2C_Resp_GetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Ok, .strData = "saved"});
+        service.server.set_keep_alive_max_count(1);
+        service.server.Post(
+            "/playing/getTeleportData", [this](const httplib::Request& request, httplib::Response& answer) {
+                service.Note("get " +
+                             ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body)).accountId);
+                service.Answer(answer, proto::D2C_Resp_GetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Ok,
+                                                                       .strData = "saved"});
+            });
+        service.server.Post("/playing/setTeleportData", [this](const httplib::Request&, httplib::Response& answer) {
+            service.Note("set");
+            service.Answer(answer, proto::D2C_Resp_SetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Error});
         });
-        server.Post("/playing/setTeleportData", [this](const httplib::Request&, httplib::Response& answer) {
-            Note("set");
-            Answer(answer, proto::D2C_Resp_SetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Error});
-        });
-        const int port = server.bind_to_any_port("127.0.0.1");
-        thread = std::jthread([this] { server.listen_after_bind(); });
-        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
-        AppConst().QVDataStoreUrl = AppConst().GatewayUrl = fmt::format("http://127.0.0.1:{}/", port);
+        AppConst().QVDataStoreUrl = AppConst().GatewayUrl = fmt::format("http://127.0.0.1:{}/", service.Start());
     }
     ~TeleportDataTest() override {
-        server.stop();
         AppConst().QVDataStoreUrl.clear();
         AppConst().GatewayUrl.clear();
     }
 
-    void Note(std::string request) {
-        const std::lock_guard lock(mutex);
-        asked.push_back(std::move(request));
-    }
-    std::vector<std::string> Asked() {
-        const std::lock_guard lock(mutex);
-        return asked;
-    }
-    static void Answer(httplib::Response& answer, const auto& record) {
-        const Bytes body = ProtoTool::GetPacket(record);
-        answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
-    }
-
-    httplib::Server server;
-    std::jthread thread;
-    std::mutex mutex;
-    std::vector<std::string> asked;
+    test::LoopbackService service;
 };
 
 TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWithoutData) {
@@ -166,7 +133,7 @@ TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWi
     std::string heard;
     EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
     EXPECT_EQ(heard, "0 saved");
-    EXPECT_THAT(Asked(), ElementsAre("get player1"));
+    EXPECT_THAT(service.Asked(), ElementsAre("get player1"));
     const auto sent = wire.Take();
     ASSERT_FALSE(sent.empty());
     for (const test::SentMessage& message : sent) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "scripting/host/events/event_type.h"
+
+namespace qv {
+
+/// The numbers under which scripts hear of the events of tools; the folder's module declares what each means.
+/// Never renumber: scripts and peers rely on them.
+inline constexpr auto kToolEquipped = QVEventType{49};
+inline constexpr auto kToolUnequipped = QVEventType{50};
+inline constexpr auto kToolDropped = QVEventType{51};
+
+}  // namespace qv

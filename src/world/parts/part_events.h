@@ -1,0 +1,11 @@
+#pragma once
+
+#include "scripting/host/events/event_type.h"
+
+namespace qv {
+
+/// The numbers under which scripts hear of the events of parts and models; the folder's module declares what each
+/// means. Never renumber: scripts and peers rely on them.
+inline constexpr auto kScriptModelLoaded = QVEventType{44};
+
+}  // namespace qv
