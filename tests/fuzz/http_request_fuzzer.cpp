@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +33,8 @@ Route Echo(std::string pattern, std::string name) {
                 exchange->Answer(200, "application/json", parameters.at(name));
             }};
 }
+
+using Clock = std::chrono::steady_clock;
 
 /// Writes one connection's bytes and reads the answer to its end. False if nothing more came for `patience` ms.
 bool Exchange(const uint8_t* data, size_t size, int patience) {
@@ -59,21 +63,30 @@ bool Exchange(const uint8_t* data, size_t size, int patience) {
         }
         ::usleep(1000);
     }
+    // A signal of the fuzzer's that interrupts a call ends nothing: the server may still be reading or answering, and
+    // the wait goes on for what is left of the patience.
     for (size_t sent = 0; sent < size;) {
         const ssize_t written = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
         sent += size_t(written);
     }
     ::shutdown(fd, SHUT_WR);
     char answer[4096];
     bool ended = false;
-    for (;;) {
+    for (auto deadline = Clock::now() + std::chrono::milliseconds(patience);;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
-        if (::poll(&waiting, 1, patience) <= 0) break;
-        if (::recv(fd, answer, sizeof answer, 0) <= 0) {
+        const int ready = ::poll(&waiting, 1, int(std::max<int64_t>(left, 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t received = ::recv(fd, answer, sizeof answer, 0);
+        if (received < 0 && errno == EINTR) continue;
+        if (received <= 0) {
             ended = true;
             break;
         }
+        deadline = Clock::now() + std::chrono::milliseconds(patience);
     }
     ::close(fd);
     return ended;

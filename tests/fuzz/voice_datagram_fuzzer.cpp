@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "backend/voice_relay.h"
 #include "engine/audio/device.h"
+#include "engine/base/console.h"
 #include "online/social/voice_client.h"
 #include "online/social/voice_packets.h"
 
@@ -87,6 +89,9 @@ Ends* ends = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // The client names each speaker that it hears, whatever bytes the input made of the name; only for looking into
+    // a finding are they written out.
+    if (std::getenv("QUOVALE_FUZZ_LOG") == nullptr) console::SetSink([](console::Severity, std::string_view) {});
     if (!audio::OpenLoopback()) std::abort();
     ends = new Ends;
     return 0;

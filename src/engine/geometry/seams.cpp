@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -21,6 +22,11 @@ constexpr double kTolerance = kVertexTolerance;
 /// A coordinate to sort by: one that is not a number sorts last, so that the order stays strict.
 double SortKey(double value) {
     return std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+}
+
+/// One number for an edge from one place to another.
+uint64_t EdgeKey(int32_t from, int32_t to) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32 | static_cast<uint32_t>(to);
 }
 
 /// Open edges shorter than this are closed by joining their ends rather than by splitting.
@@ -43,9 +49,11 @@ public:
         around_.resize(corners_.size());
         std::vector<int32_t> next(start_.begin(), start_.end() - 1);
         for (size_t k = 0; k < corners_.size(); k += 3)
-            for (size_t c = 0; c < 3; ++c)
+            for (size_t c = 0; c < 3; ++c) {
                 around_[next[corners_[k + c]]++] = {static_cast<int32_t>(k + c), corners_[k + (c + 1) % 3],
                                                     corners_[k + (c + 2) % 3]};
+                ++edges_[EdgeKey(corners_[k + c], corners_[k + (c + 1) % 3])];
+            }
     }
 
     std::span<const Corner> At(int32_t place) const {
@@ -54,13 +62,17 @@ public:
     int32_t Place(size_t triangle, int corner) const { return corners_[3 * triangle + corner % 3]; }
 
     /// Whether more triangles run from one place to the other than back.
-    bool IsOpen(int32_t from, int32_t to) const {
-        int32_t balance = 0;
-        for (const Corner& corner : At(from)) balance += (corner.next == to) - (corner.previous == to);
-        return balance > 0;
-    }
+    bool IsOpen(int32_t from, int32_t to) const { return Edges(from, to) > Edges(to, from); }
 
 private:
+    int32_t Edges(int32_t from, int32_t to) const {
+        const auto found = edges_.find(EdgeKey(from, to));
+        return found == edges_.end() ? 0 : found->second;
+    }
+
+    /// How many triangles run along each edge in each direction: a place of a shredded mesh may have thousands of
+    /// corners, too many to count through for every edge.
+    std::unordered_map<uint64_t, int32_t> edges_;
     std::vector<int32_t> corners_;
     std::vector<int32_t> start_;
     std::vector<Corner> around_;
@@ -365,13 +377,16 @@ void CloseSeams(std::vector<DVector3>& positions, std::vector<int32_t>& indices,
                 for (int e = 0; e < 3 && isFlap; ++e) {
                     if (openSides[u] & (1 << e)) continue;
                     const int32_t from = around.Place(u, e), to = around.Place(u, e + 1);
+                    // A patch that outgrows a flap is none: the search stops there, however many triangles share
+                    // the edge.
                     for (const Around::Corner& at : around.At(to)) {
                         if (at.next != from) continue;
                         const size_t v = static_cast<size_t>(at.number) / 3;
                         isFlap = isFlap && openSides[v] != 0;
                         if (std::ranges::find(patch, v) == patch.end()) patch.push_back(v);
+                        isFlap = isFlap && patch.size() <= kFlapSize;
+                        if (!isFlap) break;
                     }
-                    isFlap = isFlap && patch.size() <= kFlapSize;
                 }
             }
             if (!isFlap) continue;
@@ -390,12 +405,22 @@ void CloseSeams(std::vector<DVector3>& positions, std::vector<int32_t>& indices,
                 if ((openSides[t] & (1 << e)) && indices[3 * t] != indices[3 * t + 1])
                     openFrom[around.Place(t, e)].push_back(
                         {around.Place(t, e + 1), indices[3 * t + e], indices[3 * t + (e + 1) % 3], false});
+        // The open edges between two places, in the order above, and how many at the front are used: a mesh that
+        // the cutting left in shreds has thousands at one place, and a search through them all for each would take
+        // minutes.
+        struct Between {
+            std::vector<OpenEdge*> edges;
+            size_t used = 0;
+        };
+        std::unordered_map<uint64_t, Between> openBetween;
+        for (auto& [from, edges] : openFrom)
+            for (OpenEdge& edge : edges) openBetween[EdgeKey(from, edge.to)].edges.push_back(&edge);
         const auto findOpen = [&](int32_t from, int32_t to) -> OpenEdge* {
-            const auto found = openFrom.find(from);
-            if (found == openFrom.end()) return nullptr;
-            for (OpenEdge& edge : found->second)
-                if (edge.to == to && !edge.used) return &edge;
-            return nullptr;
+            const auto found = openBetween.find(EdgeKey(from, to));
+            if (found == openBetween.end()) return nullptr;
+            Between& between = found->second;
+            while (between.used < between.edges.size() && between.edges[between.used]->used) ++between.used;
+            return between.used < between.edges.size() ? between.edges[between.used] : nullptr;
         };
         size_t filled = 0;
         for (size_t t = 0; t < triangles; ++t)
