@@ -52,8 +52,12 @@ public:
             for (size_t c = 0; c < 3; ++c) {
                 around_[next[corners_[k + c]]++] = {static_cast<int32_t>(k + c), corners_[k + (c + 1) % 3],
                                                     corners_[k + (c + 2) % 3]};
-                ++edges_[EdgeKey(corners_[k + c], corners_[k + (c + 1) % 3])];
             }
+        // Where each place's edges lead, sorted, so that the triangles along an edge are counted by a search.
+        ends_.resize(around_.size());
+        for (size_t k = 0; k < around_.size(); ++k) ends_[k] = around_[k].next;
+        for (size_t p = 0; p + 1 < start_.size(); ++p)
+            std::sort(ends_.begin() + start_[p], ends_.begin() + start_[p + 1]);
     }
 
     std::span<const Corner> At(int32_t place) const {
@@ -66,13 +70,13 @@ public:
 
 private:
     int32_t Edges(int32_t from, int32_t to) const {
-        const auto found = edges_.find(EdgeKey(from, to));
-        return found == edges_.end() ? 0 : found->second;
+        const auto [first, last] = std::equal_range(ends_.begin() + start_[from], ends_.begin() + start_[from + 1], to);
+        return static_cast<int32_t>(last - first);
     }
 
-    /// How many triangles run along each edge in each direction: a place of a shredded mesh may have thousands of
-    /// corners, too many to count through for every edge.
-    std::unordered_map<uint64_t, int32_t> edges_;
+    /// The place that each corner's edge leads to, sorted within each place: a place of a shredded mesh may have
+    /// thousands of corners, too many to count through for every edge.
+    std::vector<int32_t> ends_;
     std::vector<int32_t> corners_;
     std::vector<int32_t> start_;
     std::vector<Corner> around_;
