@@ -14,8 +14,10 @@
 #include "engine/input/inject.h"
 #include "fixtures/legacy/legacy_file.h"
 #include "net/room/player_mgr.h"
+#include "net/room/socket/socket.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/scripts/script_manager.h"
 
@@ -53,10 +55,37 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
     };
     Play(recorder("server"), recorder("local"));
     EXPECT_NE(LoadLocalUIService::UiSettingPoint(), nullptr) << "a game alone has its settings button too";
+    // And each world hears its own steps, the server world's first.
+    const std::pair<EventType, std::string_view> steps[] = {
+        {EventTypeFixedUpdate, "fixed"}, {EventTypeUpdate, "update"}, {EventTypeLateUpdate, "late"}};
+    std::vector<QVEventService::Registration> registrations;
+    for (const auto& [type, step] : steps) {
+        for (const auto& [owner, world] : {std::pair{SERVER_OWNER, "server"}, std::pair{CLIENT_OWNER, "client"}}) {
+            registrations.push_back(QVEventService::RegisterCallBack(
+                owner, type, [this, heard = fmt::format("{} world {}", world, step)](QVEntity*, const std::any&) {
+                    printed.push_back(heard);
+                }));
+        }
+    }
     printed.clear();
     test::StepFrames();
-    EXPECT_THAT(printed, ElementsAre("server fixed", "local fixed", "server update", "local update", "server late",
-                                     "local late"));
+    EXPECT_THAT(printed, ElementsAre("server world fixed", "client world fixed", "server fixed", "local fixed",
+                                     "server world update", "client world update", "server update", "local update",
+                                     "server world late", "client world late", "server late", "local late"));
+}
+
+TEST_F(LocalGame, LeavingEndsTheServerWorldAndFreesItsPort) {
+    Play("");
+    const ClientNetworkService& connection = ClientNetworkService::Singleton();
+    const auto port = static_cast<uint16_t>(connection.ServerPort);
+    ASSERT_NE(port, 0);
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr(connection.EntryKey))) << "the key is never logged";
+    RunLua("function Game.OpenLobby() inLobby = true end");
+    GameProcessService::BackLobby();
+    ASSERT_TRUE(test::StepUntil([] { return !GameWorldController::Instance; })) << log.Text();
+    EXPECT_TRUE(connection.EntryKey.empty());
+    UdpSocket socket;
+    EXPECT_NO_THROW(socket.Bind(EndPoint::Loopback(port))) << "nothing listens on the game's port any more";
 }
 
 TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {

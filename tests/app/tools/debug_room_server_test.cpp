@@ -309,6 +309,40 @@ TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterOnlyItsKeyLetsInAndItPlaysAsGiv
     EXPECT_EQ(Enter(Connect(), "100001").code, proto::ResponseCode::success);
 }
 
+TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterAStrangersConnectionIsHeardOnlyAtTheDoor) {
+    // The player of a local game may have no account, which a kick by no account must not find.
+    room.AdmitOnly("the-key", proto::PlayerInfo{.NickName = "Me"});
+    Client& own = Connect();
+    proto::CSEnterRoom entry{.player_guid = "1"};
+    entry.publicParam.Ensure().token = "the-key";
+    own.Send(MSGID::MSG_CSEnterRoom, entry);
+    own.Send(MSGID::MSG_CSPlayerLoadEntityOver, proto::CSPlayerLoadEntityOver{.player_guid = "1"});
+    ASSERT_TRUE(RunUntil([&] { return PlayerMgr::GetPlayerNum() == 1; }));
+
+    Client& stranger = Connect();
+    stranger.Send(MSGID::MSG_SCKickPlayer, proto::SCKickPlayer{.reason = "out"});
+    stranger.Send(MSGID::MSG_C2P_ReqServerFlowData, proto::C2P_ReqServerFlowData{.code = 1});
+    stranger.Send(MSGID::MSG_CSPlayerLoadEntityOver, proto::CSPlayerLoadEntityOver{.player_guid = "1"});
+    // The door still answers, and after what came before.
+    stranger.Send(MSGID::MSG_CSPing, proto::CSPing{});
+    ASSERT_TRUE(RunUntil([&] { return stranger.Count(MSGID::MSG_SCPing) > 0; }));
+    EXPECT_TRUE(PlayerMgr::FindByUid(1));
+    EXPECT_EQ(own.Count(MSGID::MSG_SCKickPlayer), 0u);
+    EXPECT_EQ(stranger.Count(MSGID::MSG_SCPlayerLoadEntityOver), 0u);
+    EXPECT_FALSE(room.server->FlowConv);
+}
+
+TEST_F(DebugRoomServerTest, AKickThatNamesNoAccountEndsNoPlayerWhoHasNone) {
+    // Outside the editor's debugging the test players take the process's account, which may be empty.
+    Client& ann = Join("100001");
+    ASSERT_EQ(PlayerMgr::GetPlayerAccount(1), "");
+    Client& stranger = Connect();
+    stranger.Send(MSGID::MSG_SCKickPlayer, proto::SCKickPlayer{.reason = "out"});
+    ASSERT_TRUE(RunUntil([&] { return stranger.Count(MSGID::MSG_SCKickPlayer) == 1; }));
+    EXPECT_TRUE(PlayerMgr::FindByUid(1));
+    EXPECT_EQ(ann.Count(MSGID::MSG_SCKickPlayer), 0u);
+}
+
 TEST_F(DebugRoomServerTest, AKickRequestEndsOnlyTheSendersConnectionAndNamesOnlyItsOwnAccount) {
     QVAppService::sharedInstance().DebugerType = DebugType::Server;
     Client& ann = Join("100001");

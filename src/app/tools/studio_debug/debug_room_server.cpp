@@ -1,5 +1,7 @@
 #include "app/tools/studio_debug/debug_room_server.h"
 
+#include <openssl/crypto.h>
+
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -51,6 +53,11 @@ proto::PlayerInfo TestPlayerInfo(int32_t uid) {
         info.Account = AppConst().UserId;
     }
     return info;
+}
+
+/// Takes as long however much of the key a guess has right.
+bool IsKey(std::string_view given, std::string_view key) {
+    return given.size() == key.size() && CRYPTO_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 
 }  // namespace
@@ -151,6 +158,8 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
     ClientNetworkService::Singleton().SetSendPass(true);
     // The listener's own notices, that a room closes, are for a room that a service gave; this one has none.
     if (conv == 0) return;
+    // Where one alone may enter, a connection that has not entered is heard only at the door.
+    if (sole_ && !UidOf(conv) && msgId != Id(MSGID::MSG_CSEnterRoom) && msgId != Id(MSGID::MSG_CSPing)) return;
     switch (static_cast<MSGID>(msgId)) {
         case MSGID::MSG_CSEnterRoom: return OnEnterRoom(body, conv);
         case MSGID::MSG_CSLeaveRoom: Log("#######  MSG_CSLeaveRoom "); return LeaveGame(conv);
@@ -171,7 +180,7 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
 void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
     const auto request = ProtoTool::GetStruct<proto::CSEnterRoom>(body);
     Log("MSG_CSEnterRoom   userCode   {0}", request.userCode);
-    if (sole_ && !(request.publicParam && request.publicParam->token == sole_->key)) {
+    if (sole_ && !(request.publicParam && IsKey(request.publicParam->token, sole_->key))) {
         LogService::LogWarning("An entry without this game's key is refused");
         return Send(conv, Id(MSGID::MSG_SCEnterRoom),
                     proto::SCEnterRoom{.code = proto::ResponseCode::account_be_reject});
@@ -262,7 +271,8 @@ void DebugRoomServer::KickPlayer(uint32_t conv, const std::string& reason, const
         Players().RemovePlayer(conv);
         GuardedCall("a kicked test player's departure", [&] { PlayerMgr::OnPlayerLeaveGameByUid(uid); });
     }
-    if (const int32_t uid = PlayerMgr::GetPlayerUidByAccount(account); uid > 0) {
+    // An empty account names nobody, not a player who has none.
+    if (const int32_t uid = account.empty() ? -1 : PlayerMgr::GetPlayerUidByAccount(account); uid > 0) {
         GuardedCall("a kicked test player's departure", [&] { PlayerMgr::OnPlayerLeaveGameByUid(uid); });
     }
 }
