@@ -52,7 +52,9 @@ private:
     };
     struct CellHash {
         size_t operator()(const Cell& cell) const {
-            return static_cast<size_t>(cell.x * 73856093ll ^ cell.y * 19349663ll ^ cell.z * 83492791ll);
+            // Unsigned, so that the far cells of huge coordinates wrap instead of overflowing.
+            const auto mix = [](int64_t v, uint64_t by) { return static_cast<uint64_t>(v) * by; };
+            return static_cast<size_t>(mix(cell.x, 73856093u) ^ mix(cell.y, 19349663u) ^ mix(cell.z, 83492791u));
         }
     };
 

@@ -316,13 +316,13 @@ TEST_P(ChainChangedTest, ThePartThatComesOffNextLeavesWhatASearchFinds) {
     Change(change.what);
     parts_[5]->Destroy();
     FixedStep();
-    FinishDestruction();
-
+    // What is left, read while what went is marked but not yet freed.
     std::vector<QVPart*> awake = added_;
     for (QVPart* part : parts_) {
         if (!part->IsDestroyed() && part->IsActive) awake.push_back(part);
     }
     std::erase_if(welds_, [](const QVSplitJoint* weld) { return weld->IsDestroyed(); });
+    FinishDestruction();
     ExpectOneBodyEach(awake, welds_);
     for (int i = 0; i < 5; ++i) {
         if (change.assemblies[i] < 0) continue;
