@@ -14,6 +14,9 @@ constexpr auto kClient = LogTerminalType::Client, kServer = LogTerminalType::Ser
 class LogConsole : public test::ScriptTest {
 protected:
     static void SetUpTestSuite() { LuaService::AddBindings(BindLogConsole); }
+    // The list keeps the latest lines by their time of day: what an earlier game in this process logged would push
+    // out the lines that the test adds, which are set at ten o'clock.
+    LogConsole() { LogServiceHandler::Instance().ClearAll(); }
     ~LogConsole() override { LogServiceHandler::Instance().ClearAll(); }
 };
 
