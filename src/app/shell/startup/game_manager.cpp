@@ -30,6 +30,7 @@
 #include "engine/scene/frame_loop.h"
 #include "net/web/network_manager.h"
 #include "resources/store/resource_manager.h"
+#include "scripting/host/events/event_type.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/states/lua_manager.h"
 
@@ -49,9 +50,7 @@ constexpr int32_t kFailedShareType = 7;
 /// "Sharing failed", in the language table.
 constexpr int32_t kShareFailedText = 7337;
 
-enum class ApplicationEvent : int16_t { FocusGained = 0, FocusLost = 1, Paused = 2, Resumed = 3, Quitting = 4 };
-
-void TellScripts(ApplicationEvent event) {
+void TellScripts(QVEventType event) {
     LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, event);
 }
 
@@ -131,11 +130,12 @@ Task GetTeamServer() {
 }  // namespace
 
 void GameManager::OnCreate() {
-    using enum ApplicationEvent;
+    using enum QVEventType;
+    subscriptions_.push_back(FrameLoop::FocusChanged().Connect(
+        [](bool on) { TellScripts(on ? ApplicationFocusEnter : ApplicationFocusLeft); }));
     subscriptions_.push_back(
-        FrameLoop::FocusChanged().Connect([](bool on) { TellScripts(on ? FocusGained : FocusLost); }));
-    subscriptions_.push_back(FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? Paused : Resumed); }));
-    subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(Quitting); }));
+        FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? ApplicationPause : ApplicationContinue); }));
+    subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(ApplicationQuit); }));
     Init();
 }
 
