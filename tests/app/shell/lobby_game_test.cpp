@@ -328,6 +328,21 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     EXPECT_FALSE(wait.IsActiveSelf());
 }
 
+TEST_F(LobbyGame, AClientStoppedAtTheLoginWritesItsLastFrame) {
+    options.screenshot = dataFolder / "login.png";
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    test::StepFrames(2);
+    Outcome::RequestStop();
+    ASSERT_TRUE(test::StepUntil(FrameLoop::IsQuitting)) << log.Text();
+    const std::optional<Bytes> file = ReadFile(options.screenshot);
+    ASSERT_TRUE(file) << log.Text();
+    EXPECT_GT(
+        test::Brightness(test::PixelAt(render::Image::Decode(*file), *Shown<LoginView>()->GetNode().Find("Body/Name"))),
+        200)
+        << "the light name field";
+}
+
 TEST_F(LobbyGame, TheLoginsMessagesDrawOverItsFormAtEverySizeAndLeaveItWorking) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({960, 540}));
     Write("map/client/main.lua", "print('entered')");
