@@ -272,6 +272,37 @@ void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
     if (Info(record)) List(record.slot_);
 }
 
+void PySyncContext::AuthorityChanged(const PySyncNeedSyncData& record, int32_t previous) {
+    SyncInfo* info = IsServer() && !record.isAttachOnAvatar ? Info(record) : nullptr;
+    if (!info) return;
+    Release(*info);
+    // A client that takes over a body goes on from the state in which it was last sent the body; the room holds the
+    // body there meanwhile, as that client's states of it come no sooner than its packets and our playout let them.
+    const bool toClient = !record.GetSyncOwner().IsServer();
+    info->handOver = toClient && SyncOwner::OfAuthorityIndex(previous).IsServer() ? HandOver::Due : HandOver::None;
+}
+
+void PySyncContext::HoldIfHandedOverTo(const ConnectionData& connection, SyncInfo& info) {
+    if (info.handOver != HandOver::Due || &connection != GetServerConnectionData(info.record->GetSyncOwner().Uid())) {
+        return;
+    }
+    physics::Body& body = *info.record->Rigidbody();
+    info.handOver = body.IsKinematic() ? HandOver::None : HandOver::Held;
+    if (info.handOver != HandOver::Held) return;
+    info.heldVelocity = body.Velocity();
+    info.heldAngularVelocity = body.AngularVelocity();
+    body.Sleep();
+}
+
+void PySyncContext::Release(SyncInfo& info) {
+    if (std::exchange(info.handOver, HandOver::None) != HandOver::Held) return;
+    physics::Body* body = info.record ? info.record->Rigidbody() : nullptr;
+    if (!body || body->IsKinematic()) return;
+    body->WakeUp();
+    body->SetVelocity(info.heldVelocity);
+    body->SetAngularVelocity(info.heldAngularVelocity);
+}
+
 PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
     const PySyncNeedSyncData& record = *info.record;
     physics::Body* body = record.Rigidbody();
@@ -520,7 +551,7 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
     });
     for (const auto& [slot, accumulator, order] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
-        const SyncInfo& info = slots_[slot];
+        SyncInfo& info = slots_[slot];
         const PySyncNeedSyncData& record = *info.record;
         BodyUpdate& update = chosen.emplace_back();
         update.cubeId = info.id;
@@ -533,6 +564,7 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
                         .authorityIndex = record.GetAuthorityIndex(),
                         .isKinematic = body.IsKinematic(),
                         .authorityManual = record.IsAuthorityManual()};
+        HoldIfHandedOverTo(connection, info);
     }
     return chosen;
 }
@@ -598,6 +630,12 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     // The object, told of its owner, may have let go of its body and of this record.
     if (Find(id) != &record || !record.Rigidbody()) return;
+    if (SyncInfo* info = Info(record); info && !client && info->handOver != HandOver::None &&
+                                       SyncOwner::OfClientIndex(fromClientIndex) == record.GetSyncOwner()) {
+        // The first state of its new owner: the body that the room held goes on from it as it is.
+        force = force || info->handOver == HandOver::Held;
+        info->handOver = HandOver::None;
+    }
     if ((record.GetAuthorityIndex() == GetAuthorityIndex() && !force) || record.isAttachOnAvatar || echo ||
         record.isHandleLock) {
         return;
