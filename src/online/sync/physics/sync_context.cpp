@@ -276,8 +276,9 @@ void PySyncContext::AuthorityChanged(const PySyncNeedSyncData& record, int32_t p
     SyncInfo* info = IsServer() && !record.isAttachOnAvatar ? Info(record) : nullptr;
     if (!info) return;
     Release(*info);
-    // A client that takes over a body goes on from the state in which it was last sent the body; the room holds the
-    // body there meanwhile, as that client's states of it come no sooner than its packets and our playout let them.
+    // A client that takes a body over goes on from the state in which the room last sent it the body, and its own
+    // states of it come a round trip and two playouts later. The room holds the body there meanwhile: simulated on, it
+    // would be ahead of those states, and they would take it back to where it had been.
     const bool toClient = !record.GetSyncOwner().IsServer();
     info->handOver = toClient && SyncOwner::OfAuthorityIndex(previous).IsServer() ? HandOver::Due : HandOver::None;
 }
