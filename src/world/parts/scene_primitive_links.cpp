@@ -58,7 +58,10 @@ void QVScenePrimitive::SetSplitParent(WeldedAssembly* assembly) {
     const Handle<WeldedAssembly> wanted = assembly;
     if (std::exchange(splitParent_, wanted) == wanted) return;
     ++WeldedAssembly::membershipChanges;
-    PhysicsProperty.IsSplit.Set(assembly && IsActive);
+    // The row compares, so this only spares the way through the schema when a part goes from one to another.
+    if (const bool isSplit = assembly && IsActive; PhysicsProperty.IsSplit() != isSplit) {
+        PhysicsProperty.IsSplit.Set(isSplit);
+    }
 }
 
 QVSceneInfo* QVScenePrimitive::GetAssembly() const {

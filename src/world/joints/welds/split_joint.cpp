@@ -32,7 +32,10 @@ void QVSplitJointComponent::Describe(Schema<QVSplitJointComponent>& s) {
     using Old = legacy::SplitJointComponent;
     s.Component("SplitJoint", SplitJointComponentIndex);
     InheritWithoutAnchors(s, Key{6});
-    s.Field("SplitTreeUpdateGuid", Key{8}, &Self::SplitTreeUpdateGuid).Legacy(&Old::SplitTreeUpdateGuid);
+    // What the assemblies know of their welds assumes that only the welds' own steps change it.
+    s.Field("SplitTreeUpdateGuid", Key{8}, &Self::SplitTreeUpdateGuid)
+        .OnChange([](Self&) { WeldGraph::NoteChange(); })
+        .Legacy(&Old::SplitTreeUpdateGuid);
     s.Field("SplitTreeGuid", Key{7}, &Self::SplitTreeGuid)
         .Always()
         .OnChange([](Self&) { WeldGraph::NoteChange(); })

@@ -153,7 +153,9 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
     QVSplitParent* assembly =
         MakeAssembly(old.Transform.Position(), destination->guid, old.owner, destination->isCreateByServer);
     if (!assembly) return false;
+    const bool isUnused = assembly->SplitTree.IsUnused();
     ChangeSplitParent(group, *assembly);
+    if (isUnused) WeldGraph::RememberMoved(*assembly, group);
     assembly->SetInitVelocity(old);
     old.AddUpdateEntity();
     assembly->AddUpdateEntity();
@@ -168,6 +170,69 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
            !WeldGraph::GetSplitGuid(parentSide, assembly.GetGuid());
 }
 
+/// Moves the rest of `old`, which has set its first member free, into `into`, which has nothing, as ChangeSplitParent
+/// would one by one: the member lists and the weld set are handed over whole.
+void MoveRest(QVSplitParent& old, QVSplitParent& into, const WeldGraph::Peel& peel, int32_t weldGuid) {
+    into.SplitTree.TakeAll(old.SplitTree, peel.staying);
+    // The welds that the order lists after the first member's are those that hang on the rest.
+    const WeldGraph::KnownOrder& order = *old.SplitTree.known.order;
+    for (size_t index = order.first; index < order.welds.size(); ++index) {
+        const WeldGraph::KnownWeld& entry = order.welds[index];
+        QVSplitJoint* weld = entry.member != order.firstMember ? entry.weld.Get() : nullptr;
+        if (IsValid(weld)) weld->joint.SplitTreeUpdateGuid.Store(into.GetGuid());
+    }
+    Node& root = EngineObjectFactory::GetRoot(into.owner);
+    for (QVScenePrimitive* part : into.Members()) {
+        part->SetSplitParent(&into);
+        for (Node* node : {part->GetGameObject(), part->WheelColliderNode()}) {
+            if (node && node->Parent() != &root) node->SetParent(&root);
+        }
+    }
+    WeldGraph::RememberPeeled(old, into, weldGuid);
+}
+
+/// The rest of a group whose order is known, when its first member goes and takes the group's home weld along: it
+/// moves without a search, as the searches would have it. False when what is known does not prove that.
+bool PeelOff(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& old, int32_t weldGuid) {
+    const std::optional<WeldGraph::Peel> peel = WeldGraph::PeelFirst(parent, target, weldGuid, old);
+    if (!peel) return false;
+#ifndef NDEBUG
+    QVScenePrimitive& first = old.SplitTree.StartsWith(parent, target) ? parent : target;
+    QVScenePrimitive& second = &first == &parent ? target : parent;
+    const auto searched = WeldGraph::FindGroupWithout(second, first);
+    const auto found = searched ? WeldGraph::GetSplitGuid(*searched, old.GetGuid()) : std::nullopt;
+    std::vector<QVScenePrimitive*> rest = old.Members();
+    rest.erase(rest.begin());
+    assert(searched && std::ranges::equal(*searched, rest));
+    assert(found && found->guid == peel->destination.guid &&
+           found->isCreateByServer == peel->destination.isCreateByServer);
+#endif
+    Detach(parent);
+    Detach(target);
+    QVSplitParent* into =
+        MakeAssembly(old.Transform.Position(), peel->destination.guid, old.owner, peel->destination.isCreateByServer);
+    if (!into) {
+        old.SplitTree.known = {};
+        old.AddUpdateEntity();
+        return true;
+    }
+    if (into->SplitTree.IsUnused()) {
+        MoveRest(old, *into, *peel, weldGuid);
+    } else {
+        WeldGraph::Group members;
+        for (QVScenePrimitive* part : old.Members()) members.Add(*part, {});
+        old.SplitTree.known = {};
+        ChangeSplitParent(members, *into);
+    }
+    into->SetInitVelocity(old);
+    old.AddUpdateEntity();
+    into->AddUpdateEntity();
+#ifndef NDEBUG
+    assert(std::ranges::equal(into->Members(), rest));
+#endif
+    return true;
+}
+
 void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly, int32_t weldGuid) {
     // When all of it goes, searching and moving the rest at each weld would take quadratic time for nothing.
     const bool isDoomed = assembly.SplitTree.IsDoomed();
@@ -180,6 +245,8 @@ void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent&
         WeldGraph::RememberWithoutLeaf(assembly);
         return;
     }
+    // A part that goes from the front of a group whose order is known, and takes its home weld along.
+    if (!isDoomed && PeelOff(parent, target, assembly, weldGuid)) return;
     const auto targetSide = isDoomed ? WeldGraph::Group{} : WeldGraph::FindGroupWithout(target, parent);
     if (!targetSide) return;
     const bool parentIsFree = Detach(parent);
