@@ -9,6 +9,7 @@
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "engine/scene/node_links.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -20,6 +21,12 @@ namespace {
 
 using EntityExtension::IsValid;
 using PhysicsHelper::GetSplitTreeEntity;
+
+#ifdef NDEBUG
+constexpr bool kChecksSparedWork = false;
+#else
+constexpr bool kChecksSparedWork = true;
+#endif
 
 bool Contains(const std::vector<int32_t>& list, int32_t guid) {
     return std::ranges::find(list, guid) != list.end();
@@ -171,29 +178,45 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
 }
 
 /// Moves the rest of `old`, which has set its first member free, into `into`, which has nothing, as ChangeSplitParent
-/// would one by one: the member lists and the weld set are handed over whole.
-void MoveRest(QVSplitParent& old, QVSplitParent& into, const WeldGraph::Peel& peel, int32_t weldGuid) {
+/// would one by one: the member lists and the weld set are handed over whole, and so is the record through which the
+/// parts and welds name their assembly, when nothing else shares it.
+void MoveRest(QVSplitParent& old, QVSplitParent& into, const WeldGraph::Peel& peel, int32_t weldGuid, uint64_t links) {
+    const size_t parts = old.SplitTree.MemberCount();
     into.SplitTree.TakeAll(old.SplitTree, peel.staying);
-    // The welds that the order lists after the first member's are those that hang on the rest.
-    const WeldGraph::KnownOrder& order = *old.SplitTree.known.order;
-    for (size_t index = order.first; index < order.welds.size(); ++index) {
-        const WeldGraph::KnownWeld& entry = order.welds[index];
-        QVSplitJoint* weld = entry.member != order.firstMember ? entry.weld.Get() : nullptr;
-        if (IsValid(weld)) weld->joint.SplitTreeUpdateGuid.Store(into.GetGuid());
-    }
-    Node& root = EngineObjectFactory::GetRoot(into.owner);
-    for (QVScenePrimitive* part : into.Members()) {
-        part->SetSplitParent(&into);
-        for (Node* node : {part->GetGameObject(), part->WheelColliderNode()}) {
-            if (node && node->Parent() != &root) node->SetParent(&root);
+    WeldGraph::KnownOrder& order = WeldGraph::PassOnPeeled(old, into, weldGuid);
+    const size_t holders = parts + order.sharedWelds;
+    if (order.sharesRecord && old.RecordHolders() == static_cast<long>(holders) && into.RecordHolders() == 0) {
+        into.TakeRecord(old);
+        ++WeldedAssembly::membershipChanges;
+    } else {
+        order.sharesRecord = false;
+        order.sharedWelds = 0;
+        for (size_t index = order.first; index < order.welds.size(); ++index) {
+            QVSplitJoint* weld = order.welds[index].weld.Get();
+            if (IsValid(weld)) weld->joint.SplitTreeUpdateGuid.Store(into.GetGuid());
         }
+        into.SplitTree.ForEachMember([&](QVScenePrimitive& part) { part.SetSplitParent(&into); });
     }
-    WeldGraph::RememberPeeled(old, into, weldGuid);
+    // Unless some node has been put elsewhere since they were all taken to the root, they are still there.
+    Node& root = EngineObjectFactory::GetRoot(into.owner);
+    const bool mayHaveMoved = order.linksAtRoot != links;
+    // A debug build looks at them all the same.
+    if (mayHaveMoved || kChecksSparedWork) {
+        into.SplitTree.ForEachMember([&](const QVScenePrimitive& part) {
+            for (Node* node : {part.GetGameObject(), part.WheelColliderNode()}) {
+                assert(mayHaveMoved || !node || node->Parent() == &root);
+                if (node && node->Parent() != &root) node->SetParent(&root);
+            }
+        });
+    }
+    WeldGraph::RememberPeeled(into);
 }
 
 /// The rest of a group whose order is known, when its first member goes and takes the group's home weld along: it
 /// moves without a search, as the searches would have it. False when what is known does not prove that.
 bool PeelOff(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& old, int32_t weldGuid) {
+    // Before anything here makes or moves a node.
+    const uint64_t links = LastNodeLink();
     const std::optional<WeldGraph::Peel> peel = WeldGraph::PeelFirst(parent, target, weldGuid, old);
     if (!peel) return false;
 #ifndef NDEBUG
@@ -217,7 +240,7 @@ bool PeelOff(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& 
         return true;
     }
     if (into->SplitTree.IsUnused()) {
-        MoveRest(old, *into, *peel, weldGuid);
+        MoveRest(old, *into, *peel, weldGuid, links);
     } else {
         WeldGraph::Group members;
         for (QVScenePrimitive* part : old.Members()) members.Add(*part, {});
@@ -229,6 +252,18 @@ bool PeelOff(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& 
     into->AddUpdateEntity();
 #ifndef NDEBUG
     assert(std::ranges::equal(into->Members(), rest));
+    // What moving the parts one by one would have left of them and their welds.
+    size_t welds = 0;
+    for (const QVScenePrimitive* part : rest) {
+        assert(part->SplitParent() == into && part->PhysicsProperty.IsSplit());
+        for (const int32_t guid : part->MainSplitJoints()) {
+            const auto* weld = part->Resolve<QVSplitJoint>(guid);
+            if (!IsValid(weld)) continue;
+            assert(weld->joint.SplitTreeUpdateGuid() == into->GetGuid() && into->SplitTree.HasWeld(guid));
+            ++welds;
+        }
+    }
+    assert(!into->SplitTree.known.order || into->SplitTree.WeldCount() == welds);
 #endif
     return true;
 }

@@ -72,6 +72,16 @@ public:
     /// keeps the parts that it is to set free. This one must be unused.
     void TakeAll(QVSplitTreeComponent& from, std::span<const int32_t> staying);
 
+    /// Calls `visit` with each member that is still there, in the order of GetAllChildToList.
+    template <class Visit>
+    void ForEachMember(Visit visit) const {
+        for (const Parts* parts : {&current_, &added_}) {
+            for (const auto& [guid, part] : *parts) {
+                if (QVScenePrimitive* member = part.Get()) visit(*member);
+            }
+        }
+    }
+
     bool HasWeld(int32_t weldGuid) const { return welds_.Contains(weldGuid); }
     size_t WeldCount() const { return welds_.Size(); }
     uint64_t WeldSetChanges() const { return welds_.Changes(); }

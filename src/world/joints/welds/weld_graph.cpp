@@ -9,6 +9,7 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/validity_watch.h"
+#include "engine/scene/node_links.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
@@ -321,7 +322,19 @@ void RememberMoved(QVSplitParent& assembly, const Group& group) {
     }
     // They are the assembly's welds, and no others are.
     if (order.welds.size() != tree.WeldCount()) return;
+    // From now on they read the assembly's GUID from its record, so that the rest of them can follow it in one step.
+    const std::shared_ptr<AssemblyRecord>& record = assembly.Record();
+    order.sharesRecord = true;
+    for (const KnownWeld& entry : order.welds) {
+        if (entry.weld->joint.SplitTreeUpdateGuid.Share(record)) {
+            ++order.sharedWelds;
+        } else {
+            order.sharesRecord = false;
+        }
+    }
     Watch();
+    // The move has taken every node of theirs to the root.
+    order.linksAtRoot = LastNodeLink();
     order.weldSetChanges = tree.WeldSetChanges();
     proved.changes = graphChanges;
     proved.membershipChanges = WeldedAssembly::membershipChanges;
@@ -393,35 +406,37 @@ std::optional<Peel> PeelFirst(const QVScenePrimitive& parent, const QVScenePrimi
     return std::nullopt;
 }
 
-void RememberPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid) {
-    KnownGroup known = std::exchange(from.SplitTree.known, {});
+KnownOrder& PassOnPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid) {
+    KnownGroup& known = into.SplitTree.known = std::exchange(from.SplitTree.known, {});
     KnownOrder& order = *known.order;
-    const auto drop = [&](KnownWeld& entry) {
+    const auto drop = [&](KnownWeld& entry, bool staysBehind) {
+        QVSplitJoint* weld = entry.weld.Get();
+        if (staysBehind && weld && weld->joint.SplitTreeUpdateGuid.IsShared()) {
+            weld->joint.SplitTreeUpdateGuid.Unshare();
+            --order.sharedWelds;
+        }
         if (std::exchange(entry.isGone, true)) return;
         if (const auto found = order.homes.find(entry.home); found != order.homes.end() && --found->second == 0) {
             order.homes.erase(found);
         }
     };
     while (order.first < order.welds.size() && order.welds[order.first].member == order.firstMember) {
-        drop(order.welds[order.first++]);
+        drop(order.welds[order.first++], true);
     }
     ++order.firstMember;
     for (size_t index = order.first; index < order.welds.size() && order.welds[index].member == order.firstMember;
          ++index) {
         KnownWeld& entry = order.welds[index];
         if (entry.guid != weldGuid) continue;
-        drop(entry);
+        // It goes along with the rest while it is valid, though it no longer counts.
+        drop(entry, !IsValid(entry.weld.Get()));
         entry.isListed = into.SplitTree.HasWeld(weldGuid);
     }
     order.next = std::max(order.next, order.first);
     while (order.next < order.welds.size() && (order.welds[order.next].isGone || order.welds[order.next].home == 0)) {
         ++order.next;
     }
-    order.weldSetChanges = into.SplitTree.WeldSetChanges();
     known.count -= 1;
-    known.touchedCount = 0;
-    known.changes = graphChanges;
-    known.membershipChanges = WeldedAssembly::membershipChanges;
     // The old home weld has gone with the first member; where the rest has gone to the home of its next weld, that
     // is the new one.
     known.homeWeld = {};
@@ -430,7 +445,16 @@ void RememberPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid) 
         known.homeWeld = order.welds[order.next].weld;
         if (known.homeWeld) known.homePart = known.homeWeld->joint.ParentPart();
     }
-    into.SplitTree.known = std::move(known);
+    return order;
+}
+
+void RememberPeeled(QVSplitParent& assembly) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known.order->linksAtRoot = LastNodeLink();
+    known.order->weldSetChanges = assembly.SplitTree.WeldSetChanges();
+    known.touchedCount = 0;
+    known.changes = graphChanges;
+    known.membershipChanges = WeldedAssembly::membershipChanges;
 }
 
 int32_t FirstFreeGuid(int32_t guid, int32_t owner) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -102,6 +103,12 @@ struct KnownOrder {
     std::unordered_map<int32_t, uint32_t> homes;
     /// The changes of the assembly's weld set when it was remembered.
     uint64_t weldSetChanges = 0;
+    /// Every weld from `first` on that is valid reads the assembly's GUID from its record (AssemblyRecord).
+    bool sharesRecord = false;
+    /// How many of them do.
+    size_t sharedWelds = 0;
+    /// Node::LastLink when the members' nodes were last taken to the root; while it stays, they are there.
+    uint64_t linksAtRoot = 0;
 };
 
 /// What a search has proved of an assembly's members, so that taking a part off its edge needs no search: they were
@@ -162,9 +169,13 @@ struct Peel {
 std::optional<Peel> PeelFirst(const QVScenePrimitive& parent, const QVScenePrimitive& target, int32_t weldGuid,
                               QVSplitParent& assembly);
 
-/// After PeelFirst's answer, the first member has been set free and the rest moved whole into `into`, which took the
-/// weld set: hands on what is known of the rest. `into` must have had nothing before.
-void RememberPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid);
+/// After PeelFirst's answer, the first member has been set free and `into`, which had nothing, has taken the rest's
+/// members and weld set: hands on to it what is known of the rest, and lets the welds that stay behind keep the GUID
+/// that they read now.
+KnownOrder& PassOnPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid);
+
+/// Once the rest's parts and welds name the assembly: what was handed on holds from now on.
+void RememberPeeled(QVSplitParent& assembly);
 
 }  // namespace WeldGraph
 }  // namespace qv
