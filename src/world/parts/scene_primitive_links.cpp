@@ -55,9 +55,9 @@ const QVScenePrimitive::Links& QVScenePrimitive::LinksOrNone() const {
 }
 
 void QVScenePrimitive::SetSplitParent(WeldedAssembly* assembly) {
-    std::shared_ptr<AssemblyRecord> wanted = assembly ? assembly->Record() : nullptr;
-    if (splitParent_ == wanted) return;
-    splitParent_ = std::move(wanted);
+    const AssemblyRecord* wanted = assembly ? assembly->Record().get() : nullptr;
+    if (splitParent_.get() == wanted) return;
+    splitParent_ = assembly ? assembly->Record() : nullptr;
     ++WeldedAssembly::membershipChanges;
     // The row compares, so this only spares the way through the schema when a part goes from one to another.
     if (const bool isSplit = assembly && IsActive; PhysicsProperty.IsSplit() != isSplit) {

@@ -303,6 +303,9 @@ void RememberMoved(QVSplitParent& assembly, const Group& group) {
     if (!group.isClosed || group.size() < 2 || !std::ranges::equal(tree.GetAllChildToList(), group)) return;
     KnownGroup proved{.count = group.size()};
     KnownOrder& order = proved.order.emplace();
+    // Most parts of a group hang on one weld each.
+    order.welds.reserve(group.size());
+    order.homes.reserve(group.size());
     for (size_t index = 0; index < group.size(); ++index) {
         QVScenePrimitive* part = group[index];
         const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
