@@ -574,8 +574,8 @@ Bounds Canvas::WorldBounds() const {
 void Canvas::Collect(const render::View& view, render::DrawList& list) {
     // The layout pass has built the batches already; a camera only collects them.
     if (renderMode_ != RenderMode::World) return;
-    // Among the world's other transparent objects the canvas is one object, sorted by the distance of its centre:
-    // with an order of their own its later batches were drawn after everything else, over what stands in front of
+    // Among the world's other transparent objects the canvas is one object, sorted by the distance of its centre: a
+    // sorting order of their own would draw its later batches after everything else, over what stands in front of
     // them. Each batch is sorted a hair nearer than the one before it, so that they keep their order.
     const Matrix4x4& matrix = GetNode().LocalToWorld();
     const float distance = Vector3::Distance(WorldBounds().center, view.position);
