@@ -103,8 +103,9 @@ Task UpdateProgress() {
 
 void FinishLoading(const std::string& mapName, int32_t owner) {
     OnLoadSceneFinish(mapName, owner);
-    // The player sees the game once the world on show is there.
-    if (IsLoadShown(owner)) OnLoadMapFinish();
+    // The player sees and hears the game once the world on show is there: a local game's server world comes first.
+    if (!IsLoadShown(owner)) return;
+    OnLoadMapFinish();
     MapLoadState& state = MapLoadState::Get();
     state.IsLoaded = true;
     for (const Handle<audio::Source>& source : std::exchange(state.audioSources, {})) {

@@ -128,7 +128,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     }
 
     loading_.Start(Reported(RunProgress(mapName, owner)));
-    EntityLoading.Emit();
+    EntityLoading.Emit(owner);
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
     ScriptAssets::InitLuaScriptAssets(path, guid);
     // Every client world gets its entities from its room, which for a local game is the server world beside it.
@@ -160,7 +160,7 @@ Task SceneService::ReadEntities(fs::path sceneFile, int32_t owner) {
     co_await read(owner, sceneFile, /*needResetGuidAndGoTree=*/false, onProgress, onEnd, /*resetJoint=*/true);
     if (!isRead) throw std::runtime_error("the scene file is damaged: " + sceneFile.string());
 
-    EntityLoaded.Emit();
+    EntityLoaded.Emit(owner);
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntityEnd);
     // Players come to this world only after the bar is full.
     MapLoadState::Get().g_curCreatePlayerSchedule = 1;
@@ -172,7 +172,7 @@ void SceneService::AwaitEntitiesFromRoom() {
     room.LoadLoadRemoteSceneEnd = true;
     room.OnLoadMapOver();
     MapLoadState::Get().g_curEntityShcedule = 1;
-    EntityLoaded.Emit();
+    EntityLoaded.Emit(CLIENT_OWNER);
 }
 
 void CoreFunction::LoadMap(const std::string& fileName) {

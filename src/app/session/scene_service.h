@@ -23,10 +23,10 @@ public:
 
     SceneService();
 
-    /// A world is about to receive its entities.
-    Signal<> EntityLoading;
-    /// They are in place or, in a networked client, may now arrive.
-    Signal<> EntityLoaded;
+    /// A world, named by its owner, is about to receive its entities. A local game loads its two worlds in turn.
+    Signal<int32_t /*owner*/> EntityLoading;
+    /// They are in place or, in a client world, may now arrive.
+    Signal<int32_t /*owner*/> EntityLoaded;
     /// The loading bar is full and the game has begun.
     Signal<> MapReady;
     /// A load has ended for good, for this reason, which has been logged.

@@ -30,6 +30,8 @@
 namespace qv {
 namespace {
 
+using QVGameUpdateService::BeatStates;
+
 constexpr int32_t kLocalPlayerId = 1;
 
 float SecondsSince(double realTime) {
@@ -59,8 +61,13 @@ void GameWorldController::OnCreate() {
     isLocal_ = app.IsLocalMode;
 
     SceneService& scenes = SceneService::Singleton();
-    subscriptions_.push_back(scenes.EntityLoading.Connect([this] { startUpdate_ = false; }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { startUpdate_ = true; }));
+    // A local game's server world loads first, through the same service: its load starts nothing of the client's.
+    subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t owner) {
+        if (owner == CLIENT_OWNER) startUpdate_ = false;
+    }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this](int32_t owner) {
+        if (owner == CLIENT_OWNER) startUpdate_ = true;
+    }));
     subscriptions_.push_back(FrameLoop::QuitRequested().Connect([this](bool& granted) { OnQuitRequested(granted); }));
     subscriptions_.push_back(FrameLoop::Quitting().Connect([this] { OnApplicationQuit(); }));
 
@@ -96,8 +103,9 @@ void GameWorldController::Update() {
     if (!isLocal_ || connecting_) ClientNetworkService::Singleton().Update();
     if (!isLocal_) HeartPoint();
     if (!startUpdate_) {
-        // The server world's scripts keep their beat while the client world waits for its entities.
-        if (DrivesServerWorld()) QVGameUpdateService::LuaUpdateSystem();
+        // The server world's scripts keep their beat while the client world waits for its entities; the local
+        // state, as a room's client's, has none until then, so that its tasks' time and waits start with its world.
+        if (DrivesServerWorld()) QVGameUpdateService::LuaUpdateSystem(BeatStates::ServerOnly);
         return;
     }
 
@@ -128,7 +136,7 @@ void GameWorldController::JoinLocalRoom() {
 void GameWorldController::FixedUpdate() {
     if (DrivesServerWorld()) localRoom_.FixedUpdate();
     if (!startUpdate_) {
-        if (DrivesServerWorld()) QVGameUpdateService::LuaFixedUpdate();
+        if (DrivesServerWorld()) QVGameUpdateService::LuaFixedUpdate(BeatStates::ServerOnly);
         return;
     }
     QVEventService::SendIn(CLIENT_OWNER, EventTypeFixedUpdate);
@@ -149,7 +157,7 @@ void GameWorldController::LateUpdate() {
         QVEventService::SendIn(CLIENT_OWNER, EventTypeFinalUpdate);
         QVEventService::SendIn(CLIENT_OWNER, EventTypeBillBoardPosition);
     } else if (DrivesServerWorld()) {
-        QVGameUpdateService::LuaLateUpdate();
+        QVGameUpdateService::LuaLateUpdate(BeatStates::ServerOnly);
     }
     QVGameUpdateService::LateUpdateRigidbody();
 }

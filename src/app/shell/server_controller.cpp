@@ -100,8 +100,8 @@ void ServerController::InitWorld() {
     QVGameInitService::Initialize();
     LuaService::CreateServerLuaState();
     SceneService& scenes = SceneService::Singleton();
-    subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+    subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t) { entityLoaded_ = false; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this](int32_t) { entityLoaded_ = true; }));
 }
 
 void ServerController::Update() {

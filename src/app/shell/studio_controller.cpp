@@ -166,8 +166,8 @@ void StudioController::OnCreate() {
         if (TerrainVolume* volume = TerrainUtility::GetTerrainVolume(SERVER_OWNER)) volume->GetNode().Destroy();
     };
     SceneService& scenes = SceneService::Singleton();
-    subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] {
+    subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t) { entityLoaded_ = false; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this](int32_t) {
         entityLoaded_ = true;
         if (playing_) return;
         // What the author changes from now on; what loading and waking marked is not saved.

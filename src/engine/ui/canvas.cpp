@@ -28,6 +28,10 @@ std::vector<Canvas*>& Registry() {
 constexpr float kCellSize = 64;
 constexpr int kMaxCells = 64;
 
+/// How much nearer, as a share of its distance, each batch of a world canvas is sorted than the one before it: far
+/// more than the rounding of a distance, far less than what lies between two objects.
+constexpr float kBatchSortingStep = 1e-5f;
+
 uint64_t generation = 1;
 
 }  // namespace
@@ -567,10 +571,26 @@ Bounds Canvas::WorldBounds() const {
     return Bounds::FromMinMax(min, max);
 }
 
-void Canvas::Collect(const render::View& /*view*/, render::DrawList& list) {
+void Canvas::Collect(const render::View& view, render::DrawList& list) {
     // The layout pass has built the batches already; a camera only collects them.
-    if (renderMode_ == RenderMode::World) {
-        AppendTo(list, sortingOrder_ * 1000);
+    if (renderMode_ != RenderMode::World) return;
+    // Among the world's other transparent objects the canvas is one object, sorted by the distance of its centre: a
+    // sorting order of their own would draw its later batches after everything else, over what stands in front of
+    // them. Each batch is sorted a hair nearer than the one before it, so that they keep their order.
+    const Matrix4x4& matrix = GetNode().LocalToWorld();
+    const float distance = Vector3::Distance(WorldBounds().center, view.position);
+    const float step = std::max(distance, 1.0f) * kBatchSortingStep;
+    float nearer = 0;
+    for (const CanvasBatch& batch : batches_) {
+        const size_t first = list.items.size();
+        render::DrawOptions options = *this;
+        options.sortingOrder = sortingOrder_ * 1000;
+        list.Add(*batch.mesh, std::span(&batch.material, 1), matrix, GetNode().Layer(), options);
+        for (size_t index = first; index < list.items.size(); ++index) {
+            render::DrawItem& item = list.items[index];
+            item.options.sortingBias += distance - Vector3::Distance(item.bounds.center, view.position) - nearer;
+        }
+        nearer += step;
     }
 }
 

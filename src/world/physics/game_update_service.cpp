@@ -26,17 +26,21 @@ Signal<>* UpdateActions(int32_t owner) {
     return isWorld ? &actions[owner] : nullptr;
 }
 
-/// `flush` runs after both states' beats; while no state waits for the beat, neither state is looked at.
+/// `flush` runs after the states' beats, for the texts that the local state queued, which stay queued while it has no
+/// beats. While no state waits for the beat, no state is looked at.
 template <class Beat>
-void RunBeats(bool waited, Beat beat, bool flush = false) {
+void RunBeats(BeatStates states, bool waited, Beat beat, bool flush = false) {
     try {
         if (waited) {
             for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
+                if (states == BeatStates::ServerOnly && slot == &QVLuaRunService::LocalLuaRunData()) continue;
                 beat(slot->LuaLoopr);
             }
         }
         // A step in which no script queued a text has nothing to flush.
-        if (flush && ScriptMessages::AnyWaiting()) GameUpdateHooks::Get().flushLuaMsgs.Emit();
+        if (flush && states == BeatStates::Both && ScriptMessages::AnyWaiting()) {
+            GameUpdateHooks::Get().flushLuaMsgs.Emit();
+        }
     } catch (const std::exception& failure) {
         LogService::Log(failure.what());
     }
@@ -68,19 +72,20 @@ void PhysicsSimulate(int32_t owner) {
     }
 }
 
-void LuaUpdateSystem() {
-    // The update beat keeps the tasks' time, so each state sees every one.
-    RunBeats(true, [](const LuaLopper& looper) { looper.LoopUpdate(Clock::DeltaTime(), Clock::UnscaledDeltaTime()); });
+void LuaUpdateSystem(BeatStates states) {
+    // The update beat keeps the tasks' time, so each state sees every one that it is given.
+    RunBeats(states, true,
+             [](const LuaLopper& looper) { looper.LoopUpdate(Clock::DeltaTime(), Clock::UnscaledDeltaTime()); });
 }
 
-void LuaFixedUpdate() {
+void LuaFixedUpdate(BeatStates states) {
     RunBeats(
-        LuaLopper::AnyWaitsForFixed(), [](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); },
-        /*flush=*/true);
+        states, LuaLopper::AnyWaitsForFixed(),
+        [](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); }, /*flush=*/true);
 }
 
-void LuaLateUpdate() {
-    RunBeats(LuaLopper::AnyWaitsForLate(), [](const LuaLopper& looper) { looper.LoopLateUpdate(); });
+void LuaLateUpdate(BeatStates states) {
+    RunBeats(states, LuaLopper::AnyWaitsForLate(), [](const LuaLopper& looper) { looper.LoopLateUpdate(); });
 }
 
 void LateUpdateRigidbody() {

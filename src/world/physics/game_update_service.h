@@ -40,10 +40,16 @@ void FixedUpdate(int32_t owner);
 /// One step of the world's physics, unless it is switched off.
 void PhysicsSimulate(int32_t owner);
 
+/// The script states that a beat reaches.
+enum class BeatStates {
+    Both,        ///< The server's, then the local one.
+    ServerOnly,  ///< A local game's server state, while the client world waits for its map.
+};
+
 // The beats of the server's script state, then of the local one. A failure is logged and ends that one call.
-void LuaUpdateSystem();
-void LuaFixedUpdate();
-void LuaLateUpdate();
+void LuaUpdateSystem(BeatStates states = BeatStates::Both);
+void LuaFixedUpdate(BeatStates states = BeatStates::Both);
+void LuaLateUpdate(BeatStates states = BeatStates::Both);
 
 /// Removes the bodies that are no longer needed and refreshes the assemblies that have changed.
 void LateUpdateRigidbody();

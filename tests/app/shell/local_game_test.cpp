@@ -11,6 +11,7 @@
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/audio/source.h"
 #include "engine/input/inject.h"
 #include "fixtures/legacy/legacy_file.h"
 #include "net/room/player_mgr.h"
@@ -20,6 +21,9 @@
 #include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_service.h"
+#include "scripting/host/states/run_service.h"
+#include "world/rendering/sound/audio_source.h"
 
 namespace qv {
 namespace {
@@ -72,6 +76,62 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
     EXPECT_THAT(printed, ElementsAre("server world fixed", "client world fixed", "server fixed", "local fixed",
                                      "server world update", "client world update", "server update", "local update",
                                      "server world late", "client world late", "server late", "local late"));
+}
+
+TEST_F(LocalGame, TheClientStartsItsFrameOnlyOnceItsOwnWorldHasLoadedAsInARoom) {
+    // The server world loads first. What the local state holds by then, a task that waits and a handler of each frame
+    // and of the keys, must keep still until the client world says that its load is done, as a room's client does;
+    // and the sounds of the client world wait for its loading bar.
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [
+        {"class": "Part", "name": "Floor", "properties": {"Anchored": true, "Size": [40, 1, 40]}},
+        {"class": "Spawn", "properties": {"Position": [0, 1, 0]}},
+        {"class": "AudioSource", "name": "Bell", "properties":
+            {"PlayOnAwake": true, "IsLoop": true, "AudioClip": "qvasset://QVSound/Chime"}}]}])");
+    SceneService& scenes = SceneService::Singleton();
+    const Subscription arm = scenes.EntityLoading.Connect([](int32_t owner) {
+        if (owner != SERVER_OWNER) return;
+        LuaService::DoLuaString(QVLuaRunService::LocalLuaRunData().Lua.get(), R"(
+            local function once(text)
+                local said = false
+                return function() if not said then said = true __host.Print(false, text, -1, "", 0) end end
+            end
+            coroutine.start(function() wait(0) once("waited")() end)
+            UpdateBeat:Connect(once("beat"))
+            EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", once("key"))
+            ScriptApiHelper.QVInput_SetInputServiceEvent(0))",
+                                "test");
+    });
+    const Subscription loaded = scenes.EntityLoaded.Connect([this](int32_t owner) {
+        // A key pressed now is the server world's business alone; the client hears the keys of its own frames.
+        if (owner == SERVER_OWNER) input::inject::Press(input::KeyCode::W);
+        if (owner == CLIENT_OWNER) printed.emplace_back("client world loaded");
+    });
+    int updates = 0;
+    const QVEventService::Registration update =
+        QVEventService::RegisterCallBack(CLIENT_OWNER, EventTypeUpdate, [&](QVEntity*, const std::any&) {
+            if (updates++ == 0) printed.emplace_back("client world update");
+        });
+    ChooseLocalMap();
+    Start();
+
+    const auto bell = [] {
+        QVEntity* workspace = CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER);
+        auto* found =
+            workspace ? workspace->GetSpecialChild([](QVEntity& e) { return e.Name() == "Bell"; }, false) : nullptr;
+        const audio::Source* source = found ? static_cast<QVAudioSource*>(found)->AudioSource.Source() : nullptr;
+        return source && source->IsPlaying();
+    };
+    bool ready = false, rangEarly = false;
+    const Subscription onReady = scenes.MapReady.Connect([&] { ready = true; });
+    ASSERT_TRUE(test::StepUntil([&] {
+        rangEarly = rangEarly || (!ready && bell());
+        return ready || Outcome::IsStopRequested();
+    })) << log.Text();
+    EXPECT_FALSE(rangEarly) << "the client world's sound played before its loading bar was full";
+    input::inject::Release(input::KeyCode::W);
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() >= 5 && bell(); })) << testing::PrintToString(printed);
+    // In the first frame the world's update, then the beat, in which the task wakes first; the key is let go later.
+    EXPECT_THAT(printed, ElementsAre("client world loaded", "client world update", "waited", "beat", "key"));
 }
 
 TEST_F(LocalGame, LeavingEndsTheServerWorldAndFreesItsPort) {

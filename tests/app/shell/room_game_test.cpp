@@ -101,8 +101,10 @@ TEST_F(RoomGame, EntersFiftyTimesWhicheverStepOfTheEntryIsSlow) {
     ClientRoomHooks& room = ClientRoomHooks::Get();
     SceneService& scenes = SceneService::Singleton();
     const Subscription steps[] = {
-        scenes.EntityLoading.Connect([&] { delay(0); }),  room.connected.Connect([&] { delay(1); }),
-        room.entered.Connect([&](int32_t) { delay(2); }), scenes.EntityLoaded.Connect([&] { delay(3); }),
+        scenes.EntityLoading.Connect([&](int32_t) { delay(0); }),
+        room.connected.Connect([&] { delay(1); }),
+        room.entered.Connect([&](int32_t) { delay(2); }),
+        scenes.EntityLoaded.Connect([&](int32_t) { delay(3); }),
         room.mapReceived.Connect([&] { delay(4); }),
     };
     ASSERT_NO_FATAL_FAILURE(enter());

@@ -171,6 +171,38 @@ TEST_F(Drawing, AWorldCanvasReadsFromItsFrontAndTakesRays) {
     EXPECT_TRUE(EventSystem::Current().RaycastAll(pixel({3, 0, 10})).empty());
 }
 
+TEST_F(Drawing, ANearWorldCanvasIsDrawnOverAFarOneOfManyBatches) {
+    // The far canvas's second batch, a white texture of its own, must not come after the near canvas's only one, as
+    // a second place in an order of their own would put it; and its batches keep their order among themselves.
+    const auto worldCanvas = [](const char* name, float z) -> Node& {
+        Node& node = Node::Create(name);
+        node.AddComponent<Canvas>().SetRenderMode(RenderMode::World);
+        RectTransform::Of(node)->SetSizeDelta({400, 300});
+        node.SetPosition({0, 0, z});
+        node.SetLocalScale({0.01f, 0.01f, 0.01f});
+        return node;
+    };
+    Node& far = worldCanvas("Far", 12);
+    AddImage({0, 0}, {400, 300}, Color::Green(), &far);
+    auto white = std::make_shared<render::Texture>(render::Image(4, 4, Color32::FromColor(Color::White())),
+                                                   render::TextureOptions{.mipmaps = false});
+    Image& over = AddImage({0, 0}, {400, 150}, Color::Blue(), &far);
+    over.SetSprite(Sprite::Make(white));
+    Node& near = worldCanvas("Near", 10);
+    AddImage({150, 0}, {100, 300}, Color::Red(), &near);
+    ShootAndKeep();
+    ASSERT_EQ(far.GetComponent<Canvas>()->Batches().size(), 2u);
+
+    const auto at = [&](Vector3 point) {
+        const Vector3 screen = stage.Camera().WorldToScreenPoint(point);
+        return At(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    };
+    EXPECT_THAT(at({0, -0.75f, 10}), IsColor(Color::Red()));
+    EXPECT_THAT(at({0, 0.75f, 10}), IsColor(Color::Red()));
+    EXPECT_THAT(at({-1.5f, -0.75f, 12}), IsColor(Color::Blue()));
+    EXPECT_THAT(at({-1.5f, 0.75f, 12}), IsColor(Color::Green()));
+}
+
 TEST_F(Drawing, ALineBreakShowsNoGlyph) {
     Text& text = Place({20, 150}, {440, 120}).GetNode().AddComponent<Text>();
     text.SetText("\r\n\n");
