@@ -94,7 +94,7 @@ void QVSplitTreeComponent::ChangeCount() {
 
 bool QVSplitTreeComponent::IsDoomed() {
     const auto goes = [](const Parts::Entry& entry) {
-        return !entry.second || IsLeaving(*entry.second) || entry.second->GetCurAncestry(IsLeaving);
+        return !entry.value || IsLeaving(*entry.value) || entry.value->GetCurAncestry(IsLeaving);
     };
     if (IsEmpty()) return false;
     isDoomed_ = isDoomed_ || (std::ranges::all_of(current_, goes) && std::ranges::all_of(added_, goes));
