@@ -38,18 +38,6 @@ std::optional<SplitJointInfo> Counted(const QVScenePrimitive& part, int32_t guid
     return info;
 }
 
-/// Counted's end of a weld, without reading the rest of its record: the GUID of the part at its target or at its
-/// parent, or 0 when it does not count.
-int32_t FarEnd(const QVScenePrimitive& part, int32_t guid, const QVSplitJoint* weld, bool toTarget) {
-    if (IsValid(weld)) {
-        if (weld->joint.hasLeft) return 0;
-        return toTarget ? weld->joint.ConnectedTarget() : weld->GoTree.Parent();
-    }
-    const SplitJointInfo* waiting = QVSplitJoint::FindDeletion(guid, part.owner);
-    if (!waiting) return 0;
-    return toTarget ? waiting->tarGuid : waiting->parentGuid;
-}
-
 /// The last few entities that a search has looked up by GUID. At each part a search looks up again the weld that it
 /// came along and the part that it came from, which along a chain is half of its look-ups. Good while no entity is
 /// registered or forgotten, which a search does not do; a search stays in one world.
@@ -80,18 +68,18 @@ private:
 /// Appends the awake parts at the other ends of its welds, and, when asked, the welds that hang on it.
 void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
                       std::vector<QVSplitJoint*>* hanging, RecentLookups& lookups) {
-    const auto follow = [&](const std::vector<int32_t>& welds, bool toTarget, bool keep) {
+    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd, bool keep) {
         for (const int32_t guid : welds) {
             QVSplitJoint* entity = lookups.Resolve<QVSplitJoint>(part, guid);
             if (keep) hanging->push_back(entity);
-            const int32_t end = FarEnd(part, guid, entity, toTarget);
-            auto* neighbour = end != 0 ? lookups.Resolve<QVScenePrimitive>(part, end) : nullptr;
+            const std::optional<SplitJointInfo> weld = Counted(part, guid, entity);
+            auto* neighbour = weld ? lookups.Resolve<QVScenePrimitive>(part, *weld.*farEnd) : nullptr;
             // A weld that has been moved onto its own target holds nothing.
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
-    follow(part.MainSplitJoints(), true, hanging != nullptr);
-    follow(part.ConnectSplitJoints(), false, false);
+    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid, hanging != nullptr);
+    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid, false);
 }
 
 void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
