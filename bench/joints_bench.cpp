@@ -17,8 +17,7 @@
 #include "world/physics/game_update_service.h"
 
 // A chain of welded parts: built, split in the middle, and destroyed with its model. Each phase should grow with the
-// number of parts, not with its square, and so should destroying the parts one by one from the end without the home
-// weld. From the other end that grows with the square, as docs/joints.md explains; its figures say by how much.
+// number of parts, not with its square, and so should destroying the parts one by one from either end.
 
 namespace qv::bench {
 namespace {

@@ -107,9 +107,11 @@ describe("the password sign-in", function()
 
     it("shows why when the backend is away, fails or refuses, and signs in again afterwards", function()
         for _, case in ipairs({
-            { fail = "Could not connect to server", says = "the sign-in of ann failed: Could not connect to server" },
-            { fail = "HTTP status 500", says = "the sign-in of ann failed: HTTP status 500" },
-            { refuse = '{"code": 2}', says = "the sign-in of ann was refused" },
+            { fail = "Could not connect to server", says = "The sign-in of ann failed: Could not connect to server." },
+            { fail = "HTTP status 500", says = "The sign-in of ann failed: HTTP status 500." },
+            { refuse = '{"code": 2}', says = "The sign-in of ann was refused." },
+            { refuse = '{"code": 2, "message": "the name is taken"}',
+              says = "The sign-in of ann was refused: the name is taken." },
         }) do
             signIn()
             if case.fail then
@@ -127,7 +129,7 @@ describe("the password sign-in", function()
             assert.are.same({}, tokens)
             assert.are.equal(count, #posts)
         end
-        assert.are.equal(3, #shown)
+        assert.are.equal(4, #shown)
         signIn()
         Network[last().callback](answer('{"code": 1, "token": "t"}'))
         assert.are.same({ "t" }, tokens)

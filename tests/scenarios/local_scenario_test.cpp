@@ -21,12 +21,8 @@ box.Color = Vector3(255, 0, 0)
 box.Position = Vector3(0, 8, 6)
 box.Anchored = false
 repeat wait(0.1) until box.Position.y < 2.05
--- Landed; a box beside the player may then go to the player's client to simulate, and land there once more.
-local before
-repeat
-    before = box.Position.y
-    wait(0.25)
-until box.Position.y < 2.05 and math.abs(box.Position.y - before) < 0.005
+-- Landed once: a box beside the player that goes to the player's client to simulate goes on from where it was.
+wait(0.5)
 print(string.format("rests at %.1f", box.Position.y))
 )";
 

@@ -59,6 +59,40 @@ std::map<int, Rest> RestsOf(const std::string& output) {
     return rests;
 }
 
+/// Follows a falling box in every physics step from the step in which `simulatedHere()` first holds until it has held
+/// still for a second, and prints where it came to rest and how far it ever rose above both that and the lowest that it
+/// had come down to before: a box that lands at speed sinks into the floor for a step and comes up to its rest.
+constexpr std::string_view kWatchTheLanding = R"(
+local function WatchTheLanding(box, simulatedHere)
+    local heights, still = {}, 0
+    local watching = FixedUpdateBeat:Connect(function()
+        if #heights == 0 and not simulatedHere() then return end
+        local y = box.Position.y
+        still = #heights > 0 and math.abs(y - heights[#heights]) < 0.0005 and still + 1 or 0
+        heights[#heights + 1] = y
+    end)
+    repeat wait(0.1) until still >= 48
+    watching:Disconnect()
+    local rest, lowest, rise = heights[#heights], math.huge, 0
+    for _, y in ipairs(heights) do
+        rise = math.max(rise, y - math.max(lowest, rest))
+        lowest = math.min(lowest, y)
+    end
+    print(string.format("rose %.3f rests at %.3f", rise, rest))
+end
+)";
+
+/// What the process printed of the box's landing: the highest rise and the height of rest.
+std::pair<float, float> LandingOf(const std::string& output) {
+    std::istringstream lines(output);
+    for (std::string word; lines >> word;) {
+        std::string rests, at;
+        float rise = 0, rest = 0;
+        if (word == "rose" && lines >> rise >> rests >> at >> rest && rests == "rests") return {rise, rest};
+    }
+    return {-1, -1};
+}
+
 /// A room whose clients reach its server only through a bad network.
 class RoomSyncScenario : public test::EngineTest {
 protected:
@@ -171,6 +205,46 @@ TEST_F(RoomSyncScenario, AKilledClientIsRemovedAndTheServerSimulatesWhatItHeld) 
     ASSERT_TRUE(server.WaitForOutput("player gone")) << server.Output() << server.Errors();
     ASSERT_TRUE(server.WaitForOutput("box down")) << server.Output() << server.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+// The room hands a box that falls beside a player's avatar to that player's client, which then simulates it. It goes on
+// from where the room had it, so that it falls on and lands once, in the room as on the client.
+TEST_F(RoomSyncScenario, ABoxThatAClientTakesOverInItsFallLandsOnce) {
+    const std::string watch = std::string(test::kAvatarOf) + std::string(kWatchTheLanding);
+    OpenRoom(watch + R"(
+        local drop = World.Create("EventObject", World.WorkSpace)
+        drop.Name = "DropBox"
+        local asked
+        drop.FromClient:Connect(function(uid) asked = uid end)
+        repeat wait() until asked
+        local box = World.Create("Part", World.WorkSpace)
+        box.Name, box.Size, box.Anchored = "Box", Vector3(1, 1, 1), false
+        box.Position = AvatarOf(asked).Position + Vector3(6, 5, 0)
+        WatchTheLanding(box, function() return ScriptApiHelper.GetNetworkOwner(box.QV___Guid, World.Owner) == asked end)
+    )",
+             watch + R"(
+        local me = ScriptApiHelper.getMainPlayerIdForLua()
+        repeat wait() until World.WorkSpace:FindChild("DropBox")
+        -- Once a falling part of our own moves, this world takes its steps.
+        local probe = World.Create("Part", World.WorkSpace)
+        probe.Size, probe.Anchored, probe.Position = Vector3(1, 1, 1), false, Vector3(0, 60, -40)
+        repeat wait() until probe.Position.y < 59
+        World.WorkSpace.DropBox:FireServer()
+        repeat wait() until World.WorkSpace:FindChild("Box")
+        local box = World.WorkSpace.Box
+        WatchTheLanding(box, function() return ScriptApiHelper.GetNetworkOwner(box.QV___Guid, World.Owner) == me end)
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(server.WaitForOutput("rests at")) << server.Output() << server.Errors();
+    ASSERT_TRUE(ann.WaitForOutput("rests at")) << ann.Output() << ann.Errors();
+    const auto [serverRise, serverRest] = LandingOf(server.Output());
+    const auto [clientRise, clientRest] = LandingOf(ann.Output());
+    // A box may bounce a little as it lands; a second landing starts from far higher.
+    EXPECT_LT(serverRise, 0.05) << server.Output();
+    EXPECT_LT(clientRise, 0.05) << ann.Output();
+    EXPECT_NEAR(clientRest, serverRest, 0.05);
+    for (test::Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "backend/accounts.h"
 
+#include <fmt/format.h>
 #include <sodium.h>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,17 @@ std::string TokenHash(const std::string& token) {
 
 Bytes SuitBytes(const proto::SuitItem& suit) {
     return ProtoTool::GetPacket(suit);
+}
+
+/// Why a sign-up or sign-in was refused, in words that the lobby shows to the player. A sign-up that is refused for
+/// a good name with a password finds the name taken: the lobby signs up only after the sign-in has failed.
+std::string Refusal(const std::string& account, const std::string& password, bool signingUp) {
+    if (!signingUp) return "no such account and password";
+    if (!ChatTopics::IsChatId(account)) {
+        return fmt::format("a name is 1 to {} letters, digits, '_', '-' or '.'", ChatTopics::kLongestId);
+    }
+    if (password.empty()) return "a new name needs a password";
+    return "the name is taken, and the password is not its own";
 }
 
 }  // namespace
@@ -58,10 +70,7 @@ Reply Accounts::Serve(const Request& request, bool signingUp) {
         password = posted.value("password", "");
     }
     const std::optional<std::string> token = signingUp ? SignUp(account, password) : LogIn(account, password);
-    if (!token) {
-        const char* why = signingUp ? "the account is taken or cannot be a name" : "no such account and password";
-        return Reply::Json(Json{{"code", kRefused}, {"message", why}}.dump());
-    }
+    if (!token) return Reply::Json(Json{{"code", kRefused}, {"message", Refusal(account, password, signingUp)}}.dump());
     return Reply::Json(Json{{"code", 1}, {"token", *token}}.dump());
 }
 

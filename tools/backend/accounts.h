@@ -33,7 +33,8 @@ struct PasswordCost {
 /// The users that the backend knows, their friends, and the tokens that their sign-ins gave, kept in SQLite.
 /// Passwords are kept as memory-hard hashes and tokens as hashes. Serves POST "account/signUp" and "account/signIn"
 /// with the form fields `account` and `password`, or a JSON object of them, answered {"code": 1, "token": ...} or
-/// another code and a "message".
+/// another code and a "message" that says why, for the player: a name that cannot be one, a new name without a
+/// password, or a name that is taken.
 class Accounts {
 public:
     /// Keeps the users in `file` between runs, in memory when it is empty.

@@ -58,19 +58,27 @@ end
 
 -- The launch's own account comes signed in, with its token. Any other name signs in with its password; a name that
 -- nobody has is made with it. The chat's credentials come with the login, so that the games entered from the lobby
--- have the chat, as a game that the command line names has.
+-- have the chat, as a game that the command line names has. What is missing is said over the login, which stays.
 function Game.SignIn(name, password)
+    password = password or ""
+    if name == "" then
+        return PopupwindowPanelCtrl.ShowMessage("Type a name to sign in with.")
+    end
+    local ownAccount = name == Launch.Account and Launch.Token ~= ""
+    if password == "" and not ownAccount then
+        return PopupwindowPanelCtrl.ShowMessage("Type the password of " .. name .. ", or a new one to make the name.")
+    end
     AppConst.UserId, AppConst.Account, AppConst.NickName = name, name, name
     local function enter()
         Network.RequestChatLogin(function()
             LuaCallCsharpHelper.ChangeGameStateToPlatform()
         end)
     end
-    if name == Launch.Account and Launch.Token ~= "" and (password or "") == "" then
+    if ownAccount and password == "" then
         AppConst.Token = Launch.Token
         return enter()
     end
-    Network.SignIn(name, password or "", function(token)
+    Network.SignIn(name, password, function(token)
         AppConst.Token = token
         enter()
     end)

@@ -179,7 +179,7 @@ end
 function Network.SignInFailed(reason)
     local attempt = signingIn
     if not attempt then return end
-    FailToSignIn("the sign-in of " .. attempt.account .. " failed: " .. tostring(reason))
+    FailToSignIn("The sign-in of " .. attempt.account .. " failed: " .. tostring(reason) .. ".")
 end
 
 function Network.ResponseSignIn(buffer)
@@ -194,7 +194,10 @@ function Network.ResponseSignIn(buffer)
         attempt.route = "account/signUp"
         return Network.PostSignIn()
     end
-    FailToSignIn("the sign-in of " .. attempt.account .. " was refused")
+    -- The backend says why, for the player.
+    local why = type(answer) == "table" and type(answer.message) == "string" and answer.message ~= ""
+        and ": " .. answer.message or ""
+    FailToSignIn("The sign-in of " .. attempt.account .. " was refused" .. why .. ".")
 end
 
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.

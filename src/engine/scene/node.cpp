@@ -4,6 +4,7 @@
 
 #include "engine/base/console.h"
 #include "engine/scene/destruction.h"
+#include "engine/scene/node_links.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/guarded_call.h"
 #include "engine/tasks/task.h"
@@ -13,6 +14,8 @@ namespace qv {
 static_assert(alignof(Node) <= ChunkMemory::kAlignment);
 
 namespace {
+
+uint64_t nodeLinks = 0;
 
 int32_t NextInstanceId() {
     static int32_t last = 0;
@@ -193,8 +196,13 @@ void Node::Relocate(Node* parent, Scene& scene, Keep keep) {
     RefreshActive();
 }
 
+uint64_t LastNodeLink() {
+    return nodeLinks;
+}
+
 void Node::Link(Node* parent, Scene& scene) {
     ++ReshapeCount();
+    ++nodeLinks;
     parent_ = parent;
     scene_ = &scene;
     (parent ? parent->children_ : scene.roots_).Insert(*this, nullptr);

@@ -7,8 +7,6 @@
 namespace qv::ChatTopics {
 namespace {
 
-constexpr size_t kLongestId = 64;
-
 std::vector<std::string_view> Levels(std::string_view topic) {
     std::vector<std::string_view> levels;
     for (size_t start = 0;;) {

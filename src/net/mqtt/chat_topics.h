@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,10 @@ namespace qv::ChatTopics {
 /// The IM service's name as a sender; no account can have it.
 inline constexpr std::string_view kService = "@im";
 
-/// Letters, digits, "_", "-" and "." only, 1 to 64 of them.
+/// The longest chat id, in bytes.
+inline constexpr size_t kLongestId = 64;
+
+/// Letters, digits, "_", "-" and "." only, 1 to kLongestId of them.
 bool IsChatId(std::string_view id);
 
 /// What a user receives: "qv/user/<to>/<from>/<kind>".

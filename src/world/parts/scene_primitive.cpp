@@ -142,7 +142,7 @@ float QVScenePrimitive::TwoBitFloat(float value) {
 
 void QVScenePrimitive::OnWorldPositionApplied(TransformOptions) {
     UpdatePriorityFrame();
-    if (splitParent_ && !splitParent_->isExecuteing) splitParent_->AddUpdateEntity();
+    if (WeldedAssembly* assembly = SplitParent(); assembly && !assembly->isExecuteing) assembly->AddUpdateEntity();
 }
 
 void QVScenePrimitive::OnSizeApplied(TransformOptions) {

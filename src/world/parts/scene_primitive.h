@@ -9,6 +9,7 @@
 #include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
+#include "world/parts/assembly_record.h"
 #include "world/parts/bodies/physics_property_component.h"
 #include "world/parts/components/grid_material_shadow_component.h"
 #include "world/parts/components/mesh_physic_component.h"
@@ -87,7 +88,7 @@ public:
     // Welds and joints. The joint code keeps the three lists.
 
     /// The assembly that the part is welded into, or null.
-    WeldedAssembly* SplitParent() const { return splitParent_.Get(); }
+    WeldedAssembly* SplitParent() const { return splitParent_ ? splitParent_->assembly.Get() : nullptr; }
     void SetSplitParent(WeldedAssembly* assembly);
     QVSceneInfo* GetAssembly() const override;
 
@@ -187,7 +188,8 @@ private:
     bool onNameChanging_ = false;
     PySyncTouching* syncTouching_ = nullptr;
     PySyncNeedSyncData* syncNetComponent_ = nullptr;
-    Handle<WeldedAssembly> splitParent_;
+    /// Shared with the other members, so that a whole group can move to another assembly at once.
+    std::shared_ptr<AssemblyRecord> splitParent_;
     Handle<QVSpecialMesh> specialMesh_;
     Handle<BodyPartHolder> avatar_;
     std::unique_ptr<Links> links_;

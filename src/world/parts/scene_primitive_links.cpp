@@ -55,10 +55,14 @@ const QVScenePrimitive::Links& QVScenePrimitive::LinksOrNone() const {
 }
 
 void QVScenePrimitive::SetSplitParent(WeldedAssembly* assembly) {
-    const Handle<WeldedAssembly> wanted = assembly;
-    if (std::exchange(splitParent_, wanted) == wanted) return;
+    const AssemblyRecord* wanted = assembly ? assembly->Record().get() : nullptr;
+    if (splitParent_.get() == wanted) return;
+    splitParent_ = assembly ? assembly->Record() : nullptr;
     ++WeldedAssembly::membershipChanges;
-    PhysicsProperty.IsSplit.Set(assembly && IsActive);
+    // The row compares, so this only spares the way through the schema when a part goes from one to another.
+    if (const bool isSplit = assembly && IsActive; PhysicsProperty.IsSplit() != isSplit) {
+        PhysicsProperty.IsSplit.Set(isSplit);
+    }
 }
 
 QVSceneInfo* QVScenePrimitive::GetAssembly() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/object_model/placed/base_primitive.h"
+#include "world/parts/assembly_record.h"
 
 namespace qv {
 
@@ -47,6 +49,23 @@ public:
     /// A member wants to hear of its collisions, or of the contacts that stay, which the compound body receives.
     virtual void AddCollisionCallBack() = 0;
     virtual void AddCollisionStayCallBack() = 0;
+
+    /// The record that its members and welds share, made on first use.
+    const std::shared_ptr<AssemblyRecord>& Record() {
+        if (!record_) record_ = std::make_shared<AssemblyRecord>(AssemblyRecord{this, GetGuid()});
+        return record_;
+    }
+    /// How many members and welds share the record.
+    long RecordHolders() const { return record_ ? record_.use_count() - 1 : 0; }
+    /// Takes over the record of `from`, so that whatever shares it is this one's from now on; `from` makes another
+    /// when it next needs one. This one must have none yet.
+    void TakeRecord(WeldedAssembly& from) {
+        record_ = std::move(from.record_);
+        if (record_) *record_ = {this, GetGuid()};
+    }
+
+private:
+    std::shared_ptr<AssemblyRecord> record_;
 };
 
 }  // namespace qv

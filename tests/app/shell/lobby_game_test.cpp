@@ -7,6 +7,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_class.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
@@ -195,7 +196,7 @@ TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
         60))
         << log.Text();
     EXPECT_EQ(popup->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText(),
-              "the sign-in of ann failed: HTTP status 500");
+              "The sign-in of ann failed: HTTP status 500.");
     EXPECT_EQ(Shown<LoginView>(), login.GetComponent<LoginView>()) << "the login stays, to be tried again";
     EXPECT_EQ(Shown<LobbyView>(), nullptr);
     EXPECT_FALSE(Outcome::IsStopRequested());
@@ -325,6 +326,69 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::StepSeconds(LobbyView::kRefreshHold);
     EXPECT_TRUE(refresh.Interactable());
     EXPECT_FALSE(wait.IsActiveSelf());
+}
+
+TEST_F(LobbyGame, AClientStoppedAtTheLoginWritesItsLastFrame) {
+    options.screenshot = dataFolder / "login.png";
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    test::StepFrames(2);
+    Outcome::RequestStop();
+    ASSERT_TRUE(test::StepUntil(FrameLoop::IsQuitting)) << log.Text();
+    const std::optional<Bytes> file = ReadFile(options.screenshot);
+    ASSERT_TRUE(file) << log.Text();
+    EXPECT_GT(
+        test::Brightness(test::PixelAt(render::Image::Decode(*file), *Shown<LoginView>()->GetNode().Find("Body/Name"))),
+        200)
+        << "the light name field";
+}
+
+TEST_F(LobbyGame, TheLoginsMessagesDrawOverItsFormAtEverySizeAndLeaveItWorking) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({960, 540}));
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "ann's secret"));
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Node& login = Shown<LoginView>()->GetNode();
+    Node& name = *login.Find("Body/Name");
+    const auto signInAs = [&](const std::string& account, const std::string& password) {
+        name.GetComponent<ui::InputField>()->SetText(account);
+        login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(password);
+        Click(*login.Find("Body/Enter"));
+    };
+    const auto blue = [](Color32 pixel) { return pixel.b - pixel.r; };
+    const std::string gateway = AppConst().GatewayUrl;
+    struct Case {
+        const char* picture;
+        const char* name;
+        const char* password;
+        bool nobodyAnswers = false;
+    };
+    for (const Case& each : {Case{"empty_name", "", ""}, Case{"no_password", "bob", ""},
+                             Case{"taken_name", "ann", "not ann's"}, Case{"no_answer", "ann", "ann's secret", true}}) {
+        // Port 1 of this machine refuses every connection.
+        AppConst().GatewayUrl = each.nobodyAnswers ? "http://127.0.0.1:1/" : gateway;
+        signInAs(each.name, each.password);
+        PopupPanel* popup = nullptr;
+        ASSERT_TRUE(test::StepUntil([&] { return (popup = Shown<PopupPanel>()) != nullptr; }, 60)) << each.picture;
+        Node& ok = *popup->GetNode().Find("Background/One/OKBtn");
+        for (const Vector2Int size : {Vector2Int{960, 540}, Vector2Int{1280, 720}, Vector2Int{1920, 1080}}) {
+            drawing->GetSurface().Resize(size);
+            test::StepFrames(2);
+            const render::Image shot = test::ShootScreen(*drawing, fmt::format("{}_{}", each.picture, size.x));
+            const std::string where = fmt::format("{} at {}x{}", each.picture, size.x, size.y);
+            EXPECT_GT(blue(test::PixelAt(shot, ok)), 50) << where << ": the OK button";
+            EXPECT_LT(test::Brightness(test::PixelAt(shot, name)), 60) << where << ": the name field under the popup";
+        }
+        Click(ok);
+        const render::Image after = test::ShootScreen(*drawing, fmt::format("{}_closed", each.picture));
+        EXPECT_GT(test::Brightness(test::PixelAt(after, name)), 200) << each.picture << ": the form again";
+    }
+    AppConst().GatewayUrl = gateway;
+    signInAs("ann", "ann's secret");
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
 }
 
 }  // namespace

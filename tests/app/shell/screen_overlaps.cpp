@@ -48,14 +48,23 @@ float GroupAlpha(const Node& node) {
     return alpha;
 }
 
-/// The rectangle cut by every mask above it, and by the screen.
-Rect Clipped(const Node& node, Rect rect) {
+Rect Screen() {
+    const Vector2Int screen = ui::Canvas::ScreenSize();
+    return {0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)};
+}
+
+/// The rectangle cut by every mask above it.
+Rect Masked(const Node& node, Rect rect) {
     for (const Node* above = node.Parent(); above; above = above->Parent()) {
         const ui::RectTransform* bounds = ui::RectTransform::Of(*above);
         if (bounds && bounds->GetClip()) rect = Intersection(rect, ScreenRect(*above, bounds->GetRect()));
     }
-    const Vector2Int screen = ui::Canvas::ScreenSize();
-    return Intersection(rect, {0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)});
+    return rect;
+}
+
+/// The rectangle cut by every mask above it, and by the screen.
+Rect Clipped(const Node& node, const Rect& rect) {
+    return Intersection(Masked(node, rect), Screen());
 }
 
 /// The glyphs' box, in the text's own space; empty when nothing shows.
@@ -89,10 +98,14 @@ void Collect(Node& node, const std::string& path, std::vector<ScreenItem>& items
             local = GlyphBox(*text);
         }
         if (local) {
-            const Rect shown = Clipped(node, ScreenRect(node, *local));
+            const Rect whole = Masked(node, ScreenRect(node, *local));
+            const Rect shown = Intersection(whole, Screen());
             const bool isText = !node.GetComponent<ui::Selectable>();
             const bool isButton = node.GetComponent<ui::Button>() != nullptr;
-            if (shown.width > kGive && shown.height > kGive) items.push_back({&node, path, shown, isText, isButton});
+            // What lies off the screen is kept too, for OffScreen; it overlaps nothing.
+            if (whole.width > kGive && whole.height > kGive) {
+                items.push_back({&node, path, shown, whole, isText, isButton});
+            }
         }
     }
     for (Node* child : node.Children()) Collect(*child, path + "/" + child->Name(), items);
@@ -154,6 +167,16 @@ std::vector<std::string> SeeThrough(Node& root) {
             return item.rect.width - shared.width <= kGive && item.rect.height - shared.height <= kGive;
         });
         if (!backed) found.push_back(item.path);
+    }
+    return found;
+}
+
+std::vector<std::string> OffScreen(Node& root) {
+    std::vector<std::string> found;
+    for (const ScreenItem& item : ScreenItems(root)) {
+        const float cut = std::max({item.rect.x - item.whole.x, item.rect.y - item.whole.y,
+                                    item.whole.Max().x - item.rect.Max().x, item.whole.Max().y - item.rect.Max().y});
+        if (cut > kGive) found.push_back(fmt::format("{} ({:.0f} px)", item.path, cut));
     }
     return found;
 }

@@ -17,11 +17,13 @@ struct ScreenItem {
     const Node* node;
     std::string path;
     Rect rect;
+    /// The same before the screen cut it.
+    Rect whole;
     bool isText = false;
     bool isButton = false;
 };
 
-/// Every control and shown text under `root`, after the layout of the frame.
+/// Every control and shown text under `root`, after the layout of the frame, with those off the screen.
 std::vector<ScreenItem> ScreenItems(Node& root);
 
 /// "a | b" for every two items whose rectangles intersect, where neither lies inside the other's node: a label in its
@@ -31,6 +33,9 @@ std::vector<std::string> Overlaps(const std::vector<ScreenItem>& items);
 
 /// Every shown text under `root` that lies on no opaque image of it, through which what is behind would show.
 std::vector<std::string> SeeThrough(Node& root);
+
+/// Every control and shown text under `root` that reaches past an edge of the screen, with how far.
+std::vector<std::string> OffScreen(Node& root);
 
 /// The items of every root together, so that panels that share the screen are checked against each other.
 std::vector<std::string> OverlapsOf(std::initializer_list<Node*> roots);

@@ -7,11 +7,14 @@
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/runtime/app_const.h"
 #include "engine/input/inject.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -50,6 +53,9 @@ protected:
             ui::Canvas::SetScreenSize(size);
             test::StepFrames(2);
             EXPECT_THAT(test::OverlapsOf(roots), IsEmpty()) << screen << " at " << size.x << "x" << size.y;
+            for (Node* root : roots) {
+                if (root) EXPECT_THAT(test::OffScreen(*root), IsEmpty()) << screen << " at " << size.x << "x" << size.y;
+            }
         }
         ui::Canvas::SetScreenSize({1280, 720});
         test::StepFrames(1);
@@ -59,6 +65,33 @@ protected:
     static void ExpectOpaque(const std::string& screen, Node* root) {
         ASSERT_NE(root, nullptr) << screen;
         EXPECT_THAT(test::SeeThrough(*root), IsEmpty()) << screen << " lets the game show through";
+    }
+
+    /// A message over the login, at each size: wholly on the screen, readable on its own backing, hit before the
+    /// login's controls, which it covers, and its OK button hit first at the button's middle.
+    static void ExpectAMessageOver(Node& login, PopupPanel& popup, const std::string& what) {
+        Node& ok = *popup.GetNode().Find("Background/One/OKBtn");
+        for (const Vector2Int size : kScreens) {
+            ui::Canvas::SetScreenSize(size);
+            test::StepFrames(2);
+            const std::string where = fmt::format("{} at {}x{}", what, size.x, size.y);
+            EXPECT_THAT(test::OffScreen(popup.GetNode()), IsEmpty()) << where;
+            EXPECT_THAT(test::OverlapsOf({&popup.GetNode()}), IsEmpty()) << where;
+            EXPECT_THAT(test::SeeThrough(popup.GetNode()), IsEmpty()) << where;
+            const auto firstHit = [](const Node& node) {
+                const std::vector<ui::RaycastResult> hits =
+                    ui::EventSystem::Current().RaycastAll(test::ScreenCentreOf(node));
+                return hits.empty() ? nullptr : hits.front().node.Get();
+            };
+            Node* atOk = firstHit(ok);
+            EXPECT_TRUE(atOk && atOk->IsWithin(ok)) << where;
+            for (const char* control : {"Body/Name", "Body/Password", "Body/Enter"}) {
+                Node* hit = firstHit(*login.Find(control));
+                EXPECT_TRUE(hit && hit->IsWithin(popup.GetNode())) << where << ": " << control << " shows through";
+            }
+        }
+        ui::Canvas::SetScreenSize({1280, 720});
+        test::StepFrames(1);
     }
 
     void SignIn() {
@@ -86,6 +119,57 @@ TEST_F(ScreensLayout, EveryBuiltInTemplateLaysOutAloneWithoutOverlapsAtEverySize
         ++laidOut;
     }
     EXPECT_GT(laidOut, 30);
+}
+
+TEST_F(ScreensLayout, WhatTheLoginSaysOfAMissingOrRefusedSignInLiesOverItAndThenTheLoginSignsIn) {
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "ann's secret"));
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Node& login = Shown<LoginView>()->GetNode();
+    const auto signInAs = [&](const std::string& name, const std::string& password) {
+        login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
+        login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(password);
+        Click(*login.Find("Body/Enter"));
+    };
+    const std::string gateway = AppConst().GatewayUrl;
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* password;
+        const char* says;
+        /// Where the sign-in goes: nowhere that answers, unless it is the backend.
+        bool nobodyAnswers = false;
+    };
+    const Case cases[] = {
+        {"an empty name", "", "", "Type a name to sign in with."},
+        {"no password", "bob", "", "Type the password of bob, or a new one to make the name."},
+        {"a name that cannot be one", "bob smith", "secret",
+         "The sign-in of bob smith was refused: a name is 1 to 64 letters, "
+         "digits, '_', '-' or '.'."},
+        {"a name that is taken", "ann", "not ann's",
+         "The sign-in of ann was refused: the name is taken, and the "
+         "password is not its own."},
+        {"a backend that does not answer", "ann", "ann's secret",
+         "The sign-in of ann failed: Couldn't connect to server.", true},
+    };
+    for (const Case& each : cases) {
+        // Port 1 of this machine refuses every connection.
+        AppConst().GatewayUrl = each.nobodyAnswers ? "http://127.0.0.1:1/" : gateway;
+        signInAs(each.name, each.password);
+        PopupPanel* popup = nullptr;
+        ASSERT_TRUE(test::StepUntil([&] { return (popup = Shown<PopupPanel>()) != nullptr; }, 60)) << each.what;
+        EXPECT_EQ(popup->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText(), each.says);
+        ExpectAMessageOver(login, *popup, each.what);
+        Click(*popup->GetNode().Find("Background/One/OKBtn"));
+        EXPECT_EQ(Shown<PopupPanel>(), nullptr) << each.what;
+        EXPECT_EQ(Shown<LoginView>(), login.GetComponent<LoginView>()) << each.what;
+    }
+    AppConst().GatewayUrl = gateway;
+    signInAs("ann", "ann's secret");
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
 }
 
 TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenusNeverOverprints) {

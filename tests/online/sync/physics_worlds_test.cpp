@@ -704,6 +704,50 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 
+// The room hands a box that falls beside the local player's avatar to the player's client. It holds the box where it
+// sent it there until the client's first state of it comes, which goes on from there: a room that simulated on would
+// have the box ahead of that state, and would take it back up when the state came.
+TEST_F(PhysicsWorlds, TheRoomHoldsABoxThatItHandsOverWhereItWasSentUntilTheClientSpeaksForIt) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    Enter();
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.Transform.SetSize(Vector3::One());
+    box.Transform.SetPosition({5, 6, 0});
+    box.PhysicsProperty.Anchored.Set(false);
+    QVPart& twin = Replicated(box);
+    twin.IsCreateByServer = true;
+    twin.SetParent(&Workspace(CLIENT_OWNER));
+    size_t spoken = 0;
+    guest.send = [this, &spoken, id = box.GetGuid()](ByteView packet) {
+        StateUpdatePacket read;
+        NetworkUtil::ReadStream stream(packet, 0);
+        if (packet[0] == static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) {
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            spoken += std::ranges::count(read.bodies, id, &BodyUpdate::cubeId);
+        }
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
+    };
+    physics::Body& body = *box.PhysicsProperty.Rigidbody();
+
+    // A room that simulated on would take the box down, and then back up to the client's state of it.
+    ASSERT_TRUE(StepUntil(
+        [&] { return spoken > 0 || (PhysicsSync::Get().GetNetworkOwner(box) == kLocalUid && body.IsSleeping()); }));
+    ASSERT_EQ(spoken, 0u) << "the room simulated the box until the client spoke for it";
+    const Vector3 held = body.Position();
+    EXPECT_LT(held.y, 6);
+    ASSERT_TRUE(StepUntil([&] {
+        EXPECT_LT(Vector3::Distance(body.Position(), held), 0.01f) << "before the client's first state of it";
+        return spoken > 0;
+    }));
+    // The client went on from the state in which the room held it.
+    physics::Body* copy = twin.PhysicsProperty.Rigidbody();
+    ASSERT_TRUE(copy);
+    EXPECT_LT(copy->Position().y, held.y);
+    // Then the room follows the client's box down.
+    EXPECT_TRUE(StepUntil([&] { return body.Position().y < held.y - 0.5f; }));
+}
+
 // The distance that decides is the reaching avatar's own, whoever simulates that avatar.
 TEST_F(PhysicsWorlds, AnAvatarThatTheServerSimulatesTakesABodyWithinReachFromAFartherOwner) {
     AddPlayer(kLocalUid, {-9, 3, 0});

@@ -281,6 +281,30 @@ TEST_F(BackendTest, KeepsItsAccountsInAFileOnlyItsOwnerReadsAndNoSecretInTheClea
     EXPECT_EQ(stored->find(token), std::string::npos);
 }
 
+TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
+    const auto post = [&](const char* route, const std::string& account, const std::string& password) {
+        const std::string body = Json{{"account", account}, {"password", password}}.dump();
+        return Json::parse(Fetch(HttpRequest::Post(backend.Url() + route, Bytes(body.begin(), body.end()))).Text());
+    };
+    ASSERT_EQ(post("account/signUp", "ann", "ann's secret").value("code", 0), 1);
+    const struct {
+        const char* route;
+        std::string account, password, says;
+    } refusals[] = {
+        {"account/signUp", "ann", "not ann's", "the name is taken, and the password is not its own"},
+        {"account/signUp", "ann smith", "secret", "a name is 1 to 64 letters, digits, '_', '-' or '.'"},
+        {"account/signUp", std::string(65, 'a'), "secret", "a name is 1 to 64 letters, digits, '_', '-' or '.'"},
+        {"account/signUp", "bob", "", "a new name needs a password"},
+        {"account/signIn", "ann", "not ann's", "no such account and password"},
+    };
+    for (const auto& refusal : refusals) {
+        const Json answer = post(refusal.route, refusal.account, refusal.password);
+        EXPECT_EQ(answer.value("code", 0), 2) << refusal.account;
+        EXPECT_EQ(answer.value("message", ""), refusal.says) << refusal.account;
+    }
+    EXPECT_EQ(post("account/signUp", std::string(64, 'a'), "secret").value("code", 0), 1) << "the longest name";
+}
+
 TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     const auto set = [&](int depth) {
         const std::string value = std::string(depth, '[') + std::string(depth, ']');

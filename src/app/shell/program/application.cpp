@@ -17,7 +17,6 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
-#include "app/shell/studio_controller.h"
 #include "app/shell/teardown.h"
 #include "app/tools/console/headless_input.h"
 #include "core/helpers/language_utils.h"
@@ -250,13 +249,12 @@ void Application::OnMapReady() {
 
 Task Application::StopWhenAsked() {
     co_await EndOfFrame();
+    // The last frame wherever the player stood: in a game, in the editor, at the login or in the lobby.
+    TakeScreenshot();
     if (const GameWorldController* game = GameWorldController::Instance.Get(); game && game->IsInGame()) {
-        TakeScreenshot();
         GuardedCall("leaving the game", GameProcessService::BackLobby);
         // Gives the connection's thread a frame in which to send the farewell.
         co_await NextFrame();
-    } else if (StudioController::Instance.Get()) {
-        TakeScreenshot();
     }
     FrameLoop::Quit();
 }

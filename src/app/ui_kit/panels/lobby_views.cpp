@@ -61,7 +61,7 @@ void LoginView::Start() {
 
 void LoginView::SignIn() {
     const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
-    if (!field || field->GetText().empty()) return;
+    if (!field) return;
     const ui::InputField* password = ui::PartAt<ui::InputField>(GetNode(), kPasswordField);
     CallApplicationLua({"Game", "SignIn"}, {field->GetText(), password ? password->GetText() : std::string()});
 }

@@ -15,13 +15,14 @@ namespace qv {
 
 class Node;
 
-/// The login page: a name and a button. Signing in is the application's Lua ("Game.SignIn" with the name).
+/// The login page: a name, a password and a button. Signing in is the application's Lua ("Game.SignIn" with the name
+/// and the password), which also says over the page what is missing.
 class LoginView final : public Behaviour {
 public:
     /// Shows the page of the current scene, making it on first use; `name` fills the field.
     static LoginView* Show(const std::string& name);
 
-    /// Hands the name to the Lua login, unless it is empty.
+    /// Hands the name and the password to the Lua login, even when empty.
     void SignIn();
 
 private:

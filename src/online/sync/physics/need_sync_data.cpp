@@ -75,8 +75,9 @@ physics::Body* PySyncNeedSyncData::Rigidbody() const {
 
 void PySyncNeedSyncData::SetAuthorityIndex(int32_t index) {
     if (index == authorityIndex_) return;
-    authorityIndex_ = index;
+    const int32_t previous = std::exchange(authorityIndex_, index);
     context_.RecordChanged(*this);
+    context_.AuthorityChanged(*this, previous);
     if (QVSceneInfo* object = Object()) object->AuthorityChange(index);
 }
 

@@ -272,6 +272,38 @@ void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
     if (Info(record)) List(record.slot_);
 }
 
+void PySyncContext::AuthorityChanged(const PySyncNeedSyncData& record, int32_t previous) {
+    SyncInfo* info = IsServer() && !record.isAttachOnAvatar ? Info(record) : nullptr;
+    if (!info) return;
+    Release(*info);
+    // A client that takes a body over goes on from the state in which the room last sent it the body, and its own
+    // states of it come a round trip and two playouts later. The room holds the body there meanwhile: simulated on, it
+    // would be ahead of those states, and they would take it back to where it had been.
+    const bool toClient = !record.GetSyncOwner().IsServer();
+    info->handOver = toClient && SyncOwner::OfAuthorityIndex(previous).IsServer() ? HandOver::Due : HandOver::None;
+}
+
+void PySyncContext::HoldIfHandedOverTo(const ConnectionData& connection, SyncInfo& info) {
+    if (info.handOver != HandOver::Due || &connection != GetServerConnectionData(info.record->GetSyncOwner().Uid())) {
+        return;
+    }
+    physics::Body& body = *info.record->Rigidbody();
+    info.handOver = body.IsKinematic() ? HandOver::None : HandOver::Held;
+    if (info.handOver != HandOver::Held) return;
+    info.heldVelocity = body.Velocity();
+    info.heldAngularVelocity = body.AngularVelocity();
+    body.Sleep();
+}
+
+void PySyncContext::Release(SyncInfo& info) {
+    if (std::exchange(info.handOver, HandOver::None) != HandOver::Held) return;
+    physics::Body* body = info.record ? info.record->Rigidbody() : nullptr;
+    if (!body || body->IsKinematic()) return;
+    body->WakeUp();
+    body->SetVelocity(info.heldVelocity);
+    body->SetAngularVelocity(info.heldAngularVelocity);
+}
+
 PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
     const PySyncNeedSyncData& record = *info.record;
     physics::Body* body = record.Rigidbody();
@@ -369,6 +401,9 @@ void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
                  .order = info->order,
                  .seen = info->seen,
                  .collidedAt = info->collidedAt,
+                 .handOver = info->handOver,
+                 .heldVelocity = info->heldVelocity,
+                 .heldAngularVelocity = info->heldAngularVelocity,
                  .listed = info->listed,
                  .waitFrame = true,
                  .waitForFrameNum = simulationFrame_,
@@ -520,7 +555,7 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
     });
     for (const auto& [slot, accumulator, order] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
-        const SyncInfo& info = slots_[slot];
+        SyncInfo& info = slots_[slot];
         const PySyncNeedSyncData& record = *info.record;
         BodyUpdate& update = chosen.emplace_back();
         update.cubeId = info.id;
@@ -533,6 +568,7 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
                         .authorityIndex = record.GetAuthorityIndex(),
                         .isKinematic = body.IsKinematic(),
                         .authorityManual = record.IsAuthorityManual()};
+        HoldIfHandedOverTo(connection, info);
     }
     return chosen;
 }
@@ -598,6 +634,12 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     // The object, told of its owner, may have let go of its body and of this record.
     if (Find(id) != &record || !record.Rigidbody()) return;
+    if (SyncInfo* info = Info(record); info && !client && info->handOver != HandOver::None &&
+                                       SyncOwner::OfClientIndex(fromClientIndex) == record.GetSyncOwner()) {
+        // The first state of its new owner: the body that the room held goes on from it as it is.
+        force = force || info->handOver == HandOver::Held;
+        info->handOver = HandOver::None;
+    }
     if ((record.GetAuthorityIndex() == GetAuthorityIndex() && !force) || record.isAttachOnAvatar || echo ||
         record.isHandleLock) {
         return;

@@ -132,6 +132,8 @@ public:
     void Unregister(const PySyncNeedSyncData& record);
     /// The registered record's authority, manual flag, hold or pending claim has changed.
     void RecordChanged(const PySyncNeedSyncData& record);
+    /// The registered record's authority index has changed from `previous`.
+    void AuthorityChanged(const PySyncNeedSyncData& record, int32_t previous);
     /// The registered avatar has a reach, to be looked at in the steps to come.
     void AddReach(const PySyncNeedSyncData& record);
     PySyncNeedSyncData* Find(int32_t cubeId) const;
@@ -220,6 +222,15 @@ private:
         /// The pose of this step was `still`'s and left out; the blend keeps the avatar's place in its list.
         bool heldStill = false;
     };
+    /// How far the room server has handed a body that it simulated over to a client.
+    enum class HandOver : uint8_t {
+        None,
+        /// Gone to a client, which has yet to be sent it.
+        Due,
+        /// Sent to its client, and held still where it was then until that client's first state of it comes, so that
+        /// the room does not simulate ahead of the state from which the client goes on.
+        Held,
+    };
     /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
         PySyncNeedSyncData* record = nullptr;
@@ -231,6 +242,10 @@ private:
         std::optional<uint64_t> seenPoseVersion;
         /// The step of the body's last collision faster than the threshold, or 0.
         uint64_t collidedAt = 0;
+        HandOver handOver = HandOver::None;
+        /// The body's velocities when it was held, which it takes again if the room takes it back first.
+        Vector3 heldVelocity;
+        Vector3 heldAngularVelocity;
         /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
         bool noAvatar = false;
         /// In `changed_`.
@@ -284,6 +299,10 @@ private:
             if (data) visit(*data);
         }
     }
+    /// Holds a body that is handed over as it goes to its client in the packet to that connection.
+    void HoldIfHandedOverTo(const ConnectionData& connection, SyncInfo& info);
+    /// Lets a held body move on as it was.
+    static void Release(SyncInfo& info);
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
                   int32_t toClientIndex, bool smoothing);
     void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,

@@ -24,6 +24,16 @@ Subscription& EachStep() {
 
 }  // namespace
 
+bool SharedAssemblyGuid::Share(std::shared_ptr<AssemblyRecord> record) {
+    if (!record || record->guid != (*this)()) return false;
+    shared_ = std::move(record);
+    return true;
+}
+
+void SharedAssemblyGuid::Unshare() {
+    if (shared_) kept_.Store(std::exchange(shared_, nullptr)->guid);
+}
+
 QVSplitJointComponent::QVSplitJointComponent(QVJoint& weld)
     : QVJointComponent(weld, SchemaOf<QVSplitJointComponent>()) {}
 
@@ -32,7 +42,16 @@ void QVSplitJointComponent::Describe(Schema<QVSplitJointComponent>& s) {
     using Old = legacy::SplitJointComponent;
     s.Component("SplitJoint", SplitJointComponentIndex);
     InheritWithoutAnchors(s, Key{6});
-    s.Field("SplitTreeUpdateGuid", Key{8}, &Self::SplitTreeUpdateGuid).Legacy(&Old::SplitTreeUpdateGuid);
+    // Files, peers, scripts and copies read and write it as the weld's own value. What the assemblies know of their
+    // welds assumes that only the welds' own steps change it.
+    s.Field("SplitTreeUpdateGuid", Key{8}, &Self::keptUpdateGuid_)
+        .Getter([](const Self& self) { return self.SplitTreeUpdateGuid(); })
+        .Setter([](Self& self, int32_t guid) {
+            self.SplitTreeUpdateGuid.Unshare();
+            self.keptUpdateGuid_.Assign(guid);
+        })
+        .OnChange([](Self&) { WeldGraph::NoteChange(); })
+        .Legacy(&Old::SplitTreeUpdateGuid);
     s.Field("SplitTreeGuid", Key{7}, &Self::SplitTreeGuid)
         .Always()
         .OnChange([](Self&) { WeldGraph::NoteChange(); })

@@ -1,9 +1,37 @@
 #pragma once
 
+#include <memory>
+
 #include "world/joints/joint.h"
 #include "world/joints/welds/split_joint_helper.h"
+#include "world/parts/assembly_record.h"
 
 namespace qv {
+
+/// A weld's SplitTreeUpdateGuid: its own, or, while the welds of an assembly share the assembly's record, the
+/// record's, so that the welds of a group that moves whole to another assembly follow it at once.
+class SharedAssemblyGuid {
+public:
+    explicit SharedAssemblyGuid(Property<int32_t>& kept) : kept_(kept) {}
+
+    int32_t operator()() const { return shared_ ? shared_->guid : kept_(); }
+    /// The ordinary write, through the row, which marks it; it shares nothing after.
+    void Set(int32_t guid) { kept_.Set(guid); }
+    /// Keeps it and tells nobody, as every world works it out alike; it shares nothing after.
+    void Store(int32_t guid) {
+        shared_.reset();
+        kept_.Store(guid);
+    }
+    /// Reads the record from now on. False, and nothing changes, unless that reads as it does now.
+    bool Share(std::shared_ptr<AssemblyRecord> record);
+    bool IsShared() const { return shared_ != nullptr; }
+    /// Keeps what it reads now, and shares nothing after.
+    void Unshare();
+
+private:
+    Property<int32_t>& kept_;
+    std::shared_ptr<AssemblyRecord> shared_;
+};
 
 /// A weld has no engine joint. It only keeps its two parts in one assembly.
 class QVSplitJointComponent : public QVJointComponent {
@@ -14,7 +42,7 @@ public:
     /// The GUID of its home: the assembly that it makes, or that its group goes to in a split. With 0 it never welds.
     Property<int32_t> SplitTreeGuid{this};
     /// The GUID of the assembly that it is in, or 0.
-    Property<int32_t> SplitTreeUpdateGuid{this};
+    SharedAssemblyGuid SplitTreeUpdateGuid{keptUpdateGuid_};
 
     /// It has been taken out of the graph since it last welded, so its assembly may be another group's by now.
     bool hasLeft = false;
@@ -27,6 +55,9 @@ public:
     void RemapReferences(GuidRemap& remap) override;
 
 private:
+    /// The row of SplitTreeUpdateGuid, which holds its value while it shares no record.
+    Property<int32_t> keptUpdateGuid_{this};
+
     void OnGoTreeId() override;
     void DeleteLastParentJointContact(QVEntity& oldParent) override;
     void DeleteLastConnectEntityJointContact(QVScenePrimitive& oldTarget) override;

@@ -9,6 +9,7 @@
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "engine/scene/node_links.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -20,6 +21,12 @@ namespace {
 
 using EntityExtension::IsValid;
 using PhysicsHelper::GetSplitTreeEntity;
+
+#ifdef NDEBUG
+constexpr bool kChecksSparedWork = false;
+#else
+constexpr bool kChecksSparedWork = true;
+#endif
 
 bool Contains(const std::vector<int32_t>& list, int32_t guid) {
     return std::ranges::find(list, guid) != list.end();
@@ -153,7 +160,9 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
     QVSplitParent* assembly =
         MakeAssembly(old.Transform.Position(), destination->guid, old.owner, destination->isCreateByServer);
     if (!assembly) return false;
+    const bool isUnused = assembly->SplitTree.IsUnused();
     ChangeSplitParent(group, *assembly);
+    if (isUnused) WeldGraph::RememberMoved(*assembly, group);
     assembly->SetInitVelocity(old);
     old.AddUpdateEntity();
     assembly->AddUpdateEntity();
@@ -168,6 +177,97 @@ bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSpli
            !WeldGraph::GetSplitGuid(parentSide, assembly.GetGuid());
 }
 
+/// Moves the rest of `old`, which has set its first member free, into `into`, which has nothing, as ChangeSplitParent
+/// would one by one: the member lists and the weld set are handed over whole, and so is the record through which the
+/// parts and welds name their assembly, when nothing else shares it.
+void MoveRest(QVSplitParent& old, QVSplitParent& into, const WeldGraph::Peel& peel, int32_t weldGuid, uint64_t links) {
+    const size_t parts = old.SplitTree.MemberCount();
+    into.SplitTree.TakeAll(old.SplitTree, peel.staying);
+    WeldGraph::KnownOrder& order = WeldGraph::PassOnPeeled(old, into, weldGuid);
+    const size_t holders = parts + order.sharedWelds;
+    if (order.sharesRecord && old.RecordHolders() == static_cast<long>(holders) && into.RecordHolders() == 0) {
+        into.TakeRecord(old);
+        ++WeldedAssembly::membershipChanges;
+    } else {
+        order.sharesRecord = false;
+        order.sharedWelds = 0;
+        for (size_t index = order.first; index < order.welds.size(); ++index) {
+            QVSplitJoint* weld = order.welds[index].weld.Get();
+            if (IsValid(weld)) weld->joint.SplitTreeUpdateGuid.Store(into.GetGuid());
+        }
+        into.SplitTree.ForEachMember([&](QVScenePrimitive& part) { part.SetSplitParent(&into); });
+    }
+    // Unless some node has been put elsewhere since they were all taken to the root, they are still there.
+    Node& root = EngineObjectFactory::GetRoot(into.owner);
+    const bool mayHaveMoved = order.linksAtRoot != links;
+    // A debug build looks at them all the same.
+    if (mayHaveMoved || kChecksSparedWork) {
+        into.SplitTree.ForEachMember([&](const QVScenePrimitive& part) {
+            for (Node* node : {part.GetGameObject(), part.WheelColliderNode()}) {
+                assert(mayHaveMoved || !node || node->Parent() == &root);
+                if (node && node->Parent() != &root) node->SetParent(&root);
+            }
+        });
+    }
+    WeldGraph::RememberPeeled(into);
+}
+
+/// The rest of a group whose order is known, when its first member goes and takes the group's home weld along: it
+/// moves without a search, as the searches would have it. False when what is known does not prove that.
+bool PeelOff(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& old, int32_t weldGuid) {
+    // Before anything here makes or moves a node.
+    const uint64_t links = LastNodeLink();
+    const std::optional<WeldGraph::Peel> peel = WeldGraph::PeelFirst(parent, target, weldGuid, old);
+    if (!peel) return false;
+#ifndef NDEBUG
+    QVScenePrimitive& first = old.SplitTree.StartsWith(parent, target) ? parent : target;
+    QVScenePrimitive& second = &first == &parent ? target : parent;
+    const auto searched = WeldGraph::FindGroupWithout(second, first);
+    const auto found = searched ? WeldGraph::GetSplitGuid(*searched, old.GetGuid()) : std::nullopt;
+    std::vector<QVScenePrimitive*> rest = old.Members();
+    rest.erase(rest.begin());
+    assert(searched && std::ranges::equal(*searched, rest));
+    assert(found && found->guid == peel->destination.guid &&
+           found->isCreateByServer == peel->destination.isCreateByServer);
+#endif
+    Detach(parent);
+    Detach(target);
+    QVSplitParent* into =
+        MakeAssembly(old.Transform.Position(), peel->destination.guid, old.owner, peel->destination.isCreateByServer);
+    if (!into) {
+        old.SplitTree.known = {};
+        old.AddUpdateEntity();
+        return true;
+    }
+    if (into->SplitTree.IsUnused()) {
+        MoveRest(old, *into, *peel, weldGuid, links);
+    } else {
+        WeldGraph::Group members;
+        for (QVScenePrimitive* part : old.Members()) members.Add(*part, {});
+        old.SplitTree.known = {};
+        ChangeSplitParent(members, *into);
+    }
+    into->SetInitVelocity(old);
+    old.AddUpdateEntity();
+    into->AddUpdateEntity();
+#ifndef NDEBUG
+    assert(std::ranges::equal(into->Members(), rest));
+    // What moving the parts one by one would have left of them and their welds.
+    size_t welds = 0;
+    for (const QVScenePrimitive* part : rest) {
+        assert(part->SplitParent() == into && part->PhysicsProperty.IsSplit());
+        for (const int32_t guid : part->MainSplitJoints()) {
+            const auto* weld = part->Resolve<QVSplitJoint>(guid);
+            if (!IsValid(weld)) continue;
+            assert(weld->joint.SplitTreeUpdateGuid() == into->GetGuid() && into->SplitTree.HasWeld(guid));
+            ++welds;
+        }
+    }
+    assert(!into->SplitTree.known.order || into->SplitTree.WeldCount() == welds);
+#endif
+    return true;
+}
+
 void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly, int32_t weldGuid) {
     // When all of it goes, searching and moving the rest at each weld would take quadratic time for nothing.
     const bool isDoomed = assembly.SplitTree.IsDoomed();
@@ -180,6 +280,8 @@ void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent&
         WeldGraph::RememberWithoutLeaf(assembly);
         return;
     }
+    // A part that goes from the front of a group whose order is known, and takes its home weld along.
+    if (!isDoomed && PeelOff(parent, target, assembly, weldGuid)) return;
     const auto targetSide = isDoomed ? WeldGraph::Group{} : WeldGraph::FindGroupWithout(target, parent);
     if (!targetSide) return;
     const bool parentIsFree = Detach(parent);

@@ -1,6 +1,8 @@
 #include "world/joints/welds/split_tree_component.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/schema.h"
@@ -99,6 +101,32 @@ bool QVSplitTreeComponent::IsDoomed() {
     if (IsEmpty()) return false;
     isDoomed_ = isDoomed_ || (std::ranges::all_of(current_, goes) && std::ranges::all_of(added_, goes));
     return isDoomed_;
+}
+
+bool QVSplitTreeComponent::StartsWith(const QVScenePrimitive& first, const QVScenePrimitive& second) const {
+    std::array<const QVScenePrimitive*, 2> found{};
+    size_t count = 0;
+    for (const Parts* parts : {&current_, &added_}) {
+        for (auto entry = parts->begin(); entry != parts->end() && count < found.size(); ++entry) {
+            found[count++] = entry->second.Get();
+        }
+    }
+    return found[0] == &first && found[1] == &second;
+}
+
+void QVSplitTreeComponent::TakeAll(QVSplitTreeComponent& from, std::span<const int32_t> staying) {
+    assert(IsUnused());
+    current_ = std::exchange(from.current_, {});
+    for (const auto& [guid, part] : std::exchange(from.added_, {})) current_.TryAdd(guid, part);
+    welds_ = std::exchange(from.welds_, {});
+    for (const int32_t guid : staying) {
+        if (welds_.Erase(guid)) from.welds_.Insert(guid);
+    }
+    from.isHasRemove_ = true;
+    from.ChangeCount();
+    isChildChange_ = true;
+    isDoomed_ = false;
+    ChangeCount();
 }
 
 void QVSplitTreeComponent::AddRider(int32_t avatarGuid) {

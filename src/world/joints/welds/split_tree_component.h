@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "core/object_model/component.h"
@@ -63,6 +64,27 @@ public:
     void ClearAllChild();
     /// Whether every member lies in a subtree that is being destroyed or is leaving the workspace.
     bool IsDoomed();
+    /// Whether its members begin with these two, in this order.
+    bool StartsWith(const QVScenePrimitive& first, const QVScenePrimitive& second) const;
+    /// It has no member, no part to set free and no weld, as one that has just been made.
+    bool IsUnused() const { return IsEmpty() && removed_.Empty() && welds_.Empty(); }
+    /// Takes every member of `from`, in its order, as AddChild would one by one, and every weld but `staying`; `from`
+    /// keeps the parts that it is to set free. This one must be unused.
+    void TakeAll(QVSplitTreeComponent& from, std::span<const int32_t> staying);
+
+    /// Calls `visit` with each member that is still there, in the order of GetAllChildToList.
+    template <class Visit>
+    void ForEachMember(Visit visit) const {
+        for (const Parts* parts : {&current_, &added_}) {
+            for (const auto& [guid, part] : *parts) {
+                if (QVScenePrimitive* member = part.Get()) visit(*member);
+            }
+        }
+    }
+
+    bool HasWeld(int32_t weldGuid) const { return welds_.Contains(weldGuid); }
+    size_t WeldCount() const { return welds_.Size(); }
+    uint64_t WeldSetChanges() const { return welds_.Changes(); }
 
     /// What the last search of its members proved of them.
     WeldGraph::KnownGroup known;

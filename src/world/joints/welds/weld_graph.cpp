@@ -10,6 +10,7 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/validity_watch.h"
+#include "engine/scene/node_links.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
@@ -290,7 +291,7 @@ void Remember(QVSplitParent& assembly, const Group& group) {
     Watch();
     proved.changes = graphChanges;
     proved.membershipChanges = WeldedAssembly::membershipChanges;
-    known = proved;
+    known = std::move(proved);
 }
 
 bool IsLeafOf(const QVScenePrimitive& leaf, const QVScenePrimitive& parent, int32_t weldGuid,
@@ -325,7 +326,173 @@ void RememberWithoutLeaf(QVSplitParent& assembly) {
     known.touchedCount = 0;
     known.changes = graphChanges;
     known.membershipChanges = WeldedAssembly::membershipChanges;
+    // The welds of the leaf lie among the others' in the order.
+    known.order.reset();
     if (assembly.SplitTree.MemberCount() != known.count) known = {};
+}
+
+void RememberMoved(QVSplitParent& assembly, const Group& group) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known = {};
+    const QVSplitTreeComponent& tree = assembly.SplitTree;
+    if (!group.isClosed || group.size() < 2 || !std::ranges::equal(tree.GetAllChildToList(), group)) return;
+    KnownGroup proved{.count = group.size()};
+    KnownOrder& order = proved.order.emplace();
+    // Most parts of a group hang on one weld each.
+    order.welds.reserve(group.size());
+    order.homes.reserve(group.size());
+    for (size_t index = 0; index < group.size(); ++index) {
+        QVScenePrimitive* part = group[index];
+        const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
+        if (part->SplitParent() != &assembly || hanging.size() != part->MainSplitJoints().size()) return;
+        for (QVSplitJoint* weld : hanging) {
+            if (!IsValid(weld)) continue;
+            // One that is valid but does not count is moved all the same, and may stop being valid unseen.
+            if (weld->joint.hasLeft || weld->joint.SplitTreeUpdateGuid() != assembly.GetGuid()) return;
+            const int32_t home = weld->joint.SplitTreeGuid();
+            order.welds.push_back({.weld = weld, .guid = weld->GetGuid(), .home = home, .member = uint32_t(index)});
+            ++order.homes[home];
+            if (!proved.homeWeld && home == assembly.GetGuid()) {
+                proved.homeWeld = weld;
+                proved.homePart = part;
+            }
+        }
+    }
+    // They are the assembly's welds, and no others are.
+    if (order.welds.size() != tree.WeldCount()) return;
+    // From now on they read the assembly's GUID from its record, so that the rest of them can follow it in one step.
+    const std::shared_ptr<AssemblyRecord>& record = assembly.Record();
+    order.sharesRecord = true;
+    for (const KnownWeld& entry : order.welds) {
+        if (entry.weld->joint.SplitTreeUpdateGuid.Share(record)) {
+            ++order.sharedWelds;
+        } else {
+            order.sharesRecord = false;
+        }
+    }
+    Watch();
+    // The move has taken every node of theirs to the root.
+    order.linksAtRoot = LastNodeLink();
+    order.weldSetChanges = tree.WeldSetChanges();
+    proved.changes = graphChanges;
+    proved.membershipChanges = WeldedAssembly::membershipChanges;
+    known = std::move(proved);
+}
+
+std::optional<Peel> PeelFirst(const QVScenePrimitive& parent, const QVScenePrimitive& target, int32_t weldGuid,
+                              QVSplitParent& assembly) {
+    const KnownGroup& known = assembly.SplitTree.known;
+    const QVSplitTreeComponent& tree = assembly.SplitTree;
+    if (!known.order || known.changes != graphChanges || known.membershipChanges != WeldedAssembly::membershipChanges) {
+        return std::nullopt;
+    }
+    const bool parentGoes = tree.StartsWith(parent, target);
+    if (!parentGoes && !tree.StartsWith(target, parent)) return std::nullopt;
+    const QVScenePrimitive& first = parentGoes ? parent : target;
+    const QVScenePrimitive& second = parentGoes ? target : parent;
+    for (const int32_t guid : std::span(known.touched).first(known.touchedCount)) {
+        if (guid != first.GetGuid() && guid != weldGuid) return std::nullopt;
+    }
+    if (known.count < 3 || tree.MemberCount() != known.count || !IsValid(&second) || first.SplitParent() != &assembly ||
+        second.SplitParent() != &assembly) {
+        return std::nullopt;
+    }
+    // Nothing else held it, so a search from the second goes through the rest as the one from the first did.
+    std::vector<QVScenePrimitive*> neighbours;
+    AppendNeighbours(first, neighbours, nullptr);
+    if (!neighbours.empty()) return std::nullopt;
+
+    // Only the welds of the first two members can have changed: any other that stopped counting would be touched.
+    const KnownOrder& order = *known.order;
+    const std::span<const KnownWeld> welds(order.welds);
+    size_t end = order.first;
+    while (end < welds.size() && welds[end].member <= order.firstMember + 1) ++end;
+    const auto front = welds.subspan(order.first, end - order.first);
+    const auto leaving = std::ranges::find(front, weldGuid, &KnownWeld::guid);
+    if (leaving == front.end()) return std::nullopt;
+    const bool leavingMoves = leaving->member != order.firstMember && IsValid(leaving->weld.Get());
+    if (leavingMoves && !tree.HasWeld(weldGuid)) return std::nullopt;
+
+    Peel peel;
+    uint64_t erased = 0;
+    uint32_t atHome = 0;
+    if (const auto found = order.homes.find(assembly.GetGuid()); found != order.homes.end()) atHome = found->second;
+    for (const KnownWeld& entry : front) {
+        if (entry.member != order.firstMember && &entry != &*leaving) continue;
+        const bool isListed = tree.HasWeld(entry.guid);
+        erased += entry.isListed && !isListed;
+        if (isListed && (&entry != &*leaving || !leavingMoves)) peel.staying.push_back(entry.guid);
+        if (!entry.isGone && entry.home == assembly.GetGuid()) --atHome;
+    }
+    // The weld set is as it was, but for those of these that have been taken out of it.
+    if (tree.WeldSetChanges() != order.weldSetChanges + erased) return std::nullopt;
+    // A weld of the rest makes the assembly, so the rest stays: the searches prove that.
+    if (atHome > 0) return std::nullopt;
+
+    // Where the rest goes: the home of its first weld, in the order of the search, that has one.
+    for (size_t index = std::max(order.next, order.first); index < welds.size(); ++index) {
+        const KnownWeld& entry = welds[index];
+        if (entry.member == order.firstMember || entry.guid == weldGuid || entry.isGone || entry.home == 0) continue;
+        const QVSplitJoint* weld = entry.weld.Get();
+        // Any other change would have been touched, or would have forgotten all of this.
+        if (!IsValid(weld) || weld->joint.hasLeft || weld->joint.SplitTreeUpdateGuid() != assembly.GetGuid()) {
+            return std::nullopt;
+        }
+        peel.destination = {FirstFreeGuid(entry.home, second.owner), weld->IsCreateByServer};
+        return peel;
+    }
+    return std::nullopt;
+}
+
+KnownOrder& PassOnPeeled(QVSplitParent& from, QVSplitParent& into, int32_t weldGuid) {
+    KnownGroup& known = into.SplitTree.known = std::exchange(from.SplitTree.known, {});
+    KnownOrder& order = *known.order;
+    const auto drop = [&](KnownWeld& entry, bool staysBehind) {
+        QVSplitJoint* weld = entry.weld.Get();
+        if (staysBehind && weld && weld->joint.SplitTreeUpdateGuid.IsShared()) {
+            weld->joint.SplitTreeUpdateGuid.Unshare();
+            --order.sharedWelds;
+        }
+        if (std::exchange(entry.isGone, true)) return;
+        if (const auto found = order.homes.find(entry.home); found != order.homes.end() && --found->second == 0) {
+            order.homes.erase(found);
+        }
+    };
+    while (order.first < order.welds.size() && order.welds[order.first].member == order.firstMember) {
+        drop(order.welds[order.first++], true);
+    }
+    ++order.firstMember;
+    for (size_t index = order.first; index < order.welds.size() && order.welds[index].member == order.firstMember;
+         ++index) {
+        KnownWeld& entry = order.welds[index];
+        if (entry.guid != weldGuid) continue;
+        // It goes along with the rest while it is valid, though it no longer counts.
+        drop(entry, !IsValid(entry.weld.Get()));
+        entry.isListed = into.SplitTree.HasWeld(weldGuid);
+    }
+    order.next = std::max(order.next, order.first);
+    while (order.next < order.welds.size() && (order.welds[order.next].isGone || order.welds[order.next].home == 0)) {
+        ++order.next;
+    }
+    known.count -= 1;
+    // The old home weld has gone with the first member; where the rest has gone to the home of its next weld, that
+    // is the new one.
+    known.homeWeld = {};
+    known.homePart = {};
+    if (order.next < order.welds.size() && order.welds[order.next].home == into.GetGuid()) {
+        known.homeWeld = order.welds[order.next].weld;
+        if (known.homeWeld) known.homePart = known.homeWeld->joint.ParentPart();
+    }
+    return order;
+}
+
+void RememberPeeled(QVSplitParent& assembly) {
+    KnownGroup& known = assembly.SplitTree.known;
+    known.order->linksAtRoot = LastNodeLink();
+    known.order->weldSetChanges = assembly.SplitTree.WeldSetChanges();
+    known.touchedCount = 0;
+    known.changes = graphChanges;
+    known.membershipChanges = WeldedAssembly::membershipChanges;
 }
 
 int32_t FirstFreeGuid(int32_t guid, int32_t owner) {

@@ -101,7 +101,12 @@ void QVPhysicsPropertyComponent::Describe(Schema<QVPhysicsPropertyComponent>& s)
 
     s.Field("IsTrigger", Key{15}, &Self::IsTrigger).Always().NoClone().Legacy(&Old::IsTrigger);
     s.Field("isExpander", Key{17}, &Self::isExpander).Always().Legacy(&Old::isExpander);
-    s.Field("isSplit", Key{18}, &Self::IsSplit).NoClone().Apply(&Self::InitRigidbody).Legacy(&Old::isSplit);
+    // A part that moves with a whole group keeps it as it was, so what is known of the groups must be told.
+    s.Field("isSplit", Key{18}, &Self::IsSplit)
+        .NoClone()
+        .OnChange([](Self&) { ++WeldedAssembly::membershipChanges; })
+        .Apply(&Self::InitRigidbody)
+        .Legacy(&Old::isSplit);
     s.Field("CollisionGroupId", ScriptIndex{5}, &Self::CollisionGroupId);
     s.Field("IsCollisionCallBack", ScriptIndex{14}, &Self::IsCollisionCallBack).Always().Apply(&Self::DeterminIsBelt);
 

@@ -1,0 +1,119 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/placed/engine_object_factory.h"
+#include "engine/scene/destruction.h"
+#include "joints_test.h"
+
+namespace qv {
+namespace {
+
+/// A chain whose parts go one by one from the end that holds the home weld, all in one step: each time the rest moves
+/// whole to the home of its next weld, which the searches of a debug build check at every step.
+class PeelTest : public test::JointsTest {
+protected:
+    static constexpr int kParts = 7;
+
+    /// With `aimBack`, weld i hangs on part i + 1 and aims at part i; otherwise it hangs on part i and aims at part
+    /// i + 1. Either way weld 0 is made first, so its home is the assembly's.
+    void MakeChain(bool aimBack) {
+        for (int i = 0; i < kParts; ++i) parts_.push_back(&AddPart({i * 1.0f, 0, 0}, true));
+        for (int i = 0; i + 1 < kParts; ++i) {
+            QVPart& from = *parts_[aimBack ? i + 1 : i];
+            QVPart& to = *parts_[aimBack ? i : i + 1];
+            welds_.push_back(&Weld(from, to, 7001 + i));
+        }
+        FixedStep();
+    }
+
+    /// Parts `first` to the last are one assembly under the home of weld `home`, listed in chain order, and every
+    /// weld among them names it; a part alone is free.
+    void ExpectRest(int first, int home) const {
+        SCOPED_TRACE(testing::Message() << "from part " << first);
+        const QVSplitParent* assembly = AssemblyOf(*parts_[first]);
+        if (first == kParts - 1) {
+            EXPECT_EQ(assembly, nullptr);
+            return;
+        }
+        ASSERT_NE(assembly, nullptr);
+        EXPECT_EQ(assembly->GetGuid(), 7001 + home);
+        EXPECT_EQ(assembly->Members(), std::vector<QVScenePrimitive*>(parts_.begin() + first, parts_.end()));
+        EXPECT_EQ(assembly->SplitTree.ChildCount(), kParts - first);
+        for (int i = first; i + 1 < kParts; ++i) {
+            EXPECT_EQ(welds_[i]->joint.SplitTreeUpdateGuid(), assembly->GetGuid()) << "weld " << i;
+        }
+    }
+
+    std::vector<QVPart*> parts_;
+    std::vector<QVSplitJoint*> welds_;
+};
+
+// Whichever way the welds aim, the rest goes to the home of the first weld that a search from its first part meets:
+// that of the weld between its first two parts.
+TEST_F(PeelTest, TheRestGoesToTheHomeOfTheWeldBetweenItsFirstTwoPartsWhicheverWayTheWeldsAim) {
+    for (const bool aimBack : {false, true}) {
+        SCOPED_TRACE(aimBack ? "welds aim back" : "welds aim forward");
+        MakeChain(aimBack);
+        for (int gone = 0; gone + 1 < kParts; ++gone) {
+            parts_[gone]->Destroy();
+            ExpectRest(gone + 1, gone + 1);
+        }
+        FixedStep();
+        FinishDestruction();
+        EXPECT_EQ(AssemblyOf(*parts_.back()), nullptr);
+        parts_.clear();
+        welds_.clear();
+    }
+}
+
+// The welds of the rest read their assembly's GUID from a record that they share. Files, peers, scripts and copies
+// must read and write it as the weld's own value, and a weld that is written so keeps what it was given.
+TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnValue) {
+    MakeChain(false);
+    parts_[0]->Destroy();
+    parts_[1]->Destroy();
+    ExpectRest(2, 2);
+    QVSplitJointComponent& joint = welds_[4]->joint;
+    const PropertyInfo& row = *joint.GetSchema().FindByName("SplitTreeUpdateGuid");
+    const auto read = [&](const QVSplitJointComponent& component) {
+        int32_t value = 0;
+        row.Get(component, [&](const void* stored) { value = *static_cast<const int32_t*>(stored); });
+        return value;
+    };
+    EXPECT_EQ(read(joint), 7003);
+
+    QVSplitJoint& copy = MakeEntity<QVSplitJoint>();
+    joint.Clone(copy.joint);
+    EXPECT_EQ(copy.joint.SplitTreeUpdateGuid(), 7003);
+
+    const int32_t written = 4242;
+    row.Set(joint, &written);
+    EXPECT_EQ(joint.SplitTreeUpdateGuid(), written);
+    EXPECT_EQ(read(joint), written);
+    // The next part to go moves the rest on, and with it the weld, as a search finds.
+    parts_[2]->Destroy();
+    ExpectRest(3, 3);
+    EXPECT_EQ(copy.joint.SplitTreeUpdateGuid(), 7003);
+    FixedStep();
+    FinishDestruction();
+}
+
+// Between two parts coming off, a node of the rest is put somewhere else: the next move takes it back to the root,
+// as it takes every node of a group that leaves an assembly.
+TEST_F(PeelTest, ANodeOfTheRestThatWasPutElsewhereIsTakenBackToTheRootWhenTheRestMovesOn) {
+    MakeChain(false);
+    parts_[0]->Destroy();
+    parts_[1]->Destroy();
+    Node& root = EngineObjectFactory::GetRoot(SERVER_OWNER);
+    Node* moved = parts_[4]->GetGameObject();
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->Parent(), &root);
+    moved->SetParent(parts_[5]->GetGameObject());
+    parts_[2]->Destroy();
+    ExpectRest(3, 3);
+    EXPECT_EQ(moved->Parent(), &root);
+    FixedStep();
+    FinishDestruction();
+}
+
+}  // namespace
+}  // namespace qv
