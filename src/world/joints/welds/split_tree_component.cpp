@@ -108,7 +108,7 @@ bool QVSplitTreeComponent::StartsWith(const QVScenePrimitive& first, const QVSce
     size_t count = 0;
     for (const Parts* parts : {&current_, &added_}) {
         for (auto entry = parts->begin(); entry != parts->end() && count < found.size(); ++entry) {
-            found[count++] = entry->second.Get();
+            found[count++] = entry->value.Get();
         }
     }
     return found[0] == &first && found[1] == &second;
