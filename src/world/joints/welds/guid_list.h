@@ -53,7 +53,7 @@ public:
 
     GuidList() = default;
 
-    Iterator begin() const { return {this, 0}; }
+    Iterator begin() const { return {this, first_}; }
     std::default_sentinel_t end() const { return {}; }
 
     size_t Size() const { return count_; }
@@ -82,6 +82,7 @@ public:
         if (place == kEmpty) return false;
         entries_[place].value = Value{};
         isLive_[place] = false;
+        if (place == first_) first_ = NextLive(place + 1);
         VacateProbedSlot(
             slots_, slot, [this](const Slot& used) { return Home(used.guid); },
             [](const Slot& used) { return used.place != kEmpty; });
@@ -89,6 +90,7 @@ public:
         if (count_ == 0) {
             entries_.clear();
             isLive_.clear();
+            first_ = 0;
         } else if (entries_.size() - count_ > std::max(count_, kFewestGaps)) {
             CloseUpGaps();
         }
@@ -153,6 +155,7 @@ private:
         }
         entries_.resize(kept);
         isLive_.assign(kept, true);
+        first_ = 0;
         Rebuild(slots_.size());
     }
 
@@ -160,6 +163,9 @@ private:
     std::vector<bool> isLive_;
     std::vector<Slot> slots_;
     size_t count_ = 0;
+    /// No entry before it is live, so that a walk from the start does not step over the gaps that removals from the
+    /// front leave, again and again.
+    size_t first_ = 0;
     /// 64 less the bits of the table's size.
     int shift_ = 64;
 };
