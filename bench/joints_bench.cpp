@@ -23,6 +23,9 @@ namespace qv::bench {
 namespace {
 
 constexpr int kRounds = 3;
+/// A split of 500 parts takes half a millisecond, where one preemption by another program shows, and a split of 5,000
+/// waits on memory that other programs share: more rounds let the best of each come near its own floor.
+constexpr int kChainRounds = 9;
 
 struct Costs {
     double build = kInfinity;
@@ -81,7 +84,7 @@ void Forget() {
 
 Costs MeasureChain(int length) {
     Costs best;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kChainRounds; ++round) {
         Chain chain;
         const double build = SecondsOf([&] { chain = MakeChain(length); });
         const std::vector<QVPart*>& parts = chain.parts;

@@ -4,6 +4,8 @@
 #include "core/object_model/entity_manager.h"
 #include "engine/physics/body.h"
 #include "joints_test.h"
+#include "world/joints/welds/collision_forwarding.h"
+#include "world/physics/collisions/collision_listeners.h"
 
 namespace qv {
 namespace {
@@ -34,6 +36,60 @@ TEST_F(WeldsTest, WeldedPartsMoveAsOneBodyWithTheirMassAndCentre) {
     EXPECT_THAT(heavy.Transform.WorldPosition(), IsAt(4, 10, 0));
     EXPECT_EQ(light.PhysicsProperty.Rigidbody(), nullptr);
     EXPECT_EQ(light.GetGameObject()->Parent(), assembly->GetGameObject());
+}
+
+// What one member asks of the compound body is asked for all of it: gravity, reports of its collisions, and the
+// listener that lets an anchored, moving member carry what rests on it.
+TEST_F(WeldsTest, TheBodyTakesGravityCollisionReportsAndAConveyorFromAnyMember) {
+    struct Case {
+        const char* what;
+        void (*set)(QVPhysicsPropertyComponent& second);
+        bool gravity, reports, conveys;
+    };
+    const auto noGravity = [](QVPhysicsPropertyComponent& physics) { physics.UseGravity.Set(false); };
+    const Case cases[] = {
+        {"nothing", noGravity, false, false, false},
+        {"gravity", [](QVPhysicsPropertyComponent&) {}, true, false, false},
+        {"reports",
+         [](QVPhysicsPropertyComponent& physics) {
+             physics.UseGravity.Set(false);
+             physics.IsCollisionCallBack.Set(true);
+         },
+         false, true, false},
+        {"reports without colliding",
+         [](QVPhysicsPropertyComponent& physics) {
+             physics.UseGravity.Set(false);
+             physics.IsCollisionCallBack.Set(true);
+             physics.CanCollide.Set(false);
+         },
+         false, false, false},
+        {"conveys",
+         [](QVPhysicsPropertyComponent& physics) {
+             physics.UseGravity.Set(false);
+             physics.Anchored.Set(true);
+             physics.SetVelocity({0, 0, 2});
+         },
+         false, false, true},
+    };
+    for (const Case& check : cases) {
+        SCOPED_TRACE(check.what);
+        QVPart& first = AddPart({0, 10, 0});
+        QVPart& second = AddPart({1, 10, 0});
+        first.PhysicsProperty.UseGravity.Set(false);
+        check.set(second.PhysicsProperty);
+        Weld(first, second);
+        FixedStep();
+        QVSplitParent* assembly = AssemblyOf(first);
+        ASSERT_NE(assembly, nullptr);
+        ASSERT_NE(assembly->Rigidbody(), nullptr);
+        EXPECT_EQ(assembly->Rigidbody()->UsesGravity(), check.gravity);
+        const Node& node = *assembly->GetGameObject();
+        EXPECT_EQ(node.GetComponent<ProxySplitCollisionCallBack>() != nullptr, check.reports);
+        EXPECT_EQ(node.GetComponent<CollisionStayCallBack>() != nullptr, check.conveys);
+        first.Destroy();
+        second.Destroy();
+        FixedStep();
+    }
 }
 
 TEST_F(WeldsTest, RemovingTheMiddleWeldSendsTheFarHalfHomeWithTheOldVelocities) {

@@ -70,12 +70,18 @@ private:
         Vector3 momentum;
         /// It has had another body until now.
         bool isNew;
+        /// What the build needs of its physics, read once while it is recorded.
+        float mass = 0;
+        bool isAnchored = false;
+        bool usesGravity = false;
+        bool reportsCollisions = false;
+        bool isBelt = false;
     };
 
     /// False on a client until the server has announced the first build.
     bool IsPlaced() const { return assembly_.IsCreateFinish || !assembly_.IsCreateByServer; }
     physics::Body* DynamicBody() const;
-    bool Any(bool (*test)(const QVPhysicsPropertyComponent&)) const;
+    bool Any(bool Member::*wish) const;
 
     void Release(QVScenePrimitive& part);
     void ReleaseNodes(QVScenePrimitive& part);
@@ -125,8 +131,8 @@ void AssemblyBuild::Execute() {
     const bool nodeHasMoved = node_.Position() != oldPosition || node_.Rotation() != oldRotation;
     for (Member& member : members_) Hang(member, nodeHasMoved);
 
-    assembly_.recordAnchored = Any([](const auto& physics) { return physics.Anchored(); });
-    assembly_.recordUseGravity = Any([](const auto& physics) { return physics.UseGravity(); });
+    assembly_.recordAnchored = Any(&Member::isAnchored);
+    assembly_.recordUseGravity = Any(&Member::usesGravity);
     const bool mayMark = (assembly_.IsHandleLock || assembly_.recordAnchored) && QVSplitParent::SyncSplitParentPos;
     TakeNodePose(assembly_, {.sync = !tree_.init_ || mayMark});
 
@@ -150,8 +156,8 @@ physics::Body* AssemblyBuild::DynamicBody() const {
     return body && !body->IsKinematic() ? body : nullptr;
 }
 
-bool AssemblyBuild::Any(bool (*test)(const QVPhysicsPropertyComponent&)) const {
-    return std::ranges::any_of(members_, [&](const Member& member) { return test(member.part->PhysicsProperty); });
+bool AssemblyBuild::Any(bool Member::*wish) const {
+    return std::ranges::any_of(members_, [&](const Member& member) { return member.*wish; });
 }
 
 void AssemblyBuild::Release(QVScenePrimitive& part) {
@@ -202,6 +208,7 @@ void AssemblyBuild::ReleaseNodes(QVScenePrimitive& part) {
 
 void AssemblyBuild::RecordMembers() {
     tree_.seats_.clear();
+    members_.reserve(tree_.current_.Size() + tree_.added_.Size());
     for (const auto& [guid, part] : tree_.current_) {
         if (part) Record(*part, false);
     }
@@ -226,8 +233,14 @@ void AssemblyBuild::Record(QVScenePrimitive& part, bool isAdded) {
     if (part.IsKindOf(QVHookIndex)) hook_ = &part;
     if (part.As<WeldedSeat>()) RecordSeat(part);
 
+    // Read here, where the part is at hand: a later pass over thousands of members would wait for each of them again.
     const QVPhysicsPropertyComponent& physics = part.PhysicsProperty;
-    totalMass_ += physics.Mass();
+    member.mass = physics.Mass();
+    member.isAnchored = physics.Anchored();
+    member.usesGravity = physics.UseGravity();
+    member.reportsCollisions = physics.IsCollisionCallBack() && physics.CanCollide();
+    member.isBelt = physics.IsBelt();
+    totalMass_ += member.mass;
     if (physics::Body* body = physics.Rigidbody()) {
         if (!body->IsKinematic()) member.momentum = body->Velocity() * body->Mass();
         // The engine joints on either side of it go with it.
@@ -300,7 +313,7 @@ Vector3 AssemblyBuild::LocalCenterOfMass() const {
     if (!(totalMass_ > 0)) return {};
     Vector3 offset;
     for (const Member& member : members_) {
-        offset += (member.position - node_.Position()) * (member.part->PhysicsProperty.Mass() / totalMass_);
+        offset += (member.position - node_.Position()) * (member.mass / totalMass_);
     }
     return node_.Rotation().Inverse() * offset;
 }
@@ -338,9 +351,8 @@ void AssemblyBuild::SetUpBody(physics::Body& body) {
 }
 
 void AssemblyBuild::SetUpListenersAndHooks() {
-    tree_.AddCollisionCallBack(
-        Any([](const auto& physics) { return physics.IsCollisionCallBack() && physics.CanCollide(); }));
-    tree_.AddCollisionStayCallBack(Any([](const auto& physics) { return physics.IsBelt(); }));
+    tree_.AddCollisionCallBack(Any(&Member::reportsCollisions));
+    tree_.AddCollisionStayCallBack(Any(&Member::isBelt));
 
     if (IsPlaced() && !std::exchange(tree_.isCallBackHook, true)) {
         for (const Member& member : members_) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/base/ordered_map.h"
 #include "world/joints/welds/split_tree_component.h"
 #include "world/parts/welded_assembly.h"
 

@@ -96,7 +96,7 @@ void QVSplitTreeComponent::ChangeCount() {
 
 bool QVSplitTreeComponent::IsDoomed() {
     const auto goes = [](const Parts::Entry& entry) {
-        return !entry.second || IsLeaving(*entry.second) || entry.second->GetCurAncestry(IsLeaving);
+        return !entry.value || IsLeaving(*entry.value) || entry.value->GetCurAncestry(IsLeaving);
     };
     if (IsEmpty()) return false;
     isDoomed_ = isDoomed_ || (std::ranges::all_of(current_, goes) && std::ranges::all_of(added_, goes));
@@ -108,7 +108,7 @@ bool QVSplitTreeComponent::StartsWith(const QVScenePrimitive& first, const QVSce
     size_t count = 0;
     for (const Parts* parts : {&current_, &added_}) {
         for (auto entry = parts->begin(); entry != parts->end() && count < found.size(); ++entry) {
-            found[count++] = entry->second.Get();
+            found[count++] = entry->value.Get();
         }
     }
     return found[0] == &first && found[1] == &second;

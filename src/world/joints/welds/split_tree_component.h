@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/object_model/component.h"
-#include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "world/joints/welds/guid_list.h"
 #include "world/joints/welds/weld_graph.h"
 #include "world/joints/welds/weld_set.h"
 
@@ -126,7 +126,7 @@ private:
     friend class AssemblyBuild;
     friend class QVSplitParent;
 
-    using Parts = OrderedMap<int32_t, Handle<QVScenePrimitive>>;
+    using Parts = GuidList<Handle<QVScenePrimitive>>;
 
     QVSplitParent& Assembly() const;
     void NoteArrival(int32_t partGuid);

@@ -1,6 +1,7 @@
 #include "world/joints/welds/weld_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -38,21 +39,54 @@ std::optional<SplitJointInfo> Counted(const QVScenePrimitive& part, int32_t guid
     return info;
 }
 
+/// The last few entities that a search has looked up by GUID. At each part a search looks up again the weld that it
+/// came along and the part that it came from, which along a chain is half of its look-ups. Good while no entity is
+/// registered or forgotten, which a search does not do; a search stays in one world.
+class RecentLookups {
+public:
+    template <class T>
+    T* Resolve(const QVEntity& from, int32_t guid) {
+        for (size_t place = 0; place < kKept; ++place) {
+            if (guids_[place] == guid) return EntityCast<T>(entities_[place]);
+        }
+        QVEntity* entity = from.Resolve(guid);
+        guids_[next_] = guid;
+        entities_[next_] = entity;
+        next_ = (next_ + 1) % kKept;
+        return EntityCast<T>(entity);
+    }
+
+private:
+    /// More than the look-ups between a weld's two ends in a walk along a chain.
+    static constexpr size_t kKept = 8;
+
+    // GUID 0 names nothing, so the empty places already hold the right answer for it.
+    std::array<int32_t, kKept> guids_{};
+    std::array<QVEntity*, kKept> entities_{};
+    size_t next_ = 0;
+};
+
 /// Appends the awake parts at the other ends of its welds, and, when asked, the welds that hang on it.
 void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
-                      std::vector<QVSplitJoint*>* hanging) {
+                      std::vector<QVSplitJoint*>* hanging, RecentLookups& lookups) {
     const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd, bool keep) {
         for (const int32_t guid : welds) {
-            QVSplitJoint* entity = part.Resolve<QVSplitJoint>(guid);
+            QVSplitJoint* entity = lookups.Resolve<QVSplitJoint>(part, guid);
             if (keep) hanging->push_back(entity);
             const std::optional<SplitJointInfo> weld = Counted(part, guid, entity);
-            auto* neighbour = weld ? part.Resolve<QVScenePrimitive>(*weld.*farEnd) : nullptr;
+            auto* neighbour = weld ? lookups.Resolve<QVScenePrimitive>(part, *weld.*farEnd) : nullptr;
             // A weld that has been moved onto its own target holds nothing.
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
     follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid, hanging != nullptr);
     follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid, false);
+}
+
+void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
+                      std::vector<QVSplitJoint*>* hanging) {
+    RecentLookups lookups;
+    AppendNeighbours(part, neighbours, hanging, lookups);
 }
 
 /// The parts seen by one search: open addressing over their addresses, which a search only ever adds to.
@@ -103,6 +137,7 @@ Group Search(QVScenePrimitive& from, Accepts accepts) {
     SeenParts seen(expected);
     std::vector<QVScenePrimitive*> pending{&from}, neighbours;
     std::vector<QVSplitJoint*> hanging;
+    RecentLookups lookups;
     while (!pending.empty()) {
         QVScenePrimitive* part = pending.back();
         pending.pop_back();
@@ -114,7 +149,7 @@ Group Search(QVScenePrimitive& from, Accepts accepts) {
         if (!seen.Insert(part)) continue;
         neighbours.clear();
         hanging.clear();
-        AppendNeighbours(*part, neighbours, &hanging);
+        AppendNeighbours(*part, neighbours, &hanging, lookups);
         group.Add(*part, hanging);
         pending.insert(pending.end(), neighbours.rbegin(), neighbours.rend());
     }
