@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/guid_changes.h"
@@ -42,6 +44,35 @@ private:
     uint64_t stamp_ = 0;
     int32_t guid_ = 0;
     int32_t owner_ = 0;
+};
+
+/// What the GUIDs of one list named, place by place. Most lists hold one GUID, so the first place lies beside the list
+/// itself, where reaching it waits for no other memory and keeping it allocates nothing; the others lie in a vector.
+template <class T>
+class KnownPlaces {
+public:
+    /// The entry of a place, or null where none has been kept.
+    const KnownEntity<T>* Find(size_t place) const {
+        if (place == 0) return &first_;
+        return place <= rest_.size() ? &rest_[place - 1] : nullptr;
+    }
+    /// The entry of a place, made where none has been kept.
+    KnownEntity<T>& At(size_t place) {
+        if (rest_.size() < place) rest_.resize(place);
+        return place == 0 ? first_ : rest_[place - 1];
+    }
+    /// The places that have an entry, kept or empty.
+    size_t size() const { return 1 + rest_.size(); }
+    /// Moves the entries from that place on one place further, as the list has had a GUID put in there.
+    void InsertAt(size_t place) {
+        rest_.emplace_back();
+        for (size_t later = size() - 1; later > place; --later) At(later) = At(later - 1);
+        At(place) = {};
+    }
+
+private:
+    KnownEntity<T> first_;
+    std::vector<KnownEntity<T>> rest_;
 };
 
 }  // namespace qv

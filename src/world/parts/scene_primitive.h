@@ -100,8 +100,8 @@ public:
         std::vector<int32_t> connectSplitJoints;
         /// What the GUIDs of those two lists named when they were last looked up, place by place, for a search that
         /// follows them. The lists are edited in place, so an entry answers only for the GUID that it was kept for.
-        mutable std::vector<KnownEntity<QVEntity>> knownMainSplitJoints;
-        mutable std::vector<KnownEntity<QVEntity>> knownConnectSplitJoints;
+        mutable KnownPlaces<QVEntity> knownMainSplitJoints;
+        mutable KnownPlaces<QVEntity> knownConnectSplitJoints;
         /// The joints of any kind that aim at it.
         std::vector<Handle<JointEntity>> connectJointGoTreeIds;
         /// Its role in its avatar, such as "Head".

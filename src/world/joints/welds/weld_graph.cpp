@@ -67,18 +67,16 @@ private:
     size_t next_ = 0;
 };
 
-using KnownWelds = std::vector<KnownEntity<QVEntity>>;
+using KnownWelds = KnownPlaces<QVEntity>;
 
 /// The entity that the GUID at that place of one of the part's weld lists names: what the list keeps beside it while
 /// that holds, else a look-up, which the list keeps from then on.
 QVEntity* WeldAt(const QVScenePrimitive& part, KnownWelds& known, size_t place, int32_t guid, RecentLookups& lookups) {
-    if (place < known.size()) {
-        if (QVEntity* weld = known[place].Get(guid, part.owner)) return weld;
+    if (const KnownEntity<QVEntity>* kept = known.Find(place)) {
+        if (QVEntity* weld = kept->Get(guid, part.owner)) return weld;
     }
     QVEntity* weld = lookups.Resolve<QVEntity>(part, guid);
-    if (!weld) return nullptr;
-    if (known.size() <= place) known.resize(place + 1);
-    known[place].Keep(guid, part.owner, weld);
+    if (weld) known.At(place).Keep(guid, part.owner, weld);
     return weld;
 }
 
@@ -267,7 +265,7 @@ void KnowListed(const QVScenePrimitive& part, int32_t weldGuid) {
         if (found == welds.end()) return;
         const auto place = static_cast<size_t>(found - welds.begin());
         // A list that has grown by this weld alone keeps what it knows of the others at their new places.
-        if (known.size() + 1 == welds.size()) known.emplace(known.begin() + static_cast<ptrdiff_t>(place));
+        if (known.size() + 1 == welds.size()) known.InsertAt(place);
         RecentLookups lookups;
         WeldAt(part, known, place, weldGuid, lookups);
     };
