@@ -2,7 +2,6 @@
 // one real dialog of the desktop under a virtual display.
 #include "app/tools/desktop/dll_importer.h"
 
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,10 +16,6 @@
 #include "support/temp_folder.h"
 
 extern char** environ;
-
-// The leak checker's, in a build that has one.
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace qv {
 namespace {
@@ -160,12 +155,6 @@ TEST(DesktopFileDialog, ARealDialogUnderAVirtualDisplayAnswersWithTheFileTyped) 
     setenv("GSETTINGS_BACKEND", "memory", 1);
     // The virtual display has no accessibility bus, and GTK's bridge to one keeps what it found of it for ever.
     setenv("NO_AT_BRIDGE", "1", 1);
-    // GLib's first table of quarks, made as it is loaded, is dropped unfreed once GTK's quarks outgrow it; that is
-    // GLib's own. Its stack shows no more than GLib's allocator, which everything that GTK hands us comes from too, so
-    // GLib is loaded here with leaks not counted rather than matched by a suppression that would hide ours.
-    if (__lsan_disable) __lsan_disable();
-    dlopen("libglib-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
-    if (__lsan_enable) __lsan_enable();
     unsetenv("WAYLAND_DISPLAY");
     // The user: once the dialog is up, types the file's path into it and confirms.
     std::thread user([&] {
