@@ -205,8 +205,10 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     std::vector<float> places;
     for (std::istringstream words(seen); float place : std::views::istream<float>(words)) places.push_back(place);
     ASSERT_FALSE(places.empty()) << bob.Output();
-    // Never back towards the start, beyond the rounding of the places printed.
-    const auto back = std::ranges::adjacent_find(places, [](float a, float b) { return b < a - 0.015f; });
+    // Once away from where it was first seen, which may be some centimetres short of where it stood, never back
+    // towards it beyond the rounding of the places printed.
+    const auto away = std::ranges::find_if(places, [](float place) { return place >= 0.1f; });
+    const auto back = std::adjacent_find(away, places.end(), [](float a, float b) { return b < a - 0.015f; });
     EXPECT_TRUE(back == places.end()) << "back from " << *back << " to " << back[1] << " in" << seen;
     // Up to where the walker stopped.
     EXPECT_NEAR(places.back(), walked, 0.1f) << seen;
