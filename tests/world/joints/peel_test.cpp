@@ -65,6 +65,17 @@ TEST_F(PeelTest, TheRestGoesToTheHomeOfTheWeldBetweenItsFirstTwoPartsWhicheverWa
     }
 }
 
+// What makes a removal from that end cheap: the rest follows its new assembly through the record that its parts and
+// welds share, so that no weld of it is written, however many parts go.
+TEST_F(PeelTest, TheRestFollowsItsAssemblyWithoutAWeldOfItBeingWritten) {
+    MakeChain(false);
+    for (int gone = 0; gone < 3; ++gone) parts_[gone]->Destroy();
+    ExpectRest(3, 3);
+    for (int i = 3; i + 1 < kParts; ++i) EXPECT_TRUE(welds_[i]->joint.SplitTreeUpdateGuid.IsShared()) << "weld " << i;
+    FixedStep();
+    FinishDestruction();
+}
+
 // The welds of the rest read their assembly's GUID from a record that they share. Files, peers, scripts and copies
 // must read and write it as the weld's own value, and a weld that is written so keeps what it was given.
 TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnValue) {
@@ -80,6 +91,8 @@ TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnVal
         return value;
     };
     EXPECT_EQ(read(joint), 7003);
+    EXPECT_EQ(Reloaded(*welds_[4]).joint.SplitTreeUpdateGuid(), 7003);
+    EXPECT_EQ(Replicated(*welds_[4]).joint.SplitTreeUpdateGuid(), 7003);
 
     QVSplitJoint& copy = MakeEntity<QVSplitJoint>();
     joint.Clone(copy.joint);
