@@ -110,6 +110,43 @@ TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnVal
     FinishDestruction();
 }
 
+// A weld that leaves a group without welding again keeps reading its last assembly's GUID, as the searches leave it.
+// Here that assembly is emptied by a merge and, in the same step, taken again by a group split off elsewhere, whose
+// weld a script writes with the value that it reads: when the group's first part goes, neither weld may read
+// another's assembly.
+TEST_F(PeelTest, AWeldThatLeftKeepsItsAssemblyWhenThatAssemblyIsTakenAgainAndHandedOn) {
+    std::vector<QVPart*> b, c;
+    for (int i = 0; i < 4; ++i) b.push_back(&AddPart({i * 1.0f, 0, 0}, true));
+    for (int i = 0; i < 5; ++i) c.push_back(&AddPart({i * 1.0f, 3, 0}, true));
+    std::vector<QVSplitJoint*> bWelds, cWelds;
+    for (int i = 0; i < 3; ++i) bWelds.push_back(&Weld(*b[i], *b[i + 1], 7001 + i));
+    for (int i = 0; i < 4; ++i) cWelds.push_back(&Weld(*c[i], *c[i + 1], 7101 + i));
+    FixedStep();
+    b[0]->Destroy();
+    ASSERT_EQ(AssemblyOf(*b[1])->GetGuid(), 7002);
+    QVSplitJoint& left = *bWelds[2];
+    left.SetParent(&Workspace());
+    FixedStep();
+    ASSERT_EQ(left.joint.SplitTreeUpdateGuid(), 7002);
+
+    // The merge empties 7002; the script's home sends the end of the other chain there.
+    Weld(*c[0], *b[1]);
+    cWelds[2]->joint.SplitTreeGuid.Set(7002);
+    cWelds[1]->Destroy();
+    ASSERT_EQ(AssemblyOf(*c[2])->GetGuid(), 7002);
+    const PropertyInfo& row = *cWelds[3]->joint.GetSchema().FindByName("SplitTreeUpdateGuid");
+    const int32_t same = cWelds[3]->joint.SplitTreeUpdateGuid();
+    row.Set(cWelds[3]->joint, &same);
+
+    c[2]->Destroy();
+    ASSERT_NE(AssemblyOf(*c[3]), nullptr);
+    EXPECT_EQ(AssemblyOf(*c[3])->GetGuid(), 7104);
+    EXPECT_EQ(cWelds[3]->joint.SplitTreeUpdateGuid(), 7104);
+    EXPECT_EQ(left.joint.SplitTreeUpdateGuid(), 7002);
+    FixedStep();
+    FinishDestruction();
+}
+
 // Between two parts coming off, a node of the rest is put somewhere else: the next move takes it back to the root,
 // as it takes every node of a group that leaves an assembly.
 TEST_F(PeelTest, ANodeOfTheRestThatWasPutElsewhereIsTakenBackToTheRootWhenTheRestMovesOn) {
