@@ -244,6 +244,16 @@ Change StorePart(int index) {
 Change StoreWeld(int index) {
     return [=](Rig& rig) { rig.welds[index]->SetParent(rig.storage); };
 }
+/// Into a model of its own in the workspace, where it stays awake.
+Change MovePartIntoModel(int index) {
+    return [=](Rig& rig) {
+        auto& model = MakeEntity<QVModel>(rig.owner);
+        model.EnterWorld();
+        model.SetParent(rig.workspace);
+        rig.others.push_back(&model);
+        rig.parts[index]->SetParent(&model);
+    };
+}
 Change CloneOnto(int from, int onto) {
     return [=](Rig& rig) { rig.welds[from]->joint.Clone(rig.welds[onto]->joint); };
 }
@@ -295,6 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
              {7},
              {DestroyPart(0), AimWeldAt(3, 1), DestroyPart(1), DestroyPart(2), DestroyPart(3)}},
         Case{"TheFrontPartSleeps", {7}, {DestroyPart(0), StorePart(1), DestroyPart(2), StorePart(3), DestroyPart(4)}},
+        Case{"APartOfTheRestMovesIntoAModel",
+             {7},
+             {DestroyPart(0), MovePartIntoModel(3), DestroyPart(1), DestroyPart(2), DestroyPart(3)}},
         Case{"TheFrontWeldSleeps", {7}, {DestroyPart(0), StoreWeld(1), DestroyPart(2), DestroyPart(3)}},
         Case{"AWeldOfTheRestSleeps", {7}, {DestroyPart(0), StoreWeld(4), DestroyPart(1), DestroyPart(2)}},
         Case{"TheNextHomeIsAnotherEntitysGuid",
