@@ -274,6 +274,13 @@ std::vector<Change> PeelAll(int first, int count) {
     return changes;
 }
 
+/// From the last part back to the second.
+std::vector<Change> PeelAllFromTheEnd(int parts) {
+    std::vector<Change> changes;
+    for (int i = parts - 1; i > 0; --i) changes.push_back(DestroyPart(i));
+    return changes;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, PeelAgreesTest,
     testing::Values(
@@ -281,6 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A weld that aims back at the first part stays valid when that part goes, and moves along with the rest,
         // so what is known is not kept and each removal takes the searches.
         Case{"PeeledWithWeldsAimingBack", {7}, PeelAll(0, 6), SERVER_OWNER, true, true, false, false},
+        // From the end without the home weld the rest stays, and no order is kept.
+        Case{"PeeledFromTheOtherEnd", {7}, PeelAllFromTheEnd(7), SERVER_OWNER, false, true, false, false},
+        Case{"PeeledFromTheOtherEndWithWeldsAimingBack",
+             {7},
+             PeelAllFromTheEnd(7),
+             SERVER_OWNER,
+             true,
+             true,
+             false,
+             false},
         Case{"PeeledStepByStep", {6}, {DestroyPart(0), Step(), DestroyPart(1), Step(), DestroyPart(2), Step()}},
         Case{"PeeledOnAClient", {7}, PeelAll(0, 6), CLIENT_OWNER},
         Case{"PeeledOnAClientWithWeldsAimingBack", {7}, PeelAll(0, 6), CLIENT_OWNER, true, true, false, false},
