@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "core/object_model/class_index.h"
 #include "engine/render/image.h"
 #include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
@@ -98,6 +99,7 @@ std::vector<pid_t> FurtherInstances(const std::string& log) {
 TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAndEndWhenTheEditorStops) {
     const DebugRoomPortTurn turn;
     Write("map/server/main.lua", kWhoAmI);
+    Write("map/server/say.lua", "print('the server says hello') error('the server fails')");
     Write("map/client/main.lua", std::string(kAvatarOf) + std::string(kSeeEachOtherMove));
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
@@ -115,6 +117,9 @@ TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAn
     for (const char* player : {"1", "2"}) {
         EXPECT_TRUE(editor.WaitForOutput(std::string(player) + " finds the crate here")) << editor.Output();
     }
+    // The server world runs in the editor, which shows what its scripts print and where they fail.
+    EXPECT_THAT(editor.Output(), HasSubstr("server/say.lua:1:the server says hello"));
+    EXPECT_THAT(editor.Output(), testing::ContainsRegex("error: .*server/say.lua:1: the server fails"));
 
     // They entered over KCP as their numbered GUIDs, each as its own test player.
     const std::string log = editor.Errors();
@@ -151,6 +156,36 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         EXPECT_EQ(test::FilesUnder(folder), test::FilesUnder(map));
         EXPECT_EQ(Differences(before, SceneOf(packer::PackMap(folder))), "");
     }
+}
+
+/// What a new author makes first, saved into the map's folder: scripts beside one of the folder's, the last of them
+/// named to come before it, and a weld.
+TEST_F(RoomScenario, ScriptsAndAWeldMadeInTheEditorAreSavedIntoTheFolderWhole) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/server/a.lua", "print('a')");
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(R"(for _, name in ipairs({"b", "C"}) do local s = World.Create("LuaScript", World.ServerLogic) )"
+                R"lua(s.Name = name s.LuaCode = "print('" .. name .. "')" end)lua");
+    editor.Type(
+        R"(local p, q = World.Create("Part", World.WorkSpace), World.Create("Part", World.WorkSpace) )"
+        R"(print("welded " .. tostring(ScriptApiHelper.CreateJoint(p.QV___Guid, q.QV___Guid, 1, World.Owner) ~= -1)))");
+    ASSERT_TRUE(editor.WaitForOutput("welded true")) << editor.Errors();
+    editor.Type(":save");
+    ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0);
+
+    // "C" comes before the folder's files by name, so it alone can stay a file there, and the others move into the
+    // scene, in the order in which they run; each keeps its code.
+    EXPECT_EQ(ReadTextFile(dataFolder / "map/server/C.lua"), "print('C')");
+    const std::string scene = ReadTextFile(dataFolder / "map/scene.json").value_or("");
+    EXPECT_THAT(scene, HasSubstr(R"json("code": "print('a')")json"));
+    EXPECT_THAT(scene, HasSubstr(R"json("code": "print('b')")json"));
+    // The weld, and not the copy that the world keeps of its template.
+    const EntityTemplateList saved = SceneOf(packer::PackMap(dataFolder / "map"));
+    EXPECT_EQ(std::ranges::count(saved, QVSplitJointIndex, &QVEntitySerializerTemplate::EntityIndex), 1) << scene;
 }
 
 TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {

@@ -10,6 +10,7 @@
 #include "app/shell/game_init_service.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
+#include "app/shell/program/script_output.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
 #include "app/tools/co_editing/co_editor.h"
@@ -64,6 +65,7 @@
 #include "resources/import/import_error.h"
 #include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
+#include "scripting/host/scripts/script_assets.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
@@ -87,6 +89,8 @@ constexpr int32_t kDefaultPlayers = 2;
 constexpr int kGridGap = 10;
 /// The id under which the packer files a map that it packs for nobody in particular.
 constexpr const char* kMapGuid = "1";
+/// The archive's entry of the scripts' sources.
+constexpr std::string_view kScriptAssetsExtension = ".script";
 
 /// The room server's side of the editor's world gets the same events as on a room server.
 void SendToWorld(EventType type) {
@@ -121,6 +125,21 @@ void WriteMapFolder(const fs::path& archive, const fs::path& folder) {
                              .arguments = {"source", archive.string(), folder.string()}};
     if (!OpenProces(start, packer)) throw std::runtime_error("cannot start " + start.program);
     if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map cannot be written to " + folder.string());
+}
+
+/// The editor's output panel is its console: what the scripts of the edited world print, and their warnings and
+/// errors, which the log service hands to the editor alone, as no room server or client reports them here.
+void ShowScriptLine(const EventData& event) {
+    const auto* line = std::any_cast<StudioLogLine>(&event.data);
+    if (!line || line->owner != SERVER_OWNER) return;
+    // The panel's colours mean nothing in a terminal.
+    std::string text = line->text;
+    for (const std::string_view tag : {"<color=green>", "<color=blue>", "</color>"}) {
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) text.erase(at, tag.size());
+    }
+    static constexpr std::string_view kLevels[] = {"", "warning: ", "error: "};
+    const std::string_view level = kLevels[std::clamp(line->level, 0, 2)];
+    ScriptOutput::WriteText(fmt::format("{}{}", level, text), ScriptOutput::ToStandardOutput);
 }
 
 /// A script's file path is where this editor keeps its own copy of the code, which means nothing to the map or to
@@ -200,6 +219,7 @@ void StudioController::Start() {
         LuaFileServices::Singleton().Init();
         subscriptions_.push_back(ScriptHostHooks::Get().scriptFileMoved.Connect(LuaDebugger::ReNameFile));
         FollowBulkUploads();
+        subscriptions_.push_back(AppEventDispatcher::instance().Add(AppEventID::LogFromLogService, ShowScriptLine));
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
             // Whatever device is imitated, nothing of the area beside it shows.
@@ -288,7 +308,10 @@ void StudioController::SaveEditWorld() const {
         if (!root->IsDestroyed() && !root->GetParent()) roots.push_back(root);
     }
     for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
-        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0) {
+        // The copy of a template that the world keeps for making more, such as the weld that a script asked for
+        // first, is no part of the map.
+        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0 &&
+            !QVEntityManager::IsCachedTemplate(SERVER_OWNER, *entity)) {
             roots.push_back(entity);
         }
     }
@@ -301,11 +324,18 @@ void StudioController::SaveEditWorld() const {
     const fs::path archive = TemporaryScene();
     const std::optional<Bytes> old = ReadFile(archive);
     if (!old) throw std::runtime_error("cannot read " + archive.string());
+    // The scene names each script's source by its id; the sources themselves are the script assets of now, which
+    // hold those of the scripts made or edited since the map was opened.
+    const std::string scriptAssets = ScriptAssets::AssetFileText(coEditor_ != nullptr);
     ZipWriter updated;
-    bool withTable = false;
+    bool withTable = false, withScripts = false;
     ZipHelper::UnZip(*old, [&](const std::string& name, Bytes data) {
         // The scene is the one entry whose name has no dot.
         if (name.find('.') == std::string::npos) return updated.Add(name, scene);
+        if (name.ends_with(kScriptAssetsExtension)) {
+            withScripts = true;
+            return updated.Add(name, AsBytes(scriptAssets));
+        }
         // The language table is the server world's, which a translation run or the reviewed workbook may have changed.
         if (name.ends_with(TranslationUtils::langTableRealExtension)) {
             withTable = true;
@@ -314,6 +344,7 @@ void StudioController::SaveEditWorld() const {
         }
         updated.Add(name, data);
     });
+    if (!withScripts) updated.Add(std::string(kMapGuid) + std::string(kScriptAssetsExtension), AsBytes(scriptAssets));
     if (const auto table = withTable ? std::nullopt : TranslationUtils::RealTableText("")) {
         updated.Add(std::string(kMapGuid) + std::string(TranslationUtils::langTableRealExtension), AsBytes(*table));
     }
