@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "app/shell/program/outcome.h"
 #include "core/object_model/class_index.h"
 #include "engine/render/image.h"
 #include "fixtures/render/screen_picture.h"
@@ -186,6 +187,32 @@ TEST_F(RoomScenario, ScriptsAndAWeldMadeInTheEditorAreSavedIntoTheFolderWhole) {
     // The weld, and not the copy that the world keeps of its template.
     const EntityTemplateList saved = SceneOf(packer::PackMap(dataFolder / "map"));
     EXPECT_EQ(std::ranges::count(saved, QVSplitJointIndex, &QVEntitySerializerTemplate::EntityIndex), 1) << scene;
+}
+
+/// Two editors on one folder would each save over the other's work; the second does not open it, and the first edits
+/// on, and a folder that its editor has closed opens again.
+TEST_F(RoomScenario, ASecondEditorLeavesAFolderThatAnotherEditorHasOpen) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    const std::vector<std::string> arguments{
+        "--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"};
+    std::optional<test::Process> first(arguments);
+    first->Type(R"(print("first is open"))");
+    ASSERT_TRUE(first->WaitForOutput("first is open")) << first->Errors();
+
+    test::Process second(arguments);
+    EXPECT_EQ(second.Wait(), static_cast<int>(ExitCode::MapNotLoaded)) << second.Errors();
+    EXPECT_THAT(second.Errors(), HasSubstr("is open in another editor"));
+    first->Type(":save");
+    EXPECT_TRUE(first->WaitForErrors("source folder")) << first->Errors();
+    EXPECT_EQ(first->Stop(), 0);
+    first.reset();
+
+    test::Process again(arguments);
+    again.Type(R"(print("open again"))");
+    EXPECT_TRUE(again.WaitForOutput("open again")) << again.Errors();
+    EXPECT_EQ(again.Stop(), 0);
 }
 
 TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {

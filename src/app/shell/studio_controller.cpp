@@ -1,5 +1,9 @@
 #include "app/shell/studio_controller.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
 #include "app/i18n/translation_utils.h"
@@ -171,6 +175,25 @@ private:
 
 }  // namespace
 
+/// Holds a map's source folder for one editor: a second one would write its own save over the first one's, and
+/// each would take out of the folder what the other had added. The system lets go of it when the editor ends.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) : file_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (file_ < 0) throw std::runtime_error("cannot open " + folder.string());
+        if (flock(file_, LOCK_EX | LOCK_NB) != 0) {
+            close(file_);
+            throw std::runtime_error(folder.string() + " is open in another editor");
+        }
+    }
+    ~FolderLock() { close(file_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int file_;
+};
+
 fs::path StudioController::TemporaryScene() {
     return DataFolder() / SceneFolderName() / PathUtils::GameTempSceneName();
 }
@@ -234,12 +257,16 @@ void StudioController::Start() {
     }
 }
 
-void StudioController::PrepareTemporaryScene() const {
+void StudioController::PrepareTemporaryScene() {
     const std::optional<fs::path> map = OpenedMap();
     if (!map) return;
     const fs::path target = TemporaryScene();
     fs::create_directories(target.parent_path());
-    if (fs::is_directory(*map)) return PackMapFolder(*map, target);
+    if (fs::is_directory(*map)) {
+        // The editors of a team share one map through the relay, and may well open it from one folder.
+        if (!ProgramOptions::Current().coEditTeam) folderLock_ = std::make_unique<FolderLock>(*map);
+        return PackMapFolder(*map, target);
+    }
     const std::optional<Bytes> archive = ReadFile(*map);
     if (!archive) throw std::runtime_error("cannot read " + map->string());
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
