@@ -215,6 +215,24 @@ TEST_F(RoomScenario, ASecondEditorLeavesAFolderThatAnotherEditorHasOpen) {
     EXPECT_EQ(again.Stop(), 0);
 }
 
+/// A save that cannot reach the folder says so where the author typed it, and says nothing of a folder written.
+TEST_F(RoomScenario, ASaveThatCannotWriteTheFolderSaysSoOnTheConsole) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(R"(print("open"))");
+    ASSERT_TRUE(editor.WaitForOutput("open")) << editor.Errors();
+    // Where the scene was, there is now a folder, which no save can write over, whoever the editor runs as.
+    std::filesystem::remove(dataFolder / "map/scene.json");
+    std::filesystem::create_directory(dataFolder / "map/scene.json");
+    editor.Type(":save");
+    EXPECT_TRUE(editor.WaitForOutput("console: the map cannot be written to")) << editor.Output() << editor.Errors();
+    EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("source folder")));
+    EXPECT_EQ(editor.Stop(), 0);
+}
+
 TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());

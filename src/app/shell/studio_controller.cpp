@@ -50,7 +50,6 @@
 #include "core/runtime/log_service.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/device_rows.h"
-#include "engine/base/console.h"
 #include "engine/base/text.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
@@ -427,7 +426,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             std::fflush(stdout);
         }
     } catch (const std::exception& failure) {
-        console::Warning("console: {}", failure.what());
+        // The answer to a line goes where the author typed it, as what the line printed does.
+        ScriptOutput::WriteText(fmt::format("console: {}", failure.what()), ScriptOutput::ToStandardOutput);
     }
 }
 
