@@ -119,11 +119,17 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
 
 TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     // The walker stands clear of the other avatar, sets off once the other client watches, and walks a distance
-    // rather than for a time, so that nothing in its way and no late frame of a busy machine shortens the glide.
+    // rather than for a time, so that nothing in its way and no late frame of a busy machine shortens the walk. How
+    // evenly the poses arrive depends on how the machine shares its cores among the three processes, so that is left
+    // to the synchronisation's own tests, under a simulated network; here the other client must see the avatar go
+    // through the places on its way, in order, to where it stopped.
     OpenRoom(std::string(kWhoAmI) + R"(
         local watching = World.Create("EventObject", World.WorkSpace)
         watching.Name = "Watching"
         watching.FromClient:Connect(function() watching:FireAllClients() end)
+        local stopped = World.Create("EventObject", World.WorkSpace)
+        stopped.Name = "Stopped"
+        stopped.FromClient:Connect(function(_, x, z) stopped:FireAllClients(x, z) end)
     )",
              std::string(kAvatarOf) + R"(
         local function Flat(a, b)
@@ -140,38 +146,45 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                 repeat wait(0.1) until watched
                 local avatar = AvatarOf(1)
                 local start = avatar.Position
-                -- What the official control script does while W is held, and for how long in game time.
-                local held, walking = 0, true
-                UpdateBeat:Connect(function(deltaTime) if walking then held = held + deltaTime end end)
+                -- What the official control script does while W is held, and for how many fixed steps: the avatar
+                -- moves in those, however many of them a late frame of a busy machine catches up on.
+                local held, walking, last, steady = 0, true, start, 0
+                FixedUpdateBeat:Connect(function(step)
+                    if walking then held = held + step end
+                    local now = avatar.Position
+                    steady = Flat(now, last) < 0.001 and math.abs(now.y - last.y) < 0.001 and steady + 1 or 0
+                    last = now
+                end)
                 ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
                 repeat wait(0.02) until Flat(avatar.Position, start) > 8
                 ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
                 walking = false
-                print(string.format("walked %.1f in %.2f", Flat(avatar.Position, start), held))
+                -- It has stopped once a few steps leave it where it is.
+                repeat wait(0.02) until steady >= 6
+                local stop = avatar.Position
+                print(string.format("walked %.2f in %.2f", Flat(stop, start), held))
+                World.WorkSpace.Stopped:FireServer(stop.x, stop.z)
             else
-                repeat wait(0.1) until AvatarOf(1) and Flat(AvatarOf(1).Position, clear) < 0.5
+                repeat wait(0.1) until AvatarOf(1) and Flat(AvatarOf(1).Position, clear) < 0.05
                 local avatar = AvatarOf(1)
-                wait(1)
                 local start = avatar.Position
-                -- The speed of every frame from the first step to the stop, timed as the poses shown are: a frame
-                -- places them after its update, at the playout clock that it moved on by its length, so they are read
-                -- late in the frame. Read in the update, each would be the last frame's pose over this frame's
-                -- length, which the uneven frames of a loaded machine scatter.
-                local last, speeds, still, seen, frameTime = start, {}, 0, false, 0
-                UpdateBeat:Connect(function(deltaTime) frameTime = deltaTime end)
+                local stopped
+                World.WorkSpace.Stopped.FromServer:Connect(function(x, z) stopped = Vector3(x, 0, z) end)
+                -- Each place that it is shown at, as far from the start as it stands there. A frame places the avatars
+                -- after its update, so they are read late in the frame.
+                local places, shown, seen = {}, start, false
                 LateUpdateBeat:Connect(function()
                     -- The walker's avatar goes when its player leaves.
-                    if seen or frameTime <= 0 then return end
+                    if seen then return end
                     local now = avatar.Position
-                    local speed = Flat(now, last) / frameTime
-                    last = now
-                    if speed > 0.01 or #speeds > 0 then speeds[#speeds + 1] = string.format("%.1f", speed) end
-                    still = speed > 0.01 and 0 or still + frameTime
+                    if Flat(now, shown) < 0.005 then return end
+                    shown = now
+                    places[#places + 1] = string.format("%.2f", Flat(now, start))
                 end)
                 World.WorkSpace.Watching:FireServer()
-                repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5
+                repeat wait(0.1) until stopped and Flat(avatar.Position, stopped) < 0.05
                 seen = true
-                print("seen walking " .. table.concat(speeds, " "))
+                print("seen at " .. table.concat(places, " "))
             end
         end)
         who:FireServer()
@@ -181,31 +194,29 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors();
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("walked")) << ann.Output() << ann.Errors() << server.Errors();
-    ASSERT_TRUE(bob.WaitForOutput("seen walking")) << bob.Output() << bob.Errors();
-    // At 4 m/s in the walker's own game time, less the start.
+    // Until the other client shows the avatar where the walker stopped.
+    ASSERT_TRUE(bob.WaitForOutput("seen at")) << bob.Output() << bob.Errors();
+    // At 4 m/s in the walker's own steps, less the start.
     float walked = 0, held = 0;
     ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f in %f", &walked, &held), 2) << ann.Output();
     EXPECT_GT(walked, 8);
     EXPECT_NEAR(walked / held, 4, 0.6f) << ann.Output();
-    // The other client sees it glide: once under way, every frame goes at about the walking speed.
-    const std::string seen = bob.Output().substr(bob.Output().find("seen walking") + 12);
-    std::vector<float> speeds;
-    for (std::istringstream words(seen); float speed : std::views::istream<float>(words)) speeds.push_back(speed);
-    const auto underWay = [](float speed) { return speed > 3; };
-    const auto first = std::ranges::find_if(speeds, underWay);
-    const auto last = std::ranges::find_if(speeds | std::views::reverse, underWay).base();
-    // Two seconds, less the starting and stopping, give some 60 frames on an idle machine; a machine busy enough to
-    // draw a fifth of them still shows enough of the glide to judge it.
-    ASSERT_GT(last - first, 12) << seen;
-    // Frames of a busy machine come late, and a late one may end between two steps of the walker, so some frames
-    // stray; poses arriving in bursts make most of them stray. The exact glide is shown in one process, under a
-    // simulated network, by the physics synchronisation's own tests.
-    const ptrdiff_t strays = std::ranges::count_if(first, last, [](float speed) { return std::abs(speed - 4) > 1.5f; });
-    EXPECT_LE(strays * 3, last - first) << seen;
-    std::vector<float> sorted(first, last);
-    std::ranges::nth_element(sorted, sorted.begin() + sorted.size() / 2);
-    // A walker's client that falls behind real time walks less far in a second.
-    EXPECT_NEAR(sorted[sorted.size() / 2], 4, 0.5) << seen;
+    const std::string seen = bob.Output().substr(bob.Output().find("seen at") + 7);
+    std::vector<float> places;
+    for (std::istringstream words(seen); float place : std::views::istream<float>(words)) places.push_back(place);
+    ASSERT_FALSE(places.empty()) << bob.Output();
+    // Once away from where it was first seen, which may be some centimetres short of where it stood, never back
+    // towards it beyond the rounding of the places printed.
+    const auto away = std::ranges::find_if(places, [](float place) { return place >= 0.1f; });
+    const auto back = std::adjacent_find(away, places.end(), [](float a, float b) { return b < a - 0.015f; });
+    EXPECT_TRUE(back == places.end()) << "back from " << *back << " to " << back[1] << " in" << seen;
+    // Up to where the walker stopped.
+    EXPECT_NEAR(places.back(), walked, 0.1f) << seen;
+    // On its way rather than put there: the two seconds of the walk show it at some places between, even to a client
+    // that draws three frames a second.
+    const auto between =
+        std::ranges::count_if(places, [&](float place) { return place > 0.5f && place < walked - 0.5f; });
+    EXPECT_GE(between, 3) << seen;
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

@@ -10,6 +10,8 @@
 #include <regex>
 #include <thread>
 
+#include "app/shell/program/outcome.h"
+#include "core/object_model/class_index.h"
 #include "engine/render/image.h"
 #include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
@@ -98,6 +100,7 @@ std::vector<pid_t> FurtherInstances(const std::string& log) {
 TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAndEndWhenTheEditorStops) {
     const DebugRoomPortTurn turn;
     Write("map/server/main.lua", kWhoAmI);
+    Write("map/server/say.lua", "print('the server says hello') error('the server fails')");
     Write("map/client/main.lua", std::string(kAvatarOf) + std::string(kSeeEachOtherMove));
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
@@ -115,6 +118,9 @@ TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAn
     for (const char* player : {"1", "2"}) {
         EXPECT_TRUE(editor.WaitForOutput(std::string(player) + " finds the crate here")) << editor.Output();
     }
+    // The server world runs in the editor, which shows what its scripts print and where they fail.
+    EXPECT_THAT(editor.Output(), HasSubstr("server/say.lua:1:the server says hello"));
+    EXPECT_THAT(editor.Output(), testing::ContainsRegex("error: .*server/say.lua:1: the server fails"));
 
     // They entered over KCP as their numbered GUIDs, each as its own test player.
     const std::string log = editor.Errors();
@@ -151,6 +157,80 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         EXPECT_EQ(test::FilesUnder(folder), test::FilesUnder(map));
         EXPECT_EQ(Differences(before, SceneOf(packer::PackMap(folder))), "");
     }
+}
+
+/// What a new author makes first, saved into the map's folder: scripts beside one of the folder's, the last of them
+/// named to come before it, and a weld.
+TEST_F(RoomScenario, ScriptsAndAWeldMadeInTheEditorAreSavedIntoTheFolderWhole) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/server/a.lua", "print('a')");
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(R"(for _, name in ipairs({"b", "C"}) do local s = World.Create("LuaScript", World.ServerLogic) )"
+                R"lua(s.Name = name s.LuaCode = "print('" .. name .. "')" end)lua");
+    editor.Type(
+        R"(local p, q = World.Create("Part", World.WorkSpace), World.Create("Part", World.WorkSpace) )"
+        R"(print("welded " .. tostring(ScriptApiHelper.CreateJoint(p.QV___Guid, q.QV___Guid, 1, World.Owner) ~= -1)))");
+    ASSERT_TRUE(editor.WaitForOutput("welded true")) << editor.Errors();
+    editor.Type(":save");
+    ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0);
+
+    // "C" comes before the folder's files by name, so it alone can stay a file there, and the others move into the
+    // scene, in the order in which they run; each keeps its code.
+    EXPECT_EQ(ReadTextFile(dataFolder / "map/server/C.lua"), "print('C')");
+    const std::string scene = ReadTextFile(dataFolder / "map/scene.json").value_or("");
+    EXPECT_THAT(scene, HasSubstr(R"json("code": "print('a')")json"));
+    EXPECT_THAT(scene, HasSubstr(R"json("code": "print('b')")json"));
+    // The weld, and not the copy that the world keeps of its template.
+    const EntityTemplateList saved = SceneOf(packer::PackMap(dataFolder / "map"));
+    EXPECT_EQ(std::ranges::count(saved, QVSplitJointIndex, &QVEntitySerializerTemplate::EntityIndex), 1) << scene;
+}
+
+/// Two editors on one folder would each save over the other's work; the second does not open it, and the first edits
+/// on, and a folder that its editor has closed opens again.
+TEST_F(RoomScenario, ASecondEditorLeavesAFolderThatAnotherEditorHasOpen) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    const std::vector<std::string> arguments{
+        "--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"};
+    std::optional<test::Process> first(arguments);
+    first->Type(R"(print("first is open"))");
+    ASSERT_TRUE(first->WaitForOutput("first is open")) << first->Errors();
+
+    test::Process second(arguments);
+    EXPECT_EQ(second.Wait(), static_cast<int>(ExitCode::MapNotLoaded)) << second.Errors();
+    EXPECT_THAT(second.Errors(), HasSubstr("is open in another editor"));
+    first->Type(":save");
+    EXPECT_TRUE(first->WaitForErrors("source folder")) << first->Errors();
+    EXPECT_EQ(first->Stop(), 0);
+    first.reset();
+
+    test::Process again(arguments);
+    again.Type(R"(print("open again"))");
+    EXPECT_TRUE(again.WaitForOutput("open again")) << again.Errors();
+    EXPECT_EQ(again.Stop(), 0);
+}
+
+/// A save that cannot reach the folder says so where the author typed it, and says nothing of a folder written.
+TEST_F(RoomScenario, ASaveThatCannotWriteTheFolderSaysSoOnTheConsole) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn", "name": "Start"}]}])");
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(R"(print("open"))");
+    ASSERT_TRUE(editor.WaitForOutput("open")) << editor.Errors();
+    // Where the scene was, there is now a folder, which no save can write over, whoever the editor runs as.
+    std::filesystem::remove(dataFolder / "map/scene.json");
+    std::filesystem::create_directory(dataFolder / "map/scene.json");
+    editor.Type(":save");
+    EXPECT_TRUE(editor.WaitForOutput("console: the map cannot be written to")) << editor.Output() << editor.Errors();
+    EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("source folder")));
+    EXPECT_EQ(editor.Stop(), 0);
 }
 
 TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {

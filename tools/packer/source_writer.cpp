@@ -230,7 +230,7 @@ private:
             (parent == byGuid.end() ? roots_ : nodes_[parent->second].children).push_back(i);
         }
         for (Node& node : nodes_) node.script = ScriptOf(node);
-        for (Node& node : nodes_) FileFolderScripts(node);
+        for (size_t i = 0; i < nodes_.size(); ++i) FileFolderScripts(i);
     }
 
     std::optional<Script> ScriptOf(const Node& node) const {
@@ -253,20 +253,23 @@ private:
     }
 
     /// The scripts that the folder's layout gives: the last children of their root, in the order of their names.
-    void FileFolderScripts(const Node& root) {
+    void FileFolderScripts(size_t root) {
         for (const ScriptFolder& folder : kScriptFolders) {
-            if (!root.entity->IsKindOf(folder.rootClass)) continue;
+            if (!nodes_[root].entity->IsKindOf(folder.rootClass)) continue;
             std::string after;
-            for (size_t i = root.children.size(); i-- > 0;) {
-                const Node& child = nodes_[root.children[i]];
+            for (size_t i = nodes_[root].children.size(); i-- > 0;) {
+                const size_t index = nodes_[root].children[i];
+                Node& child = nodes_[index];
                 const std::string name = child.entity->Name();
-                const bool fits =
-                    child.script && child.entity->Class().Index() == folder.scriptClass &&
-                    // The editor leaves its own copies' paths out of what it saves.
-                    (child.script->path.empty() || child.script->path == fmt::format("{}/{}.lua", folder.name, name)) &&
-                    IsPlainFileName(name) && (after.empty() || name < after);
+                const std::string file = fmt::format("{}/{}.lua", folder.name, name);
+                const bool fits = child.script && child.entity->Class().Index() == folder.scriptClass &&
+                                  // The editor leaves its own copies' paths out of what it saves.
+                                  (child.script->path.empty() || child.script->path == file) && IsPlainFileName(name) &&
+                                  (after.empty() || name < after);
                 if (!fits) break;
-                folderScripts_.insert(root.children[i]);
+                // A script made since the folder was read, which has no path yet, gets the file of its name.
+                child.script->path = file;
+                folderScripts_.insert(index);
                 after = name;
             }
         }

@@ -1,5 +1,9 @@
 #include "app/shell/studio_controller.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
 #include "app/i18n/translation_utils.h"
@@ -10,6 +14,7 @@
 #include "app/shell/game_init_service.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
+#include "app/shell/program/script_output.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
 #include "app/tools/co_editing/co_editor.h"
@@ -45,7 +50,6 @@
 #include "core/runtime/log_service.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/device_rows.h"
-#include "engine/base/console.h"
 #include "engine/base/text.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
@@ -64,6 +68,7 @@
 #include "resources/import/import_error.h"
 #include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
+#include "scripting/host/scripts/script_assets.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
@@ -87,6 +92,8 @@ constexpr int32_t kDefaultPlayers = 2;
 constexpr int kGridGap = 10;
 /// The id under which the packer files a map that it packs for nobody in particular.
 constexpr const char* kMapGuid = "1";
+/// The archive's entry of the scripts' sources.
+constexpr std::string_view kScriptAssetsExtension = ".script";
 
 /// The room server's side of the editor's world gets the same events as on a room server.
 void SendToWorld(EventType type) {
@@ -123,6 +130,21 @@ void WriteMapFolder(const fs::path& archive, const fs::path& folder) {
     if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map cannot be written to " + folder.string());
 }
 
+/// The editor's output panel is its console: what the scripts of the edited world print, and their warnings and
+/// errors, which the log service hands to the editor alone, as no room server or client reports them here.
+void ShowScriptLine(const EventData& event) {
+    const auto* line = std::any_cast<StudioLogLine>(&event.data);
+    if (!line || line->owner != SERVER_OWNER) return;
+    // The panel's colours mean nothing in a terminal.
+    std::string text = line->text;
+    for (const std::string_view tag : {"<color=green>", "<color=blue>", "</color>"}) {
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at)) text.erase(at, tag.size());
+    }
+    static constexpr std::string_view kLevels[] = {"", "warning: ", "error: "};
+    const std::string_view level = kLevels[std::clamp(line->level, 0, 2)];
+    ScriptOutput::WriteText(fmt::format("{}{}", level, text), ScriptOutput::ToStandardOutput);
+}
+
 /// A script's file path is where this editor keeps its own copy of the code, which means nothing to the map or to
 /// another editor: a save leaves it out, and the path is marked again afterwards.
 class WithoutScriptPaths {
@@ -151,6 +173,25 @@ private:
 };
 
 }  // namespace
+
+/// Holds a map's source folder for one editor: a second one would write its own save over the first one's, and
+/// each would take out of the folder what the other had added. The system lets go of it when the editor ends.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) : file_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (file_ < 0) throw std::runtime_error("cannot open " + folder.string());
+        if (flock(file_, LOCK_EX | LOCK_NB) != 0) {
+            close(file_);
+            throw std::runtime_error(folder.string() + " is open in another editor");
+        }
+    }
+    ~FolderLock() { close(file_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int file_;
+};
 
 fs::path StudioController::TemporaryScene() {
     return DataFolder() / SceneFolderName() / PathUtils::GameTempSceneName();
@@ -200,6 +241,7 @@ void StudioController::Start() {
         LuaFileServices::Singleton().Init();
         subscriptions_.push_back(ScriptHostHooks::Get().scriptFileMoved.Connect(LuaDebugger::ReNameFile));
         FollowBulkUploads();
+        subscriptions_.push_back(AppEventDispatcher::instance().Add(AppEventID::LogFromLogService, ShowScriptLine));
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
             // Whatever device is imitated, nothing of the area beside it shows.
@@ -214,12 +256,16 @@ void StudioController::Start() {
     }
 }
 
-void StudioController::PrepareTemporaryScene() const {
+void StudioController::PrepareTemporaryScene() {
     const std::optional<fs::path> map = OpenedMap();
     if (!map) return;
     const fs::path target = TemporaryScene();
     fs::create_directories(target.parent_path());
-    if (fs::is_directory(*map)) return PackMapFolder(*map, target);
+    if (fs::is_directory(*map)) {
+        // The editors of a team share one map through the relay, and may well open it from one folder.
+        if (!ProgramOptions::Current().coEditTeam) folderLock_ = std::make_unique<FolderLock>(*map);
+        return PackMapFolder(*map, target);
+    }
     const std::optional<Bytes> archive = ReadFile(*map);
     if (!archive) throw std::runtime_error("cannot read " + map->string());
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
@@ -288,7 +334,10 @@ void StudioController::SaveEditWorld() const {
         if (!root->IsDestroyed() && !root->GetParent()) roots.push_back(root);
     }
     for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
-        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0) {
+        // The copy of a template that the world keeps for making more, such as the weld that a script asked for
+        // first, is no part of the map.
+        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0 &&
+            !QVEntityManager::IsCachedTemplate(SERVER_OWNER, *entity)) {
             roots.push_back(entity);
         }
     }
@@ -301,11 +350,18 @@ void StudioController::SaveEditWorld() const {
     const fs::path archive = TemporaryScene();
     const std::optional<Bytes> old = ReadFile(archive);
     if (!old) throw std::runtime_error("cannot read " + archive.string());
+    // The scene names each script's source by its id; the sources themselves are the script assets of now, which
+    // hold those of the scripts made or edited since the map was opened.
+    const std::string scriptAssets = ScriptAssets::AssetFileText(coEditor_ != nullptr);
     ZipWriter updated;
-    bool withTable = false;
+    bool withTable = false, withScripts = false;
     ZipHelper::UnZip(*old, [&](const std::string& name, Bytes data) {
         // The scene is the one entry whose name has no dot.
         if (name.find('.') == std::string::npos) return updated.Add(name, scene);
+        if (name.ends_with(kScriptAssetsExtension)) {
+            withScripts = true;
+            return updated.Add(name, AsBytes(scriptAssets));
+        }
         // The language table is the server world's, which a translation run or the reviewed workbook may have changed.
         if (name.ends_with(TranslationUtils::langTableRealExtension)) {
             withTable = true;
@@ -314,6 +370,7 @@ void StudioController::SaveEditWorld() const {
         }
         updated.Add(name, data);
     });
+    if (!withScripts) updated.Add(std::string(kMapGuid) + std::string(kScriptAssetsExtension), AsBytes(scriptAssets));
     if (const auto table = withTable ? std::nullopt : TranslationUtils::RealTableText("")) {
         updated.Add(std::string(kMapGuid) + std::string(TranslationUtils::langTableRealExtension), AsBytes(*table));
     }
@@ -369,7 +426,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             std::fflush(stdout);
         }
     } catch (const std::exception& failure) {
-        console::Warning("console: {}", failure.what());
+        // The answer to a line goes where the author typed it, as what the line printed does.
+        ScriptOutput::WriteText(fmt::format("console: {}", failure.what()), ScriptOutput::ToStandardOutput);
     }
 }
 

@@ -16,6 +16,7 @@ namespace qv {
 
 class CoEditor;
 class EditMarks;
+class FolderLock;
 
 /// The editor's scene "Studio": holds the open map and drives test play. During test play this process is the room
 /// server of the map, reached through the debug room server on loopback, and every player is a further instance: a
@@ -60,7 +61,7 @@ public:
 
 private:
     /// Writes the map that the command line names where test play finds it.
-    void PrepareTemporaryScene() const;
+    void PrepareTemporaryScene();
     /// Loads the temporary scene into the server world, where the author edits it; its scripts do not run.
     void LoadEditWorld();
     /// Readies the server world for the map, which its loader or a co-editor then fills.
@@ -100,6 +101,8 @@ private:
     std::unique_ptr<CoEditor> coEditor_;
     /// Which properties a save holds.
     std::unique_ptr<EditMarks> editMarks_;
+    /// The map's source folder, which no second editor opens meanwhile.
+    std::unique_ptr<FolderLock> folderLock_;
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "core/object_model/entity_manager.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/object_model/entity_cloning.h"
@@ -218,6 +219,11 @@ bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& en
 
 bool CheckTempCache(int32_t owner, const std::string& name) {
     return FindTemplate(owner, name) != nullptr;
+}
+
+bool IsCachedTemplate(int32_t owner, const QVEntity& entity) {
+    return std::ranges::any_of(State().worlds[owner].templates,
+                               [&](const auto& named) { return named.second.Get() == &entity; });
 }
 
 std::vector<QVEntity*> GetQVEntityByCache(int32_t owner, const std::string& name) {

@@ -69,6 +69,9 @@ std::vector<GuidIndex::Entry> GetAllQVEntity(int32_t owner);
 bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity);
 /// Whether the world has a template of that name.
 bool CheckTempCache(int32_t owner, const std::string& name);
+/// Whether the entity is the top of one of the world's templates, which is registered in the world and has no parent
+/// but belongs to no scene.
+bool IsCachedTemplate(int32_t owner, const QVEntity& entity);
 /// A fresh copy of the template, its top first; empty when there is none.
 std::vector<QVEntity*> GetQVEntityByCache(int32_t owner, const std::string& name);
 

@@ -153,6 +153,8 @@ TEST(DesktopFileDialog, ARealDialogUnderAVirtualDisplayAnswersWithTheFileTyped) 
     setenv("DISPLAY", display.c_str(), 1);
     // The desktop's settings stay as they are.
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    // The virtual display has no accessibility bus, and GTK's bridge to one keeps what it found of it for ever.
+    setenv("NO_AT_BRIDGE", "1", 1);
     unsetenv("WAYLAND_DISPLAY");
     // The user: once the dialog is up, types the file's path into it and confirms.
     std::thread user([&] {

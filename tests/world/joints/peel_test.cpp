@@ -65,6 +65,17 @@ TEST_F(PeelTest, TheRestGoesToTheHomeOfTheWeldBetweenItsFirstTwoPartsWhicheverWa
     }
 }
 
+// What makes a removal from that end cheap: the rest follows its new assembly through the record that its parts and
+// welds share, so that no weld of it is written, however many parts go.
+TEST_F(PeelTest, TheRestFollowsItsAssemblyWithoutAWeldOfItBeingWritten) {
+    MakeChain(false);
+    for (int gone = 0; gone < 3; ++gone) parts_[gone]->Destroy();
+    ExpectRest(3, 3);
+    for (int i = 3; i + 1 < kParts; ++i) EXPECT_TRUE(welds_[i]->joint.SplitTreeUpdateGuid.IsShared()) << "weld " << i;
+    FixedStep();
+    FinishDestruction();
+}
+
 // The welds of the rest read their assembly's GUID from a record that they share. Files, peers, scripts and copies
 // must read and write it as the weld's own value, and a weld that is written so keeps what it was given.
 TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnValue) {
@@ -80,6 +91,8 @@ TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnVal
         return value;
     };
     EXPECT_EQ(read(joint), 7003);
+    EXPECT_EQ(Reloaded(*welds_[4]).joint.SplitTreeUpdateGuid(), 7003);
+    EXPECT_EQ(Replicated(*welds_[4]).joint.SplitTreeUpdateGuid(), 7003);
 
     QVSplitJoint& copy = MakeEntity<QVSplitJoint>();
     joint.Clone(copy.joint);
@@ -93,6 +106,43 @@ TEST_F(PeelTest, AWeldOfTheRestReadsAndWritesItsAssemblyThroughItsRowAsItsOwnVal
     parts_[2]->Destroy();
     ExpectRest(3, 3);
     EXPECT_EQ(copy.joint.SplitTreeUpdateGuid(), 7003);
+    FixedStep();
+    FinishDestruction();
+}
+
+// A weld that leaves a group without welding again keeps reading its last assembly's GUID, as the searches leave it.
+// Here that assembly is emptied by a merge and, in the same step, taken again by a group split off elsewhere, whose
+// weld a script writes with the value that it reads: when the group's first part goes, neither weld may read
+// another's assembly.
+TEST_F(PeelTest, AWeldThatLeftKeepsItsAssemblyWhenThatAssemblyIsTakenAgainAndHandedOn) {
+    std::vector<QVPart*> b, c;
+    for (int i = 0; i < 4; ++i) b.push_back(&AddPart({i * 1.0f, 0, 0}, true));
+    for (int i = 0; i < 5; ++i) c.push_back(&AddPart({i * 1.0f, 3, 0}, true));
+    std::vector<QVSplitJoint*> bWelds, cWelds;
+    for (int i = 0; i < 3; ++i) bWelds.push_back(&Weld(*b[i], *b[i + 1], 7001 + i));
+    for (int i = 0; i < 4; ++i) cWelds.push_back(&Weld(*c[i], *c[i + 1], 7101 + i));
+    FixedStep();
+    b[0]->Destroy();
+    ASSERT_EQ(AssemblyOf(*b[1])->GetGuid(), 7002);
+    QVSplitJoint& left = *bWelds[2];
+    left.SetParent(&Workspace());
+    FixedStep();
+    ASSERT_EQ(left.joint.SplitTreeUpdateGuid(), 7002);
+
+    // The merge empties 7002; the script's home sends the end of the other chain there.
+    Weld(*c[0], *b[1]);
+    cWelds[2]->joint.SplitTreeGuid.Set(7002);
+    cWelds[1]->Destroy();
+    ASSERT_EQ(AssemblyOf(*c[2])->GetGuid(), 7002);
+    const PropertyInfo& row = *cWelds[3]->joint.GetSchema().FindByName("SplitTreeUpdateGuid");
+    const int32_t same = cWelds[3]->joint.SplitTreeUpdateGuid();
+    row.Set(cWelds[3]->joint, &same);
+
+    c[2]->Destroy();
+    ASSERT_NE(AssemblyOf(*c[3]), nullptr);
+    EXPECT_EQ(AssemblyOf(*c[3])->GetGuid(), 7104);
+    EXPECT_EQ(cWelds[3]->joint.SplitTreeUpdateGuid(), 7104);
+    EXPECT_EQ(left.joint.SplitTreeUpdateGuid(), 7002);
     FixedStep();
     FinishDestruction();
 }

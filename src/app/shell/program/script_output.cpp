@@ -47,7 +47,11 @@ void ScriptOutput::Report(const ScriptLine& line, LogServiceType type) const {
             Outcome::NoteFailure(ExitCode::ScriptError, "a script failed: " + WithoutControlCharacters(problem));
         text = (isError ? "error: " : "warning: ") + problem;
     }
-    for (const std::string_view piece : SplitText(text, "\n")) write_(WithoutControlCharacters(piece));
+    WriteText(text, write_);
+}
+
+void ScriptOutput::WriteText(std::string_view text, const Writer& write) {
+    for (const std::string_view piece : SplitText(text, "\n")) write(WithoutControlCharacters(piece));
 }
 
 }  // namespace qv

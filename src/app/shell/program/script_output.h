@@ -14,6 +14,8 @@ public:
     using Writer = std::function<void(std::string_view line)>;
 
     static void ToStandardOutput(std::string_view line);
+    /// Writes a text of a script's, a line at a time, with no character that could steer the terminal.
+    static void WriteText(std::string_view text, const Writer& write);
 
     explicit ScriptOutput(Writer write);
 

@@ -84,7 +84,7 @@ std::string SaveLuaScriptToAssetForTE(const QVBaseLuaScript& script) {
     return SaveLuaScriptToAsset(script.LuaScript.LuaCode().Text());
 }
 
-void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing) {
+std::string AssetFileText(bool isTeamEditing) {
     const EventType request = isTeamEditing ? EventTypeSaveScriptToAssetForTE : EventTypeSaveScriptToAsset;
     // Where no script would answer, the table as it stands is all that there is.
     if (QVEventService::IsDelivered(request)) ClearTable();
@@ -92,6 +92,11 @@ void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing) {
 
     std::string text;
     for (const auto& [id, encoded] : Table()) text += fmt::format("{}|{}\n", id, encoded);
+    return text;
+}
+
+void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing) {
+    const std::string text = AssetFileText(isTeamEditing);
     path += kExtension;
     if (!WriteFileAtomically(path, text)) throw std::runtime_error("Cannot write " + path.string());
 }

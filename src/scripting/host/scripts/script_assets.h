@@ -27,7 +27,9 @@ std::string SaveLuaScriptToAsset(std::string_view code);
 /// The same for a script, but takes the source from the editing team's file if there is one.
 std::string SaveLuaScriptToAssetForTE(const QVBaseLuaScript& script);
 
-/// In the editor: has every script enter its source anew, and writes the table to `path` + ".script".
+/// In the editor: has every script enter its source anew, and gives the table as a ".script" file holds it.
+std::string AssetFileText(bool isTeamEditing);
+/// The same, written to `path` + ".script".
 /// Throws std::runtime_error if that fails; the old file is then untouched.
 void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing);
 

@@ -47,6 +47,9 @@ void QVSplitJointComponent::Describe(Schema<QVSplitJointComponent>& s) {
     s.Field("SplitTreeUpdateGuid", Key{8}, &Self::keptUpdateGuid_)
         .Getter([](const Self& self) { return self.SplitTreeUpdateGuid(); })
         .Setter([](Self& self, int32_t guid) {
+            // One that stops sharing its assembly's record changes what the record's holders come to, even with the
+            // value that it read.
+            if (self.SplitTreeUpdateGuid.IsShared()) WeldGraph::NoteChange();
             self.SplitTreeUpdateGuid.Unshare();
             self.keptUpdateGuid_.Assign(guid);
         })

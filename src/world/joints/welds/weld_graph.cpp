@@ -400,6 +400,9 @@ void RememberMoved(QVSplitParent& assembly, const Group& group) {
     }
     // They are the assembly's welds, and no others are.
     if (order.welds.size() != tree.WeldCount()) return;
+    // Only the group's parts may read the record: a weld that left an assembly that has been emptied and taken again
+    // still reads it, and would follow it wherever the record is handed on.
+    if (assembly.RecordHolders() != static_cast<long>(group.size())) return;
     // From now on they read the assembly's GUID from its record, so that the rest of them can follow it in one step.
     const std::shared_ptr<AssemblyRecord>& record = assembly.Record();
     order.sharesRecord = true;
