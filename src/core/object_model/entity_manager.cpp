@@ -123,6 +123,7 @@ Registry& State() {
 }
 
 uint64_t guidChanges = 0;
+uint64_t guidReassignments = 0;
 
 uint32_t InterestBit(ScriptInterest kind) {
     return kind >= QV_EVENT_OnObjChildAdded && kind <= QV_EVENT_CLEAR_REFERENCE ? 1u << kind : 0;
@@ -160,19 +161,31 @@ namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
-    if (QVEntity* before = world.byGuid.Find(guid); before && before != &entity) ValidityWatch::Notify(*before, false);
+    if (QVEntity* before = world.byGuid.Find(guid); before && before != &entity) {
+        ValidityWatch::Notify(*before, false);
+        ++guidReassignments;
+    }
     ValidityWatch::Notify(entity, true);
     world.byGuid.Set(guid, &entity);
     ++guidChanges;
     MapBudget::NoteEntity(entity);
 }
 
-void RemoveQVEntity(int32_t guid, int32_t owner) {
+namespace {
+
+void Forget(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
     if (const QVEntity* leaving = world.byGuid.Find(guid)) ValidityWatch::Notify(*leaving, false);
     world.byGuid.Remove(guid);
     ++guidChanges;
     MapBudget::ForgetEntity(owner, guid);
+}
+
+}  // namespace
+
+void RemoveQVEntity(int32_t guid, int32_t owner) {
+    Forget(guid, owner);
+    ++guidReassignments;
 }
 
 void Reserve(int32_t owner, size_t count) {
@@ -184,6 +197,10 @@ void Reserve(int32_t owner, size_t count) {
 
 uint64_t GuidChanges() {
     return guidChanges;
+}
+
+uint64_t GuidReassignments() {
+    return guidReassignments;
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {
@@ -279,6 +296,7 @@ void ClearAllQVEntity() {
     DestroyEverything();
     state.worlds = {};
     ++guidChanges;
+    ++guidReassignments;
     state.delayRemoveRigidbody = {};
     state.dirtySplitParents = {};
     state.curSceneType = SERVER_OWNER;
@@ -299,7 +317,10 @@ void Retire(QVEntity& entity) {
     Registry& state = State();
     // During a teardown the others still look it up; the maps are emptied as a whole afterwards.
     if (!CoreFunction::IsDestroyAlling && GetQVEntityByGuid(entity.GetGuid(), entity.owner) == &entity) {
-        RemoveQVEntity(entity.GetGuid(), entity.owner);
+        // A destroyed entity's handles have expired already, so what was kept of it by handle fails its own check.
+        const bool isExpired = entity.GetHandleId() == HandleId{};
+        Forget(entity.GetGuid(), entity.owner);
+        if (!isExpired) ++guidReassignments;
     }
     if (std::unique_ptr<QVEntity> owned = state.owned.Release(entity)) FreeAtEndOfFrame(std::move(owned));
 }

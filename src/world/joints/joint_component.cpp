@@ -64,11 +64,15 @@ QVJoint& QVJointComponent::Joint() const {
 }
 
 QVScenePrimitive* QVJointComponent::ParentPart() const {
-    return dynamic_cast<QVScenePrimitive*>(Entity().GetParent());
+    const int32_t guid = Entity().GoTree.Parent();
+    if (QVScenePrimitive* known = knownParent_.Get(guid, Entity().owner)) return known;
+    auto* parent = dynamic_cast<QVScenePrimitive*>(Entity().GetParent());
+    if (parent) knownParent_.Keep(guid, Entity().owner, parent);
+    return parent;
 }
 
 QVScenePrimitive* QVJointComponent::TargetPart() const {
-    return Entity().Resolve<QVScenePrimitive>(ConnectedTarget());
+    return knownTarget_.Resolve(Entity(), ConnectedTarget());
 }
 
 void QVJointComponent::SetGoTreeId(int32_t guid) {

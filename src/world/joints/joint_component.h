@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/object_model/component.h"
+#include "core/object_model/known_entity.h"
 #include "engine/math/vector3.h"
 #include "engine/physics/body.h"
 #include "engine/physics/joint.h"
@@ -146,6 +147,9 @@ private:
     void OnJointAxis();
 
     Handle<physics::Joint> engineJoint_;
+    /// What ParentPart and TargetPart last found, so that a search along welds need not ask the world's table again.
+    mutable KnownEntity<QVScenePrimitive> knownParent_;
+    mutable KnownEntity<QVScenePrimitive> knownTarget_;
 };
 
 }  // namespace qv

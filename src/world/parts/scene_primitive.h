@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/object_model/deferred_component.h"
+#include "core/object_model/known_entity.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
 #include "world/parts/assembly_record.h"
@@ -97,6 +98,10 @@ public:
         /// The GUIDs of the welds under this part, and of those that aim at it.
         std::vector<int32_t> mainSplitJoints;
         std::vector<int32_t> connectSplitJoints;
+        /// What the GUIDs of those two lists named when they were last looked up, place by place, for a search that
+        /// follows them. The lists are edited in place, so an entry answers only for the GUID that it was kept for.
+        mutable KnownPlaces<QVEntity> knownMainSplitJoints;
+        mutable KnownPlaces<QVEntity> knownConnectSplitJoints;
         /// The joints of any kind that aim at it.
         std::vector<Handle<JointEntity>> connectJointGoTreeIds;
         /// Its role in its avatar, such as "Head".
@@ -110,6 +115,8 @@ public:
     }
     /// The lists to change, made on first use.
     Links& EditLinks();
+    /// The lists, or null while the part has none.
+    const Links* FindLinks() const { return links_.get(); }
 
     /// Whether some weld ties it to a valid part.
     bool HasValidSplitJoint() const;

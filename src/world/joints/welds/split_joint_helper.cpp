@@ -319,6 +319,8 @@ bool SetSplitTree(QVSplitJoint& weld) {
 
     (own ? SortInsertAbsent : Append)(parent->EditLinks().mainSplitJoints, weld.GetGuid());
     (other ? SortInsertAbsent : Append)(target->EditLinks().connectSplitJoints, weld.GetGuid());
+    WeldGraph::KnowListed(*parent, weld.GetGuid());
+    WeldGraph::KnowListed(*target, weld.GetGuid());
     if (!own) Join(*parent, *assembly, weld);
     if (!other) Join(*target, *assembly, weld);
     if (own && other && own != other) Merge(*own, *other);

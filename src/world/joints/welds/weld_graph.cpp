@@ -8,6 +8,7 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/known_entity.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/validity_watch.h"
 #include "engine/scene/node_links.h"
@@ -66,21 +67,44 @@ private:
     size_t next_ = 0;
 };
 
+using KnownWelds = KnownPlaces<QVEntity>;
+
+/// The entity that the GUID at that place of one of the part's weld lists names: what the list keeps beside it while
+/// that holds, else a look-up, which the list keeps from then on.
+QVEntity* WeldAt(const QVScenePrimitive& part, KnownWelds& known, size_t place, int32_t guid, RecentLookups& lookups) {
+    if (const KnownEntity<QVEntity>* kept = known.Find(place)) {
+        if (QVEntity* weld = kept->Get(guid, part.owner)) return weld;
+    }
+    QVEntity* weld = lookups.Resolve<QVEntity>(part, guid);
+    if (weld) known.At(place).Keep(guid, part.owner, weld);
+    return weld;
+}
+
 /// Appends the awake parts at the other ends of its welds, and, when asked, the welds that hang on it.
 void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
                       std::vector<QVSplitJoint*>* hanging, RecentLookups& lookups) {
-    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd, bool keep) {
-        for (const int32_t guid : welds) {
-            QVSplitJoint* entity = lookups.Resolve<QVSplitJoint>(part, guid);
+    const QVScenePrimitive::Links* links = part.FindLinks();
+    if (!links) return;
+    const auto follow = [&](const std::vector<int32_t>& welds, KnownWelds& known, bool isMain, bool keep) {
+        for (size_t place = 0; place < welds.size(); ++place) {
+            const int32_t guid = welds[place];
+            auto* entity = EntityCast<QVSplitJoint>(WeldAt(part, known, place, guid, lookups));
             if (keep) hanging->push_back(entity);
-            const std::optional<SplitJointInfo> weld = Counted(part, guid, entity);
-            auto* neighbour = weld ? lookups.Resolve<QVScenePrimitive>(part, *weld.*farEnd) : nullptr;
+            QVScenePrimitive* neighbour = nullptr;
+            if (IsValid(entity) && entity->owner == part.owner) {
+                // An awake weld of this world: its ends as it last found them, which is what the table gives.
+                if (!entity->joint.hasLeft)
+                    neighbour = isMain ? entity->joint.TargetPart() : entity->joint.ParentPart();
+            } else if (const std::optional<SplitJointInfo> weld = Counted(part, guid, entity)) {
+                const int32_t farEnd = isMain ? weld->tarGuid : weld->parentGuid;
+                neighbour = lookups.Resolve<QVScenePrimitive>(part, farEnd);
+            }
             // A weld that has been moved onto its own target holds nothing.
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
-    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid, hanging != nullptr);
-    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid, false);
+    follow(links->mainSplitJoints, links->knownMainSplitJoints, true, hanging != nullptr);
+    follow(links->connectSplitJoints, links->knownConnectSplitJoints, false, false);
 }
 
 void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
@@ -231,6 +255,22 @@ bool IsHeld(const QVScenePrimitive& part) {
     std::vector<QVScenePrimitive*> neighbours;
     AppendNeighbours(part, neighbours, nullptr);
     return !neighbours.empty();
+}
+
+void KnowListed(const QVScenePrimitive& part, int32_t weldGuid) {
+    const QVScenePrimitive::Links* links = part.FindLinks();
+    if (!links) return;
+    const auto know = [&](const std::vector<int32_t>& welds, KnownWelds& known) {
+        const auto found = std::ranges::find(welds, weldGuid);
+        if (found == welds.end()) return;
+        const auto place = static_cast<size_t>(found - welds.begin());
+        // A list that has grown by this weld alone keeps what it knows of the others at their new places.
+        if (known.size() + 1 == welds.size()) known.InsertAt(place);
+        RecentLookups lookups;
+        WeldAt(part, known, place, weldGuid, lookups);
+    };
+    know(links->mainSplitJoints, links->knownMainSplitJoints);
+    know(links->connectSplitJoints, links->knownConnectSplitJoints);
 }
 
 std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {

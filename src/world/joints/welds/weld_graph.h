@@ -60,6 +60,10 @@ Group FindAssembledGroup(QVScenePrimitive& from);
 /// Whether some weld holds the part.
 bool IsHeld(const QVScenePrimitive& part);
 
+/// Keeps beside the weld's place in the part's lists what its GUID names, for the searches that follow it: a weld
+/// that has just been listed, whose place a search would otherwise first look up in the world's table.
+void KnowListed(const QVScenePrimitive& part, int32_t weldGuid);
+
 struct Destination {
     int32_t guid = 0;
     bool isCreateByServer = false;
