@@ -67,6 +67,44 @@ class LobbyMapsTest(unittest.TestCase):
         self.assertEqual([guid for _, guid in packed], list(range(8, 8 + len(others))))
 
 
+class RoomLostWhileLoadingTest(unittest.TestCase):
+    """A room server that dies before its clients have loaded, as one whose script runs too long does."""
+
+    class Ended:
+        ended = True
+        popen = argparse.Namespace(returncode=1)
+
+        @staticmethod
+        def how_it_ended():
+            return "server: Script Time out and will quit"
+
+    class Running:
+        ended = False
+
+    class Group:
+        def __init__(self, processes):
+            self.processes = processes
+
+        def pump_until(self, condition, _seconds):
+            return condition()
+
+    def test_the_load_is_not_waited_for_once_the_room_server_has_died(self):
+        launcher = load_launcher()
+        options = argparse.Namespace(players=1, headless=False, language=None, screenshot=None, local=True, join=None,
+                                     lobby=False, dressing_room=False)
+        game = launcher.Game(options, Path("."))
+        game.room_server = self.Ended()
+        client = self.Running()
+        game.start = lambda *_, **__: client
+        game.group = self.Group([game.room_server, client])
+        # The client's dialogue stays open: the run waits for it to be closed and then names the server.
+        game.open_clients([])
+        self.assertFalse(game.is_over())
+        client.ended, client.popen = True, argparse.Namespace(returncode=6)
+        with self.assertRaisesRegex(launcher.Failure, "^server: Script Time out"):
+            game.is_over()
+
+
 class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))

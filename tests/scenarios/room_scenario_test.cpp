@@ -460,6 +460,34 @@ TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {
     EXPECT_TRUE(bob.WaitForOutput("the crate is the server's")) << bob.Output() << bob.Errors();
 }
 
+TEST_F(RoomScenario, AClientScriptThatNeverReturnsIsStoppedWithItsErrorAndThePlayGoesOn) {
+    OpenRoom("", R"(
+World.Players.ChildAdded:Connect(function(player) print(player.NickName .. " came") end)
+print("looping")
+while true do end
+)");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("script timeout")) << ann.Output() << ann.Errors() << server.Errors();
+    EXPECT_THAT(ann.Output(), testing::HasSubstr("error: client/main.lua:4: script timeout"));
+    ASSERT_TRUE(ann.WaitForErrors("quovale: the map has loaded")) << ann.Errors();
+    test::Process bob = Client("bob");
+    EXPECT_TRUE(ann.WaitForOutput("bob came")) << ann.Output() << ann.Errors();
+    // Bob's copy of the script is stuck too; the room is not.
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(RoomScenario, AServerScriptThatNeverReturnsEndsTheRoomAndItsClientsAreTold) {
+    OpenRoom("print('looping') while true do end", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    EXPECT_EQ(server.Wait(std::chrono::seconds(120)), 1) << server.Errors();
+    EXPECT_THAT(server.Errors(), testing::HasSubstr("Script Time out and will quit. And quene count is 0, in "
+                                                    "server/main.lua:1"));
+    EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6) << ann.Errors();
+    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_02"));
+}
+
 TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
     std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
     // What does not move, in tree order. Players differ in their cameras, and every avatar is someone's.

@@ -317,7 +317,10 @@ class Game:
             extra = {"QUOVALE_TOKEN": self.sign_up(f"player{number}")} if signed_up else {}
             self.clients.append(self.start(f"client {number}", "quovale", arguments, extra=extra))
         if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
-            self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
+            # A room server that dies while they load, as one does whose script runs too long, leaves each client
+            # with its dialogue: the run then waits for them to be closed, and names the server.
+            self.wait_for(lambda: self.is_room_lost() or all(c in self.loaded or c.ended for c in self.clients),
+                          "a client did not load the map")
 
     def account_prefix(self):
         """The host's players are player1, player2...; those who join name themselves after their machine."""
@@ -357,15 +360,19 @@ class Game:
 
     def is_over(self):
         clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
-        # A room server that dies under its players: each client says so in its dialogue, and the run ends, naming
-        # the server, once they have all been closed.
-        room_lost = self.room_server is not None and self.room_server.ended and self.clients and not clients_ended
+        room_lost = self.is_room_lost()
         for process in self.group.processes:
             if process.ended and (process.popen.returncode != 0 or process in self.services):
                 if room_lost and (process is self.room_server or process in self.clients):
                     continue
                 raise Failure(process.how_it_ended())
         return self.interrupted or clients_ended
+
+    def is_room_lost(self):
+        """A room server that has died under its players: each client says so in its dialogue, and the run ends,
+        naming the server, once they have all been closed."""
+        clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
+        return self.room_server is not None and self.room_server.ended and bool(self.clients) and not clients_ended
 
     def wait(self, condition, seconds):
         limit = float("inf") if seconds is None else seconds
