@@ -1,30 +1,42 @@
+-- What the backend's answer reads as.
+local function answer(text)
+    return { ReadProtoBuffer = function() return text end }
+end
+
+-- The network module, loaded afresh over the globals that it reaches.
+local function loadNetwork(globals)
+    package.loaded["Logic.Network"] = nil
+    package.loaded.pb = { enum = function() return 0 end }
+    for name, value in pairs(globals) do _G[name] = value end
+    require("Logic.Network")
+    return _G.Network
+end
+
+-- Takes those globals away again, with the module.
+local function unloadNetwork(names)
+    for _, name in ipairs(names) do _G[name] = nil end
+    _G.Network, package.loaded.pb = nil, nil
+end
+
 -- The application's login to the chat, before a game or the lobby: whatever the backend answers, the login goes on,
 -- with the chat's credentials or without any.
 
 describe("the chat's login", function()
     local AppConst, Network, request, warnings, went
 
-    local function answer(text)
-        return { ReadProtoBuffer = function() return text end }
-    end
-
     before_each(function()
-        package.loaded["Logic.Network"] = nil
-        package.loaded.pb = { enum = function() return 0 end }
         AppConst = { IMServerUrl = "127.0.0.1:1883", GatewayUrl = "http://gateway/", UserId = "ann b", Token = "t&k",
             IMUserId = "earlier", IMClientId = "earlier-1", IMToken = "earlier's" }
         request, warnings, went = nil, {}, 0
-        _G.Luvrak = { AppConst = AppConst, Util = { LogWarning = function(text) warnings[#warnings + 1] = text end } }
-        _G.NetworkManager = { Instance = { wwwRequest = function(_, url, callback, errorCallback)
-            request = { url = url, callback = callback, errorCallback = errorCallback }
-        end } }
-        require("Logic.Network")
-        Network = _G.Network
+        Network = loadNetwork({
+            Luvrak = { AppConst = AppConst, Util = { LogWarning = function(text) warnings[#warnings + 1] = text end } },
+            NetworkManager = { Instance = { wwwRequest = function(_, url, callback, errorCallback)
+                request = { url = url, callback = callback, errorCallback = errorCallback }
+            end } },
+        })
     end)
 
-    after_each(function()
-        _G.Network, _G.Luvrak, _G.NetworkManager, package.loaded.pb = nil, nil, nil, nil
-    end)
+    after_each(function() unloadNetwork({ "Luvrak", "NetworkManager" }) end)
 
     local function login()
         Network.RequestChatLogin(function() went = went + 1 end)
@@ -67,26 +79,18 @@ end)
 describe("the password sign-in", function()
     local Network, posts, shown, tokens
 
-    local function answer(text)
-        return { ReadProtoBuffer = function() return text end }
-    end
-
     before_each(function()
-        package.loaded["Logic.Network"] = nil
-        package.loaded.pb = { enum = function() return 0 end }
         posts, shown, tokens = {}, {}, {}
-        _G.Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = {} }
-        _G.NetworkManager = { Instance = { wwwPost = function(_, url, body, callback, errorCallback)
-            posts[#posts + 1] = { url = url, body = body, callback = callback, errorCallback = errorCallback }
-        end } }
-        _G.PopupwindowPanelCtrl = { ShowMessage = function(text) shown[#shown + 1] = text end }
-        require("Logic.Network")
-        Network = _G.Network
+        Network = loadNetwork({
+            Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = {} },
+            NetworkManager = { Instance = { wwwPost = function(_, url, body, callback, errorCallback)
+                posts[#posts + 1] = { url = url, body = body, callback = callback, errorCallback = errorCallback }
+            end } },
+            PopupwindowPanelCtrl = { ShowMessage = function(text) shown[#shown + 1] = text end },
+        })
     end)
 
-    after_each(function()
-        _G.Network, _G.Luvrak, _G.NetworkManager, _G.PopupwindowPanelCtrl, package.loaded.pb = nil, nil, nil, nil, nil
-    end)
+    after_each(function() unloadNetwork({ "Luvrak", "NetworkManager", "PopupwindowPanelCtrl" }) end)
 
     local function signIn()
         Network.SignIn("ann", "secret", function(token) tokens[#tokens + 1] = token end)

@@ -76,11 +76,7 @@ void LocalRoom::Start(int32_t playerUid) {
 
     ClientNetworkService& connection = ClientNetworkService::Singleton();
     ServerState& state = ServerState::Instance();
-    state.MapFileName = connection.MapFileName;
-    state.MapName = connection.MapName;
-    state.MapMD5 = connection.MapMD5;
-    state.MapGuid = connection.MapGuid;
-    state.MapAccount = connection.MapAccount;
+    static_cast<PlayedMap&>(state) = connection;
     state.runPhysics = false;
     state.ServerStatus = PhysicServerStatus::LoadSceneBegin;
 

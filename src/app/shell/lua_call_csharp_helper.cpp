@@ -34,12 +34,12 @@ void StoreRoom(const MatchInfo& match) {
     room.ServerIp = options.roomIp.empty() ? match.serverIp : options.roomIp;
     room.ServerPort = options.roomPort == 0 ? match.serverPort : options.roomPort;
     room.RoomId = match.roomId;
-    room.MapFileName = match.mapFileName;
-    room.MapName = match.mapMame;
-    room.MapMD5 = match.mapFileMd5;
-    room.MapGuid = std::to_string(match.mapGuid);
+    static_cast<PlayedMap&>(room) = {.MapFileName = match.mapFileName,
+                                     .MapName = match.mapMame,
+                                     .MapMD5 = match.mapFileMd5,
+                                     .MapGuid = std::to_string(match.mapGuid),
+                                     .MapAccount = match.authorAccount};
     room.matchTimeStamp = match.matchTimeStamp;
-    room.MapAccount = match.authorAccount;
 }
 
 void StoreMatch(const MatchInfo& match, const std::string& playerGuid) {
@@ -106,11 +106,11 @@ void ChangeGameStateToLocalGameWorld(const LocalGame& game) {
     LogService::Log("Local game uId={0},account={1},nickName={2},mapFilename={3},sceneName={4},md5={5},MapGuid={6}",
                     game.uId, game.account, game.nickName, game.mapFilename, game.sceneName, game.md5, game.mapGuid);
     ClientNetworkService& room = ClientNetworkService::Singleton();
-    room.MapFileName = game.mapFilename;
-    room.MapName = game.sceneName;
-    room.MapMD5 = game.md5;
-    room.MapGuid = game.mapGuid;
-    room.MapAccount = game.mapAccount;
+    static_cast<PlayedMap&>(room) = {.MapFileName = game.mapFilename,
+                                     .MapName = game.sceneName,
+                                     .MapMD5 = game.md5,
+                                     .MapGuid = game.mapGuid,
+                                     .MapAccount = game.mapAccount};
     if (!AppConst().isDependent) PlatformGameController::EndSystem();
 
     const auto& suit = game.playerSuitItem.SuitItem;

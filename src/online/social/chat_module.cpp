@@ -94,9 +94,8 @@ void DeclareSocialEvents() {
         {kPlayerInfoFound, "GetPlayerInfo", false, "profile",
          "framework only: the profile that GetPlayerInfo asked for by IM id arrived"},
         {kChatMessageReceived, "OnNewChatMessage", false, "sender's IM id, text, type, room",
-         "framework only: a chat message arrived; type 1 is text and 12 an invitation to a map, and room is empty for "
-         "a "
-         "private one"},
+         "framework only: a chat message arrived; type 1 is text and 12 an invitation to a map, and room is empty "
+         "for a private one"},
         {kFriendListChanged, "OnFriendListReflesh", false, "friends",
          "framework only: the friend list arrived, or a friend was removed from it"},
         {kRecordLimitAnswered, "__Mobile_Phone_QueryRecordLimit", false, "answer",

@@ -1,4 +1,4 @@
-#include "app/shell/shell_test.h"
+#include "app/shell/login_client.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -27,19 +27,8 @@ namespace qv {
 namespace {
 
 /// A client in this process that signs in, chooses maps in the lobby and leaves them by its menus, as a player does.
-class LobbyGame : public test::ShellTest {
+class LobbyGame : public test::LoginClient {
 protected:
-    LobbyGame() { options.lobby = true; }
-
-    template <class View>
-    static View* Shown() {
-        UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
-        View* view = handle ? handle->GetNode().GetComponentInChildren<View>() : nullptr;
-        return view;
-    }
-
-    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
-
     static void Key(input::KeyCode key) { test::TapKey(key); }
 
     /// Waits for the lobby's list and clicks the map of that name.
@@ -71,8 +60,7 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
     backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
 
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     LoginView& login = *Shown<LoginView>();
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
@@ -121,10 +109,8 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
     Write("config/server_cfg.json", backend.RoomServerConfig());
     backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_NO_FATAL_FAILURE(EnterFromTheLobby("Crates"));
     ASSERT_NO_FATAL_FAILURE(WaitUntilEntered());
@@ -149,13 +135,10 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
 }
 
 TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     backend.server.Override("match/maps", {.status = backend::Reply::kServerError});
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
 
     NetWorkTip* tip = nullptr;
@@ -177,14 +160,11 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
 }
 
 TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     backend.server.Override("account/signIn", {.status = backend::Reply::kServerError});
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Node& login = Shown<LoginView>()->GetNode();
-    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
 
     PopupPanel* popup = nullptr;
@@ -209,12 +189,9 @@ TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
 }
 
 TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLogin) {
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    PublishCrates();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -230,8 +207,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
     if (QVAvatar* left = dressed.Get()) left->Destroy();
 
     // Another name signs in to the same lobby.
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("bob");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("bob's secret");
+    Type("bob", "bob's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -239,8 +215,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
 
 TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
     const auto picture = [&](const std::string& name) {
         test::StepFrames(2);
@@ -250,8 +225,7 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
         return test::Brightness(test::PixelAt(shot, node));
     };
 
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Node& login = Shown<LoginView>()->GetNode();
     login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
@@ -271,13 +245,10 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
 
 TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgain) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
     const auto rowsAre = [](size_t count) {
         return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
@@ -330,8 +301,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
 
 TEST_F(LobbyGame, AClientStoppedAtTheLoginWritesItsLastFrame) {
     options.screenshot = dataFolder / "login.png";
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     test::StepFrames(2);
     Outcome::RequestStop();
     ASSERT_TRUE(test::StepUntil(FrameLoop::IsQuitting)) << log.Text();
@@ -345,11 +315,9 @@ TEST_F(LobbyGame, AClientStoppedAtTheLoginWritesItsLastFrame) {
 
 TEST_F(LobbyGame, TheLoginsMessagesDrawOverItsFormAtEverySizeAndLeaveItWorking) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({960, 540}));
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     ASSERT_TRUE(backend.accounts.SignUp("ann", "ann's secret"));
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Node& login = Shown<LoginView>()->GetNode();
     Node& name = *login.Find("Body/Name");
     const auto signInAs = [&](const std::string& account, const std::string& password) {

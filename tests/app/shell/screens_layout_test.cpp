@@ -2,8 +2,8 @@
 
 #include "app/chat/chat_panel.h"
 #include "app/chat/friends_panel.h"
+#include "app/shell/login_client.h"
 #include "app/shell/screen_overlaps.h"
-#include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -32,20 +32,11 @@ constexpr Vector2Int kScreens[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340,
 
 /// A client in this process that goes through every screen of a player's way, from the login into a game and its
 /// menus, and lays each out at every size.
-class ScreensLayout : public test::ShellTest {
+class ScreensLayout : public test::LoginClient {
 protected:
-    ScreensLayout() { options.lobby = true; }
     ~ScreensLayout() override { ui::Canvas::SetScreenSize({1280, 720}); }
 
-    template <class View>
-    static View* Shown() {
-        UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
-        return handle ? handle->GetNode().GetComponentInChildren<View>() : nullptr;
-    }
-
     static Node& Interface() { return UIGameObjectHandle::Instance()->GetNode(); }
-
-    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
     /// What overlaps on the screen of that name, at each size, with the roots' items checked against each other.
     static void ExpectNoOverlaps(const std::string& screen, std::initializer_list<Node*> roots) {
@@ -103,8 +94,7 @@ protected:
 };
 
 TEST_F(ScreensLayout, EveryBuiltInTemplateLaysOutAloneWithoutOverlapsAtEverySize) {
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Shown<LoginView>()->GetNode().SetActive(false);
     const std::filesystem::path folder =
         std::filesystem::path(QV_SAMPLE_MAP).parent_path().parent_path() / "builtin/UIPrefabs";
@@ -122,11 +112,9 @@ TEST_F(ScreensLayout, EveryBuiltInTemplateLaysOutAloneWithoutOverlapsAtEverySize
 }
 
 TEST_F(ScreensLayout, WhatTheLoginSaysOfAMissingOrRefusedSignInLiesOverItAndThenTheLoginSignsIn) {
-    Write("map/client/main.lua", "print('entered')");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    PublishCrates();
     ASSERT_TRUE(backend.accounts.SignUp("ann", "ann's secret"));
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Node& login = Shown<LoginView>()->GetNode();
     const auto signInAs = [&](const std::string& name, const std::string& password) {
         login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
@@ -180,8 +168,7 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
     backend.Publish({.mapId = 2, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
 
-    Start();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     ExpectNoOverlaps("the login", {&Interface()});
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_TRUE(test::StepUntil(

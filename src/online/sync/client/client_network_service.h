@@ -9,6 +9,7 @@
 #include "engine/scene/signal.h"
 #include "net/room/network_session.h"
 #include "online/sync/client/ping_meter.h"
+#include "online/sync/played_map.h"
 
 namespace qv {
 
@@ -19,10 +20,11 @@ struct SCLeaveRoom;
 struct SuitItem;
 }  // namespace proto
 
-/// A client's one connection to the server of its room. Whoever enters a game fills in the public fields; the world's
+/// A client's one connection to the server of its room, and the map that it plays there. Whoever enters a game fills
+/// in the public fields; the world's
 /// controller then calls Initialize, Update in each frame, and Cleanup. It never reconnects by itself, and reports
 /// through client_room_hooks.h.
-class ClientNetworkService {
+class ClientNetworkService : public PlayedMap {
 public:
     enum class ConnectedState : int32_t { Unknown, Connecting, Connected, Disconnecting, Disconnected, Closed };
 
@@ -58,7 +60,7 @@ public:
     /// The account under which the player enters.
     std::string PlayerGuid;
     uint64_t RoomId = 0;
-    std::string MapFileName, MapName, MapMD5, MapGuid, MapAccount, sign;
+    std::string sign;
     bool IsReconnect = false;
     uint32_t matchTimeStamp = 0;
     MatchInfo matchInfo;

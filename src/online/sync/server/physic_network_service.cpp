@@ -75,12 +75,12 @@ void PhysicNetworkService::TakeRoom(const proto::M2P_RespRoomInfo& room) {
         room.gameGuid);
 
     ServerState& state = ServerState::Instance();
-    state.MapGuid = std::to_string(room.mapGuid);
+    static_cast<PlayedMap&>(state) = {.MapFileName = room.mapFileName,
+                                      .MapName = room.mapName,
+                                      .MapMD5 = room.mapFileMd5,
+                                      .MapGuid = std::to_string(room.mapGuid),
+                                      .MapAccount = room.authorAccount};
     state.RoomGuid = room.roomId;
-    state.MapFileName = room.mapFileName;
-    state.MapName = room.mapName;
-    state.MapMD5 = room.mapFileMd5;
-    state.MapAccount = room.authorAccount;
     state.GameId = static_cast<uint64_t>(room.gameGuid);
     state.ServerStatus = PhysicServerStatus::LoadSceneBegin;
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "online/sync/played_map.h"
+
 namespace qv {
 
 enum class PhysicServerStatus : int32_t {
@@ -16,16 +18,11 @@ enum class PhysicServerStatus : int32_t {
     FightEnd = 6,
 };
 
-/// The one room that this process serves.
-struct ServerState {
+/// The one room that this process serves, and the map that it plays.
+struct ServerState : PlayedMap {
     static ServerState& Instance();
 
     PhysicServerStatus ServerStatus = PhysicServerStatus::Idle;
-    /// In decimal.
-    std::string MapGuid;
-    std::string MapFileName, MapName, MapMD5;
-    /// The map's author.
-    std::string MapAccount;
     uint64_t RoomGuid = 0;
     uint64_t GameId = 0;
     /// Set by the first player's entry. Until then the world is not simulated.
