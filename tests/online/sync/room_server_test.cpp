@@ -132,10 +132,7 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     const uint32_t annConnection = Slots().FindByAccount("ann")->conv;
     // Another room of the same map, served elsewhere, where eve and mallory hold seats too.
     const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
-    {
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms().at(otherRoom).address = "127.0.0.1:1";
-    }
+    backend.rooms.Rooms()->at(otherRoom).address = "127.0.0.1:1";
     const std::string eveToken = Seat("eve", otherRoom).token;
     const std::string signForOtherRoom = Seat("mallory", otherRoom).sign;
 
