@@ -49,7 +49,7 @@ Backend::Backend(const Options& options)
       activityGoods(server),
       textFilter(server, initKey),
       fonts(server),
-      translation(server),
+      translation(server, options.translationAccount),
       speech(AddressOf(options, kSpeechPort)),
       transfer(server),
       coEdit(AddressOf(options, kCoEditPort)),
