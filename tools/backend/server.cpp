@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/base/console.h"
 
@@ -249,6 +250,10 @@ Reply Server::Handle(const Request& request) {
     } catch (const DecodeError& error) {
         console::Warning("Backend: bad request for {}: {}", request.path, error.what());
         return {Reply::kBadRequest};
+    } catch (const nlohmann::json::exception& error) {
+        // A posted object whose members are not of the types asked for, such as a number for a name.
+        console::Warning("Backend: bad request for {}: {}", request.path, error.what());
+        return {Reply::kBadRequest, fmt::format("The request is not understood: {}", error.what()), "text/plain"};
     } catch (const std::exception& error) {
         console::Error("Backend: {} failed: {}", request.path, error.what());
         return {Reply::kServerError};

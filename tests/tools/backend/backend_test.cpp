@@ -305,6 +305,15 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
     EXPECT_EQ(post("account/signUp", std::string(64, 'a'), "secret").value("code", 0), 1) << "the longest name";
 }
 
+TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
+    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    }
+}
+
 TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     const auto set = [&](int depth) {
         const std::string value = std::string(depth, '[') + std::string(depth, ']');
