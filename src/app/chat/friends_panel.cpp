@@ -14,6 +14,7 @@
 #include "online/social/friends.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
+#include "ui/widgets/input_field_focus_listener.h"
 
 namespace qv {
 namespace {
@@ -89,6 +90,7 @@ void FriendsPanel::Start() {
         }));
     }
     if (field) {
+        InputFieldExtend::HoldKeyBindings(*field);
         listening_.push_back(field->onSubmit.Connect([this, field](const std::string& code) {
             Apply(code);
             field->SetText("");
@@ -103,6 +105,10 @@ void FriendsPanel::OnEnable() {
     // What was listed while the panel was hidden may be old.
     ScriptApiHelper::FriendList(true);
     ScriptApiHelper::FriendListApplyed("0", true);
+}
+
+void FriendsPanel::OnDisable() {
+    if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kCodeField)) InputFieldExtend::ReleaseKeyBindings(*field);
 }
 
 void FriendsPanel::Update() {
