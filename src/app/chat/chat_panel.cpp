@@ -7,6 +7,7 @@
 
 #include "app/chat/friends_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/helpers/language_utils.h"
 #include "engine/base/unicode.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
@@ -30,6 +31,27 @@ constexpr const char* kInvitation = "Invitation";
 /// An invitation to a map, whose payload is the inviter's `FriendInviteInfo`.
 constexpr int32_t kInvitationType = 12;
 
+/// The panel's words, by their rows in the table of the program's texts.
+enum Word : int32_t {
+    kPlaceholderWord = 260001,
+    kSendWord,
+    kFriendsWord,
+    kJoinWord,
+    kLostWord,
+    kBackWord,
+    kNotSentWord,
+    kJoiningWord,
+    kToYouWord,
+    kInvitesWord,
+    kAMapWord,
+};
+
+/// In the player's language; in English where the table lacks the row.
+std::string InWords(Word word, const char* english) {
+    std::string text = LanguageUtils::GetLanguage(word);
+    return text.empty() ? english : text;
+}
+
 /// The map and room that an invitation names, if it names both.
 std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
     const nlohmann::json parsed = nlohmann::json::parse(content, nullptr, false);
@@ -47,7 +69,8 @@ std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
 std::string InvitationText(const ChatMessage& message) {
     const auto invitation = ReadInvitation(message.content);
     const bool named = invitation && !invitation->mapName.empty();
-    return message.from + " invites you to " + (named ? invitation->mapName : "a map");
+    return message.from + " " + InWords(kInvitesWord, "invites you to") + " " +
+           (named ? invitation->mapName : InWords(kAMapWord, "a map"));
 }
 
 /// The line as far as the log keeps it, cut between code points.
@@ -73,11 +96,19 @@ ChatPanel* ChatPanel::Show() {
 
 std::string ChatPanel::LineOf(const ChatMessage& message) {
     if (message.type == kInvitationType) return InvitationText(message);
-    if (message.room.empty()) return message.from + " (to you): " + message.content;
+    if (message.room.empty()) return message.from + " " + InWords(kToYouWord, "(to you)") + ": " + message.content;
     return message.from + ": " + message.content;
 }
 
 void ChatPanel::Start() {
+    for (const auto& [path, text] :
+         {std::pair{"Say/Input/Placeholder", InWords(kPlaceholderWord, "Chat with the room")},
+          {"Say/Send/Text", InWords(kSendWord, "Send")},
+          {"FriendsButton/Text", InWords(kFriendsWord, "Friends")},
+          {"Invitation/Join/Text", InWords(kJoinWord, "Join")},
+          {"Status/Text", InWords(kLostWord, "Chat lost, trying again")}}) {
+        if (auto* shown = ui::PartAt<ui::Text>(GetNode(), path)) shown->SetText(text);
+    }
     IMManager& chat = IMManager::Instance();
     listening_.push_back(chat.messageReceived.Connect([this](const ChatMessage& message) {
         AddLine(LineOf(message));
@@ -176,7 +207,7 @@ void ChatPanel::AcceptInvitation() {
     if (!invitation_) return;
     const auto [mapId, roomId] = *std::exchange(invitation_, std::nullopt);
     if (Node* shown = GetNode().Find(kInvitation)) shown->SetActive(false);
-    AddLine("Joining the room of the invitation");
+    AddLine(InWords(kJoiningWord, "Joining the room of the invitation"));
     ScriptApiHelper::RequestJoinInRoomID(mapId, roomId);
 }
 
@@ -186,9 +217,9 @@ void ChatPanel::SetOnline(bool online) {
     if (!online) {
         wasLost_ = true;
         if (auto* text = status ? ui::PartAt<ui::Text>(*status, "Text") : nullptr)
-            text->SetText("Chat lost, trying again");
+            text->SetText(InWords(kLostWord, "Chat lost, trying again"));
     } else if (std::exchange(wasLost_, false)) {
-        AddLine("Chat is back");
+        AddLine(InWords(kBackWord, "Chat is back"));
     }
 }
 
@@ -200,7 +231,7 @@ void ChatPanel::Say() {
     if (chat.ChatRoomRequest(field->GetText()) == 1) {
         AddLine(chat.UserId() + ": " + field->GetText());
     } else {
-        AddLine("Not sent: no chat in this game");
+        AddLine(InWords(kNotSentWord, "Not sent: no chat in this game"));
     }
     field->SetText("");
 }

@@ -1,8 +1,11 @@
 #include "app/chat/chat_panel.h"
 
+#include "online/social/im_manager.h"
+
 #include <malloc.h>
 
 #include "app/ui_kit/ui_kit_test.h"
+#include "core/helpers/language_utils.h"
 #include "engine/input/inject.h"
 #include "engine/tasks/clock.h"
 #include "engine/ui/input_field.h"
@@ -111,6 +114,22 @@ TEST_F(ChatPanelTest, TheLogFitsItsLinesAndGoesAQuietWhileAfterTheLast) {
     Click(field);
     test::StepFrames(1);
     EXPECT_TRUE(panel.IsLogShown()) << "the field shows what was said while it has the keyboard";
+}
+
+TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {
+    ui::RegisterPrefabComponent("ChatPanel",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });
+    LanguageUtils::SetLanguageTypeByCode("zh_CN");
+    ChatPanel& panel = *ChatPanel::Show();
+    test::StepFrames(1);
+    const auto shown = [&](const char* path) {
+        return panel.GetNode().Find(path)->GetComponent<ui::Text>()->GetText();
+    };
+    EXPECT_EQ(shown("Say/Send/Text"), "发送");
+    EXPECT_EQ(shown("FriendsButton/Text"), "好友");
+    EXPECT_EQ(ChatPanel::LineOf({.from = "carol", .content = "你好"}), "carol （对你）: 你好");
+    LanguageUtils::SetLanguageTypeByCode("en_US");
+    EXPECT_EQ(ChatPanel::LineOf({.from = "carol", .content = "hi"}), "carol (to you): hi");
 }
 
 }  // namespace
