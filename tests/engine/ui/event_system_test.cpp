@@ -195,9 +195,8 @@ TEST_F(EventSystemTest, AScalerFitsTheCanvasToTheScreen) {
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
     // A small screen shrinks it no further than its smallest scale.
     Canvas::SetScreenSize({100, 75});
-    canvas->SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize,
-                       .referenceResolution = {200, 150},
-                       .minScaleFactor = 0.75f});
+    canvas->SetScaler(
+        {.mode = CanvasScaler::Mode::ScaleWithScreenSize, .referenceResolution = {200, 150}, .minScaleFactor = 0.75f});
     UiSystem::LayoutAll();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.75f);
     EXPECT_EQ(RectTransform::Of(canvas->GetNode())->Size(), Vector2(100, 75) / 0.75f);
