@@ -99,7 +99,7 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
     def test_the_load_is_not_waited_for_once_the_room_server_has_died(self):
         launcher = load_launcher()
         options = argparse.Namespace(players=1, headless=False, language=None, screenshot=None, local=True, join=None,
-                                     lobby=False, dressing_room=False)
+                                     lobby=False, dressing_room=False, width=None, height=None)
         game = launcher.Game(options, Path("."))
         game.room_server = self.Ended()
         client = self.Running()
