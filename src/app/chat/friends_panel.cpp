@@ -102,6 +102,10 @@ void FriendsPanel::Start() {
 }
 
 void FriendsPanel::OnEnable() {
+    // Until something is asked the line tells the user the code that others ask them by.
+    if (asked_.empty() && !IMManager::Instance().UserId().empty()) {
+        Say("Your user code: " + IMManager::Instance().UserId());
+    }
     // What was listed while the panel was hidden may be old.
     ScriptApiHelper::FriendList(true);
     ScriptApiHelper::FriendListApplyed("0", true);
