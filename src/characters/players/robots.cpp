@@ -20,14 +20,14 @@ size_t RandomBelow(size_t limit) {
     return std::uniform_int_distribution<size_t>(0, limit - 1)(random);
 }
 
+/// The server scripts hear of the player first, and again at each request: a robot made again has its character given
+/// back to the room server, wherever it went meanwhile.
 void RobotHandlePlayerStart(QVPlayer& player) {
-    // Scripts count on hearing of each player once.
-    if (player.IsRobot()) return;
-    player.BecomeRobot();
     for (const char* event : {"PlayerAddedServer", "PlayerAddedFinish"}) {
         LuaService::CallFunction(QVLuaRunService::LuaRunData().Lua.get(), "EventManager.SendLocalEvent",
                                  std::array{ScriptValue(event), ScriptValue(player.Player.PlayerUid())});
     }
+    player.BecomeRobot();
 }
 
 }  // namespace
