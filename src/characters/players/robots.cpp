@@ -20,9 +20,15 @@ size_t RandomBelow(size_t limit) {
     return std::uniform_int_distribution<size_t>(0, limit - 1)(random);
 }
 
+}  // namespace
+
 /// The server scripts hear of the player first, and again at each request: a robot made again has its character given
 /// back to the room server, wherever it went meanwhile.
-void RobotHandlePlayerStart(QVPlayer& player) {
+void RobotHelper::RobotHandlePlayerStart(int32_t uid) {
+    const QVPlayers* root = QVPlayers::Of(SERVER_OWNER);
+    QVPlayer* found = root ? root->GetPlayerByPlayerUid(uid) : nullptr;
+    if (!found) return;
+    QVPlayer& player = *found;
     for (const char* event : {"PlayerAddedServer", "PlayerAddedFinish"}) {
         LuaService::CallFunction(QVLuaRunService::LuaRunData().Lua.get(), "EventManager.SendLocalEvent",
                                  std::array{ScriptValue(event), ScriptValue(player.Player.PlayerUid())});
@@ -30,15 +36,13 @@ void RobotHandlePlayerStart(QVPlayer& player) {
     player.BecomeRobot();
 }
 
-}  // namespace
-
 void DoRobotCmd(int32_t command, int32_t uid) {
     using enum proto::RobotTestMsgId;
     const QVPlayers* root = QVPlayers::Of(SERVER_OWNER);
     QVPlayer* player = root ? root->GetPlayerByPlayerUid(uid) : nullptr;
     if (!player) return;
     const auto kind = static_cast<proto::RobotTestMsgId>(command);
-    if (kind == RobotCreate) return RobotHandlePlayerStart(*player);
+    if (kind == RobotCreate) return RobotHelper::RobotHandlePlayerStart(uid);
 
     auto* avatar = player->Resolve<QVAvatar>(player->Player.Avatar());
     if (!avatar) return;

@@ -142,14 +142,14 @@ TEST_F(StepUpTest, ClimbsAtTheSpeedThatReachesTheTopAsItWalksThereAndLeavesWhenT
     const Vector3 top = state.TopHit()->point;
     const Vector3 at = avatar.GetGameObject()->Position();
     const float walk = std::max(Vector3::Distance({top.x, 0, top.z}, {at.x, 0, at.z}), 0.02f) / 4;
-    EXPECT_NEAR(state.VerticalVec().y, std::abs(top.y - at.y) / walk, 0.2f);
+    EXPECT_NEAR(state.verticalVec.y, std::abs(top.y - at.y) / walk, 0.2f);
     StepFrames(1);
     EXPECT_GT(avatar.Rigidbody()->Velocity().y, 0);
 
     avatar.PhysicMovement.Steer({}, {}, true);
     StepFrames(1);
     EXPECT_NE(Manager().CurrState(), &state);
-    EXPECT_EQ(state.VerticalVec(), Vector3::Zero());
+    EXPECT_EQ(state.verticalVec, Vector3::Zero());
 }
 
 TEST_F(StepUpTest, OnTheStepTheStateLeavesSinceNothingButTheAvatarIsUnderTheProbesAnyMore) {

@@ -183,7 +183,7 @@ void PlayerStepUpState::OnEnterState() {
         const float d = Horizontal(p - position).Magnitude();
         // Without a move speed the climb would take for ever: it does not rise.
         const float t = std::max(std::max(d, 0.02f) / moveSpeed, 0.001f);
-        verticalVec_ = {0, std::isfinite(t) ? std::abs(p.y - position.y) / t : 0, 0};
+        verticalVec = {0, std::isfinite(t) ? std::abs(p.y - position.y) / t : 0, 0};
     }
     ChangeActionState(Speed * 4, false);
     PlayerBaseState::OnEnterState();
@@ -198,7 +198,7 @@ void PlayerStepUpState::OnExitState() {
         const Vector3 velocity = body->Velocity();
         body->SetVelocity({velocity.x, 0, velocity.z});
     }
-    verticalVec_ = Vector3::Zero();
+    verticalVec = Vector3::Zero();
 }
 
 void PlayerStepUpState::MoveUpdate() {
@@ -210,7 +210,7 @@ void PlayerStepUpState::MoveUpdate() {
     if (movement.DesDic == Vector2::Zero()) return body->SetVelocity(Vector3::Zero());
     const Vector3 along =
         Vector3::ProjectOnPlane({movement.DesDic.x, node->Forward().y, movement.DesDic.y}, movement.GroundNormal);
-    body->SetVelocity(along * avatar.Humanoid.MoveSpeed() + Vector3{0, verticalVec_.y, 0});
+    body->SetVelocity(along * avatar.Humanoid.MoveSpeed() + Vector3{0, verticalVec.y, 0});
 }
 
 Vector3 PlayerStepUpState::CalculatePositionOnLedge() const {

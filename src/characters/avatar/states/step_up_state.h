@@ -31,6 +31,8 @@ public:
     float ForwardDeltaFromLedge = 0.3f;
     /// In seconds.
     float PositioningSmoothnessTime = 0.1f;
+    /// The vertical climbing speed chosen on entry, in m/s.
+    Vector3 verticalVec;
 
     explicit PlayerStepUpState(QVPlayerStateManagerComponent& manager);
 
@@ -55,8 +57,6 @@ public:
     Quaternion CalculateRotation() const;
     static Quaternion GetRotationFromDirection(Vector3 direction, float yawOffset);
 
-    /// The vertical climbing speed chosen on entry, in m/s.
-    Vector3 VerticalVec() const { return verticalVec_; }
     const std::optional<physics::Hit>& FrontHit() const { return m_frontHit; }
     const std::optional<physics::Hit>& TopHit() const { return m_topHit; }
 
@@ -71,7 +71,6 @@ private:
     std::vector<physics::Hit> CastDown(Vector3 towards) const;
     bool IsOwn(const physics::Hit& hit) const;
 
-    Vector3 verticalVec_;
     std::optional<physics::Hit> m_frontHit;
     std::optional<physics::Hit> m_topHit;
 
