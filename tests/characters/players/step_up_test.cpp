@@ -40,11 +40,11 @@ protected:
         return enters;
     }
     QVPlayerStateManagerComponent& Manager() { return avatar.PlayerStateManager; }
-    /// Lists a step-up state ahead of the jump, so that every other state wins over it.
+    /// Lists a step-up state, last.
     PlayerStepUpState& ListStepUp() {
         auto owned = std::make_unique<PlayerStepUpState>(Manager());
         PlayerStepUpState& state = *owned;
-        Manager().InsertState(std::move(owned), Jump);
+        Manager().AddState(std::move(owned));
         return state;
     }
 

@@ -63,12 +63,8 @@ void QVPlayerStateManagerComponent::Init() {
     if (!ownAuthorty_) ChangeUnOwnAuthorityPlayerState(CurrPlayerState());
 }
 
-void QVPlayerStateManagerComponent::InsertState(std::unique_ptr<PlayerBaseState> state,
-                                                std::optional<PlayerActionStatus> before) {
-    // Normal and GroundStand keep their places at the head, where the machine finds them.
-    const auto first = allStates_.begin() + static_cast<ptrdiff_t>(std::min(allStates_.size(), kGroundStandIndex + 1));
-    const auto at = std::find_if(first, allStates_.end(), [&](const auto& each) { return before == each->Status(); });
-    allStates_.insert(at, std::move(state));
+void QVPlayerStateManagerComponent::AddState(std::unique_ptr<PlayerBaseState> state) {
+    allStates_.push_back(std::move(state));
 }
 
 void QVPlayerStateManagerComponent::FixedStep() {
