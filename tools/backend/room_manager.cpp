@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/accounts.h"
+#include "net/room/seat_sign.h"
 
 namespace qv::backend {
 namespace {
@@ -188,9 +189,13 @@ RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
     Heard(report.RoomId);
     const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
     if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
-    if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     const auto seat = room->second.seats.find(report.Account);
     if (seat == room->second.seats.end()) return RESP::EC_FAILED;
+    // The token that crosses the room's connection is the seat's sign, which is good for this visit alone: the
+    // sign-in's own token never leaves the client's requests to the backend.
+    if (!SeatSign::Matches(seatKey_, token, report.Account, report.RoomId) || token != seat->second.sign) {
+        return RESP::EC_ERROR_TOKEN;
+    }
     seat->second.entered = true;
     return RESP::EC_OK;
 }

@@ -71,7 +71,7 @@ class Accounts;
 
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
 /// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
-/// that holds a seat in that room and signed in with the token that the report carries.
+/// that holds a seat in that room and whose report carries that seat's sign as its token.
 class RoomManager {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;

@@ -74,7 +74,7 @@ Server::Server(const std::filesystem::path& certificate, const std::filesystem::
     : secure_(!certificate.empty() || !key.empty()), http_(MakeServer(certificate, key)) {
     const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string path = request.path.substr(1);
-        Request asked{path, {request.params.begin(), request.params.end()}, request.body};
+        Request asked{path, {request.params.begin(), request.params.end()}, request.body, request.remote_addr};
         // The fields of a multipart form are parameters like those of a plain one.
         for (const auto& [name, field] : request.files) asked.params.try_emplace(name, field.content);
         Send(Handle(asked), request, response);
