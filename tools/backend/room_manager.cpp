@@ -191,11 +191,11 @@ RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
     if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
     const auto seat = room->second.seats.find(report.Account);
     if (seat == room->second.seats.end()) return RESP::EC_FAILED;
-    // The token that crosses the room's connection is the seat's sign, which is good for this visit alone: the
-    // sign-in's own token never leaves the client's requests to the backend.
-    if (!SeatSign::Matches(seatKey_, token, report.Account, report.RoomId) || token != seat->second.sign) {
-        return RESP::EC_ERROR_TOKEN;
-    }
+    // The token crosses the room's connection in the clear, so a client shows its seat's sign there, which is good for
+    // this visit alone. Clients from before that show the token of their sign-in, which must still be good.
+    const bool seatsSign =
+        SeatSign::Matches(seatKey_, token, report.Account, report.RoomId) && token == seat->second.sign;
+    if (!seatsSign && !accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     seat->second.entered = true;
     return RESP::EC_OK;
 }

@@ -146,7 +146,6 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     };
     const std::pair<proto::CSEnterRoom, ResponseCode> forgeries[] = {
         {request("ann", "guessed"), ResponseCode::account_err},
-        {request("ann", Seat("ann").token), ResponseCode::account_err},
         {request("ann", std::nullopt), ResponseCode::account_err},
         {request("ann", eveToken), ResponseCode::account_err},
         {request("nobody", "guessed"), ResponseCode::account_err},

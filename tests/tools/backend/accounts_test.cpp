@@ -93,7 +93,7 @@ TEST_F(AccountsTest, ATokenOpensNoDoorOnceItHasBeenRetiredHasExpiredOrHasBeenPus
     EXPECT_EQ(Opens("ann", tokens.back()), open);
 }
 
-TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndTheSignInsTokenOpensNoRoom) {
+TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {
     const std::string token = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
     const MapEntry arena = backend.Publish({.mapId = 1, .name = "Arena"}, AsBytes("abc"));
     backend.rooms.Open(arena);
@@ -113,6 +113,10 @@ TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndTheSignInsTokenOpensNoRoom) {
         const HttpResponse answer = Fetch(HttpRequest::Post(roomServer["EnterRoomUrl"], ProtoTool::GetPacket(report)));
         return static_cast<RESP>(ProtoTool::GetStruct<proto::M2P_Resp_Common>(answer.body).code);
     };
+    EXPECT_EQ(enter(seat.sign), RESP::EC_OK);
+    // Older clients show the token of their sign-in, which must still be good.
+    EXPECT_EQ(enter(token), RESP::EC_OK);
+    ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", token}}).value("code", 0), 1);
     EXPECT_EQ(enter(token), RESP::EC_ERROR_TOKEN);
     EXPECT_EQ(enter(seat.sign), RESP::EC_OK);
 }

@@ -187,12 +187,11 @@ TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheSignOfTheirSeat) {
         uint64_t room;
         RESP answer;
     };
-    // The token of the sign-in never opens a room: the room's connection carries its token in the clear.
     for (const Entry& entry :
-         {Entry{"ann", "t-ann", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
           Entry{"ann", "", room, RESP::EC_ERROR_TOKEN}, Entry{"nobody", ann.sign, room, RESP::EC_ERROR_ACCOUNT},
           Entry{"bob", forBob, room, RESP::EC_FAILED}, Entry{"ann", ann.sign, room + 1, RESP::EC_NOT_FOUND_ROOM},
-          Entry{"ann", ann.sign, room, RESP::EC_OK}}) {
+          Entry{"ann", ann.sign, room, RESP::EC_OK}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
         const P2M_PlayerEnterRoom report{
             .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
         EXPECT_EQ(Ask(Setting("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
