@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "engine/tasks/clock.h"
 #include "net/mqtt/chat_topics.h"
 
@@ -222,9 +223,7 @@ Accounts::SignInResult Accounts::LogIn(const std::string& account, const std::st
 }
 
 std::string Accounts::IssueToken(const std::string& account) {
-    std::array<uint8_t, kTokenBytes> random{};
-    randombytes_buf(random.data(), random.size());
-    const std::string token = ToHex(random);
+    const std::string token = RandomSecret(kTokenBytes);
     db_.InTransaction([&] { KeepToken(account, token); });
     return token;
 }
