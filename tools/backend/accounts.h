@@ -39,8 +39,8 @@ struct PasswordCost {
 /// with the form fields `account` and `password`, or a JSON object of them, answered {"code": 1, "token": ...} or
 /// another code and a "message" that says why, for the player: a name that cannot be one, a new name without a
 /// password, or a name that is taken; code 3, with "retryAfter" in seconds, for an address that has guessed wrong
-/// too often (see `SignInThrottle`). POST "account/logOut" with `account` and `token` retires that token. Passwords
-/// are hashed with no lock held that any other request needs.
+/// too often (see `SignInThrottle`) or while `kHashesAtOnce` passwords are being hashed. POST "account/logOut" with
+/// `account` and `token` retires that token. Passwords are hashed with no lock held that any other request needs.
 class Accounts {
 public:
     /// How long a token works after the sign-in that gave it.
@@ -70,7 +70,8 @@ public:
     /// A new account with that password, and the token of its first sign-in; nothing if the account is taken or
     /// cannot be a name. Waits for a place to hash the password.
     std::optional<std::string> SignUp(const std::string& account, const std::string& password);
-    /// A new token for the account if the password is its own, unless `address` has to wait before it tries again.
+    /// A new token for the account if the password is its own, unless `address` has to wait before it tries again or
+    /// every place to hash is taken.
     SignInResult LogIn(const std::string& account, const std::string& password, const std::string& address = {});
     /// Retires the token; false if the account holds no such token.
     bool LogOut(const std::string& account, const std::string& token);
