@@ -173,6 +173,8 @@ describe("the log-out", function()
         assert.are.same({ account = "ann", token = "t" }, require("cjson.safe").decode(posts[1].body))
         local left = { AppConst.Token, AppConst.IMUserId, AppConst.IMClientId, AppConst.IMToken }
         assert.are.same({ "", "", "", "" }, left)
+        assert.is_true(Network.IsRetired("t"))
+        assert.is_false(Network.IsRetired("another"))
         -- A second log-out has nothing to retire.
         Network.LogOut()
         assert.are.equal(1, #posts)

@@ -203,10 +203,14 @@ function Network.ResponseSignIn(buffer)
     FailToSignIn("The sign-in of " .. attempt.account .. " was refused" .. why .. ".")
 end
 
+-- The tokens that this program has retired, which the launch's own token may be among.
+local retired = {}
+
 -- Retires the token of this login at the backend, which refuses it from then on, and forgets it here with the
 -- chat's credentials that came with it. Nothing waits for the answer: the login comes back at once.
 function Network.LogOut()
     if AppConst.Token ~= "" and AppConst.GatewayUrl ~= "" then
+        retired[AppConst.Token] = true
         local body = json.encode({ account = AppConst.UserId, token = AppConst.Token })
         NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. "account/logOut", body, "ResponseLogOut", "LogOutFailed")
     end
@@ -215,6 +219,10 @@ function Network.LogOut()
 end
 
 function Network.ResponseLogOut()
+end
+
+function Network.IsRetired(token)
+    return retired[token] == true
 end
 
 function Network.LogOutFailed(reason)
