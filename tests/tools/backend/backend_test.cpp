@@ -117,7 +117,8 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
     Ask(Setting("EnterRoomUrl"),
-        P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+        P2M_PlayerEnterRoom{
+            .RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}});
     const auto playing = [&] {
         const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
         return Json::parse(list)["maps"][0]["players"].get<int>();
@@ -175,21 +176,22 @@ TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
 }
 
-TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
+TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheSignOfTheirSeat) {
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     As("bob");
+    const std::string forBob = SeatSign::Make(backend.seatKey, "bob", room);
     struct Entry {
-        const char* account;
-        const char* token;
+        std::string account, token;
         uint64_t room;
         RESP answer;
     };
     for (const Entry& entry :
-         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", "", room, RESP::EC_ERROR_TOKEN},
-          Entry{"nobody", "t-ann", room, RESP::EC_ERROR_ACCOUNT}, Entry{"bob", "t-bob", room, RESP::EC_FAILED},
-          Entry{"ann", "t-ann", room + 1, RESP::EC_NOT_FOUND_ROOM}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
+          Entry{"ann", "", room, RESP::EC_ERROR_TOKEN}, Entry{"nobody", ann.sign, room, RESP::EC_ERROR_ACCOUNT},
+          Entry{"bob", forBob, room, RESP::EC_FAILED}, Entry{"ann", ann.sign, room + 1, RESP::EC_NOT_FOUND_ROOM},
+          Entry{"ann", ann.sign, room, RESP::EC_OK}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
         const P2M_PlayerEnterRoom report{
             .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
         EXPECT_EQ(Ask(Setting("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
@@ -202,7 +204,14 @@ TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "bob", room));
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room + 1));
     EXPECT_FALSE(SeatSign::Matches(NewSeatKey(), ann.sign, "ann", room));
+
+    // Seen on its way to the room, the sign signs in nowhere, and the next visit's makes it worthless.
+    EXPECT_FALSE(backend.accounts.SignIn("ann", ann.sign));
+    EXPECT_EQ(Match("account=ann&token=" + ann.sign + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
     EXPECT_NE(Match(As("ann") + "&mapId=1").sign, ann.sign);
+    const P2M_PlayerEnterRoom again{
+        .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}};
+    EXPECT_EQ(Ask(Setting("EnterRoomUrl"), again).code, Code(RESP::EC_ERROR_TOKEN));
 }
 
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
@@ -222,8 +231,9 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Setting("ChangeSceneUrl"), change); };
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
 
-    ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, from);
-    const PlatPublicParam annToken{.token = "t-ann"};
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
+    ASSERT_EQ(ann.roomId, from);
+    const PlatPublicParam annToken{.token = ann.sign};
     Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = from, .Account = "ann", .PublicParam = annToken});
     // Where a player plays is told to room servers alone, which show their key, and only when that player asks.
     const std::string playing = Setting("PlayingUrl") + "?account=ann&key=" + Setting("RoomServerKey");
