@@ -355,6 +355,10 @@ TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
     EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
     EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
     EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    const C2D_Req_SetGameData spaced{.gameGuid = 2,
+                                     .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
+    EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", spaced).errCode, GDE_Error)
+        << "a record too long to be read for its value";
 
     const auto rank = [&](const std::string& key) {
         const C2D_Req_SetRankGameData request{.gameGuid = 1, .strKey = key, .intValue = 1};
