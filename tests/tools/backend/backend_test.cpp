@@ -1,6 +1,9 @@
 #include "backend/backend.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -409,6 +412,26 @@ TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(BackendTest, EveryServiceListensOnlyAtItsAddress) {
+    const Backend withChat({.chat = true});
+    const auto port = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
+    const int ports[] = {port(withChat.Url()), port(withChat.speech.Url()), withChat.coEdit.Port(),
+                         withChat.chat->Port()};
+    // Every address of 127/8 is this machine's, but only 127.0.0.1 was asked for.
+    const auto answers = [](const char* host, int at) {
+        const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(uint16_t(at)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, host, &address.sin_addr);
+        const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        return connected;
+    };
+    for (const int at : ports) {
+        EXPECT_TRUE(answers("127.0.0.1", at)) << at;
+        EXPECT_FALSE(answers("127.0.0.2", at)) << at;
+    }
 }
 
 TEST_F(BackendTest, RefusesGarbageAndAPortInUse) {
