@@ -356,8 +356,17 @@ TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
     EXPECT_EQ(set(1, "b", "1"), GDE_Ok);
     EXPECT_EQ(set(1, "c", "1"), GDE_Error) << "a third key";
     EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
+    EXPECT_EQ(set(1, "b", "1234"), GDE_Ok) << "16 bytes with the keys, the old value's counted out with its key";
     EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
+    const C2D_Req_IncGameData count{.gameGuid = 1, .strKey = "c", .nDelta = 1};
+    EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + "data/inc", count).errCode, GDE_Error) << "a third key";
+    EXPECT_EQ(
+        Ask<D2C_Resp_GetGameData_New>(run.Url() + "data/get", C2D_Req_GetGameData_New{.gameGuid = 1, .strKey = "c"})
+            .errCode,
+        GDE_Query_Empty);
     EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    EXPECT_EQ(set(2, "e", "1"), GDE_Ok);
+    EXPECT_EQ(set(2, "f", "1"), GDE_Error) << "a third key, though 12 bytes fit";
     const C2D_Req_SetGameData spaced{.gameGuid = 2,
                                      .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
     EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", spaced).errCode, GDE_Error)
