@@ -319,11 +319,12 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
 }
 
 TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
-    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
-        const HttpResponse answer =
-            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
-        EXPECT_EQ(answer.status, 400) << body;
-        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    for (const auto& [route, body] : {std::pair{"account/signIn", R"({"account": 5})"},
+                                      {"account/signIn", R"({"account": "ann", "password": [1]})"},
+                                      {"account/logOut", R"({"account": "ann", "token": 5})"}}) {
+        const HttpResponse answer = Fetch(HttpRequest::Post(backend.Url() + route, Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << route << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << route << body;
     }
 }
 
