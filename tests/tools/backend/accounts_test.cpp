@@ -155,6 +155,14 @@ TEST_F(AccountsTest, OneAddressThatTriesAccountAfterAccountWaitsToo) {
     }
     EXPECT_GT(backend.accounts.LogIn("ann", "secret", "10.0.0.9").retryAfter, 0);
     EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    // Once its wait is over the address may try again, and after a quiet while its failures are forgotten.
+    Clock::Advance(SignInThrottle::kFirstWait);
+    EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    EXPECT_GT(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    Clock::Advance(SignInThrottle::kLongestWait + SignInThrottle::kMemory);
+    for (int each = 0; each < 2; ++each) {
+        EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0) << each;
+    }
     // Those that sign in are no failures of their address.
     for (int each = 0; each < SignInThrottle::kFreeFailuresOfAddress; ++each) {
         ASSERT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
