@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "backend/caller_proof.h"
 #include "engine/io/files.h"
 
 namespace qv::backend {
@@ -119,23 +120,26 @@ void CreateTables(Database& db) {
 
 template <class Asked, class Table, class Answerer>
 void GameDataService::OnTable(const char* route, std::map<std::string, Table>& games, bool changes, Answerer answerer) {
-    server_.OnRecord<Asked>(route, [this, &games, changes, answerer](const Asked& asked) {
+    server_.On(route, [this, &games, changes, answerer](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<Asked>(AsBytes(request.body));
+        if (!rights_.Admits(request, asked.gameGuid, asked.gameDataType)) return Reply{Reply::kForbidden};
         Table& table = games[TableName(asked.gameGuid, asked.gameDataType)];
         using Answer = decltype(answerer(asked, table));
         if constexpr (requires { asked.strKey; }) {
             if (const GameDataErrorCode problem = CheckKey(asked.strKey); problem != GDE_Ok) {
-                return Answer{problem};
+                return Reply::Of(Answer{problem});
             }
         }
         const Answer answer = answerer(asked, table);
         if (changes && answer.errCode == GDE_Ok) {
             Save();
         }
-        return answer;
+        return Reply::Of(answer);
     });
 }
 
-GameDataService::GameDataService(Server& server, std::filesystem::path file) : server_(server), file_(std::move(file)) {
+GameDataService::GameDataService(Server& server, std::filesystem::path file, const DataStoreRights& rights)
+    : server_(server), rights_(rights), file_(std::move(file)) {
     Load();
     ServeValues();
     ServeScores();
@@ -217,21 +221,24 @@ void GameDataService::ServeScores() {
 }
 
 void GameDataService::ServeTeleportData() {
-    server_.OnRecord<C2D_Req_SetTeleportData>("playing/setTeleportData", [this](const auto& asked) {
-        for (const std::string& account : asked.accountId) {
-            teleportData_[{asked.gameGuid, account}] = asked.strData;
-        }
-        return D2C_Resp_SetTeleportData{};
-    });
-    server_.OnRecord<C2D_Req_GetTeleportData>("playing/getTeleportData", [this](const auto& asked) {
-        using Answer = D2C_Resp_GetTeleportData;
-        const auto found = teleportData_.find({asked.gameGuid, asked.accountId});
-        return found == teleportData_.end() ? Answer{GDE_Query_Empty} : Answer{GDE_Ok, found->second};
-    });
-    server_.OnRecord<C2D_Req_DelTeleportData>("playing/delTeleportData", [this](const auto& asked) {
-        return D2C_Resp_DelTeleportData{teleportData_.erase({asked.gameGuid, asked.accountId}) ? GDE_Ok
-                                                                                               : GDE_Query_Empty};
-    });
+    OnRoomServerRecord<C2D_Req_SetTeleportData>(server_, "playing/setTeleportData", rights_.RoomServerKey(),
+                                                [this](const auto& asked) {
+                                                    for (const std::string& account : asked.accountId) {
+                                                        teleportData_[{asked.gameGuid, account}] = asked.strData;
+                                                    }
+                                                    return D2C_Resp_SetTeleportData{};
+                                                });
+    OnRoomServerRecord<C2D_Req_GetTeleportData>(
+        server_, "playing/getTeleportData", rights_.RoomServerKey(), [this](const auto& asked) {
+            using Answer = D2C_Resp_GetTeleportData;
+            const auto found = teleportData_.find({asked.gameGuid, asked.accountId});
+            return found == teleportData_.end() ? Answer{GDE_Query_Empty} : Answer{GDE_Ok, found->second};
+        });
+    OnRoomServerRecord<C2D_Req_DelTeleportData>(
+        server_, "playing/delTeleportData", rights_.RoomServerKey(), [this](const auto& asked) {
+            return D2C_Resp_DelTeleportData{teleportData_.erase({asked.gameGuid, asked.accountId}) ? GDE_Ok
+                                                                                                   : GDE_Query_Empty};
+        });
 }
 
 GameDataService::~GameDataService() = default;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/data_store_rights.h"
 #include "backend/database.h"
 #include "backend/server.h"
 #include "net/protocol/records/game_data.h"
@@ -16,8 +17,8 @@ namespace qv::backend {
 class GameDataService {
 public:
     /// Keeps the data in the SQLite file `file` between runs, unless that is empty; a file of the older JSON form is
-    /// taken over. Throws DecodeError if the file is damaged.
-    GameDataService(Server& server, std::filesystem::path file);
+    /// taken over. Throws DecodeError if the file is damaged. A request that `rights` do not admit gets status 403.
+    GameDataService(Server& server, std::filesystem::path file, const DataStoreRights& rights);
     ~GameDataService();
 
     /// Drops what the editor's test runs have stored for a game.
@@ -41,6 +42,7 @@ private:
     void Save() const;
 
     Server& server_;
+    const DataStoreRights& rights_;
     std::filesystem::path file_;
     std::unique_ptr<Database> db_;
     /// By "<game id>" or, for the editor's test data, "<game id>/test".

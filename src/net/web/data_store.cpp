@@ -45,18 +45,18 @@ void DataStore::Send(const char* route, Request request, const std::string& even
     if (request.gameGuid == 0) {
         return;
     }
-    SendWebRequest(requests_, HttpRequest::Post(BaseUrl() + route, ProtoTool::GetPacket(request)),
-                   [=](HttpResponse& response) {
-                       WebScriptEvent event{
-                           WebScriptEvent::Delivery::Call, eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)}};
-                       if (!response.IsOk()) {
-                           WebHooks::PrintScriptError(LanguageUtils::GetLanguage(kRequestFailedText));
-                           event.delivery = WebScriptEvent::Delivery::Process;
-                       } else if (const auto answer = ProtoTool::TryGetStruct<Answer>(response.body)) {
-                           event.arguments = {ToWebValue(answer->errCode), ToWebValue((*answer).*values)...};
-                       }
-                       WebHooks::Get().scriptEvent.EmitGuarded(event);
-                   });
+    const std::string proof = WebHooks::Get().dataStoreProof();
+    const std::string url = BaseUrl() + route + (proof.empty() ? "" : "?" + proof);
+    SendWebRequest(requests_, HttpRequest::Post(url, ProtoTool::GetPacket(request)), [=](HttpResponse& response) {
+        WebScriptEvent event{WebScriptEvent::Delivery::Call, eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)}};
+        if (!response.IsOk()) {
+            WebHooks::PrintScriptError(LanguageUtils::GetLanguage(kRequestFailedText));
+            event.delivery = WebScriptEvent::Delivery::Process;
+        } else if (const auto answer = ProtoTool::TryGetStruct<Answer>(response.body)) {
+            event.arguments = {ToWebValue(answer->errCode), ToWebValue((*answer).*values)...};
+        }
+        WebHooks::Get().scriptEvent.EmitGuarded(event);
+    });
 }
 
 void DataStore::DataStoreSet(const std::string& value, const std::string& eventParam) {
