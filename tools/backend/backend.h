@@ -52,6 +52,7 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    GameDataLimits dataLimits;
     /// The SQLite file of the accounts and their friends; empty keeps them in memory.
     std::filesystem::path accountsFile;
     /// What hashing a password costs.
@@ -66,6 +67,8 @@ struct Options {
     /// The signature that the item service expects of uploads; the clients read theirs from "config_diyShop.json".
     /// Empty refuses every upload.
     std::string diySign;
+    /// The account that the machine-translation service expects; the clients get it in their "config_translate.json".
+    TranslationAccount translationAccount;
     /// The account that the video-to-animation service expects of conversions; the clients read theirs from
     /// "config_KConfig.json". An empty key refuses every conversion.
     std::string videoKey, videoSecret;
@@ -107,7 +110,7 @@ public:
     /// The "config.json" of a client that is to use this backend.
     std::string ClientConfig() const;
     /// The "config_translate.json" of an editor that translates maps here.
-    std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
+    std::string TranslationConfig() const { return translation.ClientSettings(Url()); }
     /// The "config_speech.json" of a client that speaks texts through this backend.
     std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "config_transfer.json" of an editor that transfers maps through this backend.

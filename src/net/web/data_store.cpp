@@ -1,5 +1,7 @@
 #include "net/web/data_store.h"
 
+#include <fmt/format.h>
+
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -16,6 +18,10 @@ using namespace proto;
 namespace {
 
 constexpr int32_t kRequestFailedText = 110363;
+/// What a game may have on its way to the store at once. A script that asks for more is answered `GDE_Error` at
+/// once, so that a runaway loop cannot pile its values up in memory or keep the server from quitting.
+constexpr int kMostRequestsUnderWay = 256;
+constexpr size_t kMostBytesUnderWay = 16 << 20;
 
 }  // namespace
 
@@ -35,6 +41,8 @@ GameDataType DataStore::DataType() {
 
 void DataStore::Reset() {
     requests_.StopAll();
+    requestsUnderWay_ = 0;
+    bytesUnderWay_ = 0;
     ClearPlayers();
 }
 
@@ -46,8 +54,22 @@ void DataStore::Send(const char* route, Request request, const std::string& even
         return;
     }
     const std::string proof = WebHooks::Get().dataStoreProof();
-    const std::string url = BaseUrl() + route + (proof.empty() ? "" : "?" + proof);
-    SendWebRequest(requests_, HttpRequest::Post(url, ProtoTool::GetPacket(request)), [=](HttpResponse& response) {
+    HttpRequest post =
+        HttpRequest::Post(BaseUrl() + route + (proof.empty() ? "" : "?" + proof), ProtoTool::GetPacket(request));
+    const size_t size = post.body.size();
+    if (requestsUnderWay_ >= kMostRequestsUnderWay || bytesUnderWay_ + size > kMostBytesUnderWay) {
+        WebHooks::PrintScriptError(
+            fmt::format("The data store already has {} requests of {} bytes under way: {} of "
+                        "{} bytes is refused",
+                        requestsUnderWay_, bytesUnderWay_, route, size));
+        WebHooks::QueueScriptEvent(eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)});
+        return;
+    }
+    ++requestsUnderWay_;
+    bytesUnderWay_ += size;
+    SendWebRequest(requests_, std::move(post), [=, this](HttpResponse& response) {
+        --requestsUnderWay_;
+        bytesUnderWay_ -= size;
         WebScriptEvent event{WebScriptEvent::Delivery::Call, eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)}};
         if (!response.IsOk()) {
             WebHooks::PrintScriptError(LanguageUtils::GetLanguage(kRequestFailedText));

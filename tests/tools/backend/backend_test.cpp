@@ -1,6 +1,9 @@
 #include "backend/backend.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +25,12 @@ Answer Ask(const std::string& url, const Asked& request) {
     const HttpResponse response = Fetch(HttpRequest::Post(url, ProtoTool::GetPacket(request)));
     EXPECT_TRUE(response.IsOk()) << url << ": " << response.error;
     return ProtoTool::GetStruct<Answer>(response.body);
+}
+
+/// The query of the room server of a room of the game, which the call opens in `run`.
+std::string AsRoomServerOfGame(Backend& run, uint64_t gameId) {
+    const MapEntry map = run.Publish({.mapId = 1000 + gameId, .gameId = gameId}, AsBytes("map"));
+    return fmt::format("?key={}&room={}", run.roomServerKey, run.rooms.Open(map));
 }
 
 class BackendTest : public test::EngineTest {
@@ -125,7 +134,8 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
     Ask(Route("EnterRoomUrl"),
-        P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+        P2M_PlayerEnterRoom{
+            .RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}});
     const auto playing = [&] {
         const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
         return Json::parse(list)["maps"][0]["players"].get<int>();
@@ -183,21 +193,22 @@ TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
 }
 
-TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
+TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheSignOfTheirSeat) {
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     As("bob");
+    const std::string forBob = SeatSign::Make(backend.seatKey, "bob", room);
     struct Entry {
-        const char* account;
-        const char* token;
+        std::string account, token;
         uint64_t room;
         RESP answer;
     };
     for (const Entry& entry :
-         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", "", room, RESP::EC_ERROR_TOKEN},
-          Entry{"nobody", "t-ann", room, RESP::EC_ERROR_ACCOUNT}, Entry{"bob", "t-bob", room, RESP::EC_FAILED},
-          Entry{"ann", "t-ann", room + 1, RESP::EC_NOT_FOUND_ROOM}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
+          Entry{"ann", "", room, RESP::EC_ERROR_TOKEN}, Entry{"nobody", ann.sign, room, RESP::EC_ERROR_ACCOUNT},
+          Entry{"bob", forBob, room, RESP::EC_FAILED}, Entry{"ann", ann.sign, room + 1, RESP::EC_NOT_FOUND_ROOM},
+          Entry{"ann", ann.sign, room, RESP::EC_OK}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
         const P2M_PlayerEnterRoom report{
             .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
         EXPECT_EQ(Ask(Route("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
@@ -210,7 +221,14 @@ TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "bob", room));
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room + 1));
     EXPECT_FALSE(SeatSign::Matches(NewSeatKey(), ann.sign, "ann", room));
+
+    // Seen on its way to the room, the sign signs in nowhere, and the next visit's makes it worthless.
+    EXPECT_FALSE(backend.accounts.SignIn("ann", ann.sign));
+    EXPECT_EQ(Match("account=ann&token=" + ann.sign + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
     EXPECT_NE(Match(As("ann") + "&mapId=1").sign, ann.sign);
+    const P2M_PlayerEnterRoom again{
+        .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}};
+    EXPECT_EQ(Ask(Route("EnterRoomUrl"), again).code, Code(RESP::EC_ERROR_TOKEN));
 }
 
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
@@ -229,9 +247,10 @@ TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {
                                         .leader = C2Match_ReqChangeScene::LeaderInfo{"ann"}};
     const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Route("ChangeSceneUrl"), change); };
     const auto enter = [&](const std::string& account) {
-        ASSERT_EQ(Match(As(account) + "&mapId=1").roomId, from);
+        const Match2C_RespMatch seat = Match(As(account) + "&mapId=1");
+        ASSERT_EQ(seat.roomId, from);
         const P2M_PlayerEnterRoom report{
-            .RoomId = from, .Account = account, .PublicParam = PlatPublicParam{.token = "t-" + account}};
+            .RoomId = from, .Account = account, .PublicParam = PlatPublicParam{.token = seat.sign}};
         ASSERT_EQ(Ask(Route("EnterRoomUrl"), report).code, Code(RESP::EC_OK));
     };
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
@@ -441,6 +460,15 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
     EXPECT_EQ(post("account/signUp", std::string(64, 'a'), "secret").value("code", 0), 1) << "the longest name";
 }
 
+TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
+    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    }
+}
+
 TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     const auto set = [&](int depth) {
         const std::string value = std::string(depth, '[') + std::string(depth, ']');
@@ -450,6 +478,74 @@ TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     EXPECT_EQ(set(60), GameDataErrorCode::GDE_Ok);
     EXPECT_EQ(set(70), GameDataErrorCode::GDE_ParseJson_Error);
     EXPECT_EQ(set(100'000), GameDataErrorCode::GDE_ParseJson_Error);
+}
+
+TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
+    Backend run({.dataLimits = {.valueBytes = 8, .keys = 2, .bytes = 16}});
+    const std::map<uint64_t, std::string> asServerOf{{1, AsRoomServerOfGame(run, 1)}, {2, AsRoomServerOfGame(run, 2)}};
+    const auto set = [&](uint64_t game, const std::string& key, const std::string& value) {
+        const C2D_Req_SetGameData request{.gameGuid = game, .gameData = Json{{"key", key}, {"value", value}}.dump()};
+        return Ask<D2C_Resp_SetGameData>(run.Url() + "data/set" + asServerOf.at(game), request).errCode;
+    };
+    const auto get = [&](const std::string& key) {
+        return Ask<D2C_Resp_GetGameData_New>(run.Url() + "data/get" + asServerOf.at(1),
+                                             C2D_Req_GetGameData_New{.gameGuid = 1, .strKey = key})
+            .gameData;
+    };
+    using enum GameDataErrorCode;
+    EXPECT_EQ(set(1, "a", "123456"), GDE_Ok) << "8 bytes of JSON text";
+    EXPECT_EQ(set(1, "a", "1234567"), GDE_Error) << "one byte more than a value may hold";
+    EXPECT_EQ(get("a"), R"("123456")");
+    EXPECT_EQ(set(1, "b", "1"), GDE_Ok);
+    EXPECT_EQ(set(1, "c", "1"), GDE_Error) << "a third key";
+    EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
+    EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
+    EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    const C2D_Req_SetGameData spaced{.gameGuid = 2,
+                                     .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
+    EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set" + asServerOf.at(2), spaced).errCode, GDE_Error)
+        << "a record too long to be read for its value";
+
+    const auto rank = [&](const std::string& key) {
+        const C2D_Req_SetRankGameData request{.gameGuid = 1, .strKey = key, .intValue = 1};
+        return Ask<D2C_Resp_SetRankGameData>(run.Url() + "data/rank/set" + asServerOf.at(1), request).errCode;
+    };
+    EXPECT_EQ(rank("laps/a"), GDE_Ok);
+    EXPECT_EQ(rank("laps/b"), GDE_Ok);
+    EXPECT_EQ(rank("laps/c"), GDE_Error);
+    const C2D_Req_IncGameData more{.gameGuid = 1, .strKey = "laps/d", .nDelta = 1};
+    EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + "data/rank/inc" + asServerOf.at(1), more).errCode, GDE_Error);
+    EXPECT_EQ(Ask<D2C_Resp_GetRankGameData_New>(run.Url() + "data/rank/get" + asServerOf.at(1),
+                                                C2D_Req_GetRankGameData_New{.gameGuid = 1, .strKey = "laps/d"})
+                  .errCode,
+              GDE_Query_Empty);
+}
+
+TEST_F(BackendTest, WritesOnlyTheKeyThatChanged) {
+    const std::filesystem::path file = dataFolder / "data.sqlite";
+    Backend run({.dataFile = file});
+    const std::map<uint64_t, std::string> asServerOf{{1, AsRoomServerOfGame(run, 1)}, {2, AsRoomServerOfGame(run, 2)}};
+    const auto set = [&](uint64_t game, const std::string& key) {
+        const C2D_Req_SetGameData request{.gameGuid = game, .gameData = Json{{"key", key}, {"value", 1}}.dump()};
+        EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set" + asServerOf.at(game), request).errCode,
+                  GameDataErrorCode::GDE_Ok);
+    };
+    // A row that is written again takes a new number; the others keep theirs.
+    const auto rows = [&] {
+        std::vector<std::string> found;
+        Database(file).Run("SELECT game, key, rowid FROM game_values ORDER BY rowid", {}, [&](const SqlRow& row) {
+            found.push_back(fmt::format("{}/{}@{}", row.Text(0), row.Text(1), row.Integer(2)));
+        });
+        return found;
+    };
+    set(1, "a");
+    set(1, "b");
+    set(2, "c");
+    set(1, "b");
+    const C2D_Req_RemoveGameData remove{.gameGuid = 2, .strKey = "c"};
+    EXPECT_EQ(Ask<D2C_Resp_RemoveGameData>(run.Url() + "data/remove" + asServerOf.at(2), remove).errCode,
+              GameDataErrorCode::GDE_Ok);
+    EXPECT_THAT(rows(), testing::ElementsAre("1/a@1", "1/b@4"));
 }
 
 TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
@@ -462,6 +558,26 @@ TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(BackendTest, EveryServiceListensOnlyAtItsAddress) {
+    const Backend withChat({.chat = true});
+    const auto port = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
+    const int ports[] = {port(withChat.Url()), port(withChat.speech.Url()), withChat.coEdit.Port(),
+                         withChat.chat->Port()};
+    // Every address of 127/8 is this machine's, but only 127.0.0.1 was asked for.
+    const auto answers = [](const char* host, int at) {
+        const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(uint16_t(at)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, host, &address.sin_addr);
+        const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        return connected;
+    };
+    for (const int at : ports) {
+        EXPECT_TRUE(answers("127.0.0.1", at)) << at;
+        EXPECT_FALSE(answers("127.0.0.2", at)) << at;
+    }
 }
 
 TEST_F(BackendTest, RefusesGarbageAndAPortInUse) {
