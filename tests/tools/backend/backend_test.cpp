@@ -9,6 +9,8 @@
 
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
+#include "net/protocol/records/activity.h"
+#include "net/protocol/records/game_goods.h"
 #include "net/room/seat_sign.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
@@ -372,6 +374,12 @@ TEST_F(BackendTest, AProtectedRouteRefusesWhoShowsNoProofOrAnothersAndChangesNot
          body(C2D_Req_RemoveGameData{.gameGuid = 70, .strKey = "k", .gameDataType = GameDataType::GDT_Pc})},
         {"data/rank/set", "", body(C2D_Req_SetRankGameData{.gameGuid = 70, .strKey = "k", .intValue = 9})},
         {"data/rank/rankData", otherGamesRoom, body(C2D_Req_GetDataRank{.gameGuid = 70, .strKey = "k"})},
+        {"data/goods/confirm", "", body(C2S_ConfirmGoods{.account = "ann", .PurchaseId = "1"})},
+        {"data/goods/ownsAsset", otherGamesRoom, body(C2S_PlayerOwnsAsset{.account = "ann", .ID = 1})},
+        {"data/currency/getCurrency", "account=bob&token=t-bob", body(C2G_GetUserMoney{.account = "ann"})},
+        {"main/v4/editor/activityGoods/buy", "", body(Req_ActivityGoods_Buy{.Account = "ann", .GoodsId = 1})},
+        {"main/v4/editor/activityGoods/isOwner", "account=ann&token=t-bob",
+         body(Req_ActivityGoods_IsOwner{.Account = "ann", .GoodsId = 1})},
     };
     for (const Attempt& attempt : attempts) {
         const std::string url = backend.Url() + attempt.route + (attempt.query.empty() ? "" : "?" + attempt.query);
