@@ -36,6 +36,14 @@ class WindowPlacesTest(unittest.TestCase):
         self.assertLessEqual(corners[1][0] + width, 1280, "two windows fit a screen 1280 wide")
         self.assertGreater(corners[2][1], corners[0][1])
 
+    def test_a_chosen_window_size_reaches_every_client_and_spaces_the_windows(self):
+        launcher = load_launcher()
+        self.assertEqual(launcher.window_arguments(1, 1, (960, 540)), ["--width", "960", "--height", "540"])
+        self.assertEqual(launcher.window_arguments(1, 1, (None, 540)), ["--height", "540"])
+        second = launcher.window_arguments(2, 2, (800, None))
+        self.assertEqual(second[:4], ["--width", "800", "--height", str(launcher.SHARED_WINDOW_SIZE[1])])
+        self.assertGreaterEqual(int(second[second.index("--window-position") + 1]), 800)
+
 
 class LobbyMapsTest(unittest.TestCase):
     def test_the_lobby_offers_every_bundled_map_under_its_own_title_the_sample_first(self):
@@ -91,7 +99,7 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
     def test_the_load_is_not_waited_for_once_the_room_server_has_died(self):
         launcher = load_launcher()
         options = argparse.Namespace(players=1, headless=False, language=None, screenshot=None, local=True, join=None,
-                                     lobby=False, dressing_room=False)
+                                     lobby=False, dressing_room=False, width=None, height=None)
         game = launcher.Game(options, Path("."))
         game.room_server = self.Ended()
         client = self.Running()
@@ -115,7 +123,9 @@ class LauncherTest(unittest.TestCase):
             (folder / name).mkdir(parents=True, exist_ok=True)
             (folder / name / "main.lua").write_text(code)
         command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, folder, "--headless", *options]
-        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+        environment = {**os.environ, "QUOVALE_DATA": str(self.folder / "data")}
+        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                                      env=environment))
         self.addCleanup(launcher.terminate)
         return launcher
 
@@ -131,6 +141,15 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(launcher.returncode, 0, errors)
         self.assertCountEqual(output.splitlines(), ["[server] hello", "[client 1] here", "[client 2] here"])
         self.assertEqual(picture.read_bytes()[:4], b"\x89PNG")
+
+    def test_the_players_accounts_outlast_the_run_in_the_data_folder(self):
+        for _ in range(2):
+            run = self.launch('print("hello")', "--seconds", "0")
+            _, errors = run.communicate()
+            self.assertEqual(run.returncode, 0, errors)
+        data = self.folder / "data"
+        self.assertTrue((data / "accounts.sqlite").is_file())
+        self.assertEqual((data / "players.json").stat().st_mode & 0o077, 0, "the passwords are the owner's alone")
 
     def test_two_runs_at_once_keep_to_their_own_rooms(self):
         runs = [self.launch(f'print("room {n}")', "--seconds", "1", map_name=f"map{n}") for n in (1, 2)]

@@ -42,7 +42,7 @@ Backend::Backend(const Options& options)
       videoAnimation(server, options.videoKey, options.videoSecret),
       diy(server, options.diySign),
       files(server, accounts, content, options.uploadFolder),
-      gameData(server, options.dataFile),
+      gameData(server, options.dataFile, options.dataLimits),
       shop(server, accounts),
       editorTestData(server, accounts, gameData, shop),
       savedGames(server, accounts),

@@ -51,6 +51,7 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    GameDataLimits dataLimits;
     /// The SQLite file of the accounts and their friends; empty keeps them in memory.
     std::filesystem::path accountsFile;
     /// What hashing a password costs.

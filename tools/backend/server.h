@@ -25,6 +25,8 @@ struct Request {
     /// The query's parameters and those of a posted form.
     std::map<std::string, std::string> params;
     std::string body;
+    /// The numeric address of the client that asked.
+    std::string address;
 
     /// Empty if there is no such parameter.
     std::string Param(const std::string& name) const;
@@ -81,6 +83,14 @@ public:
     template <proto::Record Asked, class Answerer>
     void OnRecord(std::string route, Answerer answerer) {
         On(std::move(route), [answerer](const Request& request) {
+            return Reply::Of(answerer(ProtoTool::GetStruct<Asked>(AsBytes(request.body))));
+        });
+    }
+
+    /// As `OnRecord`, for a handler that takes a lock of its own in place of the server's.
+    template <proto::Record Asked, class Answerer>
+    void OnRecordUnlocked(std::string route, Answerer answerer) {
+        OnUnlocked(std::move(route), [answerer](const Request& request) {
             return Reply::Of(answerer(ProtoTool::GetStruct<Asked>(AsBytes(request.body))));
         });
     }

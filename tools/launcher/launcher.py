@@ -2,6 +2,7 @@
 the game for players on other machines, or joins one that another machine hosts."""
 
 import argparse
+import fcntl
 import ipaddress
 import json
 import os
@@ -30,6 +31,14 @@ FIRST_SERVICE_PORT = 8001
 ROOM_PORTS = "7000-7009"
 
 
+def data_folder():
+    """Where the accounts are kept between runs: the folder that QUOVALE_DATA names, or the user's data folder."""
+    named = os.environ.get("QUOVALE_DATA")
+    if named:
+        return Path(named)
+    return Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local/share") / "quovale"
+
+
 class Failure(Exception):
     """Ends the run with one line."""
 
@@ -45,6 +54,8 @@ def parse_arguments():
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
+    add("--width", metavar="W", type=int, help="each window's width in pixels (default: 1280 alone, 632 beside others)")
+    add("--height", metavar="H", type=int, help="each window's height in pixels (default: 720 alone, 356 beside others)")
     add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
     add("--studio", action="store_true",
         help="open the map in the editor, whose console is this terminal; Ctrl-C or closing its window ends it")
@@ -71,6 +82,9 @@ def parse_arguments():
         parser.error("--studio opens one editor; its :play N starts test play with N players")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
+    for name, side in (("--width", options.width), ("--height", options.height)):
+        if side is not None and not 1 <= side <= LARGEST_WINDOW_SIDE:
+            parser.error(f"{name} takes 1 to {LARGEST_WINDOW_SIDE} pixels")
     check_hosting(parser, options)
     return options
 
@@ -100,14 +114,17 @@ def check_hosting(parser, options):
 # row fits a screen 1280 wide.
 WINDOWS_IN_A_ROW = 2
 SHARED_WINDOW_SIZE = (632, 356)
+LARGEST_WINDOW_SIDE = 8192  # What the program takes.
 WINDOW_FRAME = (8, 40)  # What a window manager adds around a window, about.
 
 
-def window_arguments(number, players):
-    """Where client `number` of `players` opens its window: one alone is centred, several stand side by side."""
+def window_arguments(number, players, size=(None, None)):
+    """Where client `number` of `players` opens its window, and how large: one alone is centred, several stand side by
+    side. A side that `size` gives replaces the default one."""
+    chosen = [["--width", str(size[0])] if size[0] else [], ["--height", str(size[1])] if size[1] else []]
     if players == 1:
-        return []
-    width, height = SHARED_WINDOW_SIZE
+        return [*chosen[0], *chosen[1]]
+    width, height = size[0] or SHARED_WINDOW_SIZE[0], size[1] or SHARED_WINDOW_SIZE[1]
     column, row = (number - 1) % WINDOWS_IN_A_ROW, (number - 1) // WINDOWS_IN_A_ROW
     x = column * (width + WINDOW_FRAME[0])
     y = WINDOW_FRAME[1] + row * (height + WINDOW_FRAME[1])
@@ -221,6 +238,7 @@ class Game:
         arguments = ["--type", "studio", "--config", settings, self.options.map.resolve()]
         if self.options.headless:
             arguments.append("--headless")
+        arguments += window_arguments(1, 1, (self.options.width, self.options.height))
         if self.options.screenshot:
             arguments += ["--screenshot", self.options.screenshot]
         self.clients.append(self.start("editor", "quovale", arguments, stdin=None))
@@ -229,7 +247,9 @@ class Game:
         """Starts the stand-in backend with these arguments and the store's, and returns its settings folder."""
         address = []
         settings = self.folder / "settings"
-        arguments = [*arguments, "--write-config", settings]
+        data = data_folder()
+        data.mkdir(mode=0o700, parents=True, exist_ok=True)
+        arguments = [*arguments, "--write-config", settings, "--accounts", data / "accounts.sqlite"]
         arguments += self.hosting_arguments()
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
@@ -304,10 +324,11 @@ class Game:
     def open_clients(self, entry):
         for number in range(1, self.options.players + 1):
             arguments = [*entry, "--account", f"{self.account_prefix()}{number}"]
-            if self.options.headless:
-                arguments.append("--headless")
+            size = (self.options.width, self.options.height)
+            if self.options.headless:  # Its frames, which --screenshot writes, are drawn at that size all the same.
+                arguments += ["--headless", *window_arguments(1, 1, size)]
             else:
-                arguments += window_arguments(number, self.options.players)
+                arguments += window_arguments(number, self.options.players, size)
             if self.options.language:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
@@ -329,15 +350,33 @@ class Game:
         return "guest" + "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:16]
 
     def sign_up(self, account):
-        """Makes the account, with a password that nobody needs again, and returns the token of its sign-in."""
-        form = urllib.parse.urlencode({"account": account, "password": secrets.token_hex(16)}).encode()
+        """The token of a sign-in to one of this machine's players. The first run makes the account, with a password
+        that it keeps in the data folder for the runs after it, readable by its owner alone."""
+        data = data_folder()
+        with open(data / "players.lock", "w", encoding="utf-8") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)  # Another run may be making the same players.
+            kept = data / "players.json"
+            passwords = json.loads(kept.read_text()) if kept.exists() else {}
+            if account in passwords:
+                reply = self.post_account("account/signIn", account, passwords[account])
+                if reply.get("code") == 1:
+                    return reply["token"]
+            passwords[account] = secrets.token_hex(16)
+            reply = self.post_account("account/signUp", account, passwords[account])
+            if reply.get("code") != 1:
+                raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
+            aside = data / "players.json.new"
+            with open(os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as file:
+                json.dump(passwords, file)
+            aside.replace(kept)
+            return reply["token"]
+
+    def post_account(self, route, account, password):
+        form = urllib.parse.urlencode({"account": account, "password": password}).encode()
         authority = self.trust()
         context = ssl.create_default_context(cafile=authority[1]) if authority else None
-        with urllib.request.urlopen(self.backend + "account/signUp", form, context=context) as answer:
-            reply = json.load(answer)
-        if reply.get("code") != 1:
-            raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
-        return reply["token"]
+        with urllib.request.urlopen(self.backend + route, form, context=context) as answer:
+            return json.load(answer)
 
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}

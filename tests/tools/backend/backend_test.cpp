@@ -120,7 +120,8 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
     Ask(Setting("EnterRoomUrl"),
-        P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+        P2M_PlayerEnterRoom{
+            .RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}});
     const auto playing = [&] {
         const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
         return Json::parse(list)["maps"][0]["players"].get<int>();
@@ -178,21 +179,22 @@ TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
 }
 
-TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
+TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheSignOfTheirSeat) {
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     As("bob");
+    const std::string forBob = SeatSign::Make(backend.seatKey, "bob", room);
     struct Entry {
-        const char* account;
-        const char* token;
+        std::string account, token;
         uint64_t room;
         RESP answer;
     };
     for (const Entry& entry :
-         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", "", room, RESP::EC_ERROR_TOKEN},
-          Entry{"nobody", "t-ann", room, RESP::EC_ERROR_ACCOUNT}, Entry{"bob", "t-bob", room, RESP::EC_FAILED},
-          Entry{"ann", "t-ann", room + 1, RESP::EC_NOT_FOUND_ROOM}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
+          Entry{"ann", "", room, RESP::EC_ERROR_TOKEN}, Entry{"nobody", ann.sign, room, RESP::EC_ERROR_ACCOUNT},
+          Entry{"bob", forBob, room, RESP::EC_FAILED}, Entry{"ann", ann.sign, room + 1, RESP::EC_NOT_FOUND_ROOM},
+          Entry{"ann", ann.sign, room, RESP::EC_OK}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
         const P2M_PlayerEnterRoom report{
             .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
         EXPECT_EQ(Ask(Setting("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
@@ -205,7 +207,14 @@ TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "bob", room));
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room + 1));
     EXPECT_FALSE(SeatSign::Matches(NewSeatKey(), ann.sign, "ann", room));
+
+    // Seen on its way to the room, the sign signs in nowhere, and the next visit's makes it worthless.
+    EXPECT_FALSE(backend.accounts.SignIn("ann", ann.sign));
+    EXPECT_EQ(Match("account=ann&token=" + ann.sign + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
     EXPECT_NE(Match(As("ann") + "&mapId=1").sign, ann.sign);
+    const P2M_PlayerEnterRoom again{
+        .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}};
+    EXPECT_EQ(Ask(Setting("EnterRoomUrl"), again).code, Code(RESP::EC_ERROR_TOKEN));
 }
 
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
@@ -225,8 +234,9 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Setting("ChangeSceneUrl"), change); };
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
 
-    ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, from);
-    const PlatPublicParam annToken{.token = "t-ann"};
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
+    ASSERT_EQ(ann.roomId, from);
+    const PlatPublicParam annToken{.token = ann.sign};
     Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = from, .Account = "ann", .PublicParam = annToken});
     // Where a player plays is told to room servers alone, which show their key, and only when that player asks.
     const std::string playing = Setting("PlayingUrl") + "?account=ann&key=" + Setting("RoomServerKey");
@@ -308,6 +318,15 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
     EXPECT_EQ(post("account/signUp", std::string(64, 'a'), "secret").value("code", 0), 1) << "the longest name";
 }
 
+TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
+    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    }
+}
+
 TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     const auto set = [&](int depth) {
         const std::string value = std::string(depth, '[') + std::string(depth, ']');
@@ -317,6 +336,70 @@ TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     EXPECT_EQ(set(60), GameDataErrorCode::GDE_Ok);
     EXPECT_EQ(set(70), GameDataErrorCode::GDE_ParseJson_Error);
     EXPECT_EQ(set(100'000), GameDataErrorCode::GDE_ParseJson_Error);
+}
+
+TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
+    const Backend run({.dataLimits = {.valueBytes = 8, .keys = 2, .bytes = 16}});
+    const auto set = [&](uint64_t game, const std::string& key, const std::string& value) {
+        const C2D_Req_SetGameData request{.gameGuid = game, .gameData = Json{{"key", key}, {"value", value}}.dump()};
+        return Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", request).errCode;
+    };
+    const auto get = [&](const std::string& key) {
+        return Ask<D2C_Resp_GetGameData_New>(run.Url() + "data/get",
+                                             C2D_Req_GetGameData_New{.gameGuid = 1, .strKey = key})
+            .gameData;
+    };
+    using enum GameDataErrorCode;
+    EXPECT_EQ(set(1, "a", "123456"), GDE_Ok) << "8 bytes of JSON text";
+    EXPECT_EQ(set(1, "a", "1234567"), GDE_Error) << "one byte more than a value may hold";
+    EXPECT_EQ(get("a"), R"("123456")");
+    EXPECT_EQ(set(1, "b", "1"), GDE_Ok);
+    EXPECT_EQ(set(1, "c", "1"), GDE_Error) << "a third key";
+    EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
+    EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
+    EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    const C2D_Req_SetGameData spaced{.gameGuid = 2,
+                                     .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
+    EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", spaced).errCode, GDE_Error)
+        << "a record too long to be read for its value";
+
+    const auto rank = [&](const std::string& key) {
+        const C2D_Req_SetRankGameData request{.gameGuid = 1, .strKey = key, .intValue = 1};
+        return Ask<D2C_Resp_SetRankGameData>(run.Url() + "data/rank/set", request).errCode;
+    };
+    EXPECT_EQ(rank("laps/a"), GDE_Ok);
+    EXPECT_EQ(rank("laps/b"), GDE_Ok);
+    EXPECT_EQ(rank("laps/c"), GDE_Error);
+    const C2D_Req_IncGameData more{.gameGuid = 1, .strKey = "laps/d", .nDelta = 1};
+    EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + "data/rank/inc", more).errCode, GDE_Error);
+    EXPECT_EQ(Ask<D2C_Resp_GetRankGameData_New>(run.Url() + "data/rank/get",
+                                                C2D_Req_GetRankGameData_New{.gameGuid = 1, .strKey = "laps/d"})
+                  .errCode,
+              GDE_Query_Empty);
+}
+
+TEST_F(BackendTest, WritesOnlyTheKeyThatChanged) {
+    const std::filesystem::path file = dataFolder / "data.sqlite";
+    const Backend run({.dataFile = file});
+    const auto set = [&](uint64_t game, const std::string& key) {
+        const C2D_Req_SetGameData request{.gameGuid = game, .gameData = Json{{"key", key}, {"value", 1}}.dump()};
+        EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", request).errCode, GameDataErrorCode::GDE_Ok);
+    };
+    // A row that is written again takes a new number; the others keep theirs.
+    const auto rows = [&] {
+        std::vector<std::string> found;
+        Database(file).Run("SELECT game, key, rowid FROM game_values ORDER BY rowid", {}, [&](const SqlRow& row) {
+            found.push_back(fmt::format("{}/{}@{}", row.Text(0), row.Text(1), row.Integer(2)));
+        });
+        return found;
+    };
+    set(1, "a");
+    set(1, "b");
+    set(2, "c");
+    set(1, "b");
+    const C2D_Req_RemoveGameData remove{.gameGuid = 2, .strKey = "c"};
+    EXPECT_EQ(Ask<D2C_Resp_RemoveGameData>(run.Url() + "data/remove", remove).errCode, GameDataErrorCode::GDE_Ok);
+    EXPECT_THAT(rows(), testing::ElementsAre("1/a@1", "1/b@4"));
 }
 
 TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
