@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <set>
+#include <utility>
 
 #include "engine/base/console.h"
 
@@ -30,6 +31,8 @@ struct MqttClient::Shared {
     bool started = false;
     bool connected = false;
     bool online = false;
+    /// Whether this connection's `Online` has been reported: a subscription added later is confirmed without another.
+    bool announced = false;
     size_t largestPayload = kDefaultLargestPayload;
     std::vector<std::string> filters;
     /// Subscriptions sent in this connection that the broker has not confirmed yet.
@@ -54,7 +57,7 @@ struct MqttClient::Shared {
     void ReportIfConfirmed() {
         if (connected && !online && unconfirmed.empty()) {
             online = true;
-            Push(Online{});
+            if (!std::exchange(announced, true)) Push(Online{});
         }
     }
 
@@ -74,6 +77,7 @@ struct MqttClient::Shared {
             return;
         }
         self.connected = true;
+        self.announced = false;
         self.unconfirmed.clear();
         for (const std::string& filter : self.filters) self.Send(filter);
         self.ReportIfConfirmed();

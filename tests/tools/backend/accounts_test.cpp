@@ -99,7 +99,7 @@ TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {
     backend.rooms.Open(arena);
     const Json roomServer = Json::parse(backend.RoomServerConfig());
     const auto room = ProtoTool::GetStruct<proto::M2P_RespRoomInfo>(
-        Fetch(HttpRequest::Post(roomServer["RoominfoUrl"],
+        Fetch(HttpRequest::Post(roomServer["RoominfoUrl"].get<std::string>() + "?key=" + backend.roomServerKey,
                                 ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{"127.0.0.1:7000"})))
             .body);
     const auto seat = ProtoTool::GetStruct<proto::Match2C_RespMatch>(
@@ -110,7 +110,9 @@ TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {
     const auto enter = [&](const std::string& shown) {
         const proto::P2M_PlayerEnterRoom report{
             .RoomId = room.roomId, .Account = "ann", .PublicParam = proto::PlatPublicParam{.token = shown}};
-        const HttpResponse answer = Fetch(HttpRequest::Post(roomServer["EnterRoomUrl"], ProtoTool::GetPacket(report)));
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(roomServer["EnterRoomUrl"].get<std::string>() + "?key=" + backend.roomServerKey,
+                                    ProtoTool::GetPacket(report)));
         return static_cast<RESP>(ProtoTool::GetStruct<proto::M2P_Resp_Common>(answer.body).code);
     };
     EXPECT_EQ(enter(seat.sign), RESP::EC_OK);
@@ -155,6 +157,14 @@ TEST_F(AccountsTest, OneAddressThatTriesAccountAfterAccountWaitsToo) {
     }
     EXPECT_GT(backend.accounts.LogIn("ann", "secret", "10.0.0.9").retryAfter, 0);
     EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    // Once its wait is over the address may try again, and after a quiet while its failures are forgotten.
+    Clock::Advance(SignInThrottle::kFirstWait);
+    EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    EXPECT_GT(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    Clock::Advance(SignInThrottle::kLongestWait + SignInThrottle::kMemory);
+    for (int each = 0; each < 2; ++each) {
+        EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0) << each;
+    }
     // Those that sign in are no failures of their address.
     for (int each = 0; each < SignInThrottle::kFreeFailuresOfAddress; ++each) {
         ASSERT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
