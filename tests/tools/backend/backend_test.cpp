@@ -469,11 +469,12 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
 }
 
 TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
-    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
-        const HttpResponse answer =
-            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
-        EXPECT_EQ(answer.status, 400) << body;
-        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    for (const auto& [route, body] : {std::pair{"account/signIn", R"({"account": 5})"},
+                                      {"account/signIn", R"({"account": "ann", "password": [1]})"},
+                                      {"account/logOut", R"({"account": "ann", "token": 5})"}}) {
+        const HttpResponse answer = Fetch(HttpRequest::Post(backend.Url() + route, Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << route << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << route << body;
     }
 }
 
@@ -507,8 +508,18 @@ TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
     EXPECT_EQ(set(1, "b", "1"), GDE_Ok);
     EXPECT_EQ(set(1, "c", "1"), GDE_Error) << "a third key";
     EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
+    EXPECT_EQ(set(1, "b", "1234"), GDE_Ok) << "16 bytes with the keys, the old value's counted out with its key";
     EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
+    const C2D_Req_IncGameData count{.gameGuid = 1, .strKey = "c", .nDelta = 1};
+    EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + "data/inc" + asServerOf.at(1), count).errCode, GDE_Error)
+        << "a third key";
+    EXPECT_EQ(Ask<D2C_Resp_GetGameData_New>(run.Url() + "data/get" + asServerOf.at(1),
+                                            C2D_Req_GetGameData_New{.gameGuid = 1, .strKey = "c"})
+                  .errCode,
+              GDE_Query_Empty);
     EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    EXPECT_EQ(set(2, "e", "1"), GDE_Ok);
+    EXPECT_EQ(set(2, "f", "1"), GDE_Error) << "a third key, though 12 bytes fit";
     const C2D_Req_SetGameData spaced{.gameGuid = 2,
                                      .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
     EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set" + asServerOf.at(2), spaced).errCode, GDE_Error)
