@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "net/protocol/records/map_service.h"
 #include "net/room/seat_sign.h"
@@ -19,9 +20,12 @@ bool HasSeatsFor(const Room& room, const std::vector<std::string>& group) {
     return room.seats.size() + newcomers <= room.map.maxPlayers;
 }
 
-/// Gives the account a seat and returns its new signature, which the room's server checks with the same key.
+/// Gives the account a seat and returns its new signature, which the room's server checks with the same key. The
+/// player of a new visit is not there until the room reports the entry, even when the seat is the last visit's.
 std::string TakeSeat(Room& room, const std::string& account, const std::string& key) {
-    return room.seats[account].sign = SeatSign::Make(key, account, room.id);
+    Seat& seat = room.seats[account];
+    seat.entered = false;
+    return seat.sign = SeatSign::Make(key, account, room.id);
 }
 
 template <class Answer>
@@ -118,6 +122,10 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     if (!room) {
         return {.Result = Code(result)};
     }
+    // A player who asks for a room plays in none: a seat that a lost room still holds counts no more.
+    for (auto& [id, each] : rooms_.Rooms()) {
+        if (const auto seat = each.seats.find(user->account); seat != each.seats.end()) seat->second.entered = false;
+    }
     auto answer = Invite<Match2C_RespMatch>(*room, server_.Url());
     answer.nickName = user->nickName;
     answer.sex = user->suit.BodyMassType;
@@ -155,14 +163,19 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
 std::string MatchServer::ListMaps() {
     nlohmann::json maps = nlohmann::json::array();
     for (const auto& [id, map] : maps_) {
-        size_t players = 0;
+        // Each player once, however many rooms of the map still hold a seat of theirs.
+        std::set<std::string_view> players;
         for (const auto& [roomId, room] : rooms_.Rooms()) {
             if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
-            players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
+            for (const auto& [account, seat] : room.seats) {
+                if (seat.entered) players.insert(account);
+            }
         }
         // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.
-        maps.push_back(
-            {{"mapId", std::to_string(id)}, {"name", map.name}, {"players", players}, {"maxPlayers", map.maxPlayers}});
+        maps.push_back({{"mapId", std::to_string(id)},
+                        {"name", map.name},
+                        {"players", players.size()},
+                        {"maxPlayers", map.maxPlayers}});
     }
     return nlohmann::json{{"maps", std::move(maps)}}.dump();
 }
