@@ -15,6 +15,8 @@ using Json = nlohmann::json;
 using enum GameDataErrorCode;
 
 constexpr int kMaxJsonDepth = 64;
+/// Of a written record, what its key, its old value and their punctuation may take beside the value.
+constexpr size_t kRecordBeyondValue = 2048;
 
 /// The answer of a handler that changes its table, with the key that it changed.
 template <class Answer>
@@ -175,6 +177,11 @@ void GameDataService::ClearTestData(uint64_t gameId) {
     }
 }
 
+bool GameDataService::MayFit(const std::string& record) const {
+    // A record this long holds a value too long however it is spaced, and is refused without the cost of reading it.
+    return record.size() <= 2 * limits_.valueBytes + kRecordBeyondValue;
+}
+
 GameDataErrorCode GameDataService::CheckRoom(const std::string& game, const Values& values, const std::string& key,
                                              size_t valueSize) const {
     if (valueSize > limits_.valueBytes) {
@@ -198,6 +205,9 @@ void GameDataService::ServeValues() {
     OnTable<C2D_Req_RemoveGameData>("data/remove", values_, Remover(&D2C_Resp_RemoveGameData::gameData));
     OnTable<C2D_Req_SetGameData>("data/set", values_, [this](const auto& asked, Values& values) {
         using Answer = D2C_Resp_SetGameData;
+        if (!MayFit(asked.gameData)) {
+            return Change<Answer>{{GDE_Error}};
+        }
         const Json write = Parse(asked.gameData);
         if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
             return Change<Answer>{{problem}};
@@ -213,6 +223,9 @@ void GameDataService::ServeValues() {
     });
     OnTable<C2D_Req_UpdateGameData_New>("data/update", values_, [this](const auto& asked, Values& values) {
         using Answer = D2C_Resp_UpdateGameData_New;
+        if (!MayFit(asked.updateData)) {
+            return Change<Answer>{{GDE_Error}};
+        }
         const Json write = Parse(asked.updateData);
         if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
             return Change<Answer>{{problem}};

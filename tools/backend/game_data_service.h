@@ -48,6 +48,8 @@ private:
     template <class Asked, class Table, class Answerer>
     void OnTable(const char* route, std::map<std::string, Table>& games, Answerer answerer);
 
+    /// False for a written record too long to hold a value within the limit.
+    bool MayFit(const std::string& record) const;
     /// Refuses a change that would take the game past its limits.
     proto::GameDataErrorCode CheckRoom(const std::string& game, const Values& values, const std::string& key,
                                        size_t valueSize) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/accounts.h"
+#include "core/helpers/secrets.h"
 
 namespace qv::backend {
 namespace {
@@ -205,9 +206,12 @@ RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
     Heard(report.RoomId);
     const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
     if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
-    if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     const auto seat = room->second.seats.find(report.Account);
     if (seat == room->second.seats.end()) return RESP::EC_FAILED;
+    // The token crosses the room's connection in the clear, so a client shows its seat's sign there, which is good for
+    // this visit alone. Clients from before that show the token of their sign-in, which must still be good.
+    const bool seatsSign = IsSameSecret(token, seat->second.sign);
+    if (!seatsSign && !accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     seat->second.entered = true;
     return RESP::EC_OK;
 }

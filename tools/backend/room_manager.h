@@ -72,7 +72,8 @@ class Accounts;
 
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
 /// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
-/// that holds a seat in that room and signed in with the token that the report carries.
+/// that holds a seat in that room and whose report carries that seat's sign as its token, or, from older clients, a
+/// token of the account's sign-ins that has neither expired nor been retired.
 /// It owns the rooms and their lock: every member takes that lock itself, and `Rooms` hands the rooms out only
 /// together with it.
 class RoomManager {

@@ -224,8 +224,11 @@ SpeechService::SpeechService(const ServiceAddress& address) {
     info.port = address.port;
     info.iface = address.listen == ServiceAddress::kEveryAddress ? nullptr : address.listen.c_str();
     info.protocols = kProtocols;
-    // The service connects to nobody, so it needs none of the system's authorities.
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
+    // The service connects to nobody, so it needs none of the system's authorities. Over IPv6 the library would take
+    // the numeric address for an interface's name, look for it among the machine's interfaces, and listen on every
+    // address instead.
+    info.options =
+        LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS | LWS_SERVER_OPTION_DISABLE_IPV6;
     info.server_ssl_cert_mem = certificate_.data();
     info.server_ssl_cert_mem_len = static_cast<unsigned int>(certificate_.size());
     info.server_ssl_private_key_mem = privateKey_.data();

@@ -1,6 +1,9 @@
 #include "backend/backend.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -117,7 +120,8 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
     Ask(Setting("EnterRoomUrl"),
-        P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+        P2M_PlayerEnterRoom{
+            .RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}});
     const auto playing = [&] {
         const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
         return Json::parse(list)["maps"][0]["players"].get<int>();
@@ -205,21 +209,22 @@ TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
 }
 
-TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
+TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheSignOfTheirSeat) {
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
     const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     As("bob");
+    const std::string forBob = SeatSign::Make(backend.seatKey, "bob", room);
     struct Entry {
-        const char* account;
-        const char* token;
+        std::string account, token;
         uint64_t room;
         RESP answer;
     };
     for (const Entry& entry :
-         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", "", room, RESP::EC_ERROR_TOKEN},
-          Entry{"nobody", "t-ann", room, RESP::EC_ERROR_ACCOUNT}, Entry{"bob", "t-bob", room, RESP::EC_FAILED},
-          Entry{"ann", "t-ann", room + 1, RESP::EC_NOT_FOUND_ROOM}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", forBob, room, RESP::EC_ERROR_TOKEN},
+          Entry{"ann", "", room, RESP::EC_ERROR_TOKEN}, Entry{"nobody", ann.sign, room, RESP::EC_ERROR_ACCOUNT},
+          Entry{"bob", forBob, room, RESP::EC_FAILED}, Entry{"ann", ann.sign, room + 1, RESP::EC_NOT_FOUND_ROOM},
+          Entry{"ann", ann.sign, room, RESP::EC_OK}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
         const P2M_PlayerEnterRoom report{
             .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
         EXPECT_EQ(Ask(Setting("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
@@ -232,7 +237,14 @@ TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "bob", room));
     EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room + 1));
     EXPECT_FALSE(SeatSign::Matches(NewSeatKey(), ann.sign, "ann", room));
+
+    // Seen on its way to the room, the sign signs in nowhere, and the next visit's makes it worthless.
+    EXPECT_FALSE(backend.accounts.SignIn("ann", ann.sign));
+    EXPECT_EQ(Match("account=ann&token=" + ann.sign + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
     EXPECT_NE(Match(As("ann") + "&mapId=1").sign, ann.sign);
+    const P2M_PlayerEnterRoom again{
+        .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = ann.sign}};
+    EXPECT_EQ(Ask(Setting("EnterRoomUrl"), again).code, Code(RESP::EC_ERROR_TOKEN));
 }
 
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
@@ -252,8 +264,9 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Setting("ChangeSceneUrl"), change); };
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
 
-    ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, from);
-    const PlatPublicParam annToken{.token = "t-ann"};
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
+    ASSERT_EQ(ann.roomId, from);
+    const PlatPublicParam annToken{.token = ann.sign};
     Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = from, .Account = "ann", .PublicParam = annToken});
     // Where a player plays is told to room servers alone, which show their key, and only when that player asks.
     const std::string playing = Setting("PlayingUrl") + "?account=ann&key=" + Setting("RoomServerKey");
@@ -375,6 +388,10 @@ TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
     EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
     EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
     EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    const C2D_Req_SetGameData spaced{.gameGuid = 2,
+                                     .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
+    EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set", spaced).errCode, GDE_Error)
+        << "a record too long to be read for its value";
 
     const auto rank = [&](const std::string& key) {
         const C2D_Req_SetRankGameData request{.gameGuid = 1, .strKey = key, .intValue = 1};
@@ -425,6 +442,26 @@ TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(living));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(BackendTest, EveryServiceListensOnlyAtItsAddress) {
+    const Backend withChat({.chat = true});
+    const auto port = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
+    const int ports[] = {port(withChat.Url()), port(withChat.speech.Url()), withChat.coEdit.Port(),
+                         withChat.chat->Port()};
+    // Every address of 127/8 is this machine's, but only 127.0.0.1 was asked for.
+    const auto answers = [](const char* host, int at) {
+        const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(uint16_t(at)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, host, &address.sin_addr);
+        const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        close(probe);
+        return connected;
+    };
+    for (const int at : ports) {
+        EXPECT_TRUE(answers("127.0.0.1", at)) << at;
+        EXPECT_FALSE(answers("127.0.0.2", at)) << at;
+    }
 }
 
 TEST_F(BackendTest, RefusesGarbageAndAPortInUse) {

@@ -111,8 +111,10 @@ TEST_F(ScrollRectTest, AScrollbarThatWakesBelowItLinksItselfAndScriptsScrollThro
     EXPECT_FLOAT_EQ(view->Content()->AnchoredPosition().y, 300);
     StepFrames(1);
     EXPECT_NEAR(view->VerticalScrollbar()->Size(), 0.25f, 1e-4f);
-    EXPECT_EQ(RunOnClient(fmt::format("print(World.Find({}).Scores.VerticalNormalizedPosition)", gameUi->GetGuid())),
-              "0");
+    // The interface's scale may leave a rounding error of the pixels behind.
+    EXPECT_EQ(RunOnClient(fmt::format("print(string.format('%.5f', World.Find({}).Scores.VerticalNormalizedPosition))",
+                                      gameUi->GetGuid())),
+              "0.00000");
 
     // A script that lets go of the bar leaves it alone.
     EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Scores.VerticalScrollbarID = nil", gameUi->GetGuid())), "");
