@@ -170,6 +170,36 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     EXPECT_EQ(ann.roomId, room.roomId);
 }
 
+TEST_F(BackendTest, TheLobbyCountsEachPlayerOnceAndOnlyOnceTheRoomHasLetThemIn) {
+    const auto playing = [&] {
+        return Json::parse(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text())["maps"][0]["players"];
+    };
+    const auto enter = [&](uint64_t room) {
+        Ask(Setting("EnterRoomUrl"),
+            P2M_PlayerEnterRoom{.RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+    };
+    AskForRoom("127.0.0.1:7000");
+    const std::string inFirst = "&mapId=1&roomId=" + std::to_string(Match(As("ann") + "&mapId=1").roomId);
+    const uint64_t first = AskForRoom("127.0.0.1:7000").roomId;
+    enter(first);
+    EXPECT_EQ(playing(), 1);
+    // Back in the lobby before the room has reported her departure, she chooses the map again: the new visit counts
+    // once the room lets her in.
+    Match(As("ann") + inFirst);
+    EXPECT_EQ(playing(), 0);
+    enter(first);
+    EXPECT_EQ(playing(), 1);
+    // Her seat in a room that she has lost, whose server has not yet been missed, counts no more once she asks for
+    // another room, and she counts once she is in there.
+    const uint64_t second = backend.rooms.Open(arena);
+    backend.rooms.Rooms()->at(second).address = "127.0.0.1:7001";
+    Match(As("ann") + "&mapId=1&roomId=" + std::to_string(second));
+    EXPECT_EQ(playing(), 0);
+    enter(second);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(backend.rooms.Find(first)->seats.size(), 1u) << "the seat stays until the room reports her departure";
+}
+
 TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     const std::filesystem::path certificate = dataFolder / "certificate.pem", key = dataFolder / "key.pem";
     const std::string made = fmt::format(
