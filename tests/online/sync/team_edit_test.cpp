@@ -136,6 +136,7 @@ public:
     void Say(MSGID msgId) {
         proto::TeamWorkKeepRequest request;
         request.Account = "bob";
+        request.Token = "t-bob";
         request.TeamId = kTeam;
         session_.SendData(static_cast<int32_t>(msgId), ProtoTool::GetPacket(request));
     }
@@ -162,6 +163,7 @@ class TeamEditThroughRelay : public TeamEdit {
 protected:
     TeamEditThroughRelay() {
         AppConst().UserId = "alice";
+        AppConst().Token = "t-alice";
         TEStateController::Instance().curTeamId = kTeam;
         TECmdService::Instance().Init("127.0.0.1", relay.Port(),
                                       [](bool) { TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_HeartBeat); });
@@ -190,7 +192,8 @@ protected:
         ASSERT_TRUE(done());
     }
 
-    backend::CoEditRelay relay;
+    backend::CoEditRelay relay{
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
     Peer peer{relay.Port()};
 };
 

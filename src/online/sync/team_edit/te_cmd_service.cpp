@@ -48,6 +48,8 @@ void TECmdService::SendMsg(MSGID msgId, std::optional<ByteView> data, std::optio
     if (networkState_ != ConnectedState::Connected) return;
     proto::TeamWorkKeepRequest request;
     request.Account = AppConst().UserId;
+    // The relay lets the account in on its sign-in's token, over TLS wherever the relay has a certificate.
+    if (!AppConst().Token.empty()) request.Token = AppConst().Token;
     request.TeamId = TEStateController::Instance().curTeamId;
     if (receiver) request.receiver.push_back(std::move(*receiver));
     if (data) request.Data = Bytes(data->begin(), data->end());
