@@ -83,7 +83,9 @@ Backend::Backend(const Options& options)
       transfer(server),
       coEdit({.address = AddressOf(options, kCoEditPort),
               .signedIn = [this](const std::string& account,
-                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); }}),
+                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .certificate = options.certificate,
+              .key = options.key}),
       advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
