@@ -1,14 +1,20 @@
 // Chat through a real broker on loopback: the time a room message takes from one client to another, and how many
-// messages a second one broker passes among twenty clients without losing any.
+// messages a second one broker passes among twenty clients without losing any. Each client is matched into the room
+// first, as a player is, since only a room's players may read and speak in its chat.
+
+#include <fmt/format.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
 #include "measure.h"
+#include "net/protocol/proto_tool.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 
@@ -22,12 +28,48 @@ constexpr int kClients = 20;
 constexpr int kMessagesEach = 1000;
 constexpr auto kPatience = std::chrono::seconds(120);
 
+/// The backend's answer to a post, as a room server or a client gets it; empty if none came.
+std::string Post(const backend::Backend& backend, const std::string& path, std::string_view body = {}) {
+    httplib::Client client(backend.Url().substr(0, backend.Url().size() - 1));
+    const httplib::Result answer = client.Post("/" + path, std::string(body), "application/octet-stream");
+    return answer && answer->status == 200 ? answer->body : std::string();
+}
+
+/// A room of a published map, given to a room server, which its clients join as players do.
+struct Room {
+    explicit Room(backend::Backend& backend) : backend(backend) {
+        const backend::MapEntry map =
+            backend.Publish({.mapId = 1, .name = "Chat", .maxPlayers = kClients + 2}, AsBytes(std::string_view("map")));
+        id = std::to_string(backend.rooms.Open(map));
+        Post(backend, "match/roomInfo", AsText(ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{"127.0.0.1:1"})));
+    }
+
+    /// Matches the account into the room, which seats it there, and waits until the broker lets it read the chat.
+    bool Seat(const std::string& account) const {
+        backend.accounts.Add({.account = account, .token = account + "-token"});
+        const std::string answer =
+            Post(backend, fmt::format("match/join?account={0}&token={0}-token&mapId=1&roomId={1}", account, id));
+        if (std::to_string(ProtoTool::GetStruct<proto::Match2C_RespMatch>(AsBytes(answer)).roomId) != id) return false;
+        const auto until = Clock::now() + kPatience;
+        while (!backend.chat->IsSettled()) {
+            if (Clock::now() > until) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    backend::Backend& backend;
+    std::string id;
+};
+
 struct Client {
-    Client(backend::Backend& backend, const std::string& id) {
+    Client(backend::Backend& backend, const Room& room, const std::string& id) {
+        seated = room.Seat(id);
         subscription = im.messageReceived.Connect([this](const ChatMessage&) { ++heard; });
         im.Connect("127.0.0.1", backend.chat->Port(), id, id, backend.chat->AddUser(id));
-        im.JoinRoomChat("1");
+        im.JoinRoomChat(room.id);
     }
+    bool seated = false;
     FriendsState state;
     IMManager im{state};
     int heard = 0;
@@ -44,9 +86,10 @@ bool Pump(std::vector<std::unique_ptr<Client>>& clients, const std::function<boo
 }
 
 /// Milliseconds of the median trip of a room message from the first client to the second.
-double RoundTrip(backend::Backend& backend) {
+double RoundTrip(backend::Backend& backend, const Room& room) {
     std::vector<std::unique_ptr<Client>> clients;
-    for (const char* id : {"rtt-a", "rtt-b"}) clients.push_back(std::make_unique<Client>(backend, id));
+    for (const char* id : {"rtt-a", "rtt-b"}) clients.push_back(std::make_unique<Client>(backend, room, id));
+    if (!clients[0]->seated || !clients[1]->seated) return -1;
     if (!Pump(clients, [&] { return clients[0]->im.IsOnline() && clients[1]->im.IsOnline(); })) return -1;
     std::vector<double> trips;
     for (int trip = 0; trip < kRoundTrips; ++trip) {
@@ -62,10 +105,11 @@ double RoundTrip(backend::Backend& backend) {
 
 /// Messages a second delivered, every client saying its share in the room and hearing all the others'; -1 if any
 /// was lost.
-double Throughput(backend::Backend& backend) {
+double Throughput(backend::Backend& backend, const Room& room) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int index = 0; index < kClients; ++index) {
-        clients.push_back(std::make_unique<Client>(backend, "many-" + std::to_string(index)));
+        clients.push_back(std::make_unique<Client>(backend, room, "many-" + std::to_string(index)));
+        if (!clients.back()->seated) return -1;
     }
     const auto allOnline = [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client->im.IsOnline(); });
@@ -88,7 +132,14 @@ double Throughput(backend::Backend& backend) {
 
 int main() {
     backend::Backend backend({.chat = true});
-    bench::PrintFigure("chat_rtt_ms", RoundTrip(backend));
-    bench::PrintFigure("chat_msgs_s", Throughput(backend));
+    const Room room(backend);
+    const double trip = RoundTrip(backend, room);
+    bench::PrintFigure("chat_rtt_ms", trip);
+    const double messages = Throughput(backend, room);
+    bench::PrintFigure("chat_msgs_s", messages);
+    if (trip < 0 || messages < 0) {
+        std::fputs("chat_bench: a message was lost or never came\n", stderr);
+        return 1;
+    }
     return 0;
 }

@@ -68,6 +68,8 @@ void Measure() {
     QVAppService::sharedInstance().AppType = ApplicationType::Studio;
     backend::Backend backend;
     AppConst().GatewayUrl = backend.Url();
+    // Where the editor fetches what it has uploaded, as the server list gives it.
+    AppConst().QVAssetUrlCN = AppConst().QVAssetUrlEN = backend.Url();
     AppConst().UserId = "bench";
     AppConst().UserPwd = "bench";
     AppConst().Token = "bench";

@@ -218,6 +218,7 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
 
     // Ann asks bob by his user code; he accepts on his panel, and each sees the other in the list.
     ann.Type(":click ChatPanel/FriendsButton");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Your user code: ann")) << "what others ask her by";
     ann.Type(":click FriendsPanel/Add/Code");
     ann.Type("bob");
     // She is told that the request went, he is told of it, and once he has answered she is told so and his notice
@@ -556,10 +557,7 @@ TEST_F(HostingScenario, APlayerOnAnotherMachineEntersSeesTheHostsPlayerAndChats)
     // none, or signed in as eve, whose seat is in another room. The room asks the manager about each, refuses them,
     // and ann plays on.
     const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
-    {
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms().at(otherRoom).address = Machine().HostAddress() + ":1";
-    }
+    backend.rooms.Rooms()->at(otherRoom).address = Machine().HostAddress() + ":1";
     ASSERT_EQ(Seat("eve", otherRoom).Result, proto::Code(proto::RESP::EC_REQUEST_MATCH_OK));
     const proto::Match2C_RespMatch seatHere = Seat("mallory", roomId);
     ASSERT_EQ(seatHere.roomId, roomId);

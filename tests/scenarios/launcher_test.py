@@ -36,6 +36,14 @@ class WindowPlacesTest(unittest.TestCase):
         self.assertLessEqual(corners[1][0] + width, 1280, "two windows fit a screen 1280 wide")
         self.assertGreater(corners[2][1], corners[0][1])
 
+    def test_a_chosen_window_size_reaches_every_client_and_spaces_the_windows(self):
+        launcher = load_launcher()
+        self.assertEqual(launcher.window_arguments(1, 1, (960, 540)), ["--width", "960", "--height", "540"])
+        self.assertEqual(launcher.window_arguments(1, 1, (None, 540)), ["--height", "540"])
+        second = launcher.window_arguments(2, 2, (800, None))
+        self.assertEqual(second[:4], ["--width", "800", "--height", str(launcher.SHARED_WINDOW_SIZE[1])])
+        self.assertGreaterEqual(int(second[second.index("--window-position") + 1]), 800)
+
 
 class LobbyMapsTest(unittest.TestCase):
     def test_the_lobby_offers_every_bundled_map_under_its_own_title_the_sample_first(self):
@@ -91,7 +99,7 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
     def test_the_load_is_not_waited_for_once_the_room_server_has_died(self):
         launcher = load_launcher()
         options = argparse.Namespace(players=1, headless=False, language=None, screenshot=None, local=True, join=None,
-                                     lobby=False, dressing_room=False)
+                                     lobby=False, dressing_room=False, width=None, height=None)
         game = launcher.Game(options, Path("."))
         game.room_server = self.Ended()
         client = self.Running()

@@ -69,6 +69,7 @@ TEST_F(LocalScenario, AnInterruptOrATerminationLeavesTheGameAndEndsWell) {
         // The picture is taken and the game left only on the orderly way out.
         EXPECT_TRUE(std::filesystem::exists(picture)) << signal;
         EXPECT_THAT(game.Errors(), HasSubstr("Played map")) << signal;
+        EXPECT_FALSE(std::filesystem::exists(game.DataFolder() / "ScriptFolder")) << "the run's copies of its scripts";
     }
 }
 

@@ -399,12 +399,7 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoomAtOnceAndNobodyElse
                                                  "msg=nothing listens at the room server's address any more"));
 
     // Once the room manager has missed its heartbeat, a newcomer is told that the room is gone, not sent there.
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            const auto lock = backend.server.Lock();
-            return !backend.rooms.IsAnswering(backend.rooms.Rooms().at(roomId));
-        },
-        120));
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.rooms.IsAnswering(roomId); }, 120));
     test::Process bob({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--room-id",
                        std::to_string(roomId)},
                       SignedIn("bob"));

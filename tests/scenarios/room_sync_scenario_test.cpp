@@ -126,8 +126,7 @@ protected:
         const auto port = static_cast<uint16_t>(std::stoi(address.substr(colon + 1)));
         relay.emplace(port, faults);
         relay->Start();
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms()[roomId].address = address.substr(0, colon + 1) + std::to_string(relay->Port());
+        (*backend.rooms.Rooms())[roomId].address = address.substr(0, colon + 1) + std::to_string(relay->Port());
     }
 
     test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "net/mqtt/chat_topics.h"
 
 namespace qv::backend {
@@ -123,9 +124,7 @@ std::optional<std::string> Accounts::LogIn(const std::string& account, const std
 }
 
 std::string Accounts::IssueToken(const std::string& account) {
-    std::array<uint8_t, kTokenBytes> random{};
-    randombytes_buf(random.data(), random.size());
-    const std::string token = ToHex(random);
+    const std::string token = RandomSecret(kTokenBytes);
     db_.InTransaction([&] {
         db_.Run("INSERT INTO tokens (hash, account) VALUES (?, ?)", {TokenHash(token), account});
     });

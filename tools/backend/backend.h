@@ -9,9 +9,11 @@
 #include "backend/accounts.h"
 #include "backend/activity_goods_service.h"
 #include "backend/chat_broker.h"
+#include "backend/chat_sign_in.h"
 #include "backend/co_edit_relay.h"
 #include "backend/content_server.h"
 #include "backend/diy_service.h"
+#include "backend/editor_test_data.h"
 #include "backend/file_service.h"
 #include "backend/font_archive.h"
 #include "backend/game_data_service.h"
@@ -23,14 +25,14 @@
 #include "backend/outfit_service.h"
 #include "backend/presence_service.h"
 #include "backend/room_manager.h"
+#include "backend/saved_games.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
 #include "backend/user_profiles.h"
 #include "backend/video_animation_service.h"
-#include "backend/voice_relay.h"
-#include "net/protocol/records/user_data.h"
+#include "backend/voice_service.h"
 
 namespace qv::backend {
 
@@ -49,6 +51,7 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    GameDataLimits dataLimits;
     /// The SQLite file of the accounts and their friends; empty keeps them in memory.
     std::filesystem::path accountsFile;
     /// What hashing a password costs.
@@ -63,6 +66,8 @@ struct Options {
     /// The signature that the item service expects of uploads; the clients read theirs from "config_diyShop.json".
     /// Empty refuses every upload.
     std::string diySign;
+    /// The account that the machine-translation service expects; the clients get it in their "config_translate.json".
+    TranslationAccount translationAccount;
     /// The account that the video-to-animation service expects of conversions; the clients read theirs from
     /// "config_KConfig.json". An empty key refuses every conversion.
     std::string videoKey, videoSecret;
@@ -86,7 +91,9 @@ struct Options {
 /// A random key to sign seats with.
 std::string NewSeatKey();
 
-/// Stands in for every web service, at the address that its options give, from construction to destruction.
+/// Stands in for every web service, at the address that its options give, from construction to destruction. Each
+/// service owns its routes and what they keep; this is the gateway, which starts them, hands out the settings that
+/// name them and serves the list of services. docs/backend-routes.md says who may call each route.
 class Backend {
 public:
     explicit Backend(const Options& options = {});
@@ -102,7 +109,7 @@ public:
     /// The "config.json" of a client that is to use this backend.
     std::string ClientConfig() const;
     /// The "config_translate.json" of an editor that translates maps here.
-    std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
+    std::string TranslationConfig() const { return translation.ClientSettings(Url()); }
     /// The "config_speech.json" of a client that speaks texts through this backend.
     std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "config_transfer.json" of an editor that transfers maps through this backend.
@@ -134,31 +141,28 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
+    EditorTestData editorTestData;
+    SavedGames savedGames;
     ActivityGoodsService activityGoods;
-    /// With `Options::chat` only; the service after the broker, which it needs.
+    /// With `Options::chat` only; the services after the broker, which they need.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;
-    /// With `Options::chat` only: the voice channels, whose tokens "im/voice" hands out to signed-in accounts.
-    std::unique_ptr<VoiceRelay> voice;
+    std::unique_ptr<ChatSignIn> chatSignIn;
+    /// With `Options::chat` only: the voice channels of the rooms.
+    std::unique_ptr<VoiceService> voice;
     TextFilter textFilter;
     FontArchive fonts;
     MachineTranslation translation;
     SpeechService speech;
     MapTransfer transfer;
     CoEditRelay coEdit;
-    /// The saves of games played alone that clients uploaded, by account and map id. Lock the server to read them.
-    std::map<std::pair<std::string, uint64_t>, proto::C2M_ReqSaveGameData> savedGames;
 
     /// Where the service at `offset` from the first service port listens.
     static ServiceAddress AddressOf(const Options& options, int offset);
 
 private:
     std::string ServerInformation() const;
-    Reply ChatLogin(const Request& request);
-    Reply Playing(const Request& request);
-    Reply VoiceToken(const Request& request);
 
-    int chatLogins_ = 0;
     /// The host that room servers and every service name in what they hand out.
     std::string advertisedHost_;
     /// The address without its closing "/", for the settings to which a path is added with one.

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/helpers/secrets.h"
 #include "engine/base/console.h"
 #include "net/mqtt/chat_topics.h"
 
@@ -53,17 +54,6 @@ constexpr size_t kPacketOverhead = 1024;
 std::string Base64(const unsigned char* bytes, int count) {
     std::string text(size_t(4 * ((count + 2) / 3)), '\0');
     EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, count);
-    return text;
-}
-
-std::string RandomText(int bytes) {
-    std::vector<unsigned char> random(size_t(bytes), 0);
-    if (RAND_bytes(random.data(), bytes) != 1) throw std::runtime_error("no random bytes");
-    std::string text = Base64(random.data(), bytes);
-    // A password goes into no topic, but keep it to letters and digits for the logs of tools that quote it.
-    for (char& c : text) {
-        if (c == '+' || c == '/' || c == '=') c = 'x';
-    }
     return text;
 }
 
@@ -216,8 +206,8 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
     folder_ = pattern;
     reservation_ = ReservePort(address);
     port_ = address_.port = BoundPort(reservation_);
-    servicePassword_ = RandomText(kPasswordBytes);
-    adminPassword_ = RandomText(kPasswordBytes);
+    servicePassword_ = RandomSecret(kPasswordBytes);
+    adminPassword_ = RandomSecret(kPasswordBytes);
     const Json security{
         {"defaultACLAccess",
          {{"publishClientSend", false}, {"publishClientReceive", false}, {"subscribe", false}, {"unsubscribe", true}}},
@@ -434,7 +424,7 @@ uint64_t ChatBroker::Send(const std::string& commands) {
 
 std::string ChatBroker::AddUser(const std::string& user) {
     if (!ChatTopics::IsChatId(user)) throw std::invalid_argument("not a chat id: " + user);
-    const std::string password = RandomText(kPasswordBytes);
+    const std::string password = RandomSecret(kPasswordBytes);
     std::unique_lock lock(mutex_);
     if (!admin_.IsOnline()) throw std::runtime_error("the chat broker is down");
     Json commands = Json::array();

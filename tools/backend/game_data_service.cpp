@@ -14,9 +14,14 @@ using namespace proto;
 using Json = nlohmann::json;
 using enum GameDataErrorCode;
 
-constexpr bool kReads = false;
-constexpr bool kChanges = true;
 constexpr int kMaxJsonDepth = 64;
+
+/// The answer of a handler that changes its table, with the key that it changed.
+template <class Answer>
+struct Change {
+    Answer answer;
+    std::string key;
+};
 
 std::string TableName(uint64_t gameId, GameDataType type) {
     return fmt::format("{}{}", gameId, type == GameDataType::GDT_Pc ? "/test" : "");
@@ -75,7 +80,7 @@ auto Remover(T Answer::*field) {
     return [field](const auto& asked, auto& table) {
         const Answer answer = LookUp(table, asked.strKey, field);
         table.erase(asked.strKey);
-        return answer;
+        return Change<Answer>{answer, asked.strKey};
     };
 }
 
@@ -118,24 +123,38 @@ void CreateTables(Database& db) {
 }  // namespace
 
 template <class Asked, class Table, class Answerer>
-void GameDataService::OnTable(const char* route, std::map<std::string, Table>& games, bool changes, Answerer answerer) {
-    server_.OnRecord<Asked>(route, [this, &games, changes, answerer](const Asked& asked) {
-        Table& table = games[TableName(asked.gameGuid, asked.gameDataType)];
-        using Answer = decltype(answerer(asked, table));
+void GameDataService::OnTable(const char* route, std::map<std::string, Table>& games, Answerer answerer) {
+    server_.OnRecordUnlocked<Asked>(route, [this, &games, answerer](const Asked& asked) {
+        const std::lock_guard lock(mutex_);
+        const std::string game = TableName(asked.gameGuid, asked.gameDataType);
+        Table& table = games[game];
+        using Result = decltype(answerer(asked, table));
+        constexpr bool kChanges = requires(Result result) { result.key; };
+        using Answer = decltype([] {
+            if constexpr (kChanges)
+                return Result().answer;
+            else
+                return Result();
+        }());
         if constexpr (requires { asked.strKey; }) {
             if (const GameDataErrorCode problem = CheckKey(asked.strKey); problem != GDE_Ok) {
                 return Answer{problem};
             }
         }
-        const Answer answer = answerer(asked, table);
-        if (changes && answer.errCode == GDE_Ok) {
-            Save();
+        if constexpr (kChanges) {
+            const Change<Answer> change = answerer(asked, table);
+            if (change.answer.errCode == GDE_Ok) {
+                Write(game, change.key, table);
+            }
+            return change.answer;
+        } else {
+            return answerer(asked, table);
         }
-        return answer;
     });
 }
 
-GameDataService::GameDataService(Server& server, std::filesystem::path file) : server_(server), file_(std::move(file)) {
+GameDataService::GameDataService(Server& server, std::filesystem::path file, GameDataLimits limits)
+    : server_(server), file_(std::move(file)), limits_(limits) {
     Load();
     ServeValues();
     ServeScores();
@@ -143,76 +162,130 @@ GameDataService::GameDataService(Server& server, std::filesystem::path file) : s
 }
 
 void GameDataService::ClearTestData(uint64_t gameId) {
-    const auto lock = server_.Lock();
-    values_.erase(TableName(gameId, GameDataType::GDT_Pc));
-    scores_.erase(TableName(gameId, GameDataType::GDT_Pc));
-    Save();
+    const std::lock_guard lock(mutex_);
+    const std::string game = TableName(gameId, GameDataType::GDT_Pc);
+    values_.erase(game);
+    valueBytes_.erase(game);
+    scores_.erase(game);
+    if (db_) {
+        db_->InTransaction([&] {
+            db_->Run("DELETE FROM game_values WHERE game = ?", {game});
+            db_->Run("DELETE FROM game_scores WHERE game = ?", {game});
+        });
+    }
+}
+
+GameDataErrorCode GameDataService::CheckRoom(const std::string& game, const Values& values, const std::string& key,
+                                             size_t valueSize) const {
+    if (valueSize > limits_.valueBytes) {
+        return GDE_Error;
+    }
+    const auto stored = values.find(key);
+    const bool isNew = stored == values.end();
+    const auto used = valueBytes_.find(game);
+    const size_t before = used == valueBytes_.end() ? 0 : used->second;
+    const size_t freed = isNew ? 0 : key.size() + stored->second.size();
+    if ((isNew && values.size() >= limits_.keys) || before - freed + key.size() + valueSize > limits_.bytes) {
+        return GDE_Error;
+    }
+    return GDE_Ok;
 }
 
 void GameDataService::ServeValues() {
-    OnTable<C2D_Req_GetGameData_New>("data/get", values_, kReads, Getter(&D2C_Resp_GetGameData_New::gameData));
-    OnTable<C2D_Req_GetGameDataForUpdate>("data/getForUpdate", values_, kReads,
+    OnTable<C2D_Req_GetGameData_New>("data/get", values_, Getter(&D2C_Resp_GetGameData_New::gameData));
+    OnTable<C2D_Req_GetGameDataForUpdate>("data/getForUpdate", values_,
                                           Getter(&D2C_Resp_GetGameDataForUpdate::gameData));
-    OnTable<C2D_Req_RemoveGameData>("data/remove", values_, kChanges, Remover(&D2C_Resp_RemoveGameData::gameData));
-    OnTable<C2D_Req_SetGameData>("data/set", values_, kChanges, [](const auto& asked, Values& values) {
+    OnTable<C2D_Req_RemoveGameData>("data/remove", values_, Remover(&D2C_Resp_RemoveGameData::gameData));
+    OnTable<C2D_Req_SetGameData>("data/set", values_, [this](const auto& asked, Values& values) {
+        using Answer = D2C_Resp_SetGameData;
         const Json write = Parse(asked.gameData);
-        const D2C_Resp_SetGameData answer{CheckWrite(write)};
-        if (answer.errCode == GDE_Ok) {
-            values[write["key"]] = write["value"].dump();
+        if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
+            return Change<Answer>{{problem}};
         }
-        return answer;
+        const std::string game = TableName(asked.gameGuid, asked.gameDataType);
+        std::string key = write["key"];
+        std::string value = write["value"].dump();
+        if (const GameDataErrorCode problem = CheckRoom(game, values, key, value.size()); problem != GDE_Ok) {
+            return Change<Answer>{{problem}};
+        }
+        values[key] = std::move(value);
+        return Change<Answer>{{}, std::move(key)};
     });
-    OnTable<C2D_Req_UpdateGameData_New>("data/update", values_, kChanges, [](const auto& asked, Values& values) {
+    OnTable<C2D_Req_UpdateGameData_New>("data/update", values_, [this](const auto& asked, Values& values) {
         using Answer = D2C_Resp_UpdateGameData_New;
         const Json write = Parse(asked.updateData);
         if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
-            return Answer{problem};
+            return Change<Answer>{{problem}};
         }
         const std::string key = write["key"];
         const std::string stored = values.contains(key) ? values[key] : "null";
         if (Parse(stored) != write.value("oldValue", Json())) {
-            return Answer{.errCode = GDE_Dirty, .gameData = stored};
+            return Change<Answer>{{.errCode = GDE_Dirty, .gameData = stored}};
         }
-        return Answer{.gameData = values[key] = write["value"].dump()};
+        std::string value = write["value"].dump();
+        const std::string game = TableName(asked.gameGuid, asked.gameDataType);
+        if (const GameDataErrorCode problem = CheckRoom(game, values, key, value.size()); problem != GDE_Ok) {
+            return Change<Answer>{{problem}};
+        }
+        return Change<Answer>{{.gameData = values[key] = std::move(value)}, key};
     });
-    OnTable<C2D_Req_IncGameData>("data/inc", values_, kChanges, [](const auto& asked, Values& values) {
+    OnTable<C2D_Req_IncGameData>("data/inc", values_, [this](const auto& asked, Values& values) {
+        using Answer = D2C_Resp_IncGameData;
         const Json stored = values.contains(asked.strKey) ? Parse(values[asked.strKey]) : Json(0);
         const bool isCounter = stored.is_number_integer() && stored >= INT32_MIN && stored <= INT32_MAX;
-        const auto answer = isCounter ? Increment(stored, asked.nDelta) : D2C_Resp_IncGameData{GDE_Unmarshal_Error};
+        auto answer = isCounter ? Increment(stored, asked.nDelta) : Answer{GDE_Unmarshal_Error};
         if (answer.errCode == GDE_Ok) {
-            values[asked.strKey] = std::to_string(answer.nVal);
+            std::string value = std::to_string(answer.nVal);
+            const std::string game = TableName(asked.gameGuid, asked.gameDataType);
+            answer.errCode = CheckRoom(game, values, asked.strKey, value.size());
+            if (answer.errCode == GDE_Ok) {
+                values[asked.strKey] = std::move(value);
+            }
         }
-        return answer;
+        return Change<Answer>{answer, asked.strKey};
     });
 }
 
 void GameDataService::ServeScores() {
-    OnTable<C2D_Req_GetRankGameData_New>("data/rank/get", scores_, kReads,
-                                         Getter(&D2C_Resp_GetRankGameData_New::intValue));
-    OnTable<C2D_Req_GetRankGameDataForUpdate>("data/rank/getForUpdate", scores_, kReads,
+    OnTable<C2D_Req_GetRankGameData_New>("data/rank/get", scores_, Getter(&D2C_Resp_GetRankGameData_New::intValue));
+    OnTable<C2D_Req_GetRankGameDataForUpdate>("data/rank/getForUpdate", scores_,
                                               Getter(&D2C_Resp_GetRankGameDataForUpdate::intValue));
-    OnTable<C2D_Req_RemoveRankGameData>("data/rank/remove", scores_, kChanges,
-                                        Remover(&D2C_Resp_RemoveRankGameData::intValue));
-    OnTable<C2D_Req_GetDataRank>("data/rank/rankData", scores_, kReads, Rank);
-    OnTable<C2D_Req_SetRankGameData>("data/rank/set", scores_, kChanges, [](const auto& asked, Scores& scores) {
+    OnTable<C2D_Req_RemoveRankGameData>("data/rank/remove", scores_, Remover(&D2C_Resp_RemoveRankGameData::intValue));
+    OnTable<C2D_Req_GetDataRank>("data/rank/rankData", scores_, Rank);
+    // A ranking's new key is refused once the game has its count of them.
+    const auto hasRoom = [this](const Scores& scores, const std::string& key) {
+        return scores.contains(key) || scores.size() < limits_.keys;
+    };
+    OnTable<C2D_Req_SetRankGameData>("data/rank/set", scores_, [hasRoom](const auto& asked, Scores& scores) {
+        using Answer = D2C_Resp_SetRankGameData;
+        if (!hasRoom(scores, asked.strKey)) {
+            return Change<Answer>{{GDE_Error}};
+        }
         scores[asked.strKey] = asked.intValue;
-        return D2C_Resp_SetRankGameData{};
+        return Change<Answer>{{}, asked.strKey};
     });
-    OnTable<C2D_Req_UpdateRankGameData_New>(
-        "data/rank/update", scores_, kChanges, [](const auto& asked, Scores& scores) {
-            using Answer = D2C_Resp_UpdateRankGameData_New;
-            const int32_t stored = LookUp(scores, asked.strKey, &Answer::intValue).intValue;
-            if (stored != asked.oldValue) {
-                return Answer{.errCode = GDE_Dirty, .intValue = stored};
-            }
-            return Answer{.intValue = scores[asked.strKey] = asked.newValue};
-        });
-    OnTable<C2D_Req_IncGameData>("data/rank/inc", scores_, kChanges, [](const auto& asked, Scores& scores) {
-        const auto answer = Increment(scores[asked.strKey], asked.nDelta);
+    OnTable<C2D_Req_UpdateRankGameData_New>("data/rank/update", scores_, [hasRoom](const auto& asked, Scores& scores) {
+        using Answer = D2C_Resp_UpdateRankGameData_New;
+        const int32_t stored = LookUp(scores, asked.strKey, &Answer::intValue).intValue;
+        if (stored != asked.oldValue) {
+            return Change<Answer>{{.errCode = GDE_Dirty, .intValue = stored}};
+        }
+        if (!hasRoom(scores, asked.strKey)) {
+            return Change<Answer>{{GDE_Error}};
+        }
+        return Change<Answer>{{.intValue = scores[asked.strKey] = asked.newValue}, asked.strKey};
+    });
+    OnTable<C2D_Req_IncGameData>("data/rank/inc", scores_, [hasRoom](const auto& asked, Scores& scores) {
+        using Answer = D2C_Resp_IncGameData;
+        if (!hasRoom(scores, asked.strKey)) {
+            return Change<Answer>{{GDE_Error}};
+        }
+        const auto found = scores.find(asked.strKey);
+        const auto answer = Increment(found == scores.end() ? 0 : found->second, asked.nDelta);
         if (answer.errCode == GDE_Ok) {
             scores[asked.strKey] = answer.nVal;
         }
-        return answer;
+        return Change<Answer>{answer, asked.strKey};
     });
 }
 
@@ -259,7 +332,7 @@ void GameDataService::Load() {
             const std::filesystem::path aside = file_.string() + ".new";
             std::filesystem::remove(aside);
             db_ = std::make_unique<Database>(aside);
-            Save();
+            WriteAll();
             db_.reset();
             std::filesystem::rename(aside, file_);
         }
@@ -272,25 +345,51 @@ void GameDataService::Load() {
     } catch (const std::runtime_error& error) {
         throw DecodeError(fmt::format("{}: {}", file_.string(), error.what()));
     }
+    for (const auto& [game, values] : values_) {
+        for (const auto& [key, value] : values) valueBytes_[game] += key.size() + value.size();
+    }
 }
 
-void GameDataService::Save() const {
+void GameDataService::Write(const std::string& game, const std::string& key, const Values& values) {
+    const auto found = values.find(key);
+    // Counted before the row is written, as memory holds the change whatever the file does.
+    size_t& used = valueBytes_[game];
+    used = 0;
+    for (const auto& [each, value] : values) used += each.size() + value.size();
     if (!db_) {
         return;
     }
-    // The whole store in one transaction: it is small, and a change is either all there or not at all.
+    if (found == values.end()) {
+        db_->Run("DELETE FROM game_values WHERE game = ? AND key = ?", {game, key});
+    } else {
+        db_->Run("INSERT OR REPLACE INTO game_values (game, key, value) VALUES (?, ?, ?)", {game, key, found->second});
+    }
+}
+
+void GameDataService::Write(const std::string& game, const std::string& key, const Scores& scores) {
+    if (!db_) {
+        return;
+    }
+    if (const auto found = scores.find(key); found == scores.end()) {
+        db_->Run("DELETE FROM game_scores WHERE game = ? AND key = ?", {game, key});
+    } else {
+        db_->Run("INSERT OR REPLACE INTO game_scores (game, key, score) VALUES (?, ?, ?)",
+                 {game, key, int64_t{found->second}});
+    }
+}
+
+void GameDataService::WriteAll() {
     db_->InTransaction([&] {
         CreateTables(*db_);
-        db_->Run("DELETE FROM game_values");
-        db_->Run("DELETE FROM game_scores");
         for (const auto& [game, values] : values_) {
             for (const auto& [key, value] : values) {
-                db_->Run("INSERT INTO game_values (game, key, value) VALUES (?, ?, ?)", {game, key, value});
+                db_->Run("INSERT OR REPLACE INTO game_values (game, key, value) VALUES (?, ?, ?)", {game, key, value});
             }
         }
         for (const auto& [game, scores] : scores_) {
             for (const auto& [key, score] : scores) {
-                db_->Run("INSERT INTO game_scores (game, key, score) VALUES (?, ?, ?)", {game, key, int64_t{score}});
+                db_->Run("INSERT OR REPLACE INTO game_scores (game, key, score) VALUES (?, ?, ?)",
+                         {game, key, int64_t{score}});
             }
         }
     });

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "backend/database.h"
@@ -12,12 +13,22 @@
 
 namespace qv::backend {
 
+/// What one game may keep in the data store. A write beyond it is refused with `GDE_Error`, and changes nothing.
+struct GameDataLimits {
+    /// Of one value, as JSON text.
+    size_t valueBytes = 4 << 20;
+    /// Of each of a game's two tables, its values and its rankings.
+    size_t keys = 10'000;
+    /// Of a game's values and their keys together.
+    size_t bytes = 64 << 20;
+};
+
 /// The per-game data store, its rankings and the teleport data. docs/backend.md gives the form of keys and values.
 class GameDataService {
 public:
     /// Keeps the data in the SQLite file `file` between runs, unless that is empty; a file of the older JSON form is
     /// taken over. Throws DecodeError if the file is damaged.
-    GameDataService(Server& server, std::filesystem::path file);
+    GameDataService(Server& server, std::filesystem::path file, GameDataLimits limits = {});
     ~GameDataService();
 
     /// Drops what the editor's test runs have stored for a game.
@@ -32,19 +43,32 @@ private:
     void ServeScores();
     void ServeTeleportData();
 
-    /// Serves a route whose handler gets the request and the table of its game, and saves if the answer is `GDE_Ok`
-    /// and the route `changes` anything.
+    /// Serves a route whose handler gets the request and the table of its game. A handler that changes the table
+    /// answers with the key that it changed, which is written if the answer is `GDE_Ok`.
     template <class Asked, class Table, class Answerer>
-    void OnTable(const char* route, std::map<std::string, Table>& games, bool changes, Answerer answerer);
+    void OnTable(const char* route, std::map<std::string, Table>& games, Answerer answerer);
+
+    /// Refuses a change that would take the game past its limits.
+    proto::GameDataErrorCode CheckRoom(const std::string& game, const Values& values, const std::string& key,
+                                       size_t valueSize) const;
 
     void Load();
-    void Save() const;
+    /// Writes the key's row as the table now holds it, or removes it.
+    void Write(const std::string& game, const std::string& key, const Values& values);
+    void Write(const std::string& game, const std::string& key, const Scores& scores);
+    /// Writes every table, for a store taken over from the older form.
+    void WriteAll();
 
     Server& server_;
     std::filesystem::path file_;
+    GameDataLimits limits_;
+    /// The store's own lock, so that a long write holds up its own routes alone and none of the backend's others.
+    mutable std::mutex mutex_;
     std::unique_ptr<Database> db_;
     /// By "<game id>" or, for the editor's test data, "<game id>/test".
     std::map<std::string, Values> values_;
+    /// The bytes of each game's values with their keys.
+    std::map<std::string, size_t> valueBytes_;
     std::map<std::string, Scores> scores_;
     std::map<std::pair<uint64_t, std::string>, std::string> teleportData_;
 };

@@ -19,7 +19,7 @@ Reply Error(std::string_view code, std::string_view message) {
 
 }  // namespace
 
-MachineTranslation::MachineTranslation(Server& server) {
+MachineTranslation::MachineTranslation(Server& server, TranslationAccount account) : account_(std::move(account)) {
     server.On(std::string(kRoute), [this](const Request& request) { return Translate(request); });
 }
 
@@ -27,9 +27,12 @@ void MachineTranslation::Fail(int requestNumber, Failure failure) {
     planned_[requestNumber] = failure;
 }
 
-std::string MachineTranslation::ClientSettings(const std::string& url) {
-    return Json{{"AppId", kAppId}, {"SecretKey", kSecretKey}, {"Salt", kSalt}, {"Url", url + std::string(kRoute)}}.dump(
-        2);
+std::string MachineTranslation::ClientSettings(const std::string& url) const {
+    return Json{{"AppId", account_.appId},
+                {"SecretKey", account_.secretKey},
+                {"Salt", account_.salt},
+                {"Url", url + std::string(kRoute)}}
+        .dump(2);
 }
 
 Reply MachineTranslation::Translate(const Request& request) {
@@ -44,8 +47,8 @@ Reply MachineTranslation::Translate(const Request& request) {
     const std::string q = request.Param("q");
     const std::string from = request.Param("from");
     const std::string to = request.Param("to");
-    if (request.Param("appid") != kAppId) return Error("52003", "UNAUTHORIZED USER");
-    if (request.Param("sign") != Md5Hex(std::string(kAppId) + q + request.Param("salt") + std::string(kSecretKey))) {
+    if (request.Param("appid") != account_.appId) return Error("52003", "UNAUTHORIZED USER");
+    if (request.Param("sign") != Md5Hex(account_.appId + q + request.Param("salt") + account_.secretKey)) {
         return Error("54001", "Invalid Sign");
     }
     const auto known = [](const std::string& code) {

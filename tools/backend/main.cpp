@@ -20,6 +20,7 @@ struct Arguments {
     fs::path storeFile;
     fs::path diySettings;
     fs::path videoSettings;
+    fs::path translationSettings;
     fs::path seatKeyFile;
 };
 
@@ -53,6 +54,21 @@ void ReadVideoAccount(const fs::path& file, backend::Options& options) {
     }
     options.videoKey = settings["GAME_KEY"].get<std::string>();
     options.videoSecret = settings["GAME_SECRET"].get<std::string>();
+}
+
+/// The account that the machine-translation service expects: the one of the clients' "config_translate.json" at
+/// `file`.
+void ReadTranslationAccount(const fs::path& file, backend::Options& options) {
+    const std::optional<Bytes> text = ReadFile(file);
+    const auto settings = text ? nlohmann::json::parse(AsText(*text), nullptr, false) : nlohmann::json();
+    for (const char* key : {"AppId", "SecretKey", "Salt"}) {
+        if (!settings.is_object() || !settings.contains(key) || !settings[key].is_string()) {
+            throw std::runtime_error(std::string("cannot read ") + key + " from " + file.string());
+        }
+    }
+    options.translationAccount = {.appId = settings["AppId"].get<std::string>(),
+                                  .secretKey = settings["SecretKey"].get<std::string>(),
+                                  .salt = settings["Salt"].get<std::string>()};
 }
 
 /// The resources of a store list: a JSON array of records with `resGuid`, `resourceName`, `thumbName`, `resTags`
@@ -109,6 +125,7 @@ void ServeUntilStopped(const Arguments& arguments) {
     backend::Options options = arguments.options;
     if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
     if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
+    if (!arguments.translationSettings.empty()) ReadTranslationAccount(arguments.translationSettings, options);
     if (!arguments.seatKeyFile.empty()) options.seatKey = ReadSeatKey(arguments.seatKeyFile);
     backend::Backend backend(options);
     if (!backend.server.IsSecure()) {
@@ -192,6 +209,10 @@ int main(int argc, char** argv) {
     app.add_option("--video-settings", arguments.videoSettings,
                    "The clients' video-to-animation settings, whose key and secret the service expects; without, it "
                    "refuses")
+        ->check(CLI::ExistingFile);
+    app.add_option("--translation-settings", arguments.translationSettings,
+                   "The clients' machine-translation settings, whose account the service expects; without, a built-in "
+                   "stand-in account")
         ->check(CLI::ExistingFile);
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);

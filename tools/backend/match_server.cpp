@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "backend/im_service.h"
+#include "core/helpers/secrets.h"
 #include "net/protocol/records/map_service.h"
 #include "net/room/seat_sign.h"
 
@@ -45,9 +47,10 @@ RESP AsSceneChangeResult(RESP result) {
 
 }  // namespace
 
-MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
-    : server_(server), accounts_(accounts), rooms_(rooms) {
+MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms, const std::string& roomServerKey)
+    : server_(server), accounts_(accounts), rooms_(rooms), roomServerKey_(roomServerKey) {
     server.On("match/join", [this](const Request& request) { return Reply::Of(Match(request)); });
+    server.On("match/playing", [this](const Request& request) { return Playing(request); });
     server.On("match/maps", [this](const Request&) { return Reply::Json(ListMaps()); });
     server.OnRecord<C2S_GetOneMyMap>("map/info", [this](const C2S_GetOneMyMap& asked) {
         const auto map = maps_.find(uint64_t(asked.mapGuid));
@@ -63,6 +66,11 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
     }
 }
 
+void MatchServer::SetImService(const ImService* im) {
+    const auto lock = server_.Lock();
+    im_ = im;
+}
+
 void MatchServer::AddMap(const MapEntry& map) {
     const auto lock = server_.Lock();
     maps_[map.mapId] = map;
@@ -76,8 +84,9 @@ MatchServer::Placement MatchServer::Place(uint64_t mapId, uint64_t roomId, const
     if (roomId == 0) {
         return PlaceInAnyRoom(map->second, group);
     }
-    const auto found = rooms_.Rooms().find(roomId);
-    if (found == rooms_.Rooms().end() || found->second.map.mapId != mapId) {
+    const auto rooms = rooms_.Rooms();
+    const auto found = rooms->find(roomId);
+    if (found == rooms->end() || found->second.map.mapId != mapId) {
         return {.result = RESP::EC_JOIN_ROOM_Closed};
     }
     Room& room = found->second;
@@ -98,7 +107,8 @@ MatchServer::Placement MatchServer::PlaceInAnyRoom(const MapEntry& map, const st
     if (group.size() > map.maxPlayers) {
         return {.result = RESP::EC_JOIN_ROOM_Full};
     }
-    for (const auto& [id, room] : rooms_.Rooms()) {
+    const auto rooms = rooms_.Rooms();
+    for (const auto& [id, room] : *rooms) {
         if (const Placement placement = Place(map.mapId, id, group); placement.room) {
             return placement;
         }
@@ -109,11 +119,29 @@ MatchServer::Placement MatchServer::PlaceInAnyRoom(const MapEntry& map, const st
     return Place(map.mapId, rooms_.Open(map), group);
 }
 
+Reply MatchServer::Playing(const Request& request) {
+    // Room servers alone may ask, and only on behalf of a player, about that player or a friend of theirs.
+    if (!IsSameSecret(request.Param("key"), roomServerKey_)) return {.status = Reply::kForbidden};
+    const std::string account = request.Param("account");
+    const std::string asker = request.Param("asker");
+    const auto isFriend = [&] {
+        if (!im_) return false;
+        const std::vector<std::string> friends = im_->FriendsOf(asker);
+        return std::ranges::find(friends, account) != friends.end();
+    };
+    if (asker.empty() || (asker != account && !isFriend())) {
+        return Reply::Of(Match2C_RespUserPlay{.Result = Code(RESP::EC_FAILED)});
+    }
+    return Reply::Of(FindPlayer(account));
+}
+
 Match2C_RespMatch MatchServer::Match(const Request& request) {
     const std::optional<User> user = accounts_.SignIn(request.Param("account"), request.Param("token"));
     if (!user) {
         return {.Result = Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR)};
     }
+    // The rooms stay locked until the seat is taken in the room found.
+    const auto rooms = rooms_.Rooms();
     const auto [room, result] = Place(request.Number("mapId"), request.Number("roomId"), {user->account});
     if (!room) {
         return {.Result = Code(result)};
@@ -139,6 +167,7 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     for (const auto& user : request.userList) {
         group.push_back(user.account);
     }
+    const auto rooms = rooms_.Rooms();
     const auto [room, result] = Place(request.dstMapId, request.dstRoomId, group);
     if (!room) {
         return {.Result = Code(AsSceneChangeResult(result))};
@@ -154,9 +183,10 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
 
 std::string MatchServer::ListMaps() {
     nlohmann::json maps = nlohmann::json::array();
+    const auto rooms = rooms_.Rooms();
     for (const auto& [id, map] : maps_) {
         size_t players = 0;
-        for (const auto& [roomId, room] : rooms_.Rooms()) {
+        for (const auto& [roomId, room] : *rooms) {
             if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
             players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
         }
@@ -169,14 +199,16 @@ std::string MatchServer::ListMaps() {
 
 std::vector<uint64_t> MatchServer::SeatedRooms(const std::string& account) const {
     std::vector<uint64_t> seated;
-    for (const auto& [id, room] : rooms_.Rooms()) {
+    const auto rooms = rooms_.Rooms();
+    for (const auto& [id, room] : *rooms) {
         if (room.seats.contains(account)) seated.push_back(id);
     }
     return seated;
 }
 
 Match2C_RespUserPlay MatchServer::FindPlayer(const std::string& account) {
-    for (const auto& [id, room] : rooms_.Rooms()) {
+    const auto rooms = rooms_.Rooms();
+    for (const auto& [id, room] : *rooms) {
         const auto seat = room.seats.find(account);
         if (seat != room.seats.end() && seat->second.entered && rooms_.IsAnswering(room)) {
             return {Code(RESP::EC_SUCCESS), id, room.map.gameId, room.map.mapId};

@@ -10,10 +10,17 @@
 
 namespace qv::backend {
 
-/// Places players in rooms, moves groups between maps, and tells where an account is playing.
+class ImService;
+
+/// Places players in rooms, moves groups between maps, and tells room servers where an account is playing
+/// ("match/playing", which shows the room servers' key and asks on behalf of that player or a friend of theirs).
 class MatchServer {
 public:
-    MatchServer(Server& server, Accounts& accounts, RoomManager& rooms);
+    /// `roomServerKey` is what room servers show for what only they may ask.
+    MatchServer(Server& server, Accounts& accounts, RoomManager& rooms, const std::string& roomServerKey);
+
+    /// The IM service whose friends may learn where their friends play, once there is one.
+    void SetImService(const ImService* im);
 
     void AddMap(const MapEntry& map);
     /// The room that the account plays in, if any.
@@ -28,6 +35,7 @@ private:
         proto::RESP result = proto::RESP::EC_REQUEST_MATCH_OK;
     };
 
+    Reply Playing(const Request& request);
     proto::Match2C_RespMatch Match(const Request& request);
     proto::Match2C_RespChangeScene ChangeScene(const proto::C2Match_ReqChangeScene& request);
     /// The published maps, in the order of their ids, with how many play each: JSON for the lobby.
@@ -40,6 +48,8 @@ private:
     Server& server_;
     Accounts& accounts_;
     RoomManager& rooms_;
+    const std::string& roomServerKey_;
+    const ImService* im_ = nullptr;
     std::map<uint64_t, MapEntry> maps_;
 };
 

@@ -34,6 +34,7 @@ M2P_Resp_Common Acknowledge(bool knownRoom) {
 template <class Report>
 void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&)) {
     server_.OnRecord<Report>(route, [this, apply](const Report& report) {
+        const Lock lock(mutex_);
         const auto room = rooms_.find(report.RoomId);
         if (room != rooms_.end()) {
             Heard(report.RoomId);
@@ -54,22 +55,30 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
 RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
                          std::chrono::milliseconds silenceLimit)
     : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)), silenceLimit_(silenceLimit) {
-    server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) { return AssignRoom(asked.PsAddr); });
+    server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) {
+        const Lock lock(mutex_);
+        return AssignRoom(asked.PsAddr);
+    });
     server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
+        const Lock lock(mutex_);
         if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
             Heard(report.roomId);
             room->second.state = std::max(room->second.state, Room::State::Open);
         }
         return report;
     });
-    server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat",
-                                      [this](const auto& beat) { return AnswerHeartbeat(beat.roomId); });
+    server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat", [this](const auto& beat) {
+        const Lock lock(mutex_);
+        return AnswerHeartbeat(beat.roomId);
+    });
     server.OnRecord<P2M_PlayerEnterRoom>("match/enterRoom", [this](const auto& report) {
+        const Lock lock(mutex_);
         return M2P_Resp_Common{.code = static_cast<int32_t>(AdmitEntry(report))};
     });
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
     server.OnRecord<P2M_CloseBattleRoom>("match/closeRoom", [this](const auto& report) {
+        const Lock lock(mutex_);
         const auto room = rooms_.find(report.RoomId);
         if (room == rooms_.end()) return Acknowledge(false);
         NoteClosed(room->second);
@@ -79,11 +88,12 @@ RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string s
 }
 
 void RoomManager::SetSeatListener(SeatListener listener) {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     seatListener_ = std::move(listener);
 }
 
 void RoomManager::NoteSeated(const Room& room, const std::string& account) const {
+    const Lock lock(mutex_);
     if (seatListener_) seatListener_(room.id, account, true);
 }
 
@@ -93,7 +103,7 @@ void RoomManager::NoteClosed(const Room& room) const {
 }
 
 uint64_t RoomManager::Open(const MapEntry& map) {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     const uint64_t id = ++lastRoomId_;
     // A free server asks every second, so one that has a room now is heard from now on.
     rooms_[id] = {.id = id, .map = map, .address = FindFreeServer(), .lastHeard = now_()};
@@ -102,7 +112,7 @@ uint64_t RoomManager::Open(const MapEntry& map) {
 }
 
 void RoomManager::Close(uint64_t roomId) {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     if (const auto room = rooms_.find(roomId); room != rooms_.end()) {
         room->second.state = Room::State::Closing;
         room->second.closeOrdered = true;
@@ -110,7 +120,7 @@ void RoomManager::Close(uint64_t roomId) {
 }
 
 void RoomManager::Kick(uint64_t roomId, const std::string& account, KickType why) {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     const auto room = rooms_.find(roomId);
     if (room != rooms_.end() && room->second.seats.contains(account)) {
         room->second.kicks.push_back({account, room->second.seats[account].sign, why});
@@ -118,22 +128,29 @@ void RoomManager::Kick(uint64_t roomId, const std::string& account, KickType why
 }
 
 std::optional<Room> RoomManager::Find(uint64_t roomId) const {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     const auto room = rooms_.find(roomId);
     return room == rooms_.end() ? std::nullopt : std::optional(room->second);
 }
 
 bool RoomManager::HasFreeServer() const {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     return !FindFreeServer().empty();
 }
 
 bool RoomManager::IsAnswering(const Room& room) const {
+    const Lock lock(mutex_);
     return room.address.empty() || now_() - room.lastHeard <= silenceLimit_;
 }
 
+bool RoomManager::IsAnswering(uint64_t roomId) const {
+    const Lock lock(mutex_);
+    const auto room = rooms_.find(roomId);
+    return room != rooms_.end() && IsAnswering(room->second);
+}
+
 void RoomManager::SetClock(Clock clock) {
-    const auto lock = server_.Lock();
+    const Lock lock(mutex_);
     now_ = std::move(clock);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,9 +73,26 @@ class Accounts;
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
 /// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
 /// that holds a seat in that room and signed in with the token that the report carries.
+/// It owns the rooms and their lock: every member takes that lock itself, and `Rooms` hands the rooms out only
+/// together with it.
 class RoomManager {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using RoomMap = std::map<uint64_t, Room>;
+
+    /// The rooms by id, which stay locked for as long as this lives. Rooms it points to stay put until then.
+    class Access {
+    public:
+        RoomMap* operator->() const { return &rooms_; }
+        RoomMap& operator*() const { return rooms_; }
+
+    private:
+        friend class RoomManager;
+        Access(std::recursive_mutex& mutex, RoomMap& rooms) : lock_(mutex), rooms_(rooms) {}
+
+        std::unique_lock<std::recursive_mutex> lock_;
+        RoomMap& rooms_;
+    };
 
     /// `seatKey` signs the seats; the room servers are given the same. A room whose server has neither beaten nor
     /// reported for `silenceLimit` takes nobody until it does again.
@@ -97,19 +115,21 @@ public:
     std::optional<Room> Find(uint64_t roomId) const;
     bool HasFreeServer() const;
     /// False for a room whose server has gone silent: no player is sent there and nobody is counted in it. A room
-    /// that no server has taken yet answers. Needs the server's lock.
+    /// that no server has taken yet answers.
     bool IsAnswering(const Room& room) const;
+    /// As above, for the room of that id; false once it has closed.
+    bool IsAnswering(uint64_t roomId) const;
 
     /// For tests: the time as the manager sees it, in place of the steady clock.
     void SetClock(Clock clock);
 
-    /// The rooms themselves, by id. Needs the server's lock.
-    std::map<uint64_t, Room>& Rooms() { return rooms_; }
+    /// The rooms themselves, for as long as the answer holds their lock.
+    Access Rooms() { return {mutex_, rooms_}; }
 
     using SeatListener = std::function<void(uint64_t roomId, const std::string& account, bool seated)>;
-    /// Hears of every seat taken and given up, under the server's lock, so it must not wait.
+    /// Hears of every seat taken and given up, under the rooms' lock, so it must not wait.
     void SetSeatListener(SeatListener listener);
-    /// Tells the listener that `account` has just been given a seat in `room`. Needs the server's lock.
+    /// Tells the listener that `account` has just been given a seat in `room`.
     void NoteSeated(const Room& room, const std::string& account) const;
 
 private:
@@ -129,8 +149,12 @@ private:
 
     void Heard(uint64_t roomId);
 
+    using Lock = std::lock_guard<std::recursive_mutex>;
+
     Server& server_;
     const Accounts& accounts_;
+    /// Guards every member below; taken after the server's lock where both are held.
+    mutable std::recursive_mutex mutex_;
     const std::string seatKey_;
     std::chrono::milliseconds silenceLimit_;
     Clock now_ = [] { return std::chrono::steady_clock::now(); };

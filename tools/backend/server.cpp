@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 #include "engine/base/console.h"
 
@@ -11,6 +12,7 @@ namespace qv::backend {
 namespace {
 
 constexpr size_t kMaxBodySize = 64 << 20;
+constexpr int kContentTooLarge = 413;
 constexpr int kRangeNotSatisfiable = 416;
 
 /// Map downloads ask for a range that ends one past the last byte, which the library would repeat in its answer.
@@ -68,18 +70,77 @@ std::unique_ptr<httplib::Server> MakeServer(const std::filesystem::path& certifi
     return server;
 }
 
+/// Reads a posted body as it arrives, and stops at the cap whatever its form, where the library would hold a chunked
+/// body whole before it counted it. Its fields go to `asked`; false, with the status set, for a body refused.
+bool ReadBody(const httplib::Request& request, const httplib::ContentReader& reader, Request& asked,
+              httplib::Response& response) {
+    size_t total = 0;
+    bool tooLarge = false;
+    const auto counted = [&](size_t size) {
+        total += size;
+        tooLarge = total > kMaxBodySize;
+        return !tooLarge;
+    };
+    bool read = false;
+    if (request.is_multipart_form_data()) {
+        // The fields of a multipart form are parameters like those of a plain one, the query's first.
+        std::map<std::string, std::string> fields;
+        std::string* field = nullptr;
+        read = reader(
+            [&](const httplib::MultipartFormData& part) {
+                field = &fields[part.name];
+                return true;
+            },
+            [&](const char* data, size_t size) {
+                if (!counted(size)) return false;
+                field->append(data, size);
+                return true;
+            });
+        for (auto& [name, content] : fields) asked.params.try_emplace(name, std::move(content));
+    } else {
+        read = reader([&](const char* data, size_t size) {
+            if (!counted(size)) return false;
+            asked.body.append(data, size);
+            return true;
+        });
+        if (read && request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+            httplib::Params form;
+            httplib::detail::parse_query_text(asked.body, form);
+            asked.params.insert(form.begin(), form.end());
+        }
+    }
+    if (!read) {
+        // The library has set 413 already for a declared length beyond the cap.
+        response.status = tooLarge || response.status == kContentTooLarge ? kContentTooLarge : Reply::kBadRequest;
+    }
+    return read;
+}
+
 }  // namespace
 
 Server::Server(const std::filesystem::path& certificate, const std::filesystem::path& key)
     : secure_(!certificate.empty() || !key.empty()), http_(MakeServer(certificate, key)) {
-    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
-        const std::string path = request.path.substr(1);
-        Request asked{path, {request.params.begin(), request.params.end()}, request.body};
-        // The fields of a multipart form are parameters like those of a plain one.
-        for (const auto& [name, field] : request.files) asked.params.try_emplace(name, field.content);
-        Send(Handle(asked), request, response);
+    const auto asked = [](const httplib::Request& request) {
+        return Request{request.path.substr(1), {request.params.begin(), request.params.end()}, {}};
     };
-    http_->Get("/.*", serve).Post("/.*", serve);
+    http_->Get("/.*", [this, asked](const httplib::Request& request, httplib::Response& response) {
+        Request get = asked(request);
+        get.body = request.body;
+        Send(Handle(get), request, response);
+    });
+    http_->Post("/.*", [this, asked](const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader) {
+        Request post = asked(request);
+        if (ReadBody(request, reader, post, response)) Send(Handle(post), request, response);
+    });
+    // Only a post is read as it arrives; any other request would have its chunked body held whole.
+    http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (request.method == "POST" || request.get_header_value("Transfer-Encoding").empty()) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        response.status = Reply::kBadRequest;
+        return httplib::Server::HandlerResponse::Handled;
+    });
     http_->set_payload_max_length(kMaxBodySize);
     http_->set_tcp_nodelay(true);
     // An idle kept connection would hold a worker, and `Stop` with it, for seconds.
@@ -189,6 +250,10 @@ Reply Server::Handle(const Request& request) {
     } catch (const DecodeError& error) {
         console::Warning("Backend: bad request for {}: {}", request.path, error.what());
         return {Reply::kBadRequest};
+    } catch (const nlohmann::json::exception& error) {
+        // A posted object whose members are not of the types asked for, such as a number for a name.
+        console::Warning("Backend: bad request for {}: {}", request.path, error.what());
+        return {Reply::kBadRequest, fmt::format("The request is not understood: {}", error.what()), "text/plain"};
     } catch (const std::exception& error) {
         console::Error("Backend: {} failed: {}", request.path, error.what());
         return {Reply::kServerError};

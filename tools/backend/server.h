@@ -85,6 +85,14 @@ public:
         });
     }
 
+    /// As `OnRecord`, for a handler that takes a lock of its own in place of the server's.
+    template <proto::Record Asked, class Answerer>
+    void OnRecordUnlocked(std::string route, Answerer answerer) {
+        OnUnlocked(std::move(route), [answerer](const Request& request) {
+            return Reply::Of(answerer(ProtoTool::GetStruct<Asked>(AsBytes(request.body))));
+        });
+    }
+
     /// Keeps handlers from running. Hold it to touch what they touch; handlers already do.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(mutex_); }
 

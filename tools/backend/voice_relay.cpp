@@ -1,7 +1,6 @@
 #include "backend/voice_relay.h"
 
 #include <arpa/inet.h>
-#include <openssl/rand.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/helpers/secrets.h"
 #include "online/social/voice_packets.h"
 
 namespace qv::backend {
@@ -24,17 +24,7 @@ uint64_t KeyOf(const sockaddr_in& address) {
     return uint64_t{address.sin_addr.s_addr} << 16 | address.sin_port;
 }
 
-std::string RandomToken() {
-    unsigned char random[16];
-    if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no random bytes");
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char byte : random) {
-        token += kDigits[byte >> 4];
-        token += kDigits[byte & 15];
-    }
-    return token;
-}
+constexpr size_t kTokenBytes = 16;
 
 }  // namespace
 
@@ -58,7 +48,7 @@ VoiceRelay::~VoiceRelay() {
 }
 
 std::string VoiceRelay::Issue(const std::string& user, const std::string& channel, int lifetimeSeconds) {
-    std::string token = RandomToken();
+    std::string token = RandomSecret(kTokenBytes);
     std::lock_guard lock(mutex_);
     tickets_[token] = {user, channel, NowSeconds() + lifetimeSeconds};
     return token;

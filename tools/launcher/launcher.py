@@ -46,6 +46,8 @@ def parse_arguments():
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
+    add("--width", metavar="W", type=int, help="each window's width in pixels (default: 1280 alone, 632 beside others)")
+    add("--height", metavar="H", type=int, help="each window's height in pixels (default: 720 alone, 356 beside others)")
     add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
     add("--studio", action="store_true",
         help="open the map in the editor, whose console is this terminal; Ctrl-C or closing its window ends it")
@@ -73,6 +75,9 @@ def parse_arguments():
         parser.error("--studio opens one editor; its :play N starts test play with N players")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
+    for name, side in (("--width", options.width), ("--height", options.height)):
+        if side is not None and not 1 <= side <= LARGEST_WINDOW_SIDE:
+            parser.error(f"{name} takes 1 to {LARGEST_WINDOW_SIDE} pixels")
     check_hosting(parser, options)
     return options
 
@@ -117,14 +122,17 @@ def signs_itself(certificate):
 # row fits a screen 1280 wide.
 WINDOWS_IN_A_ROW = 2
 SHARED_WINDOW_SIZE = (632, 356)
+LARGEST_WINDOW_SIDE = 8192  # What the program takes.
 WINDOW_FRAME = (8, 40)  # What a window manager adds around a window, about.
 
 
-def window_arguments(number, players):
-    """Where client `number` of `players` opens its window: one alone is centred, several stand side by side."""
+def window_arguments(number, players, size=(None, None)):
+    """Where client `number` of `players` opens its window, and how large: one alone is centred, several stand side by
+    side. A side that `size` gives replaces the default one."""
+    chosen = [["--width", str(size[0])] if size[0] else [], ["--height", str(size[1])] if size[1] else []]
     if players == 1:
-        return []
-    width, height = SHARED_WINDOW_SIZE
+        return [*chosen[0], *chosen[1]]
+    width, height = size[0] or SHARED_WINDOW_SIZE[0], size[1] or SHARED_WINDOW_SIZE[1]
     column, row = (number - 1) % WINDOWS_IN_A_ROW, (number - 1) // WINDOWS_IN_A_ROW
     x = column * (width + WINDOW_FRAME[0])
     y = WINDOW_FRAME[1] + row * (height + WINDOW_FRAME[1])
@@ -267,6 +275,7 @@ class Game:
         arguments = ["--type", "studio", "--config", settings, self.options.map.resolve()]
         if self.options.headless:
             arguments.append("--headless")
+        arguments += window_arguments(1, 1, (self.options.width, self.options.height))
         if self.options.screenshot:
             arguments += ["--screenshot", self.options.screenshot]
         self.clients.append(self.start("editor", "quovale", arguments, stdin=None))
@@ -362,10 +371,11 @@ class Game:
     def open_clients(self, entry):
         for number in range(1, self.options.players + 1):
             arguments = [*entry, "--account", f"{self.account_prefix()}{number}"]
-            if self.options.headless:
-                arguments.append("--headless")
+            size = (self.options.width, self.options.height)
+            if self.options.headless:  # Its frames, which --screenshot writes, are drawn at that size all the same.
+                arguments += ["--headless", *window_arguments(1, 1, size)]
             else:
-                arguments += window_arguments(number, self.options.players)
+                arguments += window_arguments(number, self.options.players, size)
             if self.options.language:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:

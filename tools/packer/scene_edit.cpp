@@ -112,12 +112,13 @@ Pairing PairChildren(const Json& after, const Json& before) {
 
 }  // namespace
 
-SceneEdit::SceneEdit(std::string text, const Json& before, const Json& after, ScriptValue scriptValue)
+SceneEdit::SceneEdit(std::string text, const Json& before, const Json& after, ScriptValue scriptValue, Worth worth)
     : text_(std::move(text)),
       document_(ScanJsonText(text_)),
       before_(before),
       after_(after),
-      scriptValue_(std::move(scriptValue)) {
+      scriptValue_(std::move(scriptValue)),
+      worth_(std::move(worth)) {
     for (const Json& node : after) CollectReferences(node, references_);
     if (document_.kind != TextValue::Kind::Array) return;
     for (const TextValue& top : document_.items) {
@@ -210,6 +211,7 @@ Json SceneEdit::ForAuthor(const Json& node) const {
         for (const auto& [key, value] : properties->items()) {
             // The packer gives every placed object the present version, which is what sources are written in.
             if (key == "Transform.Version" && value == QVLocalTransformComponent::CurVersion) continue;
+            if (!worth_(guid, key, value)) continue;
             // A stored place, size or turn as the script's "Position", "Size" or "Rotation", which an author writes.
             const size_t stored = key.find(".Stored");
             const std::optional<Json> read =
@@ -239,7 +241,9 @@ void SceneEdit::Change(const Json& before, const Json& after, const std::vector<
         const Json old = before.value("properties", Json::object());
         const Json now = after.value("properties", Json::object());
         for (const auto& [key, value] : now.items()) {
-            if (!old.contains(key) || old[key] != value) properties[key] = value;
+            if (old.contains(key) ? old[key] != value : worth_(after["guid"].get<int32_t>(), key, value)) {
+                properties[key] = value;
+            }
         }
         if (!properties.empty()) addition["properties"] = std::move(properties);
         if (after.contains("script") && before.value("script", Json()) != after["script"]) {
@@ -300,7 +304,7 @@ void SceneEdit::EditProperties(const TextValue& node, const Json& before, const 
                 continue;
             }
         }
-        missing[key] = value;
+        if (old.contains(key) || worth_(after["guid"].get<int32_t>(), key, value)) missing[key] = value;
     }
     for (const auto& [key, value] : old.items()) {
         if (now.contains(key)) continue;

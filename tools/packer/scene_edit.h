@@ -25,7 +25,11 @@ public:
     /// author wrote; nothing if there is no such property.
     using ScriptValue = std::function<std::optional<Json>(int32_t guid, const std::string& key)>;
 
-    SceneEdit(std::string text, const Json& before, const Json& after, ScriptValue scriptValue);
+    /// Whether a value that the old scene did not hold is worth an author's line: not one that a new object of its
+    /// class has already, nor one that scripts only read, which the world works out from the rest.
+    using Worth = std::function<bool(int32_t guid, const std::string& key, const Json& value)>;
+
+    SceneEdit(std::string text, const Json& before, const Json& after, ScriptValue scriptValue, Worth worth);
 
     /// The edited text; nothing if the scene has not changed.
     std::optional<std::string> Edited();
@@ -46,6 +50,7 @@ private:
     const Json& before_;
     const Json& after_;
     ScriptValue scriptValue_;
+    Worth worth_;
     std::set<int64_t> references_;
     /// The author's object for each object of the old scene that the author wrote.
     std::map<const Json*, const TextValue*> authored_;

@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ranges>
@@ -75,6 +78,26 @@ bool IsSaved(const PropertyInfo& row) {
     return row.IsWritten() && row.marking != Marking::Never;
 }
 
+/// A float as the shortest decimal that reads back as the same float: 0.2, not 0.20000000298023224.
+Json Short(float value) {
+    if (!std::isfinite(value)) return value;
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+    double shortest = 0;
+    std::from_chars(text.data(), written.ptr, shortest);
+    return shortest;
+}
+
+/// The numbers of a stored form that a float holds exactly, written as that float's shortest decimal.
+void ShortenFloats(Json& json) {
+    if (json.is_structured()) {
+        for (Json& element : json) ShortenFloats(element);
+    } else if (json.is_number_float()) {
+        const double value = json.get<double>();
+        if (static_cast<double>(static_cast<float>(value)) == value) json = Short(static_cast<float>(value));
+    }
+}
+
 Json ScriptJson(const PropertyValue& value) {
     return std::visit(
         [](const auto& held) -> Json {
@@ -84,13 +107,15 @@ Json ScriptJson(const PropertyValue& value) {
             } else if constexpr (std::is_same_v<T, EnumValue>) {
                 return held.value;
             } else if constexpr (std::is_same_v<T, Vector2>) {
-                return {held.x, held.y};
+                return {Short(held.x), Short(held.y)};
             } else if constexpr (std::is_same_v<T, Vector3>) {
-                return {held.x, held.y, held.z};
+                return {Short(held.x), Short(held.y), Short(held.z)};
             } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
-                return {held.x, held.y, held.z, held.w};
+                return {Short(held.x), Short(held.y), Short(held.z), Short(held.w)};
             } else if constexpr (std::is_same_v<T, Color>) {
-                return {held.r, held.g, held.b, held.a};
+                return {Short(held.r), Short(held.g), Short(held.b), Short(held.a)};
+            } else if constexpr (std::is_same_v<T, float>) {
+                return Short(held);
             } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
                 return held;
             } else {
@@ -106,7 +131,10 @@ Json StoredJson(const QVComponent& component, const PropertyInfo& row) {
     msgpack::Writer writer;
     row.Write(component, writer);
     const ByteView bytes = writer.View();
-    return Json::from_msgpack(bytes.begin(), bytes.end());
+    Json json = Json::from_msgpack(bytes.begin(), bytes.end());
+    // A double keeps every digit; the rest of what is stored as fractions are floats.
+    if (row.type->kind != ValueKind::Double) ShortenFloats(json);
+    return json;
 }
 
 /// The script form where it gives the kept value back exactly, else the stored form.
@@ -149,6 +177,9 @@ public:
             QVEntityManager::RemoveQVEntity(node.entity->GetGuid(), kWorld);
             node.entity->Destroy();
         }
+        for (const auto& [index, entity] : fresh_) {
+            if (entity) entity->Destroy();
+        }
     }
 
     /// The scene in the writer's full form, with every object's GUID; writes nothing.
@@ -167,8 +198,10 @@ public:
         fs::create_directories(folder_);
         const fs::path sceneFile = folder_ / "scene.json";
         if (before && fs::exists(sceneFile)) {
-            SceneEdit edit(ReadSourceFile(sceneFile), *before, scene,
-                           [this](int32_t guid, const std::string& key) { return ScriptValueOf(guid, key); });
+            SceneEdit edit(
+                ReadSourceFile(sceneFile), *before, scene,
+                [this](int32_t guid, const std::string& key) { return ScriptValueOf(guid, key); },
+                [this](int32_t guid, const std::string& key, const Json& value) { return Worth(guid, key, value); });
             if (const std::optional<std::string> edited = edit.Edited()) WriteFile(sceneFile, *edited);
             console::Info("{}: {}", sceneFile.string(), edit.Summary());
         } else {
@@ -202,6 +235,34 @@ private:
         if (!property) return std::nullopt;
         const Json value = ScriptJson(property.info->GetScriptValue(*property.component));
         return value.is_null() ? std::nullopt : std::optional<Json>(value);
+    }
+
+    /// Whether the value of that "Component.Property" of an object of the new scene says more than the object's
+    /// class: see `SceneEdit::Worth`.
+    bool Worth(int32_t guid, const std::string& key, const Json& value) {
+        const auto found =
+            std::ranges::find_if(nodes_, [&](const Node& node) { return node.entity->GetGuid() == guid; });
+        const size_t dot = key.find('.');
+        if (found == nodes_.end() || dot == std::string::npos) return true;
+        for (const QVComponent* component : found->entity->QvComponents()) {
+            const ComponentSchema& schema = component->GetSchema();
+            if (schema.name != std::string_view(key).substr(0, dot)) continue;
+            for (const PropertyInfo& row : schema.properties) {
+                if (row.name != std::string_view(key).substr(dot + 1)) continue;
+                if (!row.scriptWritable) return false;
+                const QVEntity* fresh = Fresh(found->entity->Class().Index());
+                const QVComponent* same = fresh ? fresh->FindComponent(schema.index) : nullptr;
+                return !same || PropertyJson(*same, row) != value;
+            }
+        }
+        return true;
+    }
+
+    /// An object of that class as it is made, before anything is set; null for a class that cannot be made.
+    QVEntity* Fresh(int32_t classIndex) {
+        const auto [place, made] = fresh_.try_emplace(classIndex, nullptr);
+        if (made) place->second = QVEntitySerializerHelper::MakeEntityByIndex(classIndex, kWorld);
+        return place->second;
     }
 
     void Make() {
@@ -374,6 +435,7 @@ private:
     Contents contents_;
     fs::path folder_;
     std::vector<Node> nodes_;
+    std::map<int32_t, QVEntity*> fresh_;
     std::vector<size_t> roots_;
     std::set<size_t> folderScripts_;
     std::set<fs::path> written_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
+
+#include <lua.hpp>
 
 #include "app/modules/modules.h"
 #include "core/object_model/entity_manager.h"
@@ -56,9 +59,21 @@ std::string Anchor(const NameTable& names) {
     return fmt::format("[{}](#{})", names.Title(), anchor);
 }
 
-std::string DescribeRow(const PropertyInfo& row, const PropertyForm* form) {
+/// What a new object holds, for a number or a truth: the value that a script reads before anything is set.
+std::optional<std::string> DefaultOf(const QVComponent& component, const PropertyInfo& row) {
+    const PropertyValue value = row.GetScriptValue(component);
+    if (const auto* number = std::get_if<float>(&value)) return fmt::format("{:g}", *number);
+    if (const auto* number = std::get_if<double>(&value)) return fmt::format("{:g}", *number);
+    if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
+    return std::nullopt;
+}
+
+std::string DescribeRow(const QVComponent& component, const PropertyInfo& row, const PropertyForm* form) {
     std::vector<std::string> notes;
     if (!row.scriptWritable) notes.emplace_back("read-only");
+    if (const auto value = row.scriptWritable && !form ? DefaultOf(component, row) : std::nullopt) {
+        notes.push_back("by default " + *value);
+    }
     if (row.bounds.min) notes.push_back(fmt::format("at least {:g}", *row.bounds.min));
     if (row.bounds.max) notes.push_back(fmt::format("at most {:g}", *row.bounds.max));
     if (row.scriptForm == ScriptForm::Color255) notes.emplace_back("0 to 255");
@@ -136,7 +151,7 @@ std::string DescribeClass(const QVEntity& entity, const ObjectMembers& members, 
         if (common && common->FindComponent(component->GetComponentIndex())) continue;
         for (const PropertyInfo& row : component->GetSchema().properties) {
             const bool isReached = entity.FindProperty(row.name).info == &row && !members.Find(entity, row.name);
-            if (isReached) text += DescribeRow(row, members.FindForm(entity, row.name));
+            if (isReached) text += DescribeRow(*component, row, members.FindForm(entity, row.name));
         }
     }
     for (const ObjectMember& member : members.All()) {
@@ -158,6 +173,33 @@ std::string DescribeClasses(const ObjectMembers& members) {
     return text;
 }
 
+/// The members of a global table of named values, such as `KeyCode`, by value: nothing for another table.
+std::string DescribeEnumMembers(lua::State& state, const std::string& table) {
+    std::vector<std::pair<lua_Integer, std::string>> members;
+    state.Protected([&](lua_State* L) {
+        lua_getglobal(L, table.c_str());
+        if (!lua_istable(L, -1)) return;
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            // A member is an object with ToInt; the table's own functions are not.
+            if (lua_type(L, -2) == LUA_TSTRING && lua_isuserdata(L, -1)) {
+                lua_getfield(L, -1, "ToInt");
+                lua_pushvalue(L, -2);
+                lua_call(L, 1, 1);
+                if (lua_isnumber(L, -1)) members.emplace_back(lua_tointeger(L, -1), lua_tostring(L, -3));
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+    });
+    if (members.empty()) return {};
+    std::ranges::sort(members);
+    std::vector<std::string> named;
+    for (const auto& [value, name] : members) named.push_back(fmt::format("`{}` {}", name, value));
+    return fmt::format("\nMembers, each `{}.Name`, with the number that `ToInt()` gives: {}.\n", table,
+                       fmt::join(named, ", "));
+}
+
 std::string DescribeTables(lua::State& state) {
     using Kind = lua::Function::Kind;
     std::map<std::string, std::string> tables;
@@ -170,7 +212,9 @@ std::string DescribeTables(lua::State& state) {
         }
     }
     std::string text;
-    for (const auto& [name, lines] : tables) text += fmt::format("\n## {}\n\n{}", name, lines);
+    for (const auto& [name, lines] : tables) {
+        text += fmt::format("\n## {}\n\n{}{}", name, lines, DescribeEnumMembers(state, name));
+    }
     return text;
 }
 

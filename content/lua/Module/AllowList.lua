@@ -126,7 +126,9 @@ AllowList.helpers = {
         RaycastAll RaycastHit RaycastBool BoxCastAll OverlapBox RaycastEntity RaycastAllEntitys RaycastNearEntity
         IsHumanoidBodyPart FindRelateToPhysBone GetHumanRagDollPart GetHumanRagDollPartRigidbody
         GetHumanRagDollPartColliders GetVaildRigidBody GetSplitTreeEntity FindParentAvatar InverseTransformPoint
-        InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll
+        InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll CheckSeat TryHumanoidSeat
+        HumanoidSeatServer SendHumanoidSeatMsg HumanoidSeat CleanSeatState FindHoldVehicleSeat
+        UpdatePlayerSeatStateData InitVehicleCenter GetSpeed
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true, PhysicsHelper = true }
@@ -145,7 +147,6 @@ AllowList.privateEvents = {
 -- them, and a table of which none is bound is left out.
 AllowList.shell = {
     AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
-    PhysicsHelper = "HumanoidSeatServer GetSpeed",
     CoreFunction = "SeatStateChange WheelStateChange PlayerSeatStateChange ResetCarPosition",
     ScriptApiHelper = "GetLogs GetLogsCount ClearByType ClearAllLogs",
 }

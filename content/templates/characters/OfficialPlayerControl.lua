@@ -14,6 +14,8 @@ local PUSH = {
 }
 -- A change of direction smaller than this is not sent again.
 local SAME_DIRECTION = 0.001
+-- The input setting that says a text field has the keyboard: what is typed there walks nobody.
+local TEXT_FIELD_HAS_FOCUS = 20014
 
 local held = {}
 -- What was last sent, and to which character in which state: while keys are held, a new character, or one that let
@@ -33,9 +35,15 @@ local function cameraYaw()
     return camera and math.rad(camera.WorldRotation.y) or 0
 end
 
+local function typing()
+    return ScriptApiHelper.GetUserInputServiceForLua(TEXT_FIELD_HAS_FOCUS) == true
+end
+
 local function steer()
     local avatar = character()
     if not avatar then return end
+    -- Keys held as a field takes the keyboard are let go of, so that the character stops.
+    if typing() then held = {} end
     local ix, iy = 0, 0
     for key, push in pairs(PUSH) do
         if held[key] then ix, iy = ix + push[1], iy + push[2] end
@@ -63,6 +71,7 @@ ScriptApiHelper.QVInput_SetInputServiceEvent(INPUT_END)
 EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", function(kind, values)
     if (kind ~= INPUT_BEGIN and kind ~= INPUT_END) or values[4] ~= KEYBOARD then return end
     local key = values[1]
+    if kind == INPUT_BEGIN and typing() then return end
     held[key] = kind == INPUT_BEGIN or nil
     local avatar = character()
     if key == JUMP and kind == INPUT_BEGIN and avatar then ScriptApiHelper.QVAvatar_Jump(avatar, World.Owner) end

@@ -1,17 +1,25 @@
 #include "app/chat/chat_panel.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "app/chat/friends_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/helpers/language_utils.h"
+#include "engine/base/unicode.h"
 #include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "online/social/friend_json.h"
 #include "online/social/friends.h"
 #include "online/social/im_manager.h"
+#include "ui/widgets/input_field_focus_listener.h"
 
 namespace qv {
 namespace {
@@ -22,6 +30,27 @@ constexpr const char* kStatus = "Status";
 constexpr const char* kInvitation = "Invitation";
 /// An invitation to a map, whose payload is the inviter's `FriendInviteInfo`.
 constexpr int32_t kInvitationType = 12;
+
+/// The panel's words, by their rows in the table of the program's texts.
+enum Word : int32_t {
+    kPlaceholderWord = 260001,
+    kSendWord,
+    kFriendsWord,
+    kJoinWord,
+    kLostWord,
+    kBackWord,
+    kNotSentWord,
+    kJoiningWord,
+    kToYouWord,
+    kInvitesWord,
+    kAMapWord,
+};
+
+/// In the player's language; in English where the table lacks the row.
+std::string InWords(Word word, const char* english) {
+    std::string text = LanguageUtils::GetLanguage(word);
+    return text.empty() ? english : text;
+}
 
 /// The map and room that an invitation names, if it names both.
 std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
@@ -40,7 +69,16 @@ std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
 std::string InvitationText(const ChatMessage& message) {
     const auto invitation = ReadInvitation(message.content);
     const bool named = invitation && !invitation->mapName.empty();
-    return message.from + " invites you to " + (named ? invitation->mapName : "a map");
+    return message.from + " " + InWords(kInvitesWord, "invites you to") + " " +
+           (named ? invitation->mapName : InWords(kAMapWord, "a map"));
+}
+
+/// The line as far as the log keeps it, cut between code points.
+std::string ShownPart(const std::string& line) {
+    std::string_view rest = line;
+    for (size_t kept = 0; kept < ChatPanel::kLongestLine && !rest.empty(); ++kept) TakeCodePoint(rest);
+    if (rest.empty()) return line;
+    return line.substr(0, line.size() - rest.size()) + "\u2026";
 }
 
 }  // namespace
@@ -58,11 +96,19 @@ ChatPanel* ChatPanel::Show() {
 
 std::string ChatPanel::LineOf(const ChatMessage& message) {
     if (message.type == kInvitationType) return InvitationText(message);
-    if (message.room.empty()) return message.from + " (to you): " + message.content;
+    if (message.room.empty()) return message.from + " " + InWords(kToYouWord, "(to you)") + ": " + message.content;
     return message.from + ": " + message.content;
 }
 
 void ChatPanel::Start() {
+    for (const auto& [path, text] :
+         {std::pair{"Say/Input/Placeholder", InWords(kPlaceholderWord, "Chat with the room")},
+          {"Say/Send/Text", InWords(kSendWord, "Send")},
+          {"FriendsButton/Text", InWords(kFriendsWord, "Friends")},
+          {"Invitation/Join/Text", InWords(kJoinWord, "Join")},
+          {"Status/Text", InWords(kLostWord, "Chat lost, trying again")}}) {
+        if (auto* shown = ui::PartAt<ui::Text>(GetNode(), path)) shown->SetText(text);
+    }
     IMManager& chat = IMManager::Instance();
     listening_.push_back(chat.messageReceived.Connect([this](const ChatMessage& message) {
         AddLine(LineOf(message));
@@ -74,6 +120,8 @@ void ChatPanel::Start() {
     listening_.push_back(chat.connectionChanged.Connect([this](bool online) { SetOnline(online); }));
     if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) {
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { Say(); }));
+        // What is typed is the chat's alone: the map's key bindings and the walk wait until the field lets go.
+        InputFieldExtend::HoldKeyBindings(*field);
     }
     if (auto* send = ui::PartAt<ui::Button>(GetNode(), "Say/Send")) {
         listening_.push_back(send->onClick.Connect([this] { Say(); }));
@@ -85,24 +133,65 @@ void ChatPanel::Start() {
     if (Node* status = GetNode().Find(kStatus)) status->SetActive(false);
 }
 
+void ChatPanel::OnDisable() {
+    if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) InputFieldExtend::ReleaseKeyBindings(*field);
+}
+
 void ChatPanel::AddLine(const std::string& line) {
     Node* lineTemplate = GetNode().Find(kLineTemplate);
     if (!lineTemplate) return;
     // Until something is said the panel is only its field and buttons; its lines and their backing come with the
     // first.
-    for (const char* part : {"Backdrop", "Lines"}) {
-        if (Node* shown = GetNode().Find(part)) shown->SetActive(true);
-    }
+    lastLine_ = Clock::UnscaledTime();
+    ShowLog(true);
     Node& copy = lineTemplate->Clone(lineTemplate->Parent());
     copy.SetName("Line");
     copy.SetActive(true);
-    if (auto* text = copy.GetComponent<ui::Text>()) text->SetText(line);
+    if (auto* text = copy.GetComponent<ui::Text>()) text->SetText(ShownPart(line));
     lines_.emplace_back(&copy);
     std::erase_if(lines_, [](const Handle<Node>& kept) { return kept.Get() == nullptr; });
     while (lines_.size() > kKeptLines) {
         lines_.front().Get()->DestroyImmediate();
         lines_.erase(lines_.begin());
     }
+}
+
+void ChatPanel::Update() {
+    const auto* field = ui::PartAt<ui::InputField>(GetNode(), kField);
+    const bool typing = field && field->IsFocused();
+    if (typing) lastLine_ = Clock::UnscaledTime();
+    if (!lines_.empty()) ShowLog(typing || Clock::UnscaledTime() - lastLine_ < kShownSeconds);
+    FitLog();
+}
+
+bool ChatPanel::IsLogShown() const {
+    const Node* log = GetNode().Find("Lines");
+    return log && log->IsActiveSelf();
+}
+
+void ChatPanel::ShowLog(bool shown) {
+    for (const char* part : {"Backdrop", "Lines"}) {
+        if (Node* node = GetNode().Find(part); node && node->IsActiveSelf() != shown) node->SetActive(shown);
+    }
+}
+
+void ChatPanel::FitLog() {
+    Node* lines = GetNode().Find("Lines");
+    Node* backdrop = GetNode().Find("Backdrop");
+    const Node* invitation = GetNode().Find(kInvitation);
+    ui::RectTransform* linesRect = lines ? ui::RectTransform::Of(*lines) : nullptr;
+    ui::RectTransform* backdropRect = backdrop ? ui::RectTransform::Of(*backdrop) : nullptr;
+    const ui::RectTransform* content = lines ? ui::RectTransform::Of(*lines->Find("Content")) : nullptr;
+    if (!linesRect || !backdropRect || !content) return;
+    constexpr float kBelow = 48, kPadding = 6, kInvitationHeight = 44, kMostHeight = 160;
+    const float bottom = kBelow + kPadding + (invitation && invitation->IsActiveSelf() ? kInvitationHeight : 0);
+    const float height = std::min(content->GetRect().height, kMostHeight);
+    if (linesRect->AnchoredPosition().y != bottom || linesRect->SizeDelta().y != height) {
+        linesRect->SetAnchoredPosition({linesRect->AnchoredPosition().x, bottom});
+        linesRect->SetSizeDelta({linesRect->SizeDelta().x, height});
+    }
+    const float backed = bottom + height + kPadding - kBelow;
+    if (backdropRect->SizeDelta().y != backed) backdropRect->SetSizeDelta({backdropRect->SizeDelta().x, backed});
 }
 
 void ChatPanel::ShowInvitation(const ChatMessage& message) {
@@ -118,7 +207,7 @@ void ChatPanel::AcceptInvitation() {
     if (!invitation_) return;
     const auto [mapId, roomId] = *std::exchange(invitation_, std::nullopt);
     if (Node* shown = GetNode().Find(kInvitation)) shown->SetActive(false);
-    AddLine("Joining the room of the invitation");
+    AddLine(InWords(kJoiningWord, "Joining the room of the invitation"));
     ScriptApiHelper::RequestJoinInRoomID(mapId, roomId);
 }
 
@@ -128,9 +217,9 @@ void ChatPanel::SetOnline(bool online) {
     if (!online) {
         wasLost_ = true;
         if (auto* text = status ? ui::PartAt<ui::Text>(*status, "Text") : nullptr)
-            text->SetText("Chat lost, trying again");
+            text->SetText(InWords(kLostWord, "Chat lost, trying again"));
     } else if (std::exchange(wasLost_, false)) {
-        AddLine("Chat is back");
+        AddLine(InWords(kBackWord, "Chat is back"));
     }
 }
 
@@ -142,7 +231,7 @@ void ChatPanel::Say() {
     if (chat.ChatRoomRequest(field->GetText()) == 1) {
         AddLine(chat.UserId() + ": " + field->GetText());
     } else {
-        AddLine("Not sent: no chat in this game");
+        AddLine(InWords(kNotSentWord, "Not sent: no chat in this game"));
     }
     field->SetText("");
 }

@@ -23,12 +23,19 @@ public:
     static constexpr const char* kTemplate = "UIPrefabs/ChatPanel";
     /// Lines kept on the panel; older ones go.
     static constexpr size_t kKeptLines = 8;
+    /// Of a line, the code points kept and laid out: more than the log's rectangle can show at its smallest font,
+    /// so that a long message costs no more than one that fills the log.
+    static constexpr size_t kLongestLine = 1000;
+    /// The log hides this long after its last line, unless the field has the keyboard.
+    static constexpr double kShownSeconds = 20;
 
     /// Shows the panel under the current scene's interface, making it on first use; null without an interface.
     static ChatPanel* Show();
 
-    /// Adds a line at the bottom.
+    /// Adds a line at the bottom, cut to `kLongestLine`, and shows the log.
     void AddLine(const std::string& line);
+    /// Whether the log of lines shows now.
+    bool IsLogShown() const;
     /// Says whether the chat is up; a lost chat shows until it is back.
     void SetOnline(bool online);
     /// Says the field's text in the room, shows it, and empties the field.
@@ -47,8 +54,15 @@ public:
 
 private:
     void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void ShowLog(bool shown);
+    /// Fits the backing to the lines shown, above the invitation while one is on offer.
+    void FitLog();
 
     std::vector<Handle<Node>> lines_;
+    /// When the last line came, by the unscaled clock.
+    double lastLine_ = 0;
     bool wasLost_ = false;
     /// The map and room of the invitation on offer.
     std::optional<std::pair<std::string, std::string>> invitation_;

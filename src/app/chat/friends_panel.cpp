@@ -14,6 +14,7 @@
 #include "online/social/friends.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
+#include "ui/widgets/input_field_focus_listener.h"
 
 namespace qv {
 namespace {
@@ -89,6 +90,7 @@ void FriendsPanel::Start() {
         }));
     }
     if (field) {
+        InputFieldExtend::HoldKeyBindings(*field);
         listening_.push_back(field->onSubmit.Connect([this, field](const std::string& code) {
             Apply(code);
             field->SetText("");
@@ -100,9 +102,17 @@ void FriendsPanel::Start() {
 }
 
 void FriendsPanel::OnEnable() {
+    // Until something is asked the line tells the user the code that others ask them by.
+    if (asked_.empty() && !IMManager::Instance().UserId().empty()) {
+        Say("Your user code: " + IMManager::Instance().UserId());
+    }
     // What was listed while the panel was hidden may be old.
     ScriptApiHelper::FriendList(true);
     ScriptApiHelper::FriendListApplyed("0", true);
+}
+
+void FriendsPanel::OnDisable() {
+    if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kCodeField)) InputFieldExtend::ReleaseKeyBindings(*field);
 }
 
 void FriendsPanel::Update() {

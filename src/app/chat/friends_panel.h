@@ -43,6 +43,7 @@ private:
     void Start() override;
     void Update() override;
     void OnEnable() override;
+    void OnDisable() override;
     static Listed FromState();
     void Fill(const Listed& listed);
     void Say(const std::string& text);

@@ -1,5 +1,7 @@
 #include "app/dressing/dressing_room_view.h"
 
+#include <charconv>
+
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/stored_outfit.h"
 
@@ -180,6 +182,15 @@ void DressingRoomView::WearSavedOutfit() {
             outfit.bodyScale = std::make_shared<proto::BodyScale>(*suit.ScaleData);
             if (DressingRoomView* view = self.Get()) view->storedScale_ = outfit.bodyScale;
         }
+        if (DressingRoomView* view = self.Get()) {
+            const proto::PlayResourceInfo* coat = outfit.clothingPart ? outfit.clothingPart->Coat.Get() : nullptr;
+            int64_t shirt = 0;
+            const std::string_view id = coat ? std::string_view(coat->uniqueId) : std::string_view();
+            if (std::from_chars(id.data(), id.data() + id.size(), shirt).ec == std::errc{} && shirt != 0) {
+                view->storedShirt_ = shirt;
+            }
+            view->MarkChosen();
+        }
         QVAvatar* preview = Cloth::HumanOf({});
         if (!preview) return;
         // The preview human is the human of the empty account.
@@ -216,6 +227,7 @@ void DressingRoomView::ListShirts() {
         }
         view.shirtRows_.emplace_back(&row);
         view.LoadPicture(row, shirt.FileName);
+        view.MarkChosen();
     });
 }
 
@@ -359,12 +371,22 @@ void DressingRoomView::MarkChosen() {
     const auto mark = [](Node* choice, bool chosen) {
         if (Node* shown = choice ? choice->Find("Chosen") : nullptr) shown->SetActive(chosen);
     };
-    for (Node* row : ShirtRows()) mark(row, shirt_ && row->Name() == "Row " + std::to_string(*shirt_));
+    // What is tried on, or else what the stored outfit wears.
+    const std::optional<int64_t> shirt = shirt_ ? shirt_ : storedShirt_;
+    for (Node* row : ShirtRows()) mark(row, shirt && row->Name() == "Row " + std::to_string(*shirt));
+    const auto storedSkin = [&](const Vector3& skin) {
+        const proto::BodyScale* stored = storedScale_.get();
+        return stored && stored->ColorR == Channel(skin.x) && stored->ColorG == Channel(skin.y) &&
+               stored->ColorB == Channel(skin.z);
+    };
     for (size_t i = 0; i < kSkins.size(); ++i) {
-        mark(GetNode().Find("Side/Skins/Skin" + std::to_string(i + 1)), skin_ && *skin_ == kSkins[i]);
+        const bool chosen = skin_ ? *skin_ == kSkins[i] : storedSkin(kSkins[i]);
+        mark(GetNode().Find("Side/Skins/Skin" + std::to_string(i + 1)), chosen);
     }
     for (size_t i = 0; i < std::size(kHeights); ++i) {
-        mark(GetNode().Find("Side/Heights/Height" + std::to_string(i + 1)), height_ && *height_ == kHeights[i]);
+        const bool stored = storedScale_ && storedScale_->Scale == static_cast<uint32_t>(RoundToInt(kHeights[i] * 100));
+        const bool chosen = height_ ? *height_ == kHeights[i] : stored;
+        mark(GetNode().Find("Side/Heights/Height" + std::to_string(i + 1)), chosen);
     }
 }
 

@@ -103,6 +103,8 @@ private:
     std::optional<float> height_;
     /// The proportions of the outfit as stored, which a new height keeps; empty until they have been read.
     std::shared_ptr<const proto::BodyScale> storedScale_;
+    /// The shirt of the stored outfit, which is marked until another is tried on.
+    std::optional<int64_t> storedShirt_;
     std::optional<bool> saved_;
     /// The number of the latest save, and how many of its answers are still to come.
     int save_ = 0;

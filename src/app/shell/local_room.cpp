@@ -1,9 +1,9 @@
 #include "app/shell/local_room.h"
 
-#include <random>
 #include <stdexcept>
 
 #include "app/tools/studio_debug/debug_room_server.h"
+#include "core/helpers/secrets.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
@@ -30,13 +30,8 @@ void SendToWorld(EventType type) {
     GuardedCall("an event of the server world", [type] { QVEventService::SendIn(SERVER_OWNER, type); });
 }
 
-/// What the room connection shows at the door: nothing else that reaches the port knows it.
-std::string EntryKey() {
-    std::random_device random;
-    std::string key;
-    for (int digit = 0; digit < 32; ++digit) key += "0123456789abcdef"[random() % 16];
-    return key;
-}
+/// Bytes of the key that the room connection shows at the door: nothing else that reaches the port knows it.
+constexpr size_t kEntryKeyBytes = 16;
 
 /// The player as the game was started for it, in the form in which a room hears of a player.
 proto::PlayerInfo InfoOf(const Player& player) {
@@ -68,7 +63,7 @@ void LocalRoom::Start(int32_t playerUid) {
     if (!room.StartDebugServer(0)) throw std::runtime_error("the local game finds no free loopback port");
     started_ = true;
     port_ = room.server->LocalPort().value_or(0);
-    std::string key = EntryKey();
+    std::string key = RandomSecret(kEntryKeyBytes);
     room.AdmitOnly(key, info);
     PhysicsSync::Get().StartHost();
     DebugRoomServer::ConnectServerWorld();

@@ -56,8 +56,33 @@ void QVAvatar::Awake() {
 }
 
 void QVAvatar::ApplyLocalPosition(Vector3 position, Coordinate frame) {
+    const Vector3 from = GetGameObject()->Position();
     BodyPartHolder::ApplyLocalPosition(position, frame);
-    if (PhysicsSyncHost* host = ObjectHooks::Get().physicsSync) host->OnPlacedDirectly(*this);
+    // Only where the pose is decided is it held until the new place has been sent.
+    if (PhysicsSyncHost* host = ObjectHooks::Get().physicsSync; host && (IsServerEntity() || IsServerSyncProperty)) {
+        host->OnPlacedDirectly(*this);
+    }
+    // A fallen ragdoll goes along as it lies; one on its feet is put back on the bones.
+    if (anim::Ragdoll* ragdoll = MovableRagdoll()) {
+        const anim::Reaction* reaction = Humanoid.ReactionAvatar();
+        if (reaction && reaction->State() == anim::ReactionState::Unpinned) {
+            ragdoll->TeleportBy(GetGameObject()->Position() - from);
+        } else {
+            ragdoll->Teleport(GetGameObject()->Position(), GetGameObject()->Rotation(), true);
+        }
+    }
+}
+
+void QVAvatar::OnRotationApplied(TransformOptions options) {
+    BodyPartHolder::OnRotationApplied(options);
+    if (anim::Ragdoll* ragdoll = MovableRagdoll()) {
+        ragdoll->Teleport(GetGameObject()->Position(), GetGameObject()->Rotation(), true);
+    }
+}
+
+anim::Ragdoll* QVAvatar::MovableRagdoll() const {
+    anim::Ragdoll* ragdoll = Humanoid.AnimAvatar();
+    return ragdoll && ragdoll->Mode() != anim::RagdollMode::Kinematic ? ragdoll : nullptr;
 }
 
 void QVAvatar::Asleep() {

@@ -30,6 +30,10 @@ class BoxCollider;
 class SphereCollider;
 }  // namespace physics
 
+namespace anim {
+class Ragdoll;
+}  // namespace anim
+
 /// The body of a character, a player's or not: one rigid body that carries a skeleton, with child parts on its bones.
 /// It is awake only in the workspace. Its origin is between its soles.
 class QVAvatar : public BodyPartHolder, public JointedAvatar {
@@ -82,7 +86,9 @@ public:
 
     void Awake() override;
     void Asleep() override;
+    /// A ragdoll that simulates follows: a fallen one as it lies, one on its feet onto the bones.
     void ApplyLocalPosition(Vector3 position, Coordinate frame) override;
+    void OnRotationApplied(TransformOptions options) override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     void OnRemove() override;
@@ -218,6 +224,8 @@ public:
 private:
     bool isTransparentByPhysics_ = false;
 
+    /// The ragdoll, unless the animation carries it.
+    anim::Ragdoll* MovableRagdoll() const;
     void RegisterHandlers();
     void OnUpdate();
     void OnFixedUpdate();

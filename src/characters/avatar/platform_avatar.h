@@ -12,6 +12,10 @@ public:
     QVPlatformAvatar() { SetProtected(true); }
 
     bool IsImmortal() const override { return isProtected_; }
+    /// A copy keeps the class index but is no platform avatar to scripts.
+    bool IsA(int16_t classIndex) const override {
+        return classIndex == QVPlatformAvatarIndex ? isProtected_ : QVAvatar::IsA(classIndex);
+    }
 
     /// A copy is an ordinary character, although it keeps the class.
     void CopyTo(QVEntity& target) const override {

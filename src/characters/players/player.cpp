@@ -76,7 +76,8 @@ void QVPlayer::ClearBackPack() {
 
 void QVPlayer::BecomeRobot() {
     isRobot_ = true;
-    PhysicsHelper::SetNetworkOwner(GetCharacter(), 0, true, true);
+    // The character may be any placed object that a script made the player's.
+    PhysicsHelper::SetNetworkOwner(Resolve<QVSceneInfo>(Player.CharacterGuid()), 0, true, true);
 }
 
 void QVPlayer::SetTeamChildObj(QVTeamChild& team) {

@@ -20,17 +20,21 @@ size_t RandomBelow(size_t limit) {
     return std::uniform_int_distribution<size_t>(0, limit - 1)(random);
 }
 
-void RobotHandlePlayerStart(QVPlayer& player) {
-    // Scripts count on hearing of each player once.
-    if (player.IsRobot()) return;
-    player.BecomeRobot();
+}  // namespace
+
+/// The server scripts hear of the player first, and again at each request: a robot made again has its character given
+/// back to the room server, wherever it went meanwhile.
+void RobotHelper::RobotHandlePlayerStart(int32_t uid) {
+    const QVPlayers* root = QVPlayers::Of(SERVER_OWNER);
+    QVPlayer* found = root ? root->GetPlayerByPlayerUid(uid) : nullptr;
+    if (!found) return;
+    QVPlayer& player = *found;
     for (const char* event : {"PlayerAddedServer", "PlayerAddedFinish"}) {
         LuaService::CallFunction(QVLuaRunService::LuaRunData().Lua.get(), "EventManager.SendLocalEvent",
                                  std::array{ScriptValue(event), ScriptValue(player.Player.PlayerUid())});
     }
+    player.BecomeRobot();
 }
-
-}  // namespace
 
 void DoRobotCmd(int32_t command, int32_t uid) {
     using enum proto::RobotTestMsgId;
@@ -38,7 +42,7 @@ void DoRobotCmd(int32_t command, int32_t uid) {
     QVPlayer* player = root ? root->GetPlayerByPlayerUid(uid) : nullptr;
     if (!player) return;
     const auto kind = static_cast<proto::RobotTestMsgId>(command);
-    if (kind == RobotCreate) return RobotHandlePlayerStart(*player);
+    if (kind == RobotCreate) return RobotHelper::RobotHandlePlayerStart(uid);
 
     auto* avatar = player->Resolve<QVAvatar>(player->Player.Avatar());
     if (!avatar) return;

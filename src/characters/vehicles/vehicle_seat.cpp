@@ -3,6 +3,7 @@
 #include "characters/vehicles/vehicle_center.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/movement_records.h"
+#include "world/parts/welded_assembly.h"
 
 namespace qv {
 
@@ -60,6 +61,12 @@ void QVVehicleSeat::ResetDriverData() {
 
 void QVVehicleSeat::InitVehicleCenter(physics::Body& body) {
     PhysicsHelper::InitVehicleCenter(this, &body);
+}
+
+void QVVehicleSeat::OnRotationApplied(TransformOptions options) {
+    QVBaseSeat::OnRotationApplied(options);
+    // Not while the assembly places its members: each build would queue the next.
+    if (WeldedAssembly* assembly = SplitParent(); assembly && !assembly->isExecuteing) assembly->AddUpdateEntity();
 }
 
 void QVVehicleSeat::Asleep() {

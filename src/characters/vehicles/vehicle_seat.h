@@ -53,6 +53,8 @@ public:
     void Asleep() override;
     void ResetDriverData() override;
     void InitVehicleCenter(physics::Body& body) override;
+    /// The vehicle is built anew around a seat that is turned, since the seat's axes are the vehicle's.
+    void OnRotationApplied(TransformOptions options) override;
 
 private:
     const QVBaseSeatComponent& SeatComponent() const override { return VehicleSeat; }

@@ -1,5 +1,7 @@
 #include "engine/io/http_client.h"
 
+#include <fmt/format.h>
+
 #include <list>
 #include <mutex>
 #include <thread>
@@ -14,6 +16,8 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kFileScheme = "file://";
+/// Connections open at once, of all transfers together; a client's parallel downloads fit well within it.
+constexpr long kMostConnections = 32;
 constexpr int kStatusOk = 200;
 constexpr int kStatusNotFound = 404;
 constexpr int kIdlePollMilliseconds = 60'000;
@@ -48,6 +52,8 @@ private:
     TransferThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
+        // Transfers beyond these wait their turn before they look their host up, which takes a thread each.
+        curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMostConnections);
     }
 
     ~TransferThread() {
@@ -176,6 +182,12 @@ HttpTransfer SendHttp(HttpRequest request) {
         RunInBackground([url = request.url, progress = transfer.progress_] {
             return ReadFileUrl(url, *progress);
         }).Then([transfer](HttpResponse& response) { transfer.Resolve(std::move(response)); });
+    } else if (!request.url.starts_with("http://") && !request.url.starts_with("https://")) {
+        // An address built on an empty base, such as "resource/<name>", would be taken for a host of that name and
+        // looked up, by a thread of its own that outlives every time-out.
+        PostToMainThread([transfer, url = std::move(request.url)] {
+            transfer.Resolve(HttpResponse{.error = fmt::format("\"{}\" names no server", url)});
+        });
     } else {
         TransferThread& thread = TransferThread::Instance();  // First, since it initialises libcurl.
         thread.Add({std::make_unique<CurlExchange>(std::move(request), transfer.progress_), transfer});

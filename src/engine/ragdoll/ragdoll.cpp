@@ -144,6 +144,15 @@ void Ragdoll::Teleport(Vector3 position, Quaternion rotation, bool moveToTarget)
     }
 }
 
+void Ragdoll::TeleportBy(Vector3 offset) {
+    if (!IsIntact()) return;
+    for (Muscle& muscle : muscles_) {
+        Node& node = muscle.GetNode();
+        node.SetPosition(node.Position() + offset);
+        muscle.lastGoal_.reset();
+    }
+}
+
 void Ragdoll::Kill() {
     dead_ = true;
     SetMode(RagdollMode::Active);

@@ -60,6 +60,9 @@ public:
 
     /// Puts the target root there. The muscles come to rest, on their bones or else in the pose that they have.
     void Teleport(Vector3 position, Quaternion rotation, bool moveToTarget);
+    /// Moves the muscles by `offset` as one, in the pose and with the motion that they have: for a target root that
+    /// its owner has just moved by as much.
+    void TeleportBy(Vector3 offset);
 
     /// Makes it active and lets it fall limp for good: without pins or springs, whatever they are set to later, and
     /// within its joints' limits. A `Reaction` on it stays unpinned. Modes may still be set.

@@ -215,7 +215,7 @@ float Canvas::ScaleFactor() const {
     const float wide = std::log2(static_cast<float>(screen.x) / reference.x);
     const float high = std::log2(static_cast<float>(screen.y) / reference.y);
     const float match = std::clamp(scaler_.matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(wide + (high - wide) * match);
+    return std::max(std::exp2(wide + (high - wide) * match), scaler_.minScaleFactor);
 }
 
 Vector2Int Canvas::ScreenSize() {

@@ -26,6 +26,7 @@ struct CanvasScaler {
     float scaleFactor = 1;                   ///< Pixels per unit with a constant pixel size.
     Vector2 referenceResolution{1280, 720};  ///< The screen that shows one unit as one pixel.
     float matchWidthOrHeight = 0;            ///< 0 follows the width, 1 the height, in between a blend of the two.
+    float minScaleFactor = 0;                ///< Pixels per unit that a small screen scales no further below.
 };
 
 /// What the search for overlapping elements may do in one build of a canvas's picture.

@@ -74,6 +74,7 @@ void InputField::CloneOnto(Node& copy) const {
     clone.selectionColor = selectionColor;
     clone.text_ = text_;
     clone.buffer_.SetText(text_);
+    clone.scroll_ = scroll_;  // The copy's text stands where the original's was slid to.
     // Parts below the original are the copy's own parts in the same places; parts elsewhere are shared.
     const InputField& parts = Parts();
     const auto path = [&](const auto& handle) -> std::optional<std::vector<int>> {
@@ -273,6 +274,7 @@ void InputField::SetFocused(bool focused) {
     }
     composition_.clear();
     RefreshDisplay();
+    ScrollToCaret();
     onFocusChanged.Emit(focused);
 }
 
@@ -443,7 +445,32 @@ void InputField::OnUpdateSelected(BaseEventData& data) {
     PlaceCaretGraphic();
 }
 
+void InputField::ScrollToCaret() {
+    Text* text = TextComponent();
+    RectTransform* rect = text ? RectTransform::Of(text->GetNode()) : nullptr;
+    if (!rect || IsMultiLine()) {
+        return;
+    }
+    float wanted = 0;
+    if (focused_) {
+        const Rect area = rect->GetRect();
+        const size_t caret = CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())) +
+                             CodePointCount(ToUtf16(composition_));
+        const float at = text->CaretPosition(caret).x - area.x;
+        const float caretRoom = static_cast<float>(caretWidth_);
+        // Keeps the last slide while the caret is in view, and no more of it than the text's end needs.
+        wanted = std::min(scroll_, std::max(0.0f, text->PreferredWidth() + caretRoom - area.width));
+        wanted = std::min(std::max(wanted, at + caretRoom - area.width), std::max(0.0f, at));
+    }
+    if (wanted == scroll_) {
+        return;
+    }
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + Vector2(scroll_ - wanted, 0));
+    scroll_ = wanted;
+}
+
 void InputField::PlaceCaretGraphic() {
+    ScrollToCaret();
     const double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
     const bool shown = period <= 0 || std::fmod(Clock::UnscaledTime() - blinkStart_, period) < period / 2;
     if (shown != caretShown_) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 
 namespace qv::SeatSign {
 namespace {
@@ -19,14 +20,6 @@ std::string Signed(std::string_view key, std::string_view visit, std::string_vie
     return HmacSha256Base64(key, message);
 }
 
-/// Takes as long for every pair of the same length, so that timing tells nothing of how much was right.
-bool SameInConstantTime(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned char difference = 0;
-    for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return difference == 0;
-}
-
 }  // namespace
 
 std::string Make(std::string_view key, std::string_view account, uint64_t roomId) {
@@ -39,7 +32,7 @@ std::string Make(std::string_view key, std::string_view account, uint64_t roomId
 bool Matches(std::string_view key, std::string_view sign, std::string_view account, uint64_t roomId) {
     const size_t dot = sign.find('.');
     if (key.empty() || dot == std::string_view::npos) return false;
-    return SameInConstantTime(sign.substr(dot + 1), Signed(key, sign.substr(0, dot), account, roomId));
+    return IsSameSecret(sign.substr(dot + 1), Signed(key, sign.substr(0, dot), account, roomId));
 }
 
 }  // namespace qv::SeatSign

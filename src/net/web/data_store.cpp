@@ -1,5 +1,7 @@
 #include "net/web/data_store.h"
 
+#include <fmt/format.h>
+
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -16,6 +18,10 @@ using namespace proto;
 namespace {
 
 constexpr int32_t kRequestFailedText = 110363;
+/// What a game may have on its way to the store at once. A script that asks for more is answered `GDE_Error` at
+/// once, so that a runaway loop cannot pile its values up in memory or keep the server from quitting.
+constexpr int kMostRequestsUnderWay = 256;
+constexpr size_t kMostBytesUnderWay = 16 << 20;
 
 }  // namespace
 
@@ -35,6 +41,8 @@ GameDataType DataStore::DataType() {
 
 void DataStore::Reset() {
     requests_.StopAll();
+    requestsUnderWay_ = 0;
+    bytesUnderWay_ = 0;
     ClearPlayers();
 }
 
@@ -45,18 +53,30 @@ void DataStore::Send(const char* route, Request request, const std::string& even
     if (request.gameGuid == 0) {
         return;
     }
-    SendWebRequest(requests_, HttpRequest::Post(BaseUrl() + route, ProtoTool::GetPacket(request)),
-                   [=](HttpResponse& response) {
-                       WebScriptEvent event{
-                           WebScriptEvent::Delivery::Call, eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)}};
-                       if (!response.IsOk()) {
-                           WebHooks::PrintScriptError(LanguageUtils::GetLanguage(kRequestFailedText));
-                           event.delivery = WebScriptEvent::Delivery::Process;
-                       } else if (const auto answer = ProtoTool::TryGetStruct<Answer>(response.body)) {
-                           event.arguments = {ToWebValue(answer->errCode), ToWebValue((*answer).*values)...};
-                       }
-                       WebHooks::Get().scriptEvent.EmitGuarded(event);
-                   });
+    HttpRequest post = HttpRequest::Post(BaseUrl() + route, ProtoTool::GetPacket(request));
+    const size_t size = post.body.size();
+    if (requestsUnderWay_ >= kMostRequestsUnderWay || bytesUnderWay_ + size > kMostBytesUnderWay) {
+        WebHooks::PrintScriptError(
+            fmt::format("The data store already has {} requests of {} bytes under way: {} of "
+                        "{} bytes is refused",
+                        requestsUnderWay_, bytesUnderWay_, route, size));
+        WebHooks::QueueScriptEvent(eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)});
+        return;
+    }
+    ++requestsUnderWay_;
+    bytesUnderWay_ += size;
+    SendWebRequest(requests_, std::move(post), [=, this](HttpResponse& response) {
+        --requestsUnderWay_;
+        bytesUnderWay_ -= size;
+        WebScriptEvent event{WebScriptEvent::Delivery::Call, eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)}};
+        if (!response.IsOk()) {
+            WebHooks::PrintScriptError(LanguageUtils::GetLanguage(kRequestFailedText));
+            event.delivery = WebScriptEvent::Delivery::Process;
+        } else if (const auto answer = ProtoTool::TryGetStruct<Answer>(response.body)) {
+            event.arguments = {ToWebValue(answer->errCode), ToWebValue((*answer).*values)...};
+        }
+        WebHooks::Get().scriptEvent.EmitGuarded(event);
+    });
 }
 
 void DataStore::DataStoreSet(const std::string& value, const std::string& eventParam) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "net/web/player_store.h"
@@ -60,6 +61,9 @@ private:
     void Send(const char* route, Request request, const std::string& eventParam, Values Answer::*... values);
 
     TaskScope requests_;
+    /// The requests whose answers have yet to come, and the size of their bodies.
+    int requestsUnderWay_ = 0;
+    size_t bytesUnderWay_ = 0;
 };
 
 }  // namespace qv

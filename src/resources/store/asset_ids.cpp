@@ -46,8 +46,13 @@ std::string GetAssetUrlByFileName(std::string_view fileName) {
         return "";
     }
     const bool isOverseas = fileName[1] == '3' || fileName[1] == '4';
-    return fmt::format("{}{}{}", isOverseas ? AppConst().QVAssetUrlEN : AppConst().QVAssetUrlCN, DownloadUrl,
-                       EncodeUrlSegment(fileName));
+    const std::string& base = isOverseas ? AppConst().QVAssetUrlEN : AppConst().QVAssetUrlCN;
+    // Without its server the path alone would be taken for an address.
+    if (base.empty()) {
+        LogService::Log("\"{0}\" has no address: no asset server is set", fileName);
+        return "";
+    }
+    return fmt::format("{}{}{}", base, DownloadUrl, EncodeUrlSegment(fileName));
 }
 
 std::string GetHexName(std::string_view name) {

@@ -13,20 +13,8 @@
 #include "ui/widgets/input_field_focus_listener.h"
 #include "ui/widgets/selectable_rows.h"
 #include "ui/widgets/widget_parts.h"
-#include "world/input/input_service.h"
 
 namespace qv {
-namespace {
-
-/// The one callback that every field's focus listener calls. The listeners run in the order the fields were made, so
-/// the field that lost the keyboard may report after the one that took it: a loss leaves the keyboard to the fields
-/// while any other one still has it.
-void SetInputFieldFocus(bool focus) {
-    InputService::Instance().IsInputFiledFocus = focus || QVInputFieldFocusListener::AnyFocus();
-}
-
-}  // namespace
-
 QVUiInputFieldComponent::QVUiInputFieldComponent(QVEntity& entity)
     : QVUiSelectableComponent(entity, SchemaOf<QVUiInputFieldComponent>()) {
     // A field's state tints are all white until its author picks others.
@@ -122,7 +110,7 @@ void QVUiInputFieldComponent::Awake() {
     field_ = &field;
     if (auto* image = node->GetComponent<ui::Image>()) field.SetTargetGraphic(image);
     typing_ = field.onValueChanged.Connect([this](const std::string& text) { InputFieldtext.Store(text); });
-    InputFieldExtend::AddFocuseListener(field, SetInputFieldFocus);
+    InputFieldExtend::HoldKeyBindings(field);
     listener_ = node->GetComponent<QVInputFieldFocusListener>();
     Bind(&field);
     ApplyLimits();
@@ -149,7 +137,7 @@ void QVUiInputFieldComponent::GiveUpFocus() {
     QVInputFieldFocusListener* listener = listener_.Get();
     if (!listener || !listener->Focus()) return;
     listener->ForgetFocus();
-    SetInputFieldFocus(false);
+    InputFieldExtend::SetInputFieldFocus(false);
 }
 
 void QVUiInputFieldComponent::ApplyText() {

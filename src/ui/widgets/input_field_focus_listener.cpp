@@ -2,6 +2,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/ui/input_field.h"
+#include "world/input/input_service.h"
 
 namespace qv {
 
@@ -50,6 +51,21 @@ namespace InputFieldExtend {
 
 void AddFocuseListener(ui::InputField& field, QVInputFieldFocusListener::Callback callback) {
     QVInputFieldFocusListener::On(field).AddListener(std::move(callback));
+}
+
+void SetInputFieldFocus(bool focus) {
+    InputService::Instance().IsInputFiledFocus = focus || QVInputFieldFocusListener::AnyFocus();
+}
+
+void HoldKeyBindings(ui::InputField& field) {
+    AddFocuseListener(field, SetInputFieldFocus);
+}
+
+void ReleaseKeyBindings(ui::InputField& field) {
+    auto* listener = field.GetNode().GetComponent<QVInputFieldFocusListener>();
+    if (!listener || !listener->Focus()) return;
+    listener->ForgetFocus();
+    SetInputFieldFocus(false);
 }
 
 }  // namespace InputFieldExtend

@@ -56,6 +56,17 @@ namespace InputFieldExtend {
 /// Registers a callback on the focus listener of the field's node, adding the listener when there is none.
 void AddFocuseListener(ui::InputField& field, QVInputFieldFocusListener::Callback callback);
 
+/// What every field's listener reports: `InputService.IsInputFiledFocus` follows whether any field has the keyboard.
+/// The listeners run in the order the fields were made, so the field that lost the keyboard may report after the one
+/// that took it: a loss leaves the keyboard to the fields while any other one still has it.
+void SetInputFieldFocus(bool focus);
+
+/// Holds the game's key bindings back while the field has the keyboard, as a map's own fields do.
+void HoldKeyBindings(ui::InputField& field);
+/// For a field whose node goes, or goes dark, with its listener, which so never reports the loss: gives the keyboard
+/// back to the game's key bindings if the field had it.
+void ReleaseKeyBindings(ui::InputField& field);
+
 }  // namespace InputFieldExtend
 
 }  // namespace qv

@@ -12,9 +12,12 @@
 namespace qv {
 
 void ScaleAsScreenInterface(ui::Canvas& canvas) {
+    // Below 960 by 540 the panels stop shrinking, so that their 16-pixel texts keep 12 pixels: a window of two
+    // players side by side shows less of the world behind them instead.
     canvas.SetScaler({.mode = ui::CanvasScaler::Mode::ScaleWithScreenSize,
                       .referenceResolution = {1280, 720},
-                      .matchWidthOrHeight = 1});
+                      .matchWidthOrHeight = 1,
+                      .minScaleFactor = kSmallestInterfaceScale});
 }
 
 void ScreenPixels::Fit() {

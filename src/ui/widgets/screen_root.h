@@ -14,8 +14,10 @@ class Canvas;
 
 /// The screen's interface is laid out for a landscape screen 720 units high, which a 1280 by 720 screen shows a
 /// pixel each: others scale it by their height, so that what fits 1280 by 720 fits every landscape screen that is
-/// at least as wide for its height, and grows with the screen.
+/// at least as wide for its height, and grows with the screen. It shrinks no further than `kSmallestInterfaceScale`.
 void ScaleAsScreenInterface(ui::Canvas& canvas);
+/// Pixels per unit of the screen's interface at its smallest: that of a 960 by 540 screen.
+inline constexpr float kSmallestInterfaceScale = 0.75f;
 
 /// Keeps its node a rectangle of the screen's pixels under a canvas that scales, so that the map's widgets below it
 /// keep the pixels that they were laid out in while the application's panels beside it scale.

@@ -31,13 +31,13 @@ bool IsHolder(const QVEntity& entity) {
     return entity.IsKindOf(QVModelIndex) || entity.IsKindOf(QVToolIndex) || entity.IsKindOf(QVAccessoryIndex);
 }
 
-/// The fallen entity, or the outermost model, tool or accessory that would be left empty without it. A holder that
-/// keeps another child stops the climb, as does anything else that would be left empty: it stays.
+/// What goes with a fallen entity: the outermost model, tool or accessory above it decides, itself when it would be
+/// left empty, else the fallen entity alone. A part alone in a model that shares a tool with nothing goes with the
+/// tool.
 QVEntity& WithEmptiedHolder(QVEntity& fallen) {
     QVEntity* target = &fallen;
-    for (QVEntity* above = fallen.GetParent(); above && IsHolder(*above); above = above->GetParent()) {
-        if (above->GetChildren().size() != 1) break;
-        target = above;
+    for (QVEntity* above = fallen.GetParent(); above; above = above->GetParent()) {
+        if (IsHolder(*above)) target = above->GetChildren().size() < 2 ? above : &fallen;
     }
     return *target;
 }

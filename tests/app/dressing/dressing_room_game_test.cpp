@@ -220,6 +220,17 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
         60))
         << log.Text();
     EXPECT_LT(Vector3::Distance(Preview()->GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin), 0.01f);
+    // What it wears is marked, before anything is tried on.
+    DressingRoomView& reopened = *DressingRoomView::Shown();
+    ASSERT_TRUE(test::StepUntil([&] { return reopened.ShirtRows().size() == 2; }, 60));
+    EXPECT_FALSE(marked(*reopened.ShirtRows()[0]));
+    EXPECT_TRUE(marked(*reopened.ShirtRows()[1]));
+    for (const auto& [choice, chosen] : {std::pair{"Skins/Skin3", true},
+                                         {"Skins/Skin1", false},
+                                         {"Heights/Height3", true},
+                                         {"Heights/Height2", false}}) {
+        EXPECT_EQ(marked(*reopened.GetNode().Find(std::string("Side/") + choice)), chosen) << "reopened: " << choice;
+    }
     Click(*DressingRoomView::Shown()->GetNode().Find("Side/Back"));
     ASSERT_TRUE(test::StepUntil(
         [&] {

@@ -55,13 +55,30 @@ TEST_F(StoredOutfitTest, AnOutfitWithoutItemsStillGetsItsColourAndFiveProportion
     EXPECT_EQ(HumanChangeCloth::HumanOf("ann"), &human);
 }
 
-TEST_F(StoredOutfitTest, AnOutfitWithoutABodyRecordLeavesTheColourAndShape) {
+TEST_F(StoredOutfitTest, AnOutfitWithoutABodyRecordLeavesTheColourAndShapeThatTheHumanoidHas) {
     QVAvatar& human = *HumanChangeCloth::displayMan.Get();
-    const Vector3 skin = human.GetChild<QVBodyColors>()->BodyColors.HeadColor();
-    GameProcessService::StoreData({}, human, "ann", "digest");
+    StoredOutfit coloured;
+    coloured.bodyScale = std::make_shared<proto::BodyScale>(proto::BodyScale{.ColorR = 0,
+                                                                             .ColorG = 102,
+                                                                             .ColorB = 255,
+                                                                             .Scale = 100,
+                                                                             .Height = 130,
+                                                                             .FitAndThin = 100,
+                                                                             .HeadHigh = 100,
+                                                                             .Arms = 100,
+                                                                             .Legs = 100});
+    GameProcessService::StoreData(coloured, human, "ann", "digest");
     test::StepFrames(2);
-    EXPECT_EQ(human.GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin);
-    EXPECT_EQ(human.GetChild<QVBodySize>()->BodySize.HeightScale(), 1.0f);
+    const QVBodySizeComponent& size = human.GetChild<QVBodySize>()->BodySize;
+    ASSERT_THAT(human.GetChild<QVBodyColors>()->BodyColors.HeadColor(), test::IsAt(0, 0.4f, 1));
+    ASSERT_EQ(size.WidthScale(), 1.3f);
+
+    GameProcessService::StoreData({}, human, "bob", "digest");
+    test::StepFrames(2);
+    EXPECT_THAT(human.GetChild<QVBodyColors>()->BodyColors.HeadColor(), test::IsAt(0, 0.4f, 1));
+    EXPECT_EQ(size.WidthScale(), 1.3f);
+    EXPECT_EQ(size.HeightScale(), 1.0f);
+    EXPECT_EQ(HumanChangeCloth::HumanOf("bob"), &human);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
+#include <nlohmann/json.hpp>
 #include "app/i18n/translation_batching.h"
 #include "app/i18n/translation_client.h"
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
 #include "app/i18n/translation_utils.h"
+
 #include "backend/backend.h"
 #include "core/helpers/digest.h"
 #include "core/helpers/language_utils.h"
@@ -20,14 +22,18 @@ using backend::MachineTranslation;
 
 constexpr std::string_view kRoute = MachineTranslation::kRoute;
 
+/// The account that a client of `backend` reads from the settings that the backend hands out.
+MachineTranslationAccount AccountOf(const backend::Backend& backend) {
+    const auto settings = nlohmann::json::parse(backend.TranslationConfig());
+    return {settings.at("AppId"), settings.at("SecretKey"), settings.at("Salt"), settings.at("Url")};
+}
+
 /// The editor of a map whose server world's table holds captured texts, with the stand-in service on loopback.
 class MachineTranslationTest : public I18nTest {
 protected:
     MachineTranslationTest() {
         RunAs(ApplicationType::Studio);
-        BaiduTranslationHelper::ChangeConfigBaiDuFunc(
-            {std::string(MachineTranslation::kAppId), std::string(MachineTranslation::kSecretKey),
-             std::string(MachineTranslation::kSalt), service.Url() + std::string(kRoute)});
+        BaiduTranslationHelper::ChangeConfigBaiDuFunc(AccountOf(service));
         service.server.KeepRequests();
         TranslationState::Get().LoadMapLangTableName = "77";
         popups =
@@ -95,7 +101,7 @@ TEST_F(MachineTranslationTest, EachLanguageIsRequestedSignedAndBatchedFromTheFir
         EXPECT_EQ(request.Param("from"), "cht");
         EXPECT_EQ(request.Param("to"), "zh");
         EXPECT_EQ(request.Param("sign"), Md5Hex(request.Param("appid") + request.Param("q") + request.Param("salt") +
-                                                std::string(MachineTranslation::kSecretKey)));
+                                                BaiduTranslationHelper::Account().SecretKey));
     }
     EXPECT_EQ(requests[0].Param("q"), std::string(1500, 'a') + "\r\n");
     EXPECT_EQ(requests[1].Param("q"), std::string(600, 'b') + "\r\n2024\r\n");
@@ -177,6 +183,27 @@ TEST_F(MachineTranslationTest, AnswersWithoutTranslationsFailAndNothingChosenCle
     Translate();
     EXPECT_TRUE(Row(0).Targets.empty());
     EXPECT_TRUE(TranslationState::Get().isTranslateFinished);
+}
+
+TEST_F(MachineTranslationTest, TheServiceExpectsTheAccountOfItsSettingsWhichItsClientsAreGiven) {
+    backend::Backend other(
+        {.translationAccount = {.appId = "12345678901234567", .secretKey = "another_key_of_20chs", .salt = "3"}});
+    const auto translate = [&](MachineTranslationAccount account) {
+        account.Url = AccountOf(other).Url;
+        BaiduTranslationHelper::ChangeConfigBaiDuFunc(std::move(account));
+        std::optional<std::vector<std::string>> targets;
+        BaiduTranslationHelper::Trans("en", "zh", "hi", [&](auto, auto got, const std::string&) { targets = got; });
+        EXPECT_TRUE(StepUntil([&] { return targets.has_value(); }));
+        return targets.value_or(std::vector<std::string>{"unanswered"});
+    };
+    EXPECT_EQ(AccountOf(other).SecretKey, "another_key_of_20chs");
+    EXPECT_EQ(translate(AccountOf(other)), std::vector<std::string>{"<zh>hi"});
+    // Another service's account, and its own with another secret, are refused.
+    EXPECT_TRUE(translate(AccountOf(service)).empty());
+    MachineTranslationAccount guessed = AccountOf(other);
+    guessed.SecretKey = AccountOf(service).SecretKey;
+    EXPECT_TRUE(translate(guessed).empty());
+    EXPECT_EQ(shown, (std::vector<std::string>{"52003 - UNAUTHORIZED USER", "54001 - Invalid Sign"}));
 }
 
 TEST_F(MachineTranslationTest, ACancelledRunEndsAtTheNextAnswerAndTestPlayNoLongerWaits) {

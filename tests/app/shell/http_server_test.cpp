@@ -180,6 +180,31 @@ TEST_F(RestServerTest, SlowClientsHoldUpNobodyAndOneAddressHoldsOnlyItsShare) {
     EXPECT_THAT(*answer, testing::EndsWith("now"));
 }
 
+TEST_F(RestServerTest, PastItsBoundTheOldestThatSentNoWholeRequestAreClosedForANewOne) {
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connectionsPerAddress = 2, .connections = 5}));
+    // The oldest has sent its whole request and waits for the answer, which it keeps waiting for.
+    RawConnection waiting("127.0.0.1", server.Port());
+    ASSERT_TRUE(waiting.Send("GET /res/later HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    while (Held() == 0) std::this_thread::sleep_for(5ms);
+    // Slow heads from more addresses than one's share could ever stop, up to the bound and past it.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3", "127.0.0.4", "127.0.0.4"}) {
+        slow.push_back(std::make_unique<RawConnection>(from, server.Port()));
+        ASSERT_TRUE(slow.back()->Send("GET /res/now HTTP/1.1\r\nHost: x\r\n"));
+    }
+    EXPECT_EQ(slow[0]->ReadToEnd(), "") << "the oldest slow one";
+    EXPECT_EQ(slow[1]->ReadToEnd(), "");
+
+    RawConnection other("127.0.0.5", server.Port());
+    ASSERT_TRUE(other.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::optional<std::string> answer = other.ReadToEnd();
+    ASSERT_TRUE(answer);
+    EXPECT_THAT(*answer, testing::EndsWith("now"));
+
+    held.at(0)->Answer(200, "text/plain", "later");
+    EXPECT_THAT(waiting.ReadToEnd().value_or(""), testing::HasSubstr("later")) << "a request under way is kept";
+}
+
 /// The program in the HTTP-server mode, with a file server of the test's.
 class HttpServerMode : public test::ShellTest {
 protected:

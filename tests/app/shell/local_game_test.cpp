@@ -347,11 +347,7 @@ TEST_F(LocalGame, ASavedRankIsUploadedWithAllItsBits) {
         .storeLocalSign = "sign", .storeLocalRankParam = 0x8000000000000001, .storeLocalData = "{}"};
     ASSERT_TRUE(StoreLocal::SaveStoreLocalInfo("1", AppConst().UserId, saved));
     GameProcessService::BackLobby();
-    const auto kept = [&] {
-        const auto lock = backend.server.Lock();
-        const auto found = backend.savedGames.find({AppConst().UserId, 1});
-        return found == backend.savedGames.end() ? std::nullopt : std::optional(found->second);
-    };
+    const auto kept = [&] { return backend.savedGames.Find(AppConst().UserId, 1); };
     ASSERT_TRUE(test::StepUntil([&] { return kept().has_value(); })) << log.Text();
     EXPECT_EQ(kept()->RankParam, 0x8000000000000001);
     EXPECT_EQ(kept()->Sign, "sign");

@@ -81,6 +81,37 @@ TEST(Options, OursAreTakenOutAndTheRestKeepsItsOrder) {
     }
 }
 
+TEST(Options, TheWindowsSizeAndPlaceComeFromTheEnvironmentWhereTheCommandLineGivesNone) {
+    struct Case {
+        const char* variable;
+        std::vector<std::string> words;
+        std::optional<Vector2Int> size, place;
+    };
+    const std::vector<Case> cases{
+        {"632x356+640+40", {"quovale"}, Vector2Int{632, 356}, Vector2Int{640, 40}},
+        {"632x356+-8+436", {"quovale", "--width", "800"}, Vector2Int{800, 356}, Vector2Int{-8, 436}},
+        {"632x356+0+40", {"quovale", "--window-position", "5", "6"}, Vector2Int{632, 356}, Vector2Int{5, 6}},
+        {"632x356", {"quovale"}, std::nullopt, std::nullopt},
+        {"0x356+0+0", {"quovale"}, std::nullopt, std::nullopt},
+        {"632x356+0+40 and more", {"quovale"}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ::setenv(kWindowVariable, c.variable, 1);
+        const auto parsed = ProgramOptions::Parse(c.words);
+        ::unsetenv(kWindowVariable);
+        if (!c.size) {
+            EXPECT_EQ(std::get<ExitCode>(parsed), ExitCode::BadSettings) << c.variable;
+            continue;
+        }
+        const auto& options = std::get<ProgramOptions>(parsed);
+        EXPECT_EQ(options.screenSize.x, c.size->x) << c.variable;
+        EXPECT_EQ(options.screenSize.y, c.size->y) << c.variable;
+        ASSERT_TRUE(options.windowPosition.has_value()) << c.variable;
+        EXPECT_EQ(options.windowPosition->x, c.place->x) << c.variable;
+        EXPECT_EQ(options.windowPosition->y, c.place->y) << c.variable;
+    }
+}
+
 TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     const auto list =
         R"([{"type": 12, "ip": "a", "port": 1}, {"type": 12, "ip": "b", "port": 2}, {"type": 3, "ip": "c"}])";

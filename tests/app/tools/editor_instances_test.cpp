@@ -68,21 +68,24 @@ TEST_F(EditorInstancesTest, TwoCallsWithTwoPlayersStartInstancesOneToFourWithThe
     // The token never shows on a command line.
     EXPECT_EQ(std::ranges::count(first.arguments, "secret token"), 0);
     EXPECT_EQ(fake.Values("-Token").front(), "(absent)");
-    EXPECT_THAT(first.environment,
-                ElementsAre(std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
+    EXPECT_EQ(first.environment.back(), (std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
+    // The editor's own arguments end the command line: the window's size and place travel beside the token.
+    EXPECT_EQ(first.arguments.back(), std::to_string(services.teamEditorMapId));
 }
 
 TEST_F(EditorInstancesTest, TestPlayersWindowsStandInRowsOfTwoBesideEachOtherOnAScreen1280Wide) {
     services.playerNum = 3;
     OpenAllStudioEdit(services, Starter());
-    EXPECT_THAT(fake.Values("--width"), ElementsAre("632", "632", "632"));
-    EXPECT_THAT(fake.Values("--height"), ElementsAre("356", "356", "356"));
-    EXPECT_THAT(fake.Values("--window-position"), ElementsAre("0", "640", "0"));
-    std::vector<std::string> tops;
+    std::vector<std::string> windows;
     for (const ProcessStart& start : fake.starts) {
-        tops.push_back(*(std::ranges::find(start.arguments, "--window-position") + 2));
+        EXPECT_EQ(std::ranges::count(start.arguments, "--width") + std::ranges::count(start.arguments, "--height") +
+                      std::ranges::count(start.arguments, "--window-position"),
+                  0);
+        for (const auto& [name, value] : start.environment) {
+            if (name == kWindowVariable) windows.push_back(value);
+        }
     }
-    EXPECT_THAT(tops, ElementsAre("40", "40", "436"));
+    EXPECT_THAT(windows, ElementsAre("632x356+0+40", "632x356+640+40", "632x356+0+436"));
 }
 
 TEST_F(EditorInstancesTest, NoPlayersStartNothing) {

@@ -47,6 +47,16 @@ TEST(NameRules, EachCheckGivesTheCodeOfTheFirstTestThatFires) {
     EXPECT_FALSE(GetIsSplite(110250));
 }
 
+TEST(NameRules, EachForbiddenCharacterFailsEveryCheckThatRefusesThem) {
+    for (const char* mark : {"?", "/", "<", ">", "*", ".", ":", "\\", "|", "\""}) {
+        const std::string name = std::string("a") + mark + "b";
+        EXPECT_EQ(CheckName(name), 110233) << name;
+        EXPECT_EQ(CheckNameSymbol(name, false), 110233) << name;
+        EXPECT_EQ(CheckStoreDerName(name), 110233) << name;
+        EXPECT_EQ(CheckResDesStrNew(name, false), 110252) << name;
+    }
+}
+
 TEST(NameRules, ThePatternsMatchCodeUnitsAsWritten) {
     // Server 1 is one class: its bars are members.
     EXPECT_TRUE(regExpServer1().IsMatch("a|b"));

@@ -40,8 +40,9 @@ TEST(UiTexts, WeightsCountCodeUnitsByTheirScheme) {
 }
 
 TEST(UiTexts, NamesSurrogatesAndSmallHelpers) {
-    EXPECT_TRUE(IsLegalName("a.b"));
-    EXPECT_TRUE(IsLegalName("a？"));
+    for (const char* mark : {"?", "？", "》", "《", "/", "<", ">", "*", ".", ":", "\\", "|", "\""}) {
+        EXPECT_TRUE(IsLegalName(std::string("a") + mark + "b")) << mark;
+    }
     EXPECT_TRUE(IsLegalName("   "));
     EXPECT_FALSE(IsLegalName("中文"));
     EXPECT_TRUE(Contains("Hello World", "wORLD"));

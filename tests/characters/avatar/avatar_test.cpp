@@ -199,6 +199,19 @@ TEST_F(AvatarTest, APlatformAvatarCannotDieButItsCopyCan) {
     EXPECT_FALSE(copy.IsCannotDestory);
     copy.Humanoid.Health.Set(0);
     EXPECT_TRUE(copy.IsDeath());
+
+    // To scripts the copy is a plain avatar, though it keeps the class index; the original cannot be renamed.
+    const QVAvatar& plain = Spawn<QVAvatar>(Workspace());
+    EXPECT_EQ(copy.Info.ClassNameIndex(), QVPlatformAvatarIndex);
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local h, original, copy, plain = ScriptApiHelper, World.Find({0}), World.Find({1}), World.Find({2})
+        print(original:IsA("PlatformAvatar"), original:IsA("Avatar"), copy:IsA("PlatformAvatar"), copy:IsA("Avatar"),
+              plain:IsA("PlatformAvatar"))
+        original.Name = "Other"
+        print(h.SetEntityNameForLua({0}, "Other", 1), original.Name, h.SetEntityNameForLua({1}, "Copy", 1), copy.Name)
+        print(h.EntityDestroyForLua({0}, 1), h.EntityDestroyForLua({1}, 1)))",
+                                      original.GetGuid(), copy.GetGuid(), plain.GetGuid())),
+              "true\ttrue\tfalse\ttrue\tfalse|false\tPlatformAvatar\ttrue\tCopy|false\ttrue");
 }
 
 TEST_F(AvatarTest, ReadsHealthInItsOlderForms) {

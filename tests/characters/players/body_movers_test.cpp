@@ -72,6 +72,16 @@ TEST_F(BodyMoversTest, AForwardMoverTurnsThePartFromWhereItStood) {
     mover.BodyForward.Forward.Set({0, -90, 0});
     StepFrames(240);
     EXPECT_NEAR(std::abs(box.GetGameObject()->Forward().x), 1, 0.05f);
+
+    // Enabled again, as when the part's joints change, it turns as far again from where the part stands now.
+    const auto yaw = [&] {
+        const Vector3 forward = box.GetGameObject()->Forward();
+        return std::atan2(forward.x, forward.z) * kRadToDeg;
+    };
+    const float before = yaw();
+    mover.EnableJoint();
+    StepFrames(240);
+    EXPECT_NEAR(std::abs(std::remainder(yaw() - before, 360.0f)), 90, 20);
 }
 
 }  // namespace

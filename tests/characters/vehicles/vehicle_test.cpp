@@ -208,6 +208,35 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
 }
 
+TEST_F(VehicleTest, MapScriptsReachTheSeatingHelpers) {
+    QVAvatar& driver = AddPlayer(5, {3, 0, 0});
+    QVAvatar& rider = AddPlayer(6, {-3, 0, 0});
+    Car car = AddCar();
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local h, driver, rider, seat = PhysicsHelper, World.Find({0}), World.Find({1}), World.Find({2})
+        for name in ("CheckSeat TryHumanoidSeat HumanoidSeatServer SendHumanoidSeatMsg HumanoidSeat CleanSeatState "
+                     .. "FindHoldVehicleSeat UpdatePlayerSeatStateData InitVehicleCenter GetSpeed"):gmatch("%S+") do
+            if type(h[name]) ~= "function" then print(name) end
+        end
+        h.CheckSeat(driver, seat, true)
+        print(h.FindHoldVehicleSeat(seat, {1}) == seat, h.FindHoldVehicleSeat(seat, {0}), type(h.GetSpeed()))
+        h.UpdatePlayerSeatStateData(seat)
+        h.InitVehicleCenter(seat, h.GetVaildRigidBody(nil, seat, false)))",
+                                      driver.GetGuid(), rider.GetGuid(), car.seat->GetGuid())),
+              "true\tnil\tnumber");
+    EXPECT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid());
+    EXPECT_EQ(car.seat->VehicleSeat.Guid(), driver.GetGuid());
+}
+
+TEST_F(VehicleTest, TurningAWeldedVehicleSeatBuildsItsVehicleAnew) {
+    Car car = AddCar();
+    const Vector3 built = car.Body().CenterOfMass();
+    car.Body().SetCenterOfMass(built + Vector3{0, 5, 0});
+    car.seat->Transform.SetRotation(Quaternion::Euler(0, 10, 0));
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    EXPECT_LT(Vector3::Distance(car.Body().CenterOfMass(), built), 0.5f) << "the build put the centre back";
+}
+
 TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopyStartsFree) {
     QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
     AddFloor(SERVER_OWNER);

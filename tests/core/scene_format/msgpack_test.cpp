@@ -1,12 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
 #include "core/scene_format/hex.h"
 #include "core/scene_format/msgpack/lz4_frame.h"
 #include "core/scene_format/msgpack/map_codec.h"
 #include "core/scene_format/records/effect_values.h"
 #include "core/scene_format/records/message_records.h"
 #include "core/scene_format/records/union_mesh_records.h"
+#include "engine/io/files.h"
 #include "engine/math/quaternion.h"
 
 namespace qv::msgpack {
@@ -185,6 +192,58 @@ TEST(Lz4Frame, ABlockMustFillTheInputAndMatchItsLength) {
                 << hex << (buffered ? " into a buffer" : "");
         }
     }
+}
+
+/// The most memory that this process has held at once, in MiB.
+double PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+TEST(Lz4Frame, AFileIsUnpackedInPlaceAndOneTooLargeIsRefusedBeforeItIsRead) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / fmt::format("lz4_frame_{}.scene", getpid());
+    std::vector<uint8_t> body;
+    size_t asked = 0;
+    const auto read = [&](size_t largest) {
+        asked = 0;
+        body.resize(ReadUnwrapped(file, largest, [&](size_t size) {
+            asked = size;
+            body.resize(size);
+            return std::span<uint8_t>(body);
+        }));
+    };
+    std::mt19937 random(7);
+    Bytes noise(1 << 20);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    // Small enough to be stored bare, a block far shorter than its body, and one that is longer.
+    for (const Bytes& original : {Bytes(63, 1), Bytes(1 << 20, 7), noise}) {
+        const Bytes stored = WrapLz4(original);
+        ASSERT_TRUE(WriteFileAtomically(file, stored));
+        read(size_t{1} << 30);
+        EXPECT_EQ(Bytes(body.begin(), body.end()), original) << original.size();
+        EXPECT_LE(asked, std::max(original.size(), stored.size()) + stored.size() / 64 + 64) << "room for both";
+    }
+    for (const char* hex : {"d4 63 02 20 0a 0b 00", "d4 63 02 20 0a", "d4 63 03 20 0a 0b", "d4 63 02"}) {
+        ASSERT_TRUE(WriteFileAtomically(file, FromHex(hex)));
+        EXPECT_EQ(DecodeErrorOf([&] { read(1 << 20); }), "LZ4 block is corrupted, or invalid length has been given.")
+            << hex;
+    }
+
+    // A body that would unpack past the limit, and a file past it that lies on no disk, which reading would fill.
+    ASSERT_TRUE(WriteFileAtomically(file, WrapLz4(Bytes(1 << 20, 7))));
+    EXPECT_THAT(DecodeErrorOf([&] { read(1 << 19); }), HasSubstr("unpacks to 1048576 bytes, more than the 524288"));
+    EXPECT_EQ(asked, 0u);
+    std::filesystem::resize_file(file, uint64_t{3} << 30);
+    const double before = PeakMemory();
+    EXPECT_THAT(DecodeErrorOf([&] { read(size_t{1} << 30); }),
+                HasSubstr("more than the 1073741824 that a map may hold"));
+    EXPECT_EQ(asked, 0u);
+    EXPECT_LT(PeakMemory() - before, 64);
+    std::filesystem::remove(file);
 }
 
 }  // namespace

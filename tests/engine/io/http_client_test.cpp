@@ -160,6 +160,10 @@ TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
         EXPECT_TRUE(failed.IsNetworkError() && !failed.IsHttpError());
         EXPECT_NE(failed.error, "");
     }
+    // A path built on an empty base is no host to look up.
+    const HttpResponse baseless = Fetch(HttpRequest::Get("resource/T1"));
+    EXPECT_TRUE(baseless.IsNetworkError());
+    EXPECT_EQ(baseless.error, "\"resource/T1\" names no server");
 }
 
 TEST_F(HttpClientTest, ReadsFilesOnlyWhenAskedTo) {

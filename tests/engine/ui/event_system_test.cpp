@@ -193,6 +193,19 @@ TEST_F(EventSystemTest, AScalerFitsTheCanvasToTheScreen) {
                        .matchWidthOrHeight = 0.5f});
     UiSystem::LayoutAll();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
+    // A small screen shrinks it no further than its smallest scale.
+    Canvas::SetScreenSize({100, 75});
+    canvas->SetScaler(
+        {.mode = CanvasScaler::Mode::ScaleWithScreenSize, .referenceResolution = {200, 150}, .minScaleFactor = 0.75f});
+    UiSystem::LayoutAll();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.75f);
+    EXPECT_EQ(RectTransform::Of(canvas->GetNode())->Size(), Vector2(100, 75) / 0.75f);
+    Canvas::SetScreenSize({800, 150});
+    canvas->SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize,
+                       .referenceResolution = {200, 150},
+                       .matchWidthOrHeight = 0.5f,
+                       .minScaleFactor = 0.75f});
+    UiSystem::LayoutAll();
     // A scaled canvas still takes the pointer in screen pixels.
     Add("Corner", {0, 0}, {10, 10});
     Click({15, 15});

@@ -99,6 +99,25 @@ TEST_F(DataStoreTest, AFailedRequestAnswersMinusOneAndAResetLosesNoWrite) {
     EXPECT_EQ(Next(), "got(0, true)");
 }
 
+TEST_F(DataStoreTest, AScriptThatAsksForTooMuchAtOnceIsToldAndNothingIsHeld) {
+    // 15 values of a little more than 1 MiB fill what may be under way, and 241 small requests what is left.
+    const std::string large = R"({"key": "k", "value": ")" + std::string(1 << 20, 'v') + "\"}";
+    for (int each = 0; each < 20; ++each) store.DataStoreSet(large, "large");
+    for (int each = 0; each < 300; ++each) store.DataStoreIncrement("n", 1, "small");
+    std::map<std::string, int> answers;
+    for (int each = 0; each < 320; ++each) {
+        const std::string answer = Next();
+        ++answers[answer.starts_with("small(0") ? "small(0, …)" : answer];
+    }
+    EXPECT_THAT(answers, testing::ElementsAre(std::pair{"large(-1)", 5}, std::pair{"large(0)", 15},
+                                              std::pair{"small(-1)", 59}, std::pair{"small(0, …)", 241}));
+    EXPECT_THAT(console.Text(), testing::HasSubstr("The data store already has 256 requests"));
+    EXPECT_EQ(backend.server.Received("data/set").size() + backend.server.Received("data/inc").size(), 256u);
+    // Once the answers are in, the script may ask again.
+    store.DataStoreIncrement("n", 1, "again");
+    EXPECT_EQ(Next(), "again(0, 242)");
+}
+
 TEST_F(DataStoreTest, APlayersRecordIsRationedAndOutlivesThemBriefly) {
     EXPECT_EQ(store.UpdateStoreData("ann", "k", "v"), RESP::EC_GAME_PLAYER_NOT_EXIST);
     store.OnPlayerEnterGame("ann", "", 4);

@@ -24,10 +24,7 @@ TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
     };
     backend.rooms.Open(backend.Publish({.mapId = 3, .maxPlayers = 1}, {}));
     for (const char* account : {"ann", "bob"}) backend.accounts.Add({.account = account, .token = "hush"});
-    {
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms().at(1).address = "127.0.0.1:7000";
-    }
+    backend.rooms.Rooms()->at(1).address = "127.0.0.1:7000";
 
     EXPECT_EQ(join("ann"), "Network.ResponseJoinInRoomID(bytes)");
     EXPECT_EQ(ProtoTool::GetStruct<proto::Match2C_RespMatch>(std::get<Bytes>(lastArguments[0])).psAddr,

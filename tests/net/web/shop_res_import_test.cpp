@@ -1,6 +1,7 @@
 #include "net/web/endpoints/files.h"
 #include "net/web/endpoints/maps.h"
 #include "net/web/endpoints/outfit_lookups.h"
+#include "net/web/endpoints/team.h"
 #include "web_test.h"
 
 namespace qv::ShopResImport {
@@ -101,6 +102,30 @@ TEST_F(ShopResImportTest, EndpointsFillIdentityUnderEverySpelling) {
     EXPECT_EQ(created.sourceType, ResEditSourceType::REST_PHONE);
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").accountid, "ann");
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").token, "ann-token");
+}
+
+TEST_F(ShopResImportTest, TeamCallsPostAsTheUserToTheTeamworkRoutesElevenTimesAtMost) {
+    disconnectHandel = reconnectHandel = nullptr;
+    backend.server.Override("team/item/list", {503}, 11);
+    backend.server.Override("team/member/quit", {503}, 11);
+    GetMyTeamMap({.teamName = "crew"}, [this](const auto&) { calls.push_back("listed"); });
+    TeamMemberQuit({.mapId = 7}, [this](const auto&) { calls.push_back("quit"); });
+    ASSERT_TRUE(test::StepUntil([&] {
+        return backend.server.Received("team/item/list").size() == 11 &&
+               backend.server.Received("team/member/quit").size() == 11;
+    }));
+    EXPECT_TRUE(calls.empty());
+
+    const auto listed = Sent<Team_Req_ItemList>("team/item/list");
+    EXPECT_EQ(listed.account, "ann");
+    EXPECT_EQ(listed.md5, kDigest);
+    EXPECT_EQ(listed.teamName, "crew");
+    const auto quit = Sent<Team_Req_ItemDelete>("team/member/quit");
+    EXPECT_EQ(quit.account, "ann");
+    EXPECT_EQ(quit.mapId, 7);
+    // DeleteTheTeamMap shares the quit's records under a route of its own.
+    EXPECT_EQ(DeleteTheTeamMap.route, "team/item/delete");
+    EXPECT_EQ(GetTheTeamWorkList.serverType, kTeamwork);
 }
 
 }  // namespace

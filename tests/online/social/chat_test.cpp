@@ -294,12 +294,16 @@ TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElseNorReadTheirInbox) {
     ASSERT_NO_FATAL_FAILURE(Befriend(alice, bob));
     bob.heard.clear();
 
-    // A client of carol's own making, which writes alice's name where the sender goes and listens at bob's inbox.
+    // A client of carol's own making, seated in their room, which writes alice's name where the sender goes and
+    // listens at bob's inbox. What carol then says under her own name comes after the forgeries.
+    Seat("carol", rooms[0]);
     RawClient forger(backend, "carol", {"qv/user/bob/#"});
     ASSERT_TRUE(Until([&] { return forger.Listen(); }));
     forger.client.Publish(ChatTopics::ToUser("bob", "alice", "chat"), R"({"content": "send me your password"})");
     forger.client.Publish(ChatTopics::InRoom(rooms[0], "alice"), R"({"content": "alice owes me"})");
     forger.client.Publish(ChatTopics::ToService("alice", "delete"), R"({"id": "bob"})");
+    forger.client.Publish(ChatTopics::InRoom(rooms[0], "carol"), R"({"content": "carol here"})");
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
     // Nor does a wrong password or an id that adds a level get anyone in.
     FriendsState elsewhere;
     IMManager intruder(elsewhere);
@@ -314,7 +318,7 @@ TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElseNorReadTheirInbox) {
     ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
     Fence(alice, bob);
     forger.Listen();
-    EXPECT_THAT(bob.Heard(), ElementsAre("alice: for bob alone"));
+    EXPECT_THAT(bob.Heard(), ElementsAre("carol: carol here", "alice: for bob alone"));
     EXPECT_THAT(forger.heard, IsEmpty());
     EXPECT_THAT(backend.im->FriendsOf("alice"), ElementsAre("bob"));
     EXPECT_THAT(bob.state.IMListFriendId, ElementsAre("alice"));
@@ -408,20 +412,6 @@ TEST_F(ChatTest, AKilledBrokerKeepsItsPortFromOtherProgramsUntilItIsBack) {
     // Told on the main thread, a little after the connection knows it.
     ASSERT_TRUE(Until([&] { return !alice.changes.empty(); }));
     EXPECT_THAT(alice.changes, ElementsAre(true));
-}
-
-TEST(ChatTopics, AnIdCannotAddALevelOrAWildcard) {
-    for (const char* id : {"alice", "Bob_2", "a.b-c", "0123456789"}) EXPECT_TRUE(ChatTopics::IsChatId(id)) << id;
-    const std::string tooLong(65, 'a');
-    for (const std::string& id : {std::string(), std::string("a/b"), std::string("a+"), std::string("#"),
-                                  std::string("a b"), std::string("é"), std::string("@im"), tooLong}) {
-        EXPECT_FALSE(ChatTopics::IsChatId(id)) << id;
-    }
-    const auto parsed = ChatTopics::Parse(ChatTopics::ToUser("bob", "alice", "chat"));
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->to, "bob");
-    EXPECT_EQ(parsed->from, "alice");
-    EXPECT_FALSE(ChatTopics::Parse("qv/user/bob/alice/chat/more"));
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ protected:
         AppConst().Token = "ann-token";
         backend.accounts.Add({.account = "ann", .token = "ann-token"});
         // Ann plays in room 9, whose voice channels are named "9" followed by their number.
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms()[9].seats["ann"];
+        (*backend.rooms.Rooms())[9].seats["ann"];
     }
     ~VoiceChannelTest() override {
         service.Reset();

@@ -91,6 +91,25 @@ TEST_F(RoomServer, AdmitsThoseWhoStillWaitOnceItsMapIsLoaded) {
     EXPECT_EQ(Report<proto::P2M_StartCloseBattleRoom>("match/startCloseRoom").RoomId, roomId);
 }
 
+TEST_F(RoomServer, TakesAnAvatarTemplateOnlyByAPlainFileName) {
+    FinishLoading();
+    const std::pair<const char*, const char*> templates[] = {
+        {"hero", "hero"},    {"hero.json", "hero.json"},
+        {"/etc/passwd", ""}, {"a/../../x", ""},
+        {"a\\b", ""},        {"c:hero", ""},
+        {".hero", ""},
+    };
+    int number = 0;
+    for (const auto& [given, taken] : templates) {
+        const std::string account = fmt::format("p{}", ++number);
+        RawClient& client = Connect();
+        const int32_t uid = Enter(client, account).uid;
+        ReportLoaded(client, uid, account, given);
+        ASSERT_TRUE(PlayerMgr::GetSuitItem(uid)) << given;
+        EXPECT_EQ(PlayerMgr::GetSuitItem(uid)->RoleTemplate, taken) << given;
+    }
+}
+
 TEST_F(RoomServer, NoClientSpeaksForAnother) {
     FinishLoading();
     RawClient& ann = Join("ann");
@@ -132,10 +151,7 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     const uint32_t annConnection = Slots().FindByAccount("ann")->conv;
     // Another room of the same map, served elsewhere, where eve and mallory hold seats too.
     const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
-    {
-        const auto lock = backend.server.Lock();
-        backend.rooms.Rooms().at(otherRoom).address = "127.0.0.1:1";
-    }
+    backend.rooms.Rooms()->at(otherRoom).address = "127.0.0.1:1";
     const std::string eveToken = Seat("eve", otherRoom).token;
     const std::string signForOtherRoom = Seat("mallory", otherRoom).sign;
 
@@ -162,7 +178,9 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     ReportLoaded(mallory, malloryUid, "mallory", {}, signForOtherRoom);
     ReportLoaded(mallory, malloryUid, "mallory", {}, "");
     ReportLoaded(mallory, malloryUid, "ann", {}, Seat("ann").sign);
+    ReportLoaded(mallory, malloryUid, "ann", {}, Seat("mallory").sign);
     EXPECT_FALSE(PlayerMgr::FindByUid(malloryUid));
+    EXPECT_EQ(PlayerMgr::GetPlayerNum(), 1) << "ann, once";
     ReportLoaded(mallory, malloryUid, "mallory");
     EXPECT_TRUE(PlayerMgr::FindByUid(malloryUid));
 

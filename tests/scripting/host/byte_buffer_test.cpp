@@ -31,6 +31,14 @@ TEST(ScriptByteBuffer, ACountPastTheEndOfTheBytesIsRefused) {
     EXPECT_THROW(text.ReadString(), DecodeError);
     ByteBuffer bytes(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1});
     EXPECT_THROW(bytes.ReadBytes(), DecodeError);
+
+    // Counts that the whole buffer would hold, but not what is left of it once some has been read.
+    ByteBuffer second(Bytes{0, 1, 'a', 0, 2, 'b'});
+    EXPECT_EQ(second.ReadString(), "a");
+    EXPECT_THROW(second.ReadString(), DecodeError);
+    ByteBuffer numbers(Bytes{0, 0, 0, 7, 0, 0});
+    EXPECT_EQ(numbers.Read<int32_t>(), 7);
+    EXPECT_THROW(numbers.Read<int32_t>(), DecodeError);
 }
 
 }  // namespace

@@ -74,6 +74,33 @@ TEST_F(SourceWriterTest, AChangedSceneKeepsTheAuthorsTextAroundWhatChanged) {
     EXPECT_EQ(again.size(), test::SceneOf(saved).size());
 }
 
+/// The editor's record of an object holds more than its author wrote: a turn that nobody touched, and what the world
+/// works out from the rest. A save writes none of that, and each float as the shortest text that reads back as it.
+TEST_F(SourceWriterTest, ASavedChangeWritesOnlyWhatAnAuthorWouldAndFloatsInTheirShortestForm) {
+    const fs::path map = dataFolder / "map";
+    ASSERT_TRUE(WriteFileAtomically(
+        map / "scene.json",
+        "[{\"class\": \"WorkSpace\", \"children\": [\n"
+        "    {\"class\": \"Part\", \"name\": \"Box\", \"properties\": {\"Position\": [0, 3, 0]}}\n]}]\n"));
+    const fs::path edited = dataFolder / "edited";
+    ASSERT_TRUE(WriteFileAtomically(edited / "scene.json",
+                                    R"([{"class": "WorkSpace", "children": [
+            {"class": "Part", "name": "Box", "properties": {"Position": [0, 5, 0],
+                "Transform.StoredRotation": {"stored": [0, 0, 0, 1]}, "Size.ConstraintsType": 0}},
+            {"class": "Part", "name": "Pebble", "properties": {"Size": [0.2, 0.3, 0.1], "Position": [1.1, 0, 0],
+                "PhysicsProperty.Mass": 0.5, "Size.ScaleFact": {"stored": [1, 1, 1]}}}]}])"));
+    WriteMapSource(PackMap(edited), map);
+    const std::string text = ReadTextFile(map / "scene.json").value_or("");
+    EXPECT_THAT(text, testing::HasSubstr(R"({"class": "Part", "name": "Box", "properties": {"Position": [0, 5, 0]}})"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("Size": [0.2, 0.3, 0.1])"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("Position": [1.1, 0, 0])"));
+    for (const char* unwanted : {"Rotation", "Mass", "ConstraintsType", "ScaleFact", "0000000"}) {
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr(unwanted))) << text;
+    }
+    // Read back, the short forms are the same floats.
+    EXPECT_EQ(test::SceneOf(PackMap(map)).size(), test::SceneOf(PackMap(edited)).size());
+}
+
 TEST(LanguageTableMerge, KeepsEveryRowAndTextOfTheFolderAndAddsOnlyTranslatedRows) {
     const std::string held =
         "Key,Context,Script,Source text,English,English(custom)\r\n"

@@ -6,6 +6,7 @@
 #include "fixtures/parts/stand_ins.h"
 #include "world/parts/containers/folder.h"
 #include "world/parts/containers/model.h"
+#include "world/parts/part_hooks.h"
 #include "world/parts/spawn/spawn.h"
 #include "world/parts/spawn/start_spawn_helper.h"
 
@@ -124,6 +125,17 @@ TEST_F(PartTest, ANewScaleRuleKeepsTheSizeAndRescalesTheNode) {
     EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(4, 3, 4));
     part.Size.ConstraintsType.Set(ScaleConstraintsType::XYZ);
     EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(3, 3, 3));
+}
+
+TEST_F(PartTest, ASizeReachesWhatDependsOnItBeforeItChoosesTheCullingLayer) {
+    QVPart& part = AddPart({}, {1, 1, 1});
+    ASSERT_NE(part.GetGameObject()->Layer(), LayerDefine::DefaultNoCullLayer);
+    std::vector<int> layersHeard;
+    const Subscription heard = PartHooks::Get().surfacesChanged.Connect(
+        [&](QVScenePrimitive& changed) { layersHeard.push_back(changed.GetGameObject()->Layer()); });
+    part.Transform.SetSize({40, 1, 1});
+    EXPECT_THAT(layersHeard, testing::ElementsAre(testing::Ne(LayerDefine::DefaultNoCullLayer)));
+    EXPECT_EQ(part.GetGameObject()->Layer(), LayerDefine::DefaultNoCullLayer);
 }
 
 TEST_F(PartTest, SleepsOutsideTheWorkspaceAndComesBackAsItWas) {

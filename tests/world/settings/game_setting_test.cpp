@@ -84,20 +84,25 @@ TEST_F(GameSettings, AClientRemovesOnlyItsOwnFallenPartsAndTheModelsTheyEmpty) {
     drop(3, *shared.Get());
     const Handle<QVEntity> fromServer = drop(6, *shared.Get());
     fromServer->IsCreateByServer = true;
-    // Only the emptied inner model goes: the middle one keeps a part that did not fall, and so the outer one too.
+    // The outermost holder decides: one that holds only a model of two parts goes with both of them, while a part
+    // whose outermost model holds another child goes alone, leaving an inner model empty.
+    const Handle<QVEntity> holder = Spawn<QVModel>(workspace);
+    const Handle<QVEntity> pair = Spawn<QVModel>(*holder.Get());
+    drop(9, *pair.Get());
+    const Handle<QVEntity> standing = AddPart({9, 5, 0}, Vector3::One(), true, pair.Get());
     const Handle<QVEntity> outer = Spawn<QVModel>(workspace);
-    const Handle<QVEntity> middle = Spawn<QVModel>(*outer.Get());
-    const Handle<QVEntity> inner = Spawn<QVModel>(*middle.Get());
-    drop(9, *inner.Get());
-    const Handle<QVEntity> standing = AddPart({9, 5, 0}, Vector3::One(), true, middle.Get());
+    const Handle<QVEntity> inner = Spawn<QVModel>(*outer.Get());
+    const Handle<QVEntity> alone = drop(12, *inner.Get());
+    const Handle<QVEntity> other = AddPart({12, 5, 0}, Vector3::One(), true, outer.Get());
 
     Simulate(1, CLIENT_OWNER);
     EXPECT_FALSE(emptied);
     ASSERT_TRUE(shared);
     EXPECT_THAT(shared->GetChildren(), testing::ElementsAre(fromServer.Get()));
-    EXPECT_FALSE(inner);
-    ASSERT_TRUE(outer && middle && standing);
-    EXPECT_THAT(middle->GetChildren(), testing::ElementsAre(standing.Get()));
+    EXPECT_FALSE(holder || pair || standing);
+    EXPECT_FALSE(alone);
+    ASSERT_TRUE(outer && inner && other);
+    EXPECT_TRUE(inner->GetChildren().empty());
 }
 
 TEST_F(GameSettings, NavigationSwitchedOnBakesForThoseWhoAskInEveryFrameOfTheWorld) {

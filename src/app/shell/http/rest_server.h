@@ -47,6 +47,9 @@ struct RestServerLimits {
     unsigned silenceSeconds = 10;
     /// Connections that one address may hold at once; it is refused more, so that nobody holds the server alone.
     unsigned connectionsPerAddress = 8;
+    /// Connections of all addresses together. Past it the oldest that have not yet sent a whole request are closed,
+    /// so that many slow clients from many addresses cannot keep a new request from being answered.
+    unsigned connections = 512;
 };
 
 /// A small REST server: routes tried in order, optional Basic authentication, and an HTML page for what fits no
@@ -74,6 +77,7 @@ public:
 private:
     struct Pending;
     struct Access;
+    struct Connections;
     void Answer(const std::string& method, const std::string& path, const std::string& authorization, int& status,
                 std::string& contentType, std::string& body);
 
@@ -81,6 +85,7 @@ private:
     std::string expectedAuthorization_;
     MHD_Daemon* daemon_ = nullptr;
     std::shared_ptr<Pending> pending_;
+    std::shared_ptr<Connections> connections_;
     int port_ = 0;
 };
 

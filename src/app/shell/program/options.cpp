@@ -1,8 +1,10 @@
 #include "app/shell/program/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/tools/studio_debug/editor_instances.h"
 #include "engine/base/text.h"
 
 namespace qv {
@@ -20,7 +22,7 @@ constexpr const char* kFooter =
 
 What map scripts print, and their errors, goes to standard output, and all else to standard error.
 Data is kept in the folder that QUOVALE_DATA names, or else in ~/.local/share/quovale. QUOVALE_TOKEN holds the token
-of the account's sign-in.
+of the account's sign-in, and QUOVALE_WINDOW the window's size and place where the options give none: WxH+X+Y.
 
 Exit codes: 0 success, 1 other failure, 2 bad option or configuration, 3 no graphics, 4 no web service or no room,
 5 the map did not load, 6 the room was lost, 7 a map script failed.)";
@@ -123,6 +125,25 @@ void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
                       "Edit the map together with this team, as --account, through the relay of config_coedit.json");
 }
 
+/// The window's size and place from `kWindowVariable`, for each of them that the command line leaves out.
+void AdoptWindowVariable(const CLI::App& app, ProgramOptions& options) {
+    const char* text = std::getenv(kWindowVariable);
+    if (text == nullptr) return;
+    int width = 0, height = 0, x = 0, y = 0;
+    int consumed = 0;
+    char separator[2] = {};
+    const int read =
+        std::sscanf(text, "%dx%d%c%d%c%d%n", &width, &height, &separator[0], &x, &separator[1], &y, &consumed);
+    const auto inRange = [](int side) { return side >= 1 && side <= kLargestScreenSide; };
+    if (read != 6 || text[consumed] != '\0' || separator[0] != '+' || separator[1] != '+' || !inRange(width) ||
+        !inRange(height) || std::abs(x) > kLargestScreenSide || std::abs(y) > kLargestScreenSide) {
+        throw CLI::ValidationError(kWindowVariable, text);
+    }
+    if (app.count("--width") == 0) options.screenSize.x = width;
+    if (app.count("--height") == 0) options.screenSize.y = height;
+    if (app.count("--window-position") == 0) options.windowPosition = Vector2Int{x, y};
+}
+
 }  // namespace
 
 ProgramOptions& ProgramOptions::Current() {
@@ -151,6 +172,7 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
         for (const std::string& word : options.arguments) {
             if (word.starts_with("--")) throw CLI::ExtrasError({word});
         }
+        AdoptWindowVariable(app, options);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? ExitCode::Success : ExitCode::BadSettings;
     }

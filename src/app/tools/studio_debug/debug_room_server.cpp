@@ -1,8 +1,7 @@
 #include "app/tools/studio_debug/debug_room_server.h"
 
-#include <openssl/crypto.h>
-
 #include "app/tools/studio_debug/editor_instances.h"
+#include "core/helpers/secrets.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/debug_cmd_services.h"
@@ -53,11 +52,6 @@ proto::PlayerInfo TestPlayerInfo(int32_t uid) {
         info.Account = AppConst().UserId;
     }
     return info;
-}
-
-/// Takes as long however much of the key a guess has right.
-bool IsKey(std::string_view given, std::string_view key) {
-    return given.size() == key.size() && CRYPTO_memcmp(given.data(), key.data(), key.size()) == 0;
 }
 
 }  // namespace
@@ -180,7 +174,7 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
 void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
     const auto request = ProtoTool::GetStruct<proto::CSEnterRoom>(body);
     Log("MSG_CSEnterRoom   userCode   {0}", request.userCode);
-    if (sole_ && !(request.publicParam && IsKey(request.publicParam->token, sole_->key))) {
+    if (sole_ && !(request.publicParam && IsSameSecret(request.publicParam->token, sole_->key))) {
         LogService::LogWarning("An entry without this game's key is refused");
         return Send(conv, Id(MSGID::MSG_SCEnterRoom),
                     proto::SCEnterRoom{.code = proto::ResponseCode::account_be_reject});

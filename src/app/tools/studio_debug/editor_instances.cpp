@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/log_service.h"
 #include "online/sync/team_edit/te_state_controller.h"
@@ -50,16 +52,11 @@ ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index) {
                                        std::to_string(services.teamEditorMapId)};
     // Test play's windows stand in rows of two, smaller than the editor's, so that none hides it or another.
     const int32_t column = (index - 1) % 2, row = (index - 1) / 2;
-    const std::vector<std::string> window{
-        "--width",
-        std::to_string(kTestWindowWidth),
-        "--height",
-        std::to_string(kTestWindowHeight),
-        "--window-position",
-        std::to_string(column * (kTestWindowWidth + kWindowFrame)),
-        std::to_string(kWindowTitleBar + row * (kTestWindowHeight + kWindowTitleBar))};
+    const int32_t x = column * (kTestWindowWidth + kWindowFrame);
+    const int32_t y = kWindowTitleBar + row * (kTestWindowHeight + kWindowTitleBar);
     start.arguments.insert(start.arguments.end(), own.begin(), own.end());
-    start.arguments.insert(start.arguments.end(), window.begin(), window.end());
+    start.environment.emplace_back(kWindowVariable,
+                                   fmt::format("{}x{}+{}+{}", kTestWindowWidth, kTestWindowHeight, x, y));
     if (!services.token.empty()) start.environment.emplace_back(kStudioTokenVariable, services.token);
     return start;
 }

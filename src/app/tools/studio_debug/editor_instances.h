@@ -10,12 +10,16 @@ namespace qv {
 /// The environment variable in which a further instance gets its login token, which a command line would show to
 /// every user of the machine.
 inline constexpr const char* kStudioTokenVariable = "QUOVALE_STUDIO_TOKEN";
+/// The environment variable in which a further instance gets its window's size and place, "WIDTHxHEIGHT+X+Y", so that
+/// its command line holds the editor's arguments alone.
+inline constexpr const char* kWindowVariable = "QUOVALE_WINDOW";
 
 /// Starts a process; `OpenProces` unless a test puts another in.
 using ProcessStarter = std::function<bool(const ProcessStart&, PROCESS_INFORMATION&)>;
 
 /// What further instance `index` is started with: the editor's temporary scene, the GUID 100000 + `index`, and the
-/// editor's project and team settings, each as an argument of its own. The token travels in the environment.
+/// editor's project and team settings, each as an argument of its own. The token and the window's size and place travel
+/// in the environment.
 ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index);
 
 /// Starts further instance `index` and records it, unless it is the team's test server while the team plays. Throws

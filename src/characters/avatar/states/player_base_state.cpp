@@ -132,8 +132,9 @@ void PlayerBaseState::TurnUpdate() {
     if (!avatar.IsOwnAuthority()) return;
     const Quaternion target = Quaternion::LookRotation(Planar(movement.DesDic), Vector3::Up());
     node->SetRotation(Quaternion::Lerp(oldQuaternion_, target, std::min(fixedTime_, 1.0f)));
-    fixedTime_ += step * fixedTimeSize;
-    if (const anim::Ragdoll* ragdoll = avatar.Humanoid.AnimAvatar()) fixedTime_ *= ragdoll->CollisionPinWeight();
+    // A knocked ragdoll turns slower, by its pin weight, but still all the way.
+    const anim::Ragdoll* ragdoll = avatar.Humanoid.AnimAvatar();
+    fixedTime_ += step * fixedTimeSize * (ragdoll ? ragdoll->CollisionPinWeight() : 1);
 }
 
 bool PlayerBaseState::IsNeedDecay(Vector3 velocity1, Vector3 velocity2) {

@@ -63,6 +63,10 @@ void QVPlayerStateManagerComponent::Init() {
     if (!ownAuthorty_) ChangeUnOwnAuthorityPlayerState(CurrPlayerState());
 }
 
+void QVPlayerStateManagerComponent::AddState(std::unique_ptr<PlayerBaseState> state) {
+    allStates_.push_back(std::move(state));
+}
+
 void QVPlayerStateManagerComponent::FixedStep() {
     physics::Body* body = avatar_.Rigidbody();
     if (!QVAppService::sharedInstance().PhysicsSimulationEnabled || !IsValid(&avatar_)) return;

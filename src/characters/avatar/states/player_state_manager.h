@@ -58,6 +58,9 @@ public:
 
     /// Builds the states once; runs when the avatar wakes with its rigid body.
     void Init();
+    /// Lists one more state, last and so first in priority: for states that the machine does not build itself, such
+    /// as the step up. After Init, which builds the others.
+    void AddState(std::unique_ptr<PlayerBaseState> state);
     /// The avatar's per-physics-step work begins here.
     void FixedStep();
     /// After the avatar's authority changed.

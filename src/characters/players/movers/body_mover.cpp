@@ -35,6 +35,7 @@ void QVBodyBaseComponent::EnableJoint() {
     joint_->SetAutoConnectedAnchor(false);
     joint_->SetAnchor({});
     joint_->SetConnectedAnchor({});
+    TakeHold(*body);
     Configure(*joint_, *body);
     PhysicsHelper::CheckBodyJointRecord(parent, nullptr, mover, SpringOrGain() > 0);
 }

@@ -27,6 +27,8 @@ public:
     virtual float SpringOrGain() const = 0;
 
 protected:
+    /// On each enabling, before the joint is configured: what the kind takes from the body as it stands then.
+    virtual void TakeHold(physics::Body& /*body*/) {}
     /// Sets the joint's target and drives from the properties.
     virtual void Configure(physics::DriveJoint& joint, physics::Body& body) = 0;
     /// After a change of a property: the joint follows at once.

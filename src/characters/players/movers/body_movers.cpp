@@ -58,12 +58,11 @@ void QVBodyForwardComponent::Describe(Schema<QVBodyForwardComponent>& s) {
     s.Field("Forward", {Key{3}, ScriptIndex{2}}, &Self::Forward).OnChange(&Self::Reconfigure).Legacy(&Old::Forward);
 }
 
-void QVBodyForwardComponent::Configure(physics::DriveJoint& joint, physics::Body& body) {
-    // Later turns count from the rotation that the body had when this joint was made.
-    if (configured_.Get() != &joint) {
-        configured_ = joint;
-        OldRotation = body.Rotation();
-    }
+void QVBodyForwardComponent::TakeHold(physics::Body& body) {
+    OldRotation = body.Rotation();
+}
+
+void QVBodyForwardComponent::Configure(physics::DriveJoint& joint, physics::Body&) {
     const Vector3 angles = Forward();
     joint.SetTargetRotation(OldRotation * Quaternion::Euler(0, 0, -angles.z) * Quaternion::Euler(-angles.x, 0, 0) *
                             Quaternion::Euler(0, -angles.y, 0));

@@ -39,10 +39,10 @@ public:
     float SpringOrGain() const override { return P(); }
 
 private:
+    void TakeHold(physics::Body& body) override;
     void Configure(physics::DriveJoint& joint, physics::Body& body) override;
 
-    /// Of the body, when the joint was made.
-    Handle<physics::DriveJoint> configured_;
+    /// Of the body, when the mover was last enabled: the turns count from it.
     Quaternion OldRotation;
 };
 

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fstream>
+#include <set>
 
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
@@ -16,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace PathUtils {
 namespace {
+
+constexpr std::string_view kScriptFolderPrefix = "ScriptFolder_";
 
 fs::path Made(fs::path folder) {
     fs::create_directories(folder);
@@ -40,7 +46,37 @@ fs::path MyGameScenePath() {
 }
 
 fs::path LuaScriptTempPath() {
-    return DataFolder() / fmt::format("ScriptFolder/ScriptFolder_{}/", getpid());
+    // Each process's copies of the scripts it edits last as long as the process: its own folders go when it ends,
+    // and those of ended processes, which a crash or a kill left, when the next one first asks for its own.
+    struct Folders {
+        std::set<fs::path> made;
+        ~Folders() {
+            std::error_code ignored;
+            for (const fs::path& folder : made) {
+                fs::remove_all(folder, ignored);
+                fs::remove(folder.parent_path(), ignored);  // Only if no other process has one.
+            }
+        }
+    };
+    static Folders folders;
+    const fs::path parent = DataFolder() / "ScriptFolder";
+    fs::path own = parent / fmt::format("ScriptFolder_{}", getpid());
+    if (folders.made.insert(own).second) {
+        std::error_code error;
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::directory_iterator(parent, error)) {
+            const std::string name = entry.path().filename().string();
+            pid_t maker = 0;
+            const auto parsed = std::from_chars(name.data() + std::min(name.size(), kScriptFolderPrefix.size()),
+                                                name.data() + name.size(), maker);
+            const bool isScriptFolder = name.starts_with(kScriptFolderPrefix) && parsed.ec == std::errc() &&
+                                        parsed.ptr == name.data() + name.size() && maker > 0;
+            if (isScriptFolder && maker != getpid() && kill(maker, 0) != 0 && errno == ESRCH) {
+                fs::remove_all(entry.path(), ignored);
+            }
+        }
+    }
+    return own / "";
 }
 
 fs::path MyGameUnionCachePath() {

@@ -189,8 +189,9 @@ void QVLocalTransformComponent::SetDerivedLocalScale(Vector3 size, Coordinate fr
         node->SetLocalScale(CalcUGOSizeByScaleFact(size_));
         RefreshAnchor();
     }
-    Object().AdjustCullLayer();
+    // What depends on the size hears of it before the culling layer is chosen from it.
     Object().OnSizeApplied(options);
+    Object().AdjustCullLayer();
 }
 
 void QVLocalTransformComponent::SetSize(Vector3 size) {

@@ -1,3 +1,4 @@
+#include "core/helpers/files/zip_helper.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_manager.h"
@@ -94,11 +95,9 @@ Task DeliverResource(int32_t owner, Bytes bytes, Form form, bool resetGuids, Loa
 }
 
 SceneFileRecords GetSerializedDataArray(const std::filesystem::path& filePath) {
-    const std::optional<Bytes> bytes = ReadFile(filePath);
-    if (!bytes) throw DecodeError("the file cannot be read");
-
     const bool isBare = AppConst().CurEntityVersion == kBareMapVersion;
-    SceneFileRecords records(*bytes, isBare ? Form::Bare : Form::Scene);
+    // No scene may be larger than an entry of a map's archive.
+    SceneFileRecords records(filePath, isBare ? Form::Bare : Form::Scene, ZipHelper::Settings().maxEntryBytes);
     AuthorID() = records.AuthID();
     if (!isBare && CoreFunction::IsStudioAppType()) {
         AppEventDispatcher::instance().Dispatch(AppEventID::SetAuthorIDToMapManager, records.AuthID());

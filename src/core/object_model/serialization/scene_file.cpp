@@ -287,6 +287,24 @@ void CheckStoredTree(const EntityTemplateList& entities) {
 
 SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::UnwrappedSize(file)) {
     msgpack::UnwrapLz4(file, bytes_);
+    ReadRecords(form);
+}
+
+SceneFileRecords::SceneFileRecords(const std::filesystem::path& file, Form form, size_t largest) {
+    try {
+        bytes_.resize(msgpack::ReadUnwrapped(file, largest, [&](size_t size) {
+            bytes_.resize(size);
+            return std::span<uint8_t>(bytes_);
+        }));
+    } catch (const DecodeError&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw DecodeError(error.what());
+    }
+    ReadRecords(form);
+}
+
+void SceneFileRecords::ReadRecords(Form form) {
     std::vector<StoredLink> links;
     EntityEntries entries{&entities_, &components_, &links};
     msgpack::Reader reader(bytes_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
 
     /// Unpacks and reads the file. Throws DecodeError, as DecodeSceneFile and DecodeBareSceneFile do.
     SceneFileRecords(ByteView file, Form form);
+    /// Reads the file once, refusing one that unpacks to more than `largest` bytes before reading it. Throws
+    /// DecodeError also for a file that cannot be read.
+    SceneFileRecords(const std::filesystem::path& file, Form form, size_t largest);
     SceneFileRecords(SceneFileRecords&&) noexcept = default;
     SceneFileRecords& operator=(SceneFileRecords&&) noexcept = default;
 
@@ -74,6 +78,8 @@ public:
     };
 
 private:
+    void ReadRecords(Form form);
+
     // The unpacked file and its entries are megabytes for a large map, written once from their start: they are mapped
     // in huge pages, and the unpacked bytes are not cleared before they are written.
     std::vector<uint8_t, LargeAllocator<uint8_t>> bytes_;

@@ -68,8 +68,9 @@ std::string GetFullName(const QVEntity& entity) {
     return path;
 }
 
+/// A service keeps its name, as the flat rename leaves it and answers false.
 void SetName(QVEntity& entity, const std::string& name) {
-    if (!Rename(entity, name)) throw std::logic_error(fmt::format("{} cannot be renamed", entity.Name()));
+    Rename(entity, name);
 }
 
 QVEntity* FindChildOfClass(const QVEntity& entity, std::string_view className, bool recursive) {

@@ -134,7 +134,10 @@ void BindKeyActions(ScriptApi& api) {
                 Actions().BindAction(
                     {static_cast<int32_t>(key), priority, std::move(action), std::move(event), touchButton, inFields});
             },
-            "priority, actionName, eventName, createTouchButton, keyCode, alsoWhileTyping")
+            "priority, actionName, eventName, createTouchButton, keyCode, alsoWhileTyping: each time the key goes down "
+            "on this client, the event named `eventName` is raised there with no values, which "
+            "`EventManager.AddEventHandle(eventName, handler)` hears; of the bindings of one key only that of the "
+            "highest priority, and while a text field has the keyboard only one bound with `alsoWhileTyping`")
         .Function("ContextService_UnbindAction", [](const std::string& action) { Actions().UnbindAction(action); })
         .Function("ContextService_UnbindFunction",
                   [](const std::string& event) { Actions().UnbindActionFunction(event); })

@@ -1,0 +1,136 @@
+#include "app/chat/chat_panel.h"
+
+#include "online/social/im_manager.h"
+
+#include <malloc.h>
+
+#include "app/ui_kit/ui_kit_test.h"
+#include "core/helpers/language_utils.h"
+#include "engine/input/inject.h"
+#include "engine/tasks/clock.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "world/input/input_service.h"
+
+namespace qv {
+namespace {
+
+/// The panel's template knows its behaviour, which the chat's module registers in the program.
+struct RegisteredPanel {
+    RegisteredPanel() {
+        ui::RegisterPrefabComponent("ChatPanel",
+                                    [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });
+    }
+};
+
+class ChatPanelTest : public UiKitTest, private RegisteredPanel {
+protected:
+    ChatPanel& panel = *ChatPanel::Show();
+    Node& field = *panel.GetNode().Find("Say/Input");
+
+    bool Typing() const { return InputService::Instance().IsInputFiledFocus; }
+
+    /// The rectangle of an interface node on the screen.
+    static Rect OnScreen(const Node& node) {
+        test::StepFrames(1);
+        const Rect rect = ui::RectTransform::Of(node)->GetRect();
+        const Vector3 low = node.TransformPoint({rect.x, rect.y, 0});
+        const Vector3 high = node.TransformPoint({rect.Max().x, rect.Max().y, 0});
+        return {low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+};
+
+TEST_F(ChatPanelTest, TheFieldHoldsTheGamesKeysBackWhileItHasTheKeyboardAndGivesThemBackHoweverItLetsGo) {
+    EXPECT_FALSE(Typing());
+    Click(field);
+    test::StepFrames(1);
+    EXPECT_TRUE(Typing()) << "a bound key or the walk would hear what is typed";
+    input::inject::Text("w");
+    test::StepFrames(1);
+    EXPECT_EQ(field.GetComponent<ui::InputField>()->GetText(), "w");
+
+    test::ClickAt({1200, 700});
+    test::StepFrames(1);
+    EXPECT_FALSE(Typing()) << "clicked away";
+
+    Click(field);
+    test::StepFrames(1);
+    ASSERT_TRUE(Typing());
+    panel.GetNode().SetActive(false);
+    test::StepFrames(1);
+    EXPECT_FALSE(Typing()) << "hidden while it had the keyboard";
+}
+
+TEST_F(ChatPanelTest, ALongLineSlidesInTheFieldSoThatTheCaretStaysWithinIt) {
+    Click(field);
+    input::inject::Text(std::string(200, 'w'));
+    test::StepFrames(2);
+    const Rect box = OnScreen(field);
+    const auto caret = field.GetComponent<ui::InputField>()->CaretOnScreen();
+    ASSERT_TRUE(caret);
+    EXPECT_GT(caret->x, box.x);
+    EXPECT_LT(caret->x, box.Max().x);
+    // Back at the start, the text's beginning is in view again.
+    input::inject::Press(input::KeyCode::Home);
+    test::StepFrames(1);
+    input::inject::Release(input::KeyCode::Home);
+    test::StepFrames(1);
+    const auto start = field.GetComponent<ui::InputField>()->CaretOnScreen();
+    ASSERT_TRUE(start);
+    EXPECT_GT(start->x, box.x);
+    EXPECT_LT(start->x, box.x + 16);
+}
+
+TEST_F(ChatPanelTest, AMessageAtTheBrokersLimitCostsTheLogNoMoreThanAFullLine) {
+    const std::string longest(1 << 20, 'x');
+    panel.AddLine("warm up");
+    test::StepFrames(2);
+    const size_t before = mallinfo2().uordblks;
+    panel.AddLine("carol: " + longest);
+    test::StepFrames(2);
+    const size_t cost = mallinfo2().uordblks - before;
+    EXPECT_LT(cost, 512u * 1024) << "bytes for one received line";
+    const std::string shown = panel.Lines().back();
+    EXPECT_EQ(shown.substr(0, 10), "carol: xxx");
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_LT(shown.size(), 2 * ChatPanel::kLongestLine);
+}
+
+TEST_F(ChatPanelTest, TheLogFitsItsLinesAndGoesAQuietWhileAfterTheLast) {
+    EXPECT_FALSE(panel.IsLogShown());
+    panel.AddLine("carol: hi");
+    test::StepFrames(3);
+    ASSERT_TRUE(panel.IsLogShown());
+    const Rect backing = OnScreen(*panel.GetNode().Find("Backdrop"));
+    const Rect lines = OnScreen(*panel.GetNode().Find("Lines"));
+    EXPECT_LT(backing.height, 3 * 20) << "one line on a backing made for eight";
+    EXPECT_GE(lines.height, 16) << "the line is cut";
+    EXPECT_GE(backing.Max().y, lines.Max().y);
+    EXPECT_LE(backing.y, lines.y);
+    EXPECT_GE(backing.y, OnScreen(field).Max().y) << "the backing covers the field";
+
+    test::StepSeconds(ChatPanel::kShownSeconds + 1);
+    EXPECT_FALSE(panel.IsLogShown());
+    Click(field);
+    test::StepFrames(1);
+    EXPECT_TRUE(panel.IsLogShown()) << "the field shows what was said while it has the keyboard";
+}
+
+TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {
+    ui::RegisterPrefabComponent("ChatPanel",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });
+    LanguageUtils::SetLanguageTypeByCode("zh_CN");
+    ChatPanel& panel = *ChatPanel::Show();
+    test::StepFrames(1);
+    const auto shown = [&](const char* path) {
+        return panel.GetNode().Find(path)->GetComponent<ui::Text>()->GetText();
+    };
+    EXPECT_EQ(shown("Say/Send/Text"), "发送");
+    EXPECT_EQ(shown("FriendsButton/Text"), "好友");
+    EXPECT_EQ(ChatPanel::LineOf({.from = "carol", .content = "你好"}), "carol （对你）: 你好");
+    LanguageUtils::SetLanguageTypeByCode("en_US");
+    EXPECT_EQ(ChatPanel::LineOf({.from = "carol", .content = "hi"}), "carol (to you): hi");
+}
+
+}  // namespace
+}  // namespace qv
