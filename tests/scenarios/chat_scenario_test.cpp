@@ -220,6 +220,9 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     ann.Type(":click ChatPanel/FriendsButton");
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Your user code: ann")) << "what others ask her by";
     ann.Type(":click FriendsPanel/Add/Code");
+    ann.Type("nobody7");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "No player has the code nobody7.")) << ann.Errors();
+    ann.Type(":click FriendsPanel/Add/Code");
     ann.Type("bob");
     // She is told that the request went, he is told of it, and once he has answered she is told so and his notice
     // goes.

@@ -224,7 +224,9 @@ class LauncherTest(unittest.TestCase):
             (folder / name).mkdir(parents=True, exist_ok=True)
             (folder / name / "main.lua").write_text(code)
         command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, folder, "--headless", *options]
-        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+        environment = {**os.environ, "QUOVALE_DATA": str(self.folder / "data")}
+        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                                      env=environment))
         self.addCleanup(launcher.terminate)
         return launcher
 
@@ -240,6 +242,15 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(launcher.returncode, 0, errors)
         self.assertCountEqual(output.splitlines(), ["[server] hello", "[client 1] here", "[client 2] here"])
         self.assertEqual(picture.read_bytes()[:4], b"\x89PNG")
+
+    def test_the_players_accounts_outlast_the_run_in_the_data_folder(self):
+        for _ in range(2):
+            run = self.launch('print("hello")', "--seconds", "0")
+            _, errors = run.communicate()
+            self.assertEqual(run.returncode, 0, errors)
+        data = self.folder / "data"
+        self.assertTrue((data / "accounts.sqlite").is_file())
+        self.assertEqual((data / "players.json").stat().st_mode & 0o077, 0, "the passwords are the owner's alone")
 
     def test_two_runs_at_once_keep_to_their_own_rooms(self):
         runs = [self.launch(f'print("room {n}")', "--seconds", "1", map_name=f"map{n}") for n in (1, 2)]

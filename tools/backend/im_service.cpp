@@ -129,6 +129,8 @@ bool ImService::AreFriends(const std::string& user, const std::string& other) co
 
 void ImService::Apply(const std::string& from, const std::string& target, const std::string& reason) {
     if (!ChatTopics::IsChatId(target) || target == from || AreFriends(from, target)) return;
+    // An application to a code that is nobody's would wait for ever; the asker hears that it went nowhere.
+    if (!accounts_.Find(target)) return Send(from, "refused", Json{{"target", target}}.dump());
     std::vector<Application>& received = applications_[target];
     std::erase_if(received, [&](const Application& application) { return application.from == from; });
     received.push_back({from, reason, Today()});

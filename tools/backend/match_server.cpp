@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "backend/caller_proof.h"
 #include "backend/im_service.h"
-#include "core/helpers/secrets.h"
 #include "net/protocol/records/map_service.h"
-#include "net/room/seat_sign.h"
 
 namespace qv::backend {
 namespace {
@@ -19,11 +18,6 @@ using namespace proto;
 bool HasSeatsFor(const Room& room, const std::vector<std::string>& group) {
     const size_t newcomers = std::ranges::count_if(group, [&](const auto& each) { return !room.seats.contains(each); });
     return room.seats.size() + newcomers <= room.map.maxPlayers;
-}
-
-/// Gives the account a seat and returns its new signature, which the room's server checks with the same key.
-std::string TakeSeat(Room& room, const std::string& account, const std::string& key) {
-    return room.seats[account].sign = SeatSign::Make(key, account, room.id);
 }
 
 template <class Answer>
@@ -62,8 +56,17 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms,
                                                            .mapCreateAccountId = map->second.author}};
     });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
-        server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
+        OnRoomServerRecord<C2Match_ReqChangeScene>(server, route, roomServerKey_,
+                                                   [this](const auto& request) { return ChangeScene(request); });
     }
+}
+
+std::set<std::string> MatchServer::AuthorsOf(uint64_t gameId) const {
+    std::set<std::string> authors;
+    for (const auto& [id, map] : maps_) {
+        if (map.gameId == gameId && !map.author.empty()) authors.insert(map.author);
+    }
+    return authors;
 }
 
 void MatchServer::SetImService(const ImService* im) {
@@ -121,7 +124,7 @@ MatchServer::Placement MatchServer::PlaceInAnyRoom(const MapEntry& map, const st
 
 Reply MatchServer::Playing(const Request& request) {
     // Room servers alone may ask, and only on behalf of a player, about that player or a friend of theirs.
-    if (!IsSameSecret(request.Param("key"), roomServerKey_)) return {.status = Reply::kForbidden};
+    if (!ShowsKey(request, roomServerKey_)) return {.status = Reply::kForbidden};
     const std::string account = request.Param("account");
     const std::string asker = request.Param("asker");
     const auto isFriend = [&] {
@@ -150,8 +153,7 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     answer.nickName = user->nickName;
     answer.sex = user->suit.BodyMassType;
     answer.curUseSuit = user->suit;
-    answer.sign = TakeSeat(*room, user->account, rooms_.SeatKey());
-    rooms_.NoteSeated(*room, user->account);
+    answer.sign = rooms_.TakeSeat(*room, user->account);
     // How the player came, as the client said: following a friend makes it leave its chat room first.
     if (const uint64_t origin = request.Number("origin"); origin <= static_cast<uint64_t>(JoinOrigin::EngineTrace)) {
         answer.origin = static_cast<JoinOrigin>(origin);
@@ -160,14 +162,20 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
 }
 
 Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& request) {
-    if (!request.leader || FindPlayer(request.leader->leaderAcc).Result != Code(RESP::EC_SUCCESS)) {
+    const auto rooms = rooms_.Rooms();
+    // A room server moves the players of its own room: the leader and everyone it takes along play there now.
+    const Match2C_RespUserPlay leader = request.leader ? FindPlayer(request.leader->leaderAcc) : Match2C_RespUserPlay{};
+    if (leader.Result != Code(RESP::EC_SUCCESS)) {
         return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
     }
+    const Room& origin = rooms->at(leader.roomId);
     std::vector<std::string> group;
     for (const auto& user : request.userList) {
+        const auto seat = origin.seats.find(user.account);
+        if (seat == origin.seats.end() || !seat->second.entered) return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
         group.push_back(user.account);
     }
-    const auto rooms = rooms_.Rooms();
+    if (group.empty()) return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
     const auto [room, result] = Place(request.dstMapId, request.dstRoomId, group);
     if (!room) {
         return {.Result = Code(AsSceneChangeResult(result))};
@@ -175,8 +183,7 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     auto answer = Invite<Match2C_RespChangeScene>(*room, server_.Url());
     answer.nickName = room->map.author;
     for (const std::string& account : group) {
-        answer.signList.push_back({account, TakeSeat(*room, account, rooms_.SeatKey())});
-        rooms_.NoteSeated(*room, account);
+        answer.signList.push_back({account, rooms_.TakeSeat(*room, account)});
     }
     return answer;
 }

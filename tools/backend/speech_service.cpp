@@ -253,8 +253,11 @@ SpeechService::SpeechService(Settings settings) : signedIn_(std::move(settings.s
     info.port = address.port;
     info.iface = address.listen == ServiceAddress::kEveryAddress ? nullptr : address.listen.c_str();
     info.protocols = kProtocols;
-    // The service connects to nobody, so it needs none of the system's authorities.
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
+    // The service connects to nobody, so it needs none of the system's authorities. Over IPv6 the library would take
+    // the numeric address for an interface's name, look for it among the machine's interfaces, and listen on every
+    // address instead.
+    info.options =
+        LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS | LWS_SERVER_OPTION_DISABLE_IPV6;
     const std::string& served = certificate_.empty() ? servedCertificate_ : certificate_;
     info.server_ssl_cert_mem = served.data();
     info.server_ssl_cert_mem_len = static_cast<unsigned int>(served.size());

@@ -2,6 +2,7 @@
 the game for players on other machines, or joins one that another machine hosts."""
 
 import argparse
+import fcntl
 import ipaddress
 import json
 import os
@@ -29,6 +30,14 @@ MOST_REPLACED_SERVERS = 10
 GATEWAY_PORT = 8000
 FIRST_SERVICE_PORT = 8001
 ROOM_PORTS = "7000-7009"
+
+
+def data_folder():
+    """Where the accounts are kept between runs: the folder that QUOVALE_DATA names, or the user's data folder."""
+    named = os.environ.get("QUOVALE_DATA")
+    if named:
+        return Path(named)
+    return Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local/share") / "quovale"
 
 
 class Failure(Exception):
@@ -151,13 +160,6 @@ def write(stream, text):
 
 def report(text):
     write(sys.stderr, text)
-
-
-def data_folder():
-    """Where the program keeps what outlives a run on this machine."""
-    if os.environ.get("QUOVALE_DATA"):
-        return Path(os.environ["QUOVALE_DATA"])
-    return Path(os.environ.get("XDG_DATA_HOME") or Path.home() / ".local/share") / "quovale"
 
 
 def installation_id():
@@ -284,7 +286,9 @@ class Game:
         """Starts the stand-in backend with these arguments and the store's, and returns its settings folder."""
         address = []
         settings = self.folder / "settings"
-        arguments = [*arguments, "--write-config", settings]
+        data = data_folder()
+        data.mkdir(mode=0o700, parents=True, exist_ok=True)
+        arguments = [*arguments, "--write-config", settings, "--accounts", data / "accounts.sqlite"]
         arguments += self.hosting_arguments()
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
@@ -399,19 +403,37 @@ class Game:
         return f"guest{host}{installation_id()}"
 
     def sign_up(self, account):
-        """Makes the account, with a password that nobody needs again, and returns the token of its sign-in."""
-        form = urllib.parse.urlencode({"account": account, "password": secrets.token_hex(16)}).encode()
+        """The token of a sign-in to one of this machine's players. The first run makes the account, with a password
+        that it keeps in the data folder for the runs after it, readable by its owner alone."""
+        data = data_folder()
+        with open(data / "players.lock", "w", encoding="utf-8") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)  # Another run may be making the same players.
+            kept = data / "players.json"
+            passwords = json.loads(kept.read_text()) if kept.exists() else {}
+            if account in passwords:
+                reply = self.post_account("account/signIn", account, passwords[account])
+                if reply.get("code") == 1:
+                    return reply["token"]
+            passwords[account] = secrets.token_hex(16)
+            reply = self.post_account("account/signUp", account, passwords[account])
+            if reply.get("code") != 1:
+                raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
+            aside = data / "players.json.new"
+            with open(os.open(aside, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as file:
+                json.dump(passwords, file)
+            aside.replace(kept)
+            return reply["token"]
+
+    def post_account(self, route, account, password):
+        form = urllib.parse.urlencode({"account": account, "password": password}).encode()
         authority = self.trust()
         context = ssl.create_default_context(cafile=authority[1]) if authority else None
         try:
-            with urllib.request.urlopen(self.backend + "account/signUp", form, context=context) as answer:
-                reply = json.load(answer)
+            with urllib.request.urlopen(self.backend + route, form, context=context) as answer:
+                return json.load(answer)
         except (OSError, ValueError) as error:  # A certificate that does not name the host, among others.
             reason = getattr(error, "reason", error)
-            raise Failure(f"the backend at {self.backend} did not make the account {account}: {reason}") from error
-        if reply.get("code") != 1:
-            raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
-        return reply["token"]
+            raise Failure(f"the backend at {self.backend} did not sign in {account}: {reason}") from error
 
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <set>
+#include <utility>
 
 #include "engine/base/console.h"
 
@@ -66,6 +67,8 @@ struct MqttClient::Shared {
     bool started = false;
     bool connected = false;
     bool online = false;
+    /// Whether this connection's `Online` has been reported: a subscription added later is confirmed without another.
+    bool announced = false;
     size_t largestPayload = kDefaultLargestPayload;
     std::vector<std::string> filters;
     /// Subscriptions sent in this connection that the broker has not confirmed yet.
@@ -90,7 +93,7 @@ struct MqttClient::Shared {
     void ReportIfConfirmed() {
         if (connected && !online && unconfirmed.empty()) {
             online = true;
-            Push(Online{});
+            if (!std::exchange(announced, true)) Push(Online{});
         }
     }
 
@@ -110,6 +113,7 @@ struct MqttClient::Shared {
             return;
         }
         self.connected = true;
+        self.announced = false;
         self.unconfirmed.clear();
         for (const std::string& filter : self.filters) self.Send(filter);
         self.ReportIfConfirmed();

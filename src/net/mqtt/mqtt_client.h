@@ -16,8 +16,9 @@ namespace qv {
 /// until the owner's thread takes it with `Poll`, so that no handler runs on the network thread.
 ///
 /// Publications are at least once: those made while the connection is down wait and go out once it is back. The
-/// subscriptions are made again on every connection, and `Online` is reported only when the broker has confirmed
-/// them all, so that whatever is published to us after that report reaches us.
+/// subscriptions are made again on every connection, and `Online` is reported once a connection's are all confirmed,
+/// so that whatever is published to us after that report reaches us. A subscription added later is confirmed without
+/// another report: the connection has not changed.
 class MqttClient {
 public:
     /// Bytes of the largest payload that a client sends or takes in, by default: more than any chat needs.
@@ -77,7 +78,7 @@ public:
     /// The same, but waits up to `timeout` for something to happen first: for a thread that does nothing else.
     std::vector<Event> Wait(std::chrono::milliseconds timeout);
 
-    /// Whether the last event that `Poll` gave, or will give, is `Online`.
+    /// Whether the connection is up and every subscription, even one added since `Online`, confirmed.
     bool IsOnline() const;
 
 private:

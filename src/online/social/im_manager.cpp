@@ -225,6 +225,9 @@ void IMManager::ApplyService(const std::string& kind, const std::string& payload
         state.LastApplyInfo = application;
         state.NewApplyIsReadly = true;
         state.FriendListApplyedCallBack();
+    } else if (kind == "refused") {
+        const std::string target = body.at("target").get<std::string>();
+        if (ChatTopics::IsChatId(target)) applicationRefused.Emit(target);
     } else if (kind == "presence") {
         const std::string user = body.at("user").get<std::string>();
         if (ChatTopics::IsChatId(user)) NotePresence(user, body.value("online", false));

@@ -1,6 +1,10 @@
 #include "engine/io/http_client.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -164,6 +168,35 @@ TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
     const HttpResponse baseless = Fetch(HttpRequest::Get("resource/T1"));
     EXPECT_TRUE(baseless.IsNetworkError());
     EXPECT_EQ(baseless.error, "\"resource/T1\" names no server");
+}
+
+TEST_F(HttpClientTest, TransfersPastTheBoundOnConnectionsWaitTheirTurn) {
+    // A server that takes connections and never answers, so that each holds its transfer.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 64), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = fmt::format("http://127.0.0.1:{}/held", ntohs(address.sin_port));
+    std::vector<HttpTransfer> transfers;
+    for (int each = 0; each < 40; ++each) transfers.push_back(SendHttp(HttpRequest::Get(url)));
+    std::vector<int> open;
+    size_t taken = 0;
+    const auto take = [&] {
+        for (int connection; (connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++taken) {
+            open.push_back(connection);
+        }
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return take(), taken >= 32; }));
+    take();
+    EXPECT_EQ(taken, 32u) << "connections at once";
+    // Each that ends lets one that waited begin.
+    for (const int connection : std::exchange(open, {})) close(connection);
+    ASSERT_TRUE(test::StepUntil([&] { return take(), taken == 40; }));
+    for (const int connection : open) close(connection);
+    close(listener);
+    for (const HttpTransfer& transfer : transfers) EXPECT_TRUE(Await(transfer).IsNetworkError());
 }
 
 TEST_F(HttpClientTest, ReadsFilesOnlyWhenAskedTo) {

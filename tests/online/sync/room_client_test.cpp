@@ -44,13 +44,13 @@ protected:
 
     static ClientNetworkService& Client() { return ClientNetworkService::Singleton(); }
 
-    void Start(bool hasMap = true, std::optional<std::string> token = {}) {
+    void Start(bool hasMap = true, std::optional<std::string> sign = {}) {
         QVAppService::sharedInstance().IsDebugMode = false;
         Client().ServerPort = PhysicNetworkService::Singleton().ServerPort;
         Client().RoomId = roomId;
         Client().PlayerGuid = Client().matchInfo.account = "bob";
-        Client().matchInfo.sign = Seat("bob").sign;
-        AppConst().Token = token.value_or(Seat("bob").token);
+        Client().matchInfo.sign = sign.value_or(Seat("bob").sign);
+        AppConst().Token = Seat("bob").token;
         Client().ConnectEnd = false;
         Client().LoadLoadRemoteSceneEnd = hasMap;
         Client().Initialize();
@@ -114,6 +114,10 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     EXPECT_THAT(events, ElementsAre("refused"));
 
     Play();
+    // It entered with its seat's sign: the token of its sign-in never crossed the room's connection.
+    const ClientPlayer* bob = PhysicNetworkService::Singleton().Clients().FindByAccount("bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->publicParam.token, Seat("bob").sign);
     PhysicNetworkService::Singleton().KickPlayerByUid(1, {.reason = "idle"});
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_03 idle"));

@@ -221,9 +221,9 @@ void ClientNetworkService::SendEnterRoom() {
     request.timeStamp = QVSyncClientService::TimeStamp;
     request.isReconnect = IsReconnect;
     request.publicParam = RecordPointToServer::Instance().PublicParam();
-    // The room asks the room manager whether the token is the account's: the one that signed this account in.
-    if (!AppConst().Token.empty()) request.publicParam->token = AppConst().Token;
-    if (!EntryKey.empty()) request.publicParam->token = EntryKey;
+    // The room asks the room manager whether the token is that of the player's seat. It crosses the connection in
+    // the clear, so it is the seat's sign, good for this visit alone, and never the token of the sign-in.
+    request.publicParam->token = EntryKey.empty() ? matchInfo.sign : EntryKey;
     request.enterType = AppConst().IsChangeScene ? 1 : 0;
     request.initKey = AppConst().initKey;
     request.userCode = AppConst().IMUserId;
