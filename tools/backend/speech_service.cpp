@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <libwebsockets.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "engine/audio/speech.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
@@ -136,10 +136,8 @@ bool SpeechServiceAccess::SignatureHolds(const SpeechService& service, lws* wsi)
     const std::string token(bearer.substr(kBearer.size()));
     const std::string account = Quoted(authorization, "api_key");
     if (!service.signedIn_ || !service.signedIn_(account, token)) return false;
-    const std::string expected = HmacSha256Base64(token, origin);
-    const std::string signature = Quoted(authorization, "signature");
-    return Quoted(authorization, "algorithm") == "hmac-sha256" && signature.size() == expected.size() &&
-           CRYPTO_memcmp(signature.data(), expected.data(), expected.size()) == 0;
+    return Quoted(authorization, "algorithm") == "hmac-sha256" &&
+           IsSameSecret(Quoted(authorization, "signature"), HmacSha256Base64(token, origin));
 }
 
 void SpeechServiceAccess::Answer(SpeechService& service, SpeechService::Connection& connection,
