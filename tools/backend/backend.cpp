@@ -52,7 +52,7 @@ Backend::Backend(const Options& options)
       fonts(server),
       translation(server, options.translationAccount),
       speech(AddressOf(options, kSpeechPort)),
-      transfer(server),
+      transfer(server, options.transferInitKey),
       coEdit(AddressOf(options, kCoEditPort)),
       advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
