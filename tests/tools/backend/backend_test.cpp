@@ -263,7 +263,9 @@ TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=ann", CSPing{}).roomId, from);
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=bob", CSPing{}).Result, Code(RESP::EC_FAILED));
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing, CSPing{}).Result, Code(RESP::EC_FAILED));
-    // Only those who play in the leader's room go along: bob holds no seat there yet.
+    // Only those who play in the leader's room go along: bob holds no seat there yet, then one he has not entered.
+    EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
+    ASSERT_EQ(Match(As("bob") + "&mapId=1").roomId, from);
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
     enter("bob");
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
