@@ -299,6 +299,16 @@ TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
         .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}};
     ASSERT_EQ(Ask(Route("EnterRoomUrl"), annEnters).code, Code(RESP::EC_OK));
 
+    // A seat that is not entered is no proof that its player plays there.
+    const auto owns = [&](const char* account) {
+        const std::string url =
+            fmt::format("{}data/goods/ownsAsset?key={}&room={}", backend.Url(), backend.roomServerKey, room);
+        return Fetch(HttpRequest::Post(url, ProtoTool::GetPacket(C2S_PlayerOwnsAsset{.account = account, .ID = 1})))
+            .status;
+    };
+    EXPECT_EQ(owns("ann"), 200);
+    EXPECT_EQ(owns("bob"), Reply::kForbidden);
+
     // Heartbeats keep the room open while bob never comes; ann, who entered, keeps her seat.
     now += RoomManager::kSeatLapse + std::chrono::seconds(1);
     Ask<M2P_Resp_HeatBeat>(Route("HeatUrl"), P2M_Req_HeatBeat{room});
