@@ -175,7 +175,7 @@ TEST_F(BackendTest, TheLobbyCountsEachPlayerOnceAndOnlyOnceTheRoomHasLetThemIn) 
         return Json::parse(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text())["maps"][0]["players"];
     };
     const auto enter = [&](uint64_t room) {
-        Ask(Setting("EnterRoomUrl"),
+        Ask(Route("EnterRoomUrl"),
             P2M_PlayerEnterRoom{.RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
     };
     AskForRoom("127.0.0.1:7000");
