@@ -56,7 +56,7 @@ Backend::Backend(const Options& options)
                                  const std::string& token) { return accounts.SignIn(account, token).has_value(); },
               .certificate = options.certificate,
               .key = options.key}),
-      transfer(server),
+      transfer(server, options.transferInitKey),
       coEdit({.address = AddressOf(options, kCoEditPort),
               .signedIn = [this](const std::string& account,
                                  const std::string& token) { return accounts.SignIn(account, token).has_value(); },

@@ -293,7 +293,9 @@ TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=ann", CSPing{}).roomId, from);
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=bob", CSPing{}).Result, Code(RESP::EC_FAILED));
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing, CSPing{}).Result, Code(RESP::EC_FAILED));
-    // Only those who play in the leader's room go along: bob holds no seat there yet.
+    // Only those who play in the leader's room go along: bob holds no seat there yet, then one he has not entered.
+    EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
+    ASSERT_EQ(Match(As("bob") + "&mapId=1").roomId, from);
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
     enter("bob");
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
@@ -326,6 +328,16 @@ TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
     const P2M_PlayerEnterRoom annEnters{
         .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}};
     ASSERT_EQ(Ask(Route("EnterRoomUrl"), annEnters).code, Code(RESP::EC_OK));
+
+    // A seat that is not entered is no proof that its player plays there.
+    const auto owns = [&](const char* account) {
+        const std::string url =
+            fmt::format("{}data/goods/ownsAsset?key={}&room={}", backend.Url(), backend.roomServerKey, room);
+        return Fetch(HttpRequest::Post(url, ProtoTool::GetPacket(C2S_PlayerOwnsAsset{.account = account, .ID = 1})))
+            .status;
+    };
+    EXPECT_EQ(owns("ann"), 200);
+    EXPECT_EQ(owns("bob"), Reply::kForbidden);
 
     // Heartbeats keep the room open while bob never comes; ann, who entered, keeps her seat.
     now += RoomManager::kSeatLapse + std::chrono::seconds(1);
