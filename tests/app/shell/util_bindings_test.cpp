@@ -11,7 +11,12 @@
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/screen_rotation.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/settings.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/sprite.h"
@@ -238,6 +243,95 @@ TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheir
                                            "toAppForResourcesIsReady true", "ForQuitGameHandle", "QueryRecordLimit"));
     }
     AppConst() = {};
+}
+
+TEST_F(UtilBindings, TheModulesCallEachOtherByNameWithAndWithoutResults) {
+    lua.Run(R"(
+        Shop = {}
+        function Shop.Price(item, count) return item .. "!", count * 2 end
+        function Shop.Note(text) Shop.noted = text end
+        local Util = Luvrak.Util
+        function results()
+            local text, price = Util.CallMethod("Shop", "Price", "hat", 3)
+            local none = #{Util.CallMethodEx("Shop.Note", "seen")}
+            local missing = #{Util.CallMethod("Shop", "Absent")}
+            return text .. " " .. price .. " " .. Shop.noted .. " " .. none .. " " .. missing
+        end
+    )",
+            "=test");
+    EXPECT_EQ(Lua<std::string>("results"), "hat! 6 seen 0 0");
+}
+
+TEST_F(UtilBindings, TextIsCutAtTheFirstCharacterThatPassesTheWidth) {
+    Node& label = *panel->Find("Box/Label");
+    ui::Text& text = *label.GetComponent<ui::Text>();
+    text.SetFontSize(20);
+    const ui::FontPtr font = ui::FontLibrary::Default();
+    ASSERT_TRUE(font);
+    const float two = font->Advance('a', 20) + font->Advance('b', 20);
+    lua.Run(R"(
+        function fit(width, label, text)
+            local cut, shown
+            Luvrak.Util.CalculateLengthOfText(width, text, label, false, function(c, s) cut, shown = c, s end)
+            return (cut and "true" or "false") .. " " .. shown
+        end
+    )",
+            "=test");
+    EXPECT_EQ(Lua<std::string>("fit", two + 0.5f, &label, std::string("abc")), "true ab");
+    EXPECT_EQ(Lua<std::string>("fit", 1000.0f, &label, std::string("abc")), "false abc");
+    // No width of its own is the label's.
+    EXPECT_EQ(Lua<std::string>("fit", 0.0f, &label, std::string(40, 'w')).substr(0, 5), "true ");
+}
+
+TEST_F(UtilBindings, ACameraDrawsIntoATextureOfTheImagesSizeThatTheImageShows) {
+    Node& eye = Node::Create("Eye");
+    Node& icon = *panel->Find("Icon");
+    lua.Run(R"(
+        function target(node, image)
+            Luvrak.Util.AddCamera(node)
+            return Luvrak.Util.CreateRenderTextureAndSetToCameraWithRawImageRect(node, image)
+        end
+    )",
+            "=test");
+    const LuaTexture texture = Lua<LuaTexture>("target", &eye, &icon);
+    const render::Camera* camera = eye.GetComponent<render::Camera>();
+    ASSERT_TRUE(camera && texture.texture);
+    EXPECT_EQ(camera->target, texture.texture);
+    EXPECT_EQ(camera->background, render::Background::Color);
+    EXPECT_EQ(texture.texture->Size(), Vector2Int(20, 20));
+    EXPECT_EQ(icon.GetComponent<ui::Image>()->GetSprite()->texture, texture.texture);
+    eye.Destroy();
+}
+
+TEST_F(UtilBindings, TagsLayersShadowsAndTheCanvasAreSetForAWholeSubtree) {
+    Node& root = Node::Create("Root");
+    Node& child = Node::Create("Child", &root);
+    auto& line = child.AddComponent<render::LineRenderer>();
+    root.AddComponent<ui::Canvas>();
+    render::SetScreenSize({500, 1100});
+    lua.Run(R"(
+        function dress(root)
+            Luvrak.Util.setTagLayer(root, "Marked", 5)
+            Luvrak.Util.DisableShadow(root)
+            Luvrak.Util.SetCanvasRadio(root)
+        end
+    )",
+            "=test");
+    Lua("dress", &root);
+    EXPECT_EQ(child.Tag(), "Marked");
+    EXPECT_EQ(child.Layer(), 5);
+    EXPECT_FALSE(line.castsShadows || line.receivesShadows);
+    const ui::CanvasScaler scaler = root.GetComponent<ui::Canvas>()->Scaler();
+    EXPECT_EQ(scaler.referenceResolution, Vector2(500, 1000));
+    EXPECT_EQ(scaler.matchWidthOrHeight, 0.5f);
+    root.Destroy();
+}
+
+TEST_F(UtilBindings, AFreeScreenTurnsEveryWay) {
+    lua.Run("Luvrak.Util.ChangeScreenOrientationToLandscape() Luvrak.Util.ChangeScreenOrientationToFree()", "=test");
+    EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToLandscapeLeft);
+    EXPECT_EQ(lua::Ref::Global(lua, "Luvrak.Util.NetAvailable").Call<bool>(),
+              lua::Ref::Global(lua, "Luvrak.Util.IsWifi").Call<bool>());
 }
 
 }  // namespace
