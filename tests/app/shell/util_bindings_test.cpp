@@ -25,6 +25,8 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "scripting/host/states/lua_calls.h"
+#include "scripting/host/states/lua_manager.h"
 #include "support/frames.h"
 
 namespace qv {
@@ -332,6 +334,24 @@ TEST_F(UtilBindings, AFreeScreenTurnsEveryWay) {
     EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToLandscapeLeft);
     EXPECT_EQ(lua::Ref::Global(lua, "Luvrak.Util.NetAvailable").Call<bool>(),
               lua::Ref::Global(lua, "Luvrak.Util.IsWifi").Call<bool>());
+}
+
+TEST(ApplicationLua, ACallByNameGivesTheFunctionsResults) {
+    LuaManager application;
+    LuaService::DoLuaString(application.State(), R"(
+        Shop = {}
+        function Shop.Price(item, count) return item .. "!", count * 2, nil, {} end
+    )",
+                            "=test");
+    const ScriptValue::List results = application.CallFunction("Shop.Price", ScriptValue::List{"hat", 3});
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[1].Number(), 6);
+    lua_State* L = application.State()->MainThread();
+    for (const ScriptValue& result : results) result.Push(L);
+    EXPECT_EQ(lua::Get<std::string>(L, -4), "hat!");
+    EXPECT_TRUE(lua_isnil(L, -2) && lua_istable(L, -1));
+    lua_pop(L, 4);
+    EXPECT_TRUE(application.CallFunction("Shop.Absent").empty());
 }
 
 }  // namespace
