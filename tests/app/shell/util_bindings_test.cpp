@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/debug_line.h"
 #include "app/shell/host/status_bar_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
@@ -15,6 +16,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/settings.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
@@ -25,6 +27,7 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "scripting/host/lua/value_types.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_manager.h"
 #include "support/frames.h"
@@ -334,6 +337,25 @@ TEST_F(UtilBindings, AFreeScreenTurnsEveryWay) {
     EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToLandscapeLeft);
     EXPECT_EQ(lua::Ref::Global(lua, "Luvrak.Util.NetAvailable").Call<bool>(),
               lua::Ref::Global(lua, "Luvrak.Util.IsWifi").Call<bool>());
+}
+
+TEST_F(UtilBindings, ADrawnRayIsARedLineAlongItsDirectionForAMinute) {
+    lua::BindValueTypes(binder);
+    lua.Run("Luvrak.Util.DrawRay(Vector3(1, 2, 3), Vector3(0, 0, 5)) Luvrak.Util.Drawline(Vector3(), Vector3(1, 0, 0))",
+            "=test");
+    std::vector<Handle<Node>> lines;
+    for (Node* root : Scene::Active().Roots()) {
+        if (root->Name() == "Debug Line") lines.emplace_back(*root);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& ray = *lines[0]->GetComponent<render::LineRenderer>();
+    EXPECT_EQ(ray.points, (std::vector<Vector3>{{1, 2, 3}, {1, 2, 8}}));
+    EXPECT_EQ(ray.colors.Evaluate(0.5f), Color::Red());
+    EXPECT_EQ(lines[1]->GetComponent<render::LineRenderer>()->colors.Evaluate(0.5f), Color::Black());
+    test::StepSeconds(DebugLine::kShownSeconds - 1);
+    EXPECT_TRUE(lines[0] && lines[1]);
+    test::StepSeconds(2);
+    EXPECT_FALSE(lines[0] || lines[1]);
 }
 
 TEST(ApplicationLua, ACallByNameGivesTheFunctionsResults) {

@@ -6,6 +6,7 @@
 
 #include "app/session/package_points.h"
 #include "app/shell/bindings/util_bindings.h"
+#include "app/shell/debug_line.h"
 #include "app/shell/program/options.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/text/ui_utils.h"
@@ -207,7 +208,14 @@ void BindSceneNodes(lua::TableBinder& util) {
                     }
                 });
             },
-            "node: nothing below it casts or receives shadows");
+            "node: nothing below it casts or receives shadows")
+        .Function(
+            "Drawline", [](Vector3 start, Vector3 end) { DebugLine::Draw(start, end, Color::Black()); },
+            "start, end: a black line for a minute")
+        .Function(
+            "DrawRay",
+            [](Vector3 point, Vector3 direction) { DebugLine::Draw(point, point + direction, Color::Red()); },
+            "point, direction: a red line from the point along the direction, for a minute");
 }
 
 void BindRenderTextures(lua::TableBinder& util) {
