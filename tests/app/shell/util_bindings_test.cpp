@@ -12,7 +12,9 @@
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/screen_rotation.h"
+#include "engine/render/builtin_assets.h"
 #include "engine/render/camera.h"
+#include "engine/render/image.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/settings.h"
 #include "engine/render/texture.h"
@@ -356,6 +358,29 @@ TEST_F(UtilBindings, ADrawnRayIsARedLineAlongItsDirectionForAMinute) {
     EXPECT_TRUE(lines[0] && lines[1]);
     test::StepSeconds(2);
     EXPECT_FALSE(lines[0] || lines[1]);
+}
+
+TEST_F(UtilBindings, ImagesShowTheBuiltInStandInsOrTheDecodedPicture) {
+    Node& icon = *panel->Find("Icon");
+    const auto shownWidth = [&] { return icon.GetComponent<ui::Image>()->GetSprite()->texture->Width(); };
+    lua.Run(R"(
+        function head(node) Luvrak.Util.SetHeadRawImageTextureFromLocal(node) end
+        function loading(node) Luvrak.Util.SetLoadingImage(node) end
+        function picture(node, bytes) Luvrak.Util.SetRawImageTextureFromBuffer(node, bytes) end
+    )",
+            "=test");
+    Lua("head", &icon);
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("icon_head_02")->Width());
+    Lua("loading", &icon);
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("LoadingSprite/loading0")->Width());
+    Lua("picture", &icon, Bytes{});
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("icon_map_big 1")->Width());
+    const Bytes png = render::Image(3, 2).EncodePng();
+    Lua("picture", &icon, png);
+    EXPECT_EQ(shownWidth(), 3);
+    // A damaged picture leaves the one shown.
+    Lua("picture", &icon, Bytes{1, 2, 3});
+    EXPECT_EQ(shownWidth(), 3);
 }
 
 TEST(ApplicationLua, ACallByNameGivesTheFunctionsResults) {
