@@ -37,7 +37,6 @@ struct SdlFunctions {
     QV_LIBRARY_FUNCTION(library, SDL_GetKeyboardFocus);
     QV_LIBRARY_FUNCTION(library, SDL_GetPowerInfo);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowDisplayIndex);
-    QV_LIBRARY_FUNCTION(library, SDL_GetWindowFlags);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowFromID);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowSize);
     QV_LIBRARY_FUNCTION(library, SDL_InitSubSystem);

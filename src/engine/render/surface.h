@@ -33,7 +33,6 @@ public:
     /// Fills the screen's work area, or hides the window in the desktop's task bar.
     virtual void Maximize() {}
     virtual void Minimize() {}
-    virtual bool IsFullscreen() const { return false; }
     /// Of the display that shows the window: its refresh rate in hertz and its diagonal dots per inch; 0 offscreen or
     /// where the system does not say.
     virtual int RefreshRate() const { return 0; }

@@ -298,6 +298,10 @@ TEST_F(UtilBindings, ACameraDrawsIntoATextureOfTheImagesSizeThatTheImageShows) {
             Luvrak.Util.AddCamera(node)
             return Luvrak.Util.CreateRenderTextureAndSetToCameraWithRawImageRect(node, image)
         end
+        function release(texture)
+            Luvrak.Util.ReleaseRenderTexture(texture)
+            return texture.width
+        end
     )",
             "=test");
     const LuaTexture texture = Lua<LuaTexture>("target", &eye, &icon);
@@ -307,6 +311,9 @@ TEST_F(UtilBindings, ACameraDrawsIntoATextureOfTheImagesSizeThatTheImageShows) {
     EXPECT_EQ(camera->background, render::Background::Color);
     EXPECT_EQ(texture.texture->Size(), Vector2Int(20, 20));
     EXPECT_EQ(icon.GetComponent<ui::Image>()->GetSprite()->texture, texture.texture);
+    // The script's hold goes; the camera and the image keep theirs.
+    EXPECT_EQ(Lua<int>("release", texture), 0);
+    EXPECT_EQ(camera->target, texture.texture);
     eye.Destroy();
 }
 

@@ -111,7 +111,7 @@ std::string GetMacAddress() {
         std::string physical;
         std::getline(file, physical);
         // The loopback interface's is all zeroes, which names no device.
-        address = ReplaceAll(ReplaceAll(physical, ":", ""), "000000000000", "");
+        address = ToUpper(ReplaceAll(ReplaceAll(physical, ":", ""), "000000000000", ""));
         if (name == "en0" || !address.empty()) break;
     }
     return address;
@@ -139,7 +139,7 @@ void CalculateLengthOfText(float width, const std::string& text, Node* node, boo
                            const lua::Ref& receiver) {
     ui::Text* label = On<ui::Text>(node);
     if (!label) return;
-    if (width == 0) width = ui::RectTransform::Of(*node)->Size().x;
+    if (const ui::RectTransform* rect = ui::RectTransform::Of(*node); width == 0 && rect) width = rect->Size().x;
     const ui::FontPtr font = label->GetFont() ? label->GetFont() : ui::FontLibrary::Default();
     float sum = 0;
     std::string_view rest = text;
@@ -328,6 +328,8 @@ void BindDevice(lua::TableBinder& util) {
 
 }  // namespace
 
+// GetTypeFromString is not offered: a script can hold no type, and the nodes' components are added by the interface
+// templates that name them (ui::RegisterPrefabComponent), not by a script naming a type.
 void BindUtilScene(lua::TableBinder& util) {
     BindSceneNodes(util);
     BindRenderTextures(util);

@@ -72,9 +72,6 @@ public:
 
     void Maximize() override { Sdl().SDL_MaximizeWindow(window_.get()); }
     void Minimize() override { Sdl().SDL_MinimizeWindow(window_.get()); }
-    bool IsFullscreen() const override {
-        return (Sdl().SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-    }
     int RefreshRate() const override {
         SDL_DisplayMode mode;
         const int display = Sdl().SDL_GetWindowDisplayIndex(window_.get());
