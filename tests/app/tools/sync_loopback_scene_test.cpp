@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 
 #include "app/tools/debug_console/options_page.h"
+#include "engine/input/inject.h"
 #include "engine/physics/settings.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/physics/sync_context.h"
 #include "world/parts/part.h"
+#include "world/rendering/camera/camera_script.h"
 
 namespace qv {
 namespace {
@@ -66,6 +71,26 @@ TEST_F(SyncLoopbackSceneTest, TheOptionsButtonDropsBoxesWhoseTwinsComeOverToThem
     };
     EXPECT_FALSE(together());
     EXPECT_TRUE(test::StepUntil(together));
+}
+
+// The boxes are seen through a camera of the scene's own, which flies forward while the right button is held.
+TEST_F(SyncLoopbackSceneTest, ItShowsTheBoxesThroughAFreeLookCamera) {
+    SyncLoopbackScene::Open();
+    SyncLoopbackScene::Open();
+    Node* camera = Scene::FindNode(SyncLoopbackScene::kCameraName);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetComponent<render::Camera>(), nullptr);
+    ASSERT_NE(camera->GetComponent<CameraScript>(), nullptr);
+
+    test::StepFrames();
+    const Vector3 before = camera->Position();
+    input::inject::Press(input::KeyCode::W);
+    test::StepFrames(3);
+    EXPECT_EQ(camera->Position(), before) << "without the right button";
+    input::inject::Press(input::KeyCode::Mouse1);
+    test::StepFrames(3);
+    EXPECT_GT(camera->Position().z, before.z);
+    input::inject::ReleaseAll();
 }
 
 TEST_F(SyncLoopbackSceneTest, ItDoesNotRunBesideARoom) {

@@ -9,9 +9,11 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/bytes.h"
 #include "engine/physics/settings.h"
+#include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "online/sync/physics/physics_sync.h"
 #include "world/parts/part.h"
+#include "world/rendering/camera/camera_script.h"
 
 namespace qv::SyncLoopbackScene {
 namespace {
@@ -45,6 +47,21 @@ void Twin(const QVPart& box, QVEntity& workspace) {
     twin.GetGameObject()->SetLayer(kTwinLayer);
 }
 
+/// A view of the boxes in the lower right corner, flown with the right mouse button held. One for the process.
+void AddFreeLookCamera() {
+    static Handle<Node> made;
+    if (made.Get()) return;
+    Node& node = Node::Create(std::string(kCameraName));
+    node.SetLocalPosition({3, 8, -14});
+    node.SetLocalEulerAngles({20, 0, 0});
+    render::CameraSettings settings;
+    settings.viewport = {0.6f, 0, 0.4f, 0.4f};
+    settings.order = 10;
+    node.AddComponent<render::Camera>(settings);
+    node.AddComponent<CameraScript>();
+    made = node;
+}
+
 }  // namespace
 
 std::string Open() {
@@ -60,6 +77,7 @@ std::string Open() {
         for (int i = 0; i < kBoxes; ++i) {
             Twin(DropBox(*host, {2.0f * static_cast<float>(i), 10.0f + 2.0f * static_cast<float>(i), 0}), *guest);
         }
+        AddFreeLookCamera();
         said = "the physics sync loopback runs: return stops the boxes";
     }
     LogService::Log("{0}", said);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -10,7 +11,11 @@ namespace qv {
 namespace SyncLoopbackScene {
 
 /// Starts the loopback and drops a few boxes with their twins beside each other. What it did, in a line.
+/// Also shows them through a free-look camera of its own, once.
 std::string Open();
+
+/// The free-look camera's node.
+inline constexpr std::string_view kCameraName = "SyncLoopbackCamera";
 
 /// Boxes dropped by one `Open`.
 inline constexpr int kBoxes = 4;
