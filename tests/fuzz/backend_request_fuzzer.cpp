@@ -1,5 +1,6 @@
 // Requests to the backend's routes, as a client of any kind may post them. The first byte picks the route, the second
-// how the body is labelled (a form, a record, JSON or a form of parts), and the rest is the body. The backend keeps
+// how the body is labelled (a form, a record, JSON or a form of parts) and, by its top bit, whether the request shows
+// the room servers' key, and the rest is the body. The backend keeps
 // what the requests change, so that one input can prepare the next.
 
 #include <httplib.h>
@@ -80,6 +81,8 @@ constexpr std::array kRoutes{"acc/v1/init",
                              "video/status",
                              "video/upload"};
 
+constexpr std::string_view kRoomServerKey = "room-server-key";
+
 constexpr std::array<std::string_view, 4> kContentTypes{"application/x-www-form-urlencoded", "application/octet-stream",
                                                         "application/json", "multipart/form-data; boundary=B"};
 
@@ -91,7 +94,8 @@ httplib::Client* client = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     using namespace qv;
     LogService::EnableLog = std::getenv("QUOVALE_FUZZ_LOG") != nullptr;
-    service = new backend::Backend(backend::Options{.diySign = "sign", .videoKey = "key", .videoSecret = "secret"});
+    service = new backend::Backend(backend::Options{
+        .diySign = "sign", .videoKey = "key", .videoSecret = "secret", .roomServerKey = std::string(kRoomServerKey)});
     client = new httplib::Client(service->Url().substr(0, service->Url().size() - 1));
     // One connection for all: thousands a second would use up the loopback's ports.
     client->set_keep_alive(true);
@@ -100,7 +104,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const std::string route = "/" + std::string(kRoutes[data[0] % kRoutes.size()]);
+    const bool asRoomServer = (data[1] & 0x80) != 0;
+    const std::string route = "/" + std::string(kRoutes[data[0] % kRoutes.size()]) +
+                              (asRoomServer ? "?key=" + std::string(kRoomServerKey) : "");
     const std::string body(reinterpret_cast<const char*>(data + 2), size - 2);
     const auto answer = client->Post(route, body, std::string(kContentTypes[data[1] % kContentTypes.size()]));
     // Every request is answered, with an error status if need be.

@@ -138,4 +138,45 @@ describe("the password sign-in", function()
         Network[last().callback](answer('{"code": 1, "token": "t"}'))
         assert.are.same({ "t" }, tokens)
     end)
+
+    it("says how long to wait, and makes no account, when the address has guessed too often", function()
+        signIn()
+        local waiting = '{"code": 3, "message": "too many wrong passwords: try again in 8 seconds"}'
+        Network[last().callback](answer(waiting))
+        assert.are.equal(1, #posts)
+        assert.are.same({ "The sign-in of ann was refused: too many wrong passwords: try again in 8 seconds." }, shown)
+    end)
+end)
+
+-- The lobby's log-out: the backend retires the token, and this login forgets it with the chat's credentials.
+describe("the log-out", function()
+    local AppConst, Network, posts
+
+    before_each(function()
+        posts = {}
+        AppConst = { GatewayUrl = "http://gateway/", UserId = "ann", Token = "t",
+            IMUserId = "ann", IMClientId = "ann-1", IMToken = "secret" }
+        Network = loadNetwork({
+            Luvrak = { AppConst = AppConst, Util = {} },
+            NetworkManager = { Instance = { wwwPost = function(_, url, body, callback, errorCallback)
+                posts[#posts + 1] = { url = url, body = body, callback = callback, errorCallback = errorCallback }
+            end } },
+        })
+    end)
+
+    after_each(function() unloadNetwork({ "Luvrak", "NetworkManager" }) end)
+
+    it("retires the token at the backend and forgets every credential", function()
+        Network.LogOut()
+        assert.are.equal(1, #posts)
+        assert.are.equal("http://gateway/account/logOut", posts[1].url)
+        assert.are.same({ account = "ann", token = "t" }, require("cjson.safe").decode(posts[1].body))
+        local left = { AppConst.Token, AppConst.IMUserId, AppConst.IMClientId, AppConst.IMToken }
+        assert.are.same({ "", "", "", "" }, left)
+        assert.is_true(Network.IsRetired("t"))
+        assert.is_false(Network.IsRetired("another"))
+        -- A second log-out has nothing to retire.
+        Network.LogOut()
+        assert.are.equal(1, #posts)
+    end)
 end)

@@ -6,6 +6,7 @@
 #include "backend/accounts.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
+#include "engine/tasks/clock.h"
 #include "scenarios/process.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
@@ -106,6 +107,43 @@ TEST_F(AccountStore, KeepsFriendsAndTokensAcrossRuns) {
     // Nobody becomes an account by naming it.
     EXPECT_FALSE(accounts.SignIn("dee", "anything"));
     EXPECT_FALSE(accounts.HoldsToken("bob", ""));
+    // The token's lifetime was kept with it.
+    Clock::Advance(std::chrono::duration<double>(backend::Accounts::kTokenLifetime).count());
+    EXPECT_FALSE(accounts.HoldsToken("ann", "t-ann"));
+}
+
+TEST_F(AccountStore, AFileFromBeforeTokensExpiredKeepsItsUsersAndRefusesItsTokens) {
+    std::filesystem::create_directories(file.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE users (account TEXT PRIMARY KEY, password TEXT, nick TEXT NOT NULL, "
+                     "suit BLOB NOT NULL, head TEXT NOT NULL);"
+                     "CREATE TABLE tokens (hash TEXT NOT NULL, account TEXT NOT NULL, PRIMARY KEY (hash, account));"
+                     "INSERT INTO users VALUES ('ann', NULL, 'Ann', x'', '');"
+                     "INSERT INTO tokens VALUES ('any', 'ann');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    backend::Server server;
+    backend::Accounts accounts(server, file);
+    EXPECT_EQ(accounts.Find("ann").value_or(backend::User{}).nickName, "Ann");
+    EXPECT_THAT(Stored("tokens"), testing::IsEmpty());
+    accounts.Add({.account = "ann", .token = "t-ann"});
+    EXPECT_TRUE(accounts.HoldsToken("ann", "t-ann"));
+}
+
+TEST_F(AccountStore, WrongPasswordsInARowMakeTheNextSignInWait) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::unique_ptr<Process> backend = StartBackend();
+    ASSERT_EQ(Post(*backend, "account/signUp", "ann", "correct horse").value("code", 0), 1);
+    for (int guess = 0; guess < 20; ++guess) {
+        EXPECT_NE(Post(*backend, "account/signIn", "ann", "guess").value("code", 0), 1);
+    }
+    const Json next = Post(*backend, "account/signIn", "ann", "correct horse");
+    EXPECT_EQ(next.value("code", 0), 3) << next.dump();
+    EXPECT_GT(next.value("retryAfter", 0), 0);
 }
 
 }  // namespace

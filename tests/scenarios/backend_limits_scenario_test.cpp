@@ -75,11 +75,12 @@ private:
 
 TEST_F(BackendLimits, AChunkedBodyIsCountedAsItArrivesAndStoppedAtTheCap) {
     const double before = PeakMemory();
-    // Each is more than four times the cap of 64 MiB, which only a body held whole would show in the peak.
+    // Each is more than four times the cap of 64 MiB, which only a body held whole would show in the peak; up to the
+    // cap, a text that doubles as it grows may hold twice the cap once, and a copy of it.
     for (const char* route : {"account/signIn", "point/"}) {
         EXPECT_EQ(PostChunked(route, 300), "HTTP/1.1 413 Payload Too Large") << route;
     }
-    EXPECT_LT(PeakMemory() - before, 160) << "MiB beyond what it held at the start";
+    EXPECT_LT(PeakMemory() - before, 256) << "MiB beyond what it held at the start";
     EXPECT_EQ(PostChunked("point/", 1), "HTTP/1.1 200 OK") << "a body within the cap";
 }
 

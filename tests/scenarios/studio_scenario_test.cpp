@@ -189,6 +189,32 @@ TEST_F(RoomScenario, ScriptsAndAWeldMadeInTheEditorAreSavedIntoTheFolderWhole) {
     EXPECT_EQ(std::ranges::count(saved, QVSplitJointIndex, &QVEntitySerializerTemplate::EntityIndex), 1) << scene;
 }
 
+/// A part moved and a part made in the editor are saved as their author would write them: no turn that nobody touched,
+/// nothing that the world works out, and the sizes as they were typed.
+TEST_F(RoomScenario, ASaveWritesOnlyWhatChangedInItsShortestForm) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("map/scene.json",
+          "[{\"class\": \"WorkSpace\", \"children\": [\n"
+          "    {\"class\": \"Part\", \"name\": \"Box\", \"properties\": {\"Position\": [0, 3, 0]}}\n]}]\n");
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(R"(World.WorkSpace.Box.Position = Vector3(0, 5, 0) )"
+                R"(local p = World.Create("Part", World.WorkSpace) p.Name = "Pebble" p.Size = Vector3(0.2, 0.3, 0.1) )"
+                R"(print("edited"))");
+    ASSERT_TRUE(editor.WaitForOutput("edited")) << editor.Errors();
+    editor.Type(":save");
+    ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0);
+
+    const std::string scene = ReadTextFile(dataFolder / "map/scene.json").value_or("");
+    EXPECT_THAT(scene, HasSubstr(R"("name": "Box", "properties": {"Position": [0, 5, 0]}})")) << scene;
+    EXPECT_THAT(scene, HasSubstr(R"("Size": [0.2, 0.3, 0.1])")) << scene;
+    for (const char* unwanted : {"StoredRotation", "Mass", "ConstraintsType", "ScaleFact", "0000000"}) {
+        EXPECT_THAT(scene, testing::Not(HasSubstr(unwanted))) << scene;
+    }
+}
+
 /// Two editors on one folder would each save over the other's work; the second does not open it, and the first edits
 /// on, and a folder that its editor has closed opens again.
 TEST_F(RoomScenario, ASecondEditorLeavesAFolderThatAnotherEditorHasOpen) {

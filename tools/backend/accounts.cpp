@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
 #include "core/helpers/secrets.h"
+#include "engine/tasks/clock.h"
 #include "net/mqtt/chat_topics.h"
 
 namespace qv::backend {
@@ -16,6 +19,11 @@ using Json = nlohmann::ordered_json;
 
 constexpr size_t kTokenBytes = 32;
 constexpr int kRefused = 2;
+constexpr int kTooSoon = 3;
+/// Seconds after which a sign-in that found every place to hash taken may come back.
+constexpr double kBusyWait = 1;
+/// The layout of the file: 1 gave tokens a lifetime.
+constexpr int64_t kSchema = 1;
 
 std::string TokenHash(const std::string& token) {
     std::array<uint8_t, crypto_generichash_BYTES> hash{};
@@ -48,18 +56,61 @@ PasswordCost PasswordCost::Interactive() {
 Accounts::Accounts(Server& server, const std::filesystem::path& file, PasswordCost cost) : cost_(cost), db_(file) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     db_.InTransaction([&] {
+        int64_t schema = 0;
+        db_.Run("PRAGMA user_version", {}, [&](const SqlRow& row) { schema = row.Integer(0); });
+        // The tokens of a file from before they had a lifetime never expired: they go, and their users sign in again.
+        if (schema < 1) db_.Run("DROP TABLE IF EXISTS tokens");
         db_.Run(
             "CREATE TABLE IF NOT EXISTS users (account TEXT PRIMARY KEY, password TEXT, nick TEXT NOT NULL, "
             "suit BLOB NOT NULL, head TEXT NOT NULL)");
         db_.Run(
             "CREATE TABLE IF NOT EXISTS tokens (hash TEXT NOT NULL, account TEXT NOT NULL REFERENCES "
-            "users(account) ON DELETE CASCADE, PRIMARY KEY (hash, account))");
+            "users(account) ON DELETE CASCADE, expires INTEGER NOT NULL, PRIMARY KEY (hash, account))");
         db_.Run(
             "CREATE TABLE IF NOT EXISTS friends (user TEXT NOT NULL, other TEXT NOT NULL, "
             "PRIMARY KEY (user, other))");
+        db_.Run(fmt::format("PRAGMA user_version = {}", kSchema));
     });
-    server.On("account/signUp", [this](const Request& request) { return Serve(request, true); });
-    server.On("account/signIn", [this](const Request& request) { return Serve(request, false); });
+    // Without the server's lock: hashing a password takes long on purpose, and the store has a lock of its own.
+    server.OnUnlocked("account/signUp", [this](const Request& request) { return Serve(request, true); });
+    server.OnUnlocked("account/signIn", [this](const Request& request) { return Serve(request, false); });
+    server.OnUnlocked("account/logOut", [this](const Request& request) { return ServeLogOut(request); });
+}
+
+class Accounts::HashPlace {
+public:
+    HashPlace(Accounts& accounts, bool wait) : hashes_(accounts.hashes_), held_(Take(hashes_, wait)) {}
+    ~HashPlace() {
+        if (held_) hashes_.release();
+    }
+    HashPlace(const HashPlace&) = delete;
+    HashPlace& operator=(const HashPlace&) = delete;
+
+    explicit operator bool() const { return held_; }
+
+private:
+    static bool Take(std::counting_semaphore<kHashesAtOnce>& hashes, bool wait) {
+        if (!wait) return hashes.try_acquire();
+        hashes.acquire();
+        return true;
+    }
+
+    std::counting_semaphore<kHashesAtOnce>& hashes_;
+    const bool held_;
+};
+
+void Accounts::SeeHashing() {
+    std::function<void()> watcher;
+    {
+        const std::lock_guard lock(mutex_);
+        watcher = hashWatcher_;
+    }
+    if (watcher) watcher();
+}
+
+void Accounts::WatchHashing(std::function<void()> watcher) {
+    const std::lock_guard lock(mutex_);
+    hashWatcher_ = std::move(watcher);
 }
 
 Reply Accounts::Serve(const Request& request, bool signingUp) {
@@ -70,9 +121,33 @@ Reply Accounts::Serve(const Request& request, bool signingUp) {
         account = posted.value("account", "");
         password = posted.value("password", "");
     }
-    const std::optional<std::string> token = signingUp ? SignUp(account, password) : LogIn(account, password);
-    if (!token) return Reply::Json(Json{{"code", kRefused}, {"message", Refusal(account, password, signingUp)}}.dump());
-    return Reply::Json(Json{{"code", 1}, {"token", *token}}.dump());
+    const SignInResult result =
+        signingUp ? MakeAccount(account, password, false) : LogIn(account, password, request.address);
+    // The lobby signs a new name up after its sign-in has failed, which guessed nothing.
+    if (signingUp && result.token) throttle_.Succeeded(account, request.address);
+    if (result.retryAfter > 0) {
+        const auto seconds = static_cast<int64_t>(std::ceil(result.retryAfter));
+        const std::string message = fmt::format("{}: try again in {} second{}",
+                                                result.busy ? "too many sign-ins at once" : "too many wrong passwords",
+                                                seconds, seconds == 1 ? "" : "s");
+        return Reply::Json(Json{{"code", kTooSoon}, {"message", message}, {"retryAfter", seconds}}.dump());
+    }
+    if (!result.token) {
+        return Reply::Json(Json{{"code", kRefused}, {"message", Refusal(account, password, signingUp)}}.dump());
+    }
+    return Reply::Json(Json{{"code", 1}, {"token", *result.token}}.dump());
+}
+
+Reply Accounts::ServeLogOut(const Request& request) {
+    std::string account = request.Param("account");
+    std::string token = request.Param("token");
+    // A member of another type is a bad request, as at sign-in.
+    if (const Json posted = Json::parse(request.body, nullptr, false); account.empty() && posted.is_object()) {
+        account = posted.value("account", "");
+        token = posted.value("token", "");
+    }
+    if (!LogOut(account, token)) return Reply::Json(Json{{"code", kRefused}, {"message", "no such token"}}.dump());
+    return Reply::Json(Json{{"code", 1}}.dump());
 }
 
 void Accounts::Add(User user) {
@@ -82,16 +157,33 @@ void Accounts::Add(User user) {
             "INSERT INTO users (account, nick, suit, head) VALUES (?, ?, ?, ?) ON CONFLICT (account) DO UPDATE "
             "SET nick = excluded.nick, suit = excluded.suit, head = excluded.head",
             {user.account, user.nickName, ByteView(SuitBytes(user.suit)), user.headPortrait});
-        if (!user.token.empty()) {
-            db_.Run("INSERT OR IGNORE INTO tokens (hash, account) VALUES (?, ?)",
-                    {TokenHash(user.token), user.account});
-        }
+        if (!user.token.empty()) KeepToken(user.account, user.token);
     });
 }
 
+void Accounts::KeepToken(const std::string& account, const std::string& token) {
+    const int64_t now = Clock::UnixMilliseconds();
+    const int64_t expires = now + std::chrono::milliseconds(kTokenLifetime).count();
+    db_.Run("DELETE FROM tokens WHERE expires <= ?", {now});
+    db_.Run("INSERT INTO tokens (hash, account, expires) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
+            {TokenHash(token), account, expires});
+    db_.Run(
+        "DELETE FROM tokens WHERE account = ?1 AND rowid NOT IN "
+        "(SELECT rowid FROM tokens WHERE account = ?1 ORDER BY expires DESC, rowid DESC LIMIT ?2)",
+        {account, int64_t{kMostTokens}});
+}
+
 std::optional<std::string> Accounts::SignUp(const std::string& account, const std::string& password) {
-    if (!ChatTopics::IsChatId(account) || password.empty()) return std::nullopt;
+    return MakeAccount(account, password, true).token;
+}
+
+Accounts::SignInResult Accounts::MakeAccount(const std::string& account, const std::string& password,
+                                             bool waitForPlace) {
+    if (!ChatTopics::IsChatId(account) || password.empty()) return {};
+    const HashPlace place(*this, waitForPlace);
+    if (!place) return {.retryAfter = kBusyWait, .busy = true};
     // Hashed before the lock is taken: it is slow on purpose.
+    SeeHashing();
     std::string hash(crypto_pwhash_STRBYTES, '\0');
     if (crypto_pwhash_str(hash.data(), password.data(), password.size(), cost_.operations, cost_.memoryBytes) != 0) {
         throw std::runtime_error("out of memory for a password hash");
@@ -105,38 +197,52 @@ std::optional<std::string> Accounts::SignUp(const std::string& account, const st
             "ON CONFLICT (account) DO NOTHING RETURNING account",
             {account, hash, account, ByteView(SuitBytes({}))}, [&](const SqlRow&) { taken = false; });
     });
-    if (taken) return std::nullopt;
-    return IssueToken(account);
+    if (taken) return {};
+    return {.token = IssueToken(account)};
 }
 
-std::optional<std::string> Accounts::LogIn(const std::string& account, const std::string& password) {
+Accounts::SignInResult Accounts::LogIn(const std::string& account, const std::string& password,
+                                       const std::string& address) {
+    const HashPlace place(*this, false);
+    if (!place) return {.retryAfter = kBusyWait, .busy = true};
+    if (const double wait = throttle_.Begin(account, address); wait > 0) return {.retryAfter = wait};
     std::optional<std::string> stored;
     {
         const std::lock_guard lock(mutex_);
         db_.Run("SELECT password FROM users WHERE account = ? AND password IS NOT NULL", {account},
                 [&](const SqlRow& row) { stored = row.Text(0); });
     }
-    if (!stored || crypto_pwhash_str_verify(stored->c_str(), password.data(), password.size()) != 0) {
-        return std::nullopt;
-    }
+    if (!stored) return {};
+    SeeHashing();
+    if (crypto_pwhash_str_verify(stored->c_str(), password.data(), password.size()) != 0) return {};
+    throttle_.Succeeded(account, address);
     const std::lock_guard lock(mutex_);
-    return IssueToken(account);
+    return {.token = IssueToken(account)};
 }
 
 std::string Accounts::IssueToken(const std::string& account) {
     const std::string token = RandomSecret(kTokenBytes);
-    db_.InTransaction([&] {
-        db_.Run("INSERT INTO tokens (hash, account) VALUES (?, ?)", {TokenHash(token), account});
-    });
+    db_.InTransaction([&] { KeepToken(account, token); });
     return token;
+}
+
+bool Accounts::LogOut(const std::string& account, const std::string& token) {
+    if (account.empty() || token.empty()) return false;
+    const std::lock_guard lock(mutex_);
+    bool retired = false;
+    db_.InTransaction([&] {
+        db_.Run("DELETE FROM tokens WHERE hash = ? AND account = ? RETURNING 1", {TokenHash(token), account},
+                [&](const SqlRow&) { retired = true; });
+    });
+    return retired;
 }
 
 bool Accounts::HoldsToken(const std::string& account, const std::string& token) const {
     if (account.empty() || token.empty()) return false;
     const std::lock_guard lock(mutex_);
     bool holds = false;
-    db_.Run("SELECT 1 FROM tokens WHERE hash = ? AND account = ?", {TokenHash(token), account},
-            [&](const SqlRow&) { holds = true; });
+    db_.Run("SELECT 1 FROM tokens WHERE hash = ? AND account = ? AND expires > ?",
+            {TokenHash(token), account, Clock::UnixMilliseconds()}, [&](const SqlRow&) { holds = true; });
     return holds;
 }
 

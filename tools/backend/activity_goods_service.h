@@ -9,10 +9,13 @@
 
 namespace qv::backend {
 
-/// The goods of games, and who owns which: `main/v4/editor/activityGoods/info`, `isOwner` and `buy`.
+class DataStoreRights;
+
+/// The goods of games, and who owns which: `main/v4/editor/activityGoods/info`, `isOwner` and `buy`, the last two
+/// for whom `DataStoreRights::ActsFor` admits for the account; others get status 403.
 class ActivityGoodsService {
 public:
-    explicit ActivityGoodsService(Server& server);
+    ActivityGoodsService(Server& server, const DataStoreRights& rights);
 
     /// Offers `goods` in the game `gameId`.
     void Add(int64_t gameId, proto::ActivityGoodsInfo goods);

@@ -33,7 +33,7 @@ Backend::Backend(const Options& options)
       server(options.certificate, options.key),
       accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),
-      rooms(server, accounts, seatKey, options.roomSilenceLimit),
+      rooms(server, accounts, seatKey, roomServerKey, options.roomSilenceLimit),
       match(server, accounts, rooms, roomServerKey),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
@@ -42,24 +42,34 @@ Backend::Backend(const Options& options)
       videoAnimation(server, options.videoKey, options.videoSecret),
       diy(server, options.diySign),
       files(server, accounts, content, options.uploadFolder),
-      gameData(server, options.dataFile, options.dataLimits),
-      shop(server, accounts),
-      editorTestData(server, accounts, gameData, shop),
+      dataRights(roomServerKey, rooms, accounts, match),
+      gameData(server, options.dataFile, dataRights, options.dataLimits),
+      shop(server, accounts, dataRights),
+      editorTestData(server, accounts, dataRights, gameData, shop),
       savedGames(server, accounts),
-      activityGoods(server),
+      activityGoods(server, dataRights),
       textFilter(server, initKey),
       fonts(server),
       translation(server, options.translationAccount),
-      speech(AddressOf(options, kSpeechPort)),
+      speech({.address = AddressOf(options, kSpeechPort),
+              .signedIn = [this](const std::string& account,
+                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .certificate = options.certificate,
+              .key = options.key}),
       transfer(server),
-      coEdit(AddressOf(options, kCoEditPort)),
+      coEdit({.address = AddressOf(options, kCoEditPort),
+              .signedIn = [this](const std::string& account,
+                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .certificate = options.certificate,
+              .key = options.key}),
       advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
     server.On("point/", [](const Request&) { return Reply::Json(R"({"code": 1})"); });
     if (options.chat) {
-        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage);
+        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage,
+                                            options.certificate, options.key);
         im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         match.SetImService(im.get());

@@ -12,6 +12,7 @@
 #include "backend/chat_sign_in.h"
 #include "backend/co_edit_relay.h"
 #include "backend/content_server.h"
+#include "backend/data_store_rights.h"
 #include "backend/diy_service.h"
 #include "backend/editor_test_data.h"
 #include "backend/file_service.h"
@@ -139,6 +140,7 @@ public:
     VideoAnimationService videoAnimation;
     DiyService diy;
     FileService files;
+    DataStoreRights dataRights;
     GameDataService gameData;
     GameShop shop;
     EditorTestData editorTestData;

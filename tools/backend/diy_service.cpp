@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/helpers/secrets.h"
+
 namespace qv::backend {
 namespace {
 
@@ -21,7 +23,7 @@ Reply Answer(int32_t code, std::string_view message, Json data = nullptr) {
 }  // namespace
 
 bool DiyService::IsSigned(const Request& request) const {
-    return !sign_.empty() && request.Param("appKey") == std::to_string(kAppKey) && request.Param("sign") == sign_;
+    return request.Param("appKey") == std::to_string(kAppKey) && IsSameSecret(request.Param("sign"), sign_);
 }
 
 DiyService::DiyService(Server& server, std::string sign) : server_(server), sign_(std::move(sign)) {

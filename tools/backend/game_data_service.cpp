@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "backend/caller_proof.h"
 #include "engine/io/files.h"
 
 namespace qv::backend {
@@ -15,6 +16,8 @@ using Json = nlohmann::json;
 using enum GameDataErrorCode;
 
 constexpr int kMaxJsonDepth = 64;
+/// Of a written record, what its key, its old value and their punctuation may take beside the value.
+constexpr size_t kRecordBeyondValue = 2048;
 
 /// The answer of a handler that changes its table, with the key that it changed.
 template <class Answer>
@@ -124,7 +127,13 @@ void CreateTables(Database& db) {
 
 template <class Asked, class Table, class Answerer>
 void GameDataService::OnTable(const char* route, std::map<std::string, Table>& games, Answerer answerer) {
-    server_.OnRecordUnlocked<Asked>(route, [this, &games, answerer](const Asked& asked) {
+    server_.OnUnlocked(route, [this, &games, answerer](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<Asked>(AsBytes(request.body));
+        {
+            // The rights read the rooms and the maps, which are the server's.
+            const auto serverLock = server_.Lock();
+            if (!rights_.Admits(request, asked.gameGuid, asked.gameDataType)) return Reply{Reply::kForbidden};
+        }
         const std::lock_guard lock(mutex_);
         const std::string game = TableName(asked.gameGuid, asked.gameDataType);
         Table& table = games[game];
@@ -138,7 +147,7 @@ void GameDataService::OnTable(const char* route, std::map<std::string, Table>& g
         }());
         if constexpr (requires { asked.strKey; }) {
             if (const GameDataErrorCode problem = CheckKey(asked.strKey); problem != GDE_Ok) {
-                return Answer{problem};
+                return Reply::Of(Answer{problem});
             }
         }
         if constexpr (kChanges) {
@@ -146,15 +155,16 @@ void GameDataService::OnTable(const char* route, std::map<std::string, Table>& g
             if (change.answer.errCode == GDE_Ok) {
                 Write(game, change.key, table);
             }
-            return change.answer;
+            return Reply::Of(change.answer);
         } else {
-            return answerer(asked, table);
+            return Reply::Of(answerer(asked, table));
         }
     });
 }
 
-GameDataService::GameDataService(Server& server, std::filesystem::path file, GameDataLimits limits)
-    : server_(server), file_(std::move(file)), limits_(limits) {
+GameDataService::GameDataService(Server& server, std::filesystem::path file, const DataStoreRights& rights,
+                                 GameDataLimits limits)
+    : server_(server), rights_(rights), file_(std::move(file)), limits_(limits) {
     Load();
     ServeValues();
     ServeScores();
@@ -173,6 +183,11 @@ void GameDataService::ClearTestData(uint64_t gameId) {
             db_->Run("DELETE FROM game_scores WHERE game = ?", {game});
         });
     }
+}
+
+bool GameDataService::MayFit(const std::string& record) const {
+    // A record this long holds a value too long however it is spaced, and is refused without the cost of reading it.
+    return record.size() <= 2 * limits_.valueBytes + kRecordBeyondValue;
 }
 
 GameDataErrorCode GameDataService::CheckRoom(const std::string& game, const Values& values, const std::string& key,
@@ -198,6 +213,9 @@ void GameDataService::ServeValues() {
     OnTable<C2D_Req_RemoveGameData>("data/remove", values_, Remover(&D2C_Resp_RemoveGameData::gameData));
     OnTable<C2D_Req_SetGameData>("data/set", values_, [this](const auto& asked, Values& values) {
         using Answer = D2C_Resp_SetGameData;
+        if (!MayFit(asked.gameData)) {
+            return Change<Answer>{{GDE_Error}};
+        }
         const Json write = Parse(asked.gameData);
         if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
             return Change<Answer>{{problem}};
@@ -213,6 +231,9 @@ void GameDataService::ServeValues() {
     });
     OnTable<C2D_Req_UpdateGameData_New>("data/update", values_, [this](const auto& asked, Values& values) {
         using Answer = D2C_Resp_UpdateGameData_New;
+        if (!MayFit(asked.updateData)) {
+            return Change<Answer>{{GDE_Error}};
+        }
         const Json write = Parse(asked.updateData);
         if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
             return Change<Answer>{{problem}};
@@ -290,21 +311,24 @@ void GameDataService::ServeScores() {
 }
 
 void GameDataService::ServeTeleportData() {
-    server_.OnRecord<C2D_Req_SetTeleportData>("playing/setTeleportData", [this](const auto& asked) {
-        for (const std::string& account : asked.accountId) {
-            teleportData_[{asked.gameGuid, account}] = asked.strData;
-        }
-        return D2C_Resp_SetTeleportData{};
-    });
-    server_.OnRecord<C2D_Req_GetTeleportData>("playing/getTeleportData", [this](const auto& asked) {
-        using Answer = D2C_Resp_GetTeleportData;
-        const auto found = teleportData_.find({asked.gameGuid, asked.accountId});
-        return found == teleportData_.end() ? Answer{GDE_Query_Empty} : Answer{GDE_Ok, found->second};
-    });
-    server_.OnRecord<C2D_Req_DelTeleportData>("playing/delTeleportData", [this](const auto& asked) {
-        return D2C_Resp_DelTeleportData{teleportData_.erase({asked.gameGuid, asked.accountId}) ? GDE_Ok
-                                                                                               : GDE_Query_Empty};
-    });
+    OnRoomServerRecord<C2D_Req_SetTeleportData>(server_, "playing/setTeleportData", rights_.RoomServerKey(),
+                                                [this](const auto& asked) {
+                                                    for (const std::string& account : asked.accountId) {
+                                                        teleportData_[{asked.gameGuid, account}] = asked.strData;
+                                                    }
+                                                    return D2C_Resp_SetTeleportData{};
+                                                });
+    OnRoomServerRecord<C2D_Req_GetTeleportData>(
+        server_, "playing/getTeleportData", rights_.RoomServerKey(), [this](const auto& asked) {
+            using Answer = D2C_Resp_GetTeleportData;
+            const auto found = teleportData_.find({asked.gameGuid, asked.accountId});
+            return found == teleportData_.end() ? Answer{GDE_Query_Empty} : Answer{GDE_Ok, found->second};
+        });
+    OnRoomServerRecord<C2D_Req_DelTeleportData>(
+        server_, "playing/delTeleportData", rights_.RoomServerKey(), [this](const auto& asked) {
+            return D2C_Resp_DelTeleportData{teleportData_.erase({asked.gameGuid, asked.accountId}) ? GDE_Ok
+                                                                                                   : GDE_Query_Empty};
+        });
 }
 
 GameDataService::~GameDataService() = default;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "backend/data_store_rights.h"
 #include "backend/database.h"
 #include "backend/server.h"
 #include "net/protocol/records/game_data.h"
@@ -27,8 +28,9 @@ struct GameDataLimits {
 class GameDataService {
 public:
     /// Keeps the data in the SQLite file `file` between runs, unless that is empty; a file of the older JSON form is
-    /// taken over. Throws DecodeError if the file is damaged.
-    GameDataService(Server& server, std::filesystem::path file, GameDataLimits limits = {});
+    /// taken over. Throws DecodeError if the file is damaged. A request that `rights` do not admit gets status 403.
+    GameDataService(Server& server, std::filesystem::path file, const DataStoreRights& rights,
+                    GameDataLimits limits = {});
     ~GameDataService();
 
     /// Drops what the editor's test runs have stored for a game.
@@ -48,6 +50,8 @@ private:
     template <class Asked, class Table, class Answerer>
     void OnTable(const char* route, std::map<std::string, Table>& games, Answerer answerer);
 
+    /// False for a written record too long to hold a value within the limit.
+    bool MayFit(const std::string& record) const;
     /// Refuses a change that would take the game past its limits.
     proto::GameDataErrorCode CheckRoom(const std::string& game, const Values& values, const std::string& key,
                                        size_t valueSize) const;
@@ -60,6 +64,7 @@ private:
     void WriteAll();
 
     Server& server_;
+    const DataStoreRights& rights_;
     std::filesystem::path file_;
     GameDataLimits limits_;
     /// The store's own lock, so that a long write holds up its own routes alone and none of the backend's others.

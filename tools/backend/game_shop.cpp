@@ -1,11 +1,23 @@
 #include "backend/game_shop.h"
 
+#include "backend/data_store_rights.h"
+
 namespace qv::backend {
 
 using namespace proto;
 using enum ProductInfoType;
 
-GameShop::GameShop(Server& server, Accounts& accounts) : server_(server), accounts_(accounts) {
+template <class Asked, class Answerer>
+void GameShop::OnAccountRecord(const char* route, Answerer answerer) {
+    server_.On(route, [this, answerer](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<Asked>(AsBytes(request.body));
+        if (!rights_.ActsFor(request, asked.account)) return Reply{Reply::kForbidden};
+        return Reply::Of(answerer(asked));
+    });
+}
+
+GameShop::GameShop(Server& server, Accounts& accounts, const DataStoreRights& rights)
+    : server_(server), accounts_(accounts), rights_(rights) {
     ServeGoods();
     ServePurchases();
 }
@@ -48,7 +60,7 @@ void GameShop::ServeGoods() {
                                  .IsForSale = true};
         return S2C_GetCommodityInfo{.goodsInfo = item, .EventParam = asked.EventParam};
     });
-    server_.OnRecord<C2G_GetUserMoney>("data/currency/getCurrency", [this](const auto& asked) {
+    OnAccountRecord<C2G_GetUserMoney>("data/currency/getCurrency", [this](const auto& asked) {
         G2C_GetUserMoney answer{.EventParam = asked.EventParam};
         for (const EnumCurrencyType currency : asked.currencyType) {
             answer.currencyInfo.push_back({currency, balances_[{asked.account, currency}]});
@@ -63,7 +75,7 @@ void GameShop::ServePurchases() {
         answer.ErrCode = Buy(asked, answer);
         return answer;
     });
-    server_.OnRecord<C2S_ReceiptInfo>("data/goods/checkReceipt", [this](const auto& asked) {
+    OnAccountRecord<C2S_ReceiptInfo>("data/goods/checkReceipt", [this](const auto& asked) {
         for (const ReceiptInfo& receipt : PurchasesOf(asked).openReceipts) {
             if (Find(asked.mapGuid, receipt.ProductId, PIT_Product)) {
                 return S2C_ReceiptInfo{receipt, asked.EventParam};
@@ -71,15 +83,15 @@ void GameShop::ServePurchases() {
         }
         return S2C_ReceiptInfo{.EventParam = asked.EventParam};
     });
-    server_.OnRecord<C2S_ConfirmGoods>("data/goods/confirm", [this](const auto& asked) {
+    OnAccountRecord<C2S_ConfirmGoods>("data/goods/confirm", [this](const auto& asked) {
         const auto isAsked = [&](const ReceiptInfo& receipt) { return receipt.PurchaseId == asked.PurchaseId; };
         const bool wasOpen = std::erase_if(PurchasesOf(asked).openReceipts, isAsked) > 0;
         return S2C_ConfirmGoods{wasOpen ? FileErrorCode::Ok : FileErrorCode::InnerGoodsError, asked.EventParam};
     });
-    server_.OnRecord<C2S_PlayerOwnsAsset>("data/goods/ownsAsset", [this](const auto& asked) {
+    OnAccountRecord<C2S_PlayerOwnsAsset>("data/goods/ownsAsset", [this](const auto& asked) {
         return S2C_PlayerOwnsAsset{PurchasesOf(asked).owned.contains(asked.ID), asked.EventParam};
     });
-    server_.OnRecord<C2S_UserOwnsSubscription>("data/goods/ownsSubscription", [this](const auto& asked) {
+    OnAccountRecord<C2S_UserOwnsSubscription>("data/goods/ownsSubscription", [this](const auto& asked) {
         return S2C_UserOwnsSubscription{PurchasesOf(asked).owned.contains(asked.ID), asked.EventParam};
     });
 }

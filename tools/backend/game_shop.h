@@ -10,11 +10,14 @@
 
 namespace qv::backend {
 
+class DataStoreRights;
+
 /// The shop inside maps: goods, balances, purchases and receipts, in memory. Purchases from the editor are free and
-/// are kept apart from real ones.
+/// are kept apart from real ones. What an account owns and has to confirm is told and changed only for that account
+/// itself or the room server of the room where it plays (`DataStoreRights::ActsFor`); others get status 403.
 class GameShop {
 public:
-    GameShop(Server& server, Accounts& accounts);
+    GameShop(Server& server, Accounts& accounts, const DataStoreRights& rights);
 
     /// Offers an item, under its `goodsId`, in the map that its `mapGuid` names.
     void Add(const proto::GoodsInfo& goods);
@@ -33,6 +36,9 @@ private:
 
     void ServeGoods();
     void ServePurchases();
+    /// Serves a record that names the account it is about, for whom `rights` say may act for that account.
+    template <class Asked, class Answerer>
+    void OnAccountRecord(const char* route, Answerer answerer);
 
     /// Null unless the map offers such an item of that kind.
     const proto::GoodsInfo* Find(int64_t mapId, int64_t goodsId, proto::ProductInfoType kind) const;
@@ -46,6 +52,7 @@ private:
 
     Server& server_;
     Accounts& accounts_;
+    const DataStoreRights& rights_;
     std::map<int64_t, proto::GoodsInfo> goods_;
     std::map<std::pair<std::string, proto::EnumCurrencyType>, int32_t> balances_;
     std::map<std::pair<std::string, proto::GameDataType>, Purchases> purchases_;

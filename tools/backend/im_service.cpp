@@ -35,11 +35,8 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker, Accounts& accounts) : accounts_(accounts) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect({.host = broker.LocalHost(),
-                     .port = broker.Port(),
-                     .user = std::string(ChatTopics::kService),
-                     .clientId = "quovale-im-service",
-                     .password = broker.ServicePassword()});
+    client_.Connect(
+        broker.LocalSettings(std::string(ChatTopics::kService), "quovale-im-service", broker.ServicePassword()));
     thread_ = std::thread([this] { Serve(); });
 }
 
@@ -132,6 +129,8 @@ bool ImService::AreFriends(const std::string& user, const std::string& other) co
 
 void ImService::Apply(const std::string& from, const std::string& target, const std::string& reason) {
     if (!ChatTopics::IsChatId(target) || target == from || AreFriends(from, target)) return;
+    // An application to a code that is nobody's would wait for ever; the asker hears that it went nowhere.
+    if (!accounts_.Find(target)) return Send(from, "refused", Json{{"target", target}}.dump());
     std::vector<Application>& received = applications_[target];
     std::erase_if(received, [&](const Application& application) { return application.from == from; });
     received.push_back({from, reason, Today()});

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/resource_transfer.h"
 
@@ -57,7 +58,7 @@ Reply MapTransfer::Login(const Request& request, bool email) {
                                                "osType",      "osVer",  "password", "time"};
     const std::vector<std::string> mail = {"deviceId", "lang",   "accountName", "oldPassword", "adId",
                                            "appVer",   "osType", "osVer",       "deviceName"};
-    if (request.Param("sign") != Md5Hex(SignedText(request, email ? mail : password, email))) {
+    if (!IsSameSecret(request.Param("sign"), Md5Hex(SignedText(request, email ? mail : password, email)))) {
         return Reply::Json(Json{{"code", 1002}, {"message", "invalid sign"}}.dump());
     }
     const auto account = accounts_.find(request.Param("accountName"));

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
+#include "backend/caller_proof.h"
 #include "backend/im_service.h"
-#include "core/helpers/secrets.h"
 #include "net/protocol/records/map_service.h"
-#include "net/room/seat_sign.h"
 
 namespace qv::backend {
 namespace {
@@ -19,11 +19,6 @@ using namespace proto;
 bool HasSeatsFor(const Room& room, const std::vector<std::string>& group) {
     const size_t newcomers = std::ranges::count_if(group, [&](const auto& each) { return !room.seats.contains(each); });
     return room.seats.size() + newcomers <= room.map.maxPlayers;
-}
-
-/// Gives the account a seat and returns its new signature, which the room's server checks with the same key.
-std::string TakeSeat(Room& room, const std::string& account, const std::string& key) {
-    return room.seats[account].sign = SeatSign::Make(key, account, room.id);
 }
 
 template <class Answer>
@@ -62,8 +57,17 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms,
                                                            .mapCreateAccountId = map->second.author}};
     });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
-        server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
+        OnRoomServerRecord<C2Match_ReqChangeScene>(server, route, roomServerKey_,
+                                                   [this](const auto& request) { return ChangeScene(request); });
     }
+}
+
+std::set<std::string> MatchServer::AuthorsOf(uint64_t gameId) const {
+    std::set<std::string> authors;
+    for (const auto& [id, map] : maps_) {
+        if (map.gameId == gameId && !map.author.empty()) authors.insert(map.author);
+    }
+    return authors;
 }
 
 void MatchServer::SetImService(const ImService* im) {
@@ -121,7 +125,7 @@ MatchServer::Placement MatchServer::PlaceInAnyRoom(const MapEntry& map, const st
 
 Reply MatchServer::Playing(const Request& request) {
     // Room servers alone may ask, and only on behalf of a player, about that player or a friend of theirs.
-    if (!IsSameSecret(request.Param("key"), roomServerKey_)) return {.status = Reply::kForbidden};
+    if (!ShowsKey(request, roomServerKey_)) return {.status = Reply::kForbidden};
     const std::string account = request.Param("account");
     const std::string asker = request.Param("asker");
     const auto isFriend = [&] {
@@ -146,12 +150,15 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     if (!room) {
         return {.Result = Code(result)};
     }
+    // A player who asks for a room plays in none: a seat that a lost room still holds counts no more.
+    for (auto& [id, each] : *rooms) {
+        if (const auto seat = each.seats.find(user->account); seat != each.seats.end()) seat->second.entered = false;
+    }
     auto answer = Invite<Match2C_RespMatch>(*room, server_.Url());
     answer.nickName = user->nickName;
     answer.sex = user->suit.BodyMassType;
     answer.curUseSuit = user->suit;
-    answer.sign = TakeSeat(*room, user->account, rooms_.SeatKey());
-    rooms_.NoteSeated(*room, user->account);
+    answer.sign = rooms_.TakeSeat(*room, user->account);
     // How the player came, as the client said: following a friend makes it leave its chat room first.
     if (const uint64_t origin = request.Number("origin"); origin <= static_cast<uint64_t>(JoinOrigin::EngineTrace)) {
         answer.origin = static_cast<JoinOrigin>(origin);
@@ -160,14 +167,20 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
 }
 
 Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& request) {
-    if (!request.leader || FindPlayer(request.leader->leaderAcc).Result != Code(RESP::EC_SUCCESS)) {
+    const auto rooms = rooms_.Rooms();
+    // A room server moves the players of its own room: the leader and everyone it takes along play there now.
+    const Match2C_RespUserPlay leader = request.leader ? FindPlayer(request.leader->leaderAcc) : Match2C_RespUserPlay{};
+    if (leader.Result != Code(RESP::EC_SUCCESS)) {
         return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
     }
+    const Room& origin = rooms->at(leader.roomId);
     std::vector<std::string> group;
     for (const auto& user : request.userList) {
+        const auto seat = origin.seats.find(user.account);
+        if (seat == origin.seats.end() || !seat->second.entered) return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
         group.push_back(user.account);
     }
-    const auto rooms = rooms_.Rooms();
+    if (group.empty()) return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
     const auto [room, result] = Place(request.dstMapId, request.dstRoomId, group);
     if (!room) {
         return {.Result = Code(AsSceneChangeResult(result))};
@@ -175,8 +188,7 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     auto answer = Invite<Match2C_RespChangeScene>(*room, server_.Url());
     answer.nickName = room->map.author;
     for (const std::string& account : group) {
-        answer.signList.push_back({account, TakeSeat(*room, account, rooms_.SeatKey())});
-        rooms_.NoteSeated(*room, account);
+        answer.signList.push_back({account, rooms_.TakeSeat(*room, account)});
     }
     return answer;
 }
@@ -185,14 +197,19 @@ std::string MatchServer::ListMaps() {
     nlohmann::json maps = nlohmann::json::array();
     const auto rooms = rooms_.Rooms();
     for (const auto& [id, map] : maps_) {
-        size_t players = 0;
+        // Each player once, however many rooms of the map still hold a seat of theirs.
+        std::set<std::string_view> players;
         for (const auto& [roomId, room] : *rooms) {
             if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
-            players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
+            for (const auto& [account, seat] : room.seats) {
+                if (seat.entered) players.insert(account);
+            }
         }
         // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.
-        maps.push_back(
-            {{"mapId", std::to_string(id)}, {"name", map.name}, {"players", players}, {"maxPlayers", map.maxPlayers}});
+        maps.push_back({{"mapId", std::to_string(id)},
+                        {"name", map.name},
+                        {"players", players.size()},
+                        {"maxPlayers", map.maxPlayers}});
     }
     return nlohmann::json{{"maps", std::move(maps)}}.dump();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     void SetImService(const ImService* im);
 
     void AddMap(const MapEntry& map);
+    /// The authors of the published maps of the game. Needs the server's lock.
+    std::set<std::string> AuthorsOf(uint64_t gameId) const;
     /// The room that the account plays in, if any.
     proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
     /// The rooms in which the account holds a seat, entered or not. Needs the server's lock.

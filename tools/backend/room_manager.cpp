@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "backend/accounts.h"
+#include "backend/caller_proof.h"
+#include "core/helpers/secrets.h"
+#include "net/room/seat_sign.h"
 
 namespace qv::backend {
 namespace {
@@ -33,7 +36,7 @@ M2P_Resp_Common Acknowledge(bool knownRoom) {
 
 template <class Report>
 void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&)) {
-    server_.OnRecord<Report>(route, [this, apply](const Report& report) {
+    OnRoomServerRecord<Report>(server_, route, roomServerKey_, [this, apply](const Report& report) {
         const Lock lock(mutex_);
         const auto room = rooms_.find(report.RoomId);
         if (room != rooms_.end()) {
@@ -53,13 +56,17 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
 }
 
 RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
-                         std::chrono::milliseconds silenceLimit)
-    : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)), silenceLimit_(silenceLimit) {
-    server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) {
+                         const std::string& roomServerKey, std::chrono::milliseconds silenceLimit)
+    : server_(server),
+      accounts_(accounts),
+      seatKey_(std::move(seatKey)),
+      roomServerKey_(roomServerKey),
+      silenceLimit_(silenceLimit) {
+    OnRoomServerRecord<P2M_ReqRoomInfo>(server, "match/roomInfo", roomServerKey_, [this](const auto& asked) {
         const Lock lock(mutex_);
         return AssignRoom(asked.PsAddr);
     });
-    server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
+    OnRoomServerRecord<P2M_ConnectVerify>(server, "match/connectVerify", roomServerKey_, [this](const auto& report) {
         const Lock lock(mutex_);
         if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
             Heard(report.roomId);
@@ -67,17 +74,17 @@ RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string s
         }
         return report;
     });
-    server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat", [this](const auto& beat) {
+    OnRoomServerRecord<P2M_Req_HeatBeat>(server, "match/heatbeat", roomServerKey_, [this](const auto& beat) {
         const Lock lock(mutex_);
         return AnswerHeartbeat(beat.roomId);
     });
-    server.OnRecord<P2M_PlayerEnterRoom>("match/enterRoom", [this](const auto& report) {
+    OnRoomServerRecord<P2M_PlayerEnterRoom>(server, "match/enterRoom", roomServerKey_, [this](const auto& report) {
         const Lock lock(mutex_);
         return M2P_Resp_Common{.code = static_cast<int32_t>(AdmitEntry(report))};
     });
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
-    server.OnRecord<P2M_CloseBattleRoom>("match/closeRoom", [this](const auto& report) {
+    OnRoomServerRecord<P2M_CloseBattleRoom>(server, "match/closeRoom", roomServerKey_, [this](const auto& report) {
         const Lock lock(mutex_);
         const auto room = rooms_.find(report.RoomId);
         if (room == rooms_.end()) return Acknowledge(false);
@@ -92,9 +99,30 @@ void RoomManager::SetSeatListener(SeatListener listener) {
     seatListener_ = std::move(listener);
 }
 
-void RoomManager::NoteSeated(const Room& room, const std::string& account) const {
+RoomManager::Access RoomManager::Rooms() {
+    Access rooms{mutex_, rooms_};
+    DropLapsedSeats();
+    return rooms;
+}
+
+std::string RoomManager::TakeSeat(Room& room, const std::string& account) {
     const Lock lock(mutex_);
+    Seat& seat = room.seats[account];
+    seat = {.sign = SeatSign::Make(seatKey_, account, room.id), .taken = now_()};
     if (seatListener_) seatListener_(room.id, account, true);
+    return seat.sign;
+}
+
+void RoomManager::DropLapsedSeats() {
+    const TimePoint now = now_();
+    for (auto& [id, room] : rooms_) {
+        std::erase_if(room.seats, [&](const auto& each) {
+            const auto& [account, seat] = each;
+            const bool lapsed = !seat.entered && now - seat.taken > kSeatLapse;
+            if (lapsed && seatListener_) seatListener_(id, account, false);
+            return lapsed;
+        });
+    }
 }
 
 void RoomManager::NoteClosed(const Room& room) const {
@@ -127,8 +155,9 @@ void RoomManager::Kick(uint64_t roomId, const std::string& account, KickType why
     }
 }
 
-std::optional<Room> RoomManager::Find(uint64_t roomId) const {
+std::optional<Room> RoomManager::Find(uint64_t roomId) {
     const Lock lock(mutex_);
+    DropLapsedSeats();
     const auto room = rooms_.find(roomId);
     return room == rooms_.end() ? std::nullopt : std::optional(room->second);
 }
@@ -200,14 +229,18 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
 }
 
 RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
+    DropLapsedSeats();
     const auto room = rooms_.find(report.RoomId);
     if (room == rooms_.end()) return RESP::EC_NOT_FOUND_ROOM;
     Heard(report.RoomId);
     const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
     if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
-    if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     const auto seat = room->second.seats.find(report.Account);
     if (seat == room->second.seats.end()) return RESP::EC_FAILED;
+    // The token crosses the room's connection in the clear, so a client shows its seat's sign there, which is good for
+    // this visit alone. Clients from before that show the token of their sign-in, which must still be good.
+    const bool seatsSign = IsSameSecret(token, seat->second.sign);
+    if (!seatsSign && !accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
     seat->second.entered = true;
     return RESP::EC_OK;
 }

@@ -27,11 +27,14 @@ struct MapEntry {
     size_t maxPlayers = 50;
 };
 
-/// A place in a room, held from the match until the room server reports that the player left.
+/// A place in a room, held from the match until the room server reports that the player left, or until it lapses
+/// unentered.
 struct Seat {
     /// Made for this visit by the match, under the key that the room servers check it with.
     std::string sign;
     bool entered = false;
+    /// When the match gave it.
+    std::chrono::steady_clock::time_point taken;
 };
 
 struct Room {
@@ -72,7 +75,10 @@ class Accounts;
 
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
 /// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
-/// that holds a seat in that room and signed in with the token that the report carries.
+/// that holds a seat in that room and whose report carries that seat's sign as its token, or, from older clients, a
+/// token of the account's sign-ins that has neither expired nor been retired. Its routes answer room servers alone,
+/// which show their key; anyone else gets status 403 and changes nothing. A seat that its player has not entered
+/// within `kSeatLapse` is given up.
 /// It owns the rooms and their lock: every member takes that lock itself, and `Rooms` hands the rooms out only
 /// together with it.
 class RoomManager {
@@ -94,13 +100,15 @@ public:
         RoomMap& rooms_;
     };
 
-    /// `seatKey` signs the seats; the room servers are given the same. A room whose server has neither beaten nor
-    /// reported for `silenceLimit` takes nobody until it does again.
-    RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
+    /// `seatKey` signs the seats; the room servers are given the same, and show `roomServerKey` when they report. A
+    /// room whose server has neither beaten nor reported for `silenceLimit` takes nobody until it does again.
+    RoomManager(Server& server, const Accounts& accounts, std::string seatKey, const std::string& roomServerKey,
                 std::chrono::milliseconds silenceLimit = kDefaultSilenceLimit);
 
     /// A room server beats every 3 seconds and gives up after 10 without an answer: by then it is gone or cut off.
     static constexpr std::chrono::milliseconds kDefaultSilenceLimit{10'000};
+    /// Time enough for a player to fetch and load a large map before entering the room that it was given.
+    static constexpr std::chrono::seconds kSeatLapse{120};
 
     const std::string& SeatKey() const { return seatKey_; }
 
@@ -112,7 +120,7 @@ public:
     void Kick(uint64_t roomId, const std::string& account, proto::KickType why);
 
     /// A copy of the room as it is now; nothing once it has closed.
-    std::optional<Room> Find(uint64_t roomId) const;
+    std::optional<Room> Find(uint64_t roomId);
     bool HasFreeServer() const;
     /// False for a room whose server has gone silent: no player is sent there and nobody is counted in it. A room
     /// that no server has taken yet answers.
@@ -123,14 +131,16 @@ public:
     /// For tests: the time as the manager sees it, in place of the steady clock.
     void SetClock(Clock clock);
 
-    /// The rooms themselves, for as long as the answer holds their lock.
-    Access Rooms() { return {mutex_, rooms_}; }
+    /// The rooms themselves, for as long as the answer holds their lock; seats that have lapsed are gone.
+    Access Rooms();
+
+    /// Gives `account` a seat in `room` and returns its new signature, which the room's server checks with the same
+    /// key. The room must be one of `Rooms`, which are to be held until then.
+    std::string TakeSeat(Room& room, const std::string& account);
 
     using SeatListener = std::function<void(uint64_t roomId, const std::string& account, bool seated)>;
     /// Hears of every seat taken and given up, under the rooms' lock, so it must not wait.
     void SetSeatListener(SeatListener listener);
-    /// Tells the listener that `account` has just been given a seat in `room`.
-    void NoteSeated(const Room& room, const std::string& account) const;
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -142,6 +152,8 @@ private:
     std::string FindFreeServer() const;
     /// Tells the listener that every seat of the room is given up.
     void NoteClosed(const Room& room) const;
+    /// Gives up the seats that their players have not entered in time.
+    void DropLapsedSeats();
 
     /// Serves a report by which a room server changes its room.
     template <class Report>
@@ -156,6 +168,7 @@ private:
     /// Guards every member below; taken after the server's lock where both are held.
     mutable std::recursive_mutex mutex_;
     const std::string seatKey_;
+    const std::string& roomServerKey_;
     std::chrono::milliseconds silenceLimit_;
     Clock now_ = [] { return std::chrono::steady_clock::now(); };
     std::map<uint64_t, Room> rooms_;

@@ -88,12 +88,14 @@ bool ReadBody(const httplib::Request& request, const httplib::ContentReader& rea
         std::string* field = nullptr;
         read = reader(
             [&](const httplib::MultipartFormData& part) {
-                field = &fields[part.name];
+                // A name given twice keeps its first field.
+                const auto [named, isFirst] = fields.try_emplace(part.name);
+                field = isFirst ? &named->second : nullptr;
                 return true;
             },
             [&](const char* data, size_t size) {
                 if (!counted(size)) return false;
-                field->append(data, size);
+                if (field) field->append(data, size);
                 return true;
             });
         for (auto& [name, content] : fields) asked.params.try_emplace(name, std::move(content));
@@ -121,7 +123,7 @@ bool ReadBody(const httplib::Request& request, const httplib::ContentReader& rea
 Server::Server(const std::filesystem::path& certificate, const std::filesystem::path& key)
     : secure_(!certificate.empty() || !key.empty()), http_(MakeServer(certificate, key)) {
     const auto asked = [](const httplib::Request& request) {
-        return Request{request.path.substr(1), {request.params.begin(), request.params.end()}, {}};
+        return Request{request.path.substr(1), {request.params.begin(), request.params.end()}, {}, request.remote_addr};
     };
     http_->Get("/.*", [this, asked](const httplib::Request& request, httplib::Response& response) {
         Request get = asked(request);

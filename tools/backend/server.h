@@ -25,6 +25,8 @@ struct Request {
     /// The query's parameters and those of a posted form.
     std::map<std::string, std::string> params;
     std::string body;
+    /// The numeric address of the client that asked.
+    std::string address;
 
     /// Empty if there is no such parameter.
     std::string Param(const std::string& name) const;

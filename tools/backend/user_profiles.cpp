@@ -4,6 +4,7 @@
 
 #include "backend/accounts.h"
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "net/protocol/records/outfit_service.h"
 
 namespace qv::backend {
@@ -15,7 +16,7 @@ constexpr uint32_t kRefused = 0;
 /// The account of a signed request, if it is known.
 std::optional<User> Asked(const Request& request, const Accounts& accounts, const std::string& signSuffix) {
     const std::string account = request.Param("account");
-    if (request.Param("sign") != Md5Hex(account + signSuffix)) return std::nullopt;
+    if (!IsSameSecret(request.Param("sign"), Md5Hex(account + signSuffix))) return std::nullopt;
     return accounts.Find(account);
 }
 

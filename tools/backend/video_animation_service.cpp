@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 
 namespace qv::backend {
 namespace {
@@ -104,8 +105,8 @@ VideoAnimationService::VideoAnimationService(Server& server, std::string gameKey
         return Reply::Json(Json{{"code", 0}, {"message", ""}, {"data", {{"video_url", server_.Url() + name}}}}.dump());
     });
     server.On("video/convert", [this](const Request& request) {
-        if (gameKey_.empty() || request.Param("game_key") != gameKey_ ||
-            request.Param("sign") != Md5Hex(gameKey_ + "&" + gameSecret_)) {
+        if (!IsSameSecret(request.Param("game_key"), gameKey_) ||
+            !IsSameSecret(request.Param("sign"), Md5Hex(gameKey_ + "&" + gameSecret_))) {
             return Reply::Json(Answer(401, Json::object()));
         }
         const float start = std::strtof(request.Param("start").c_str(), nullptr);

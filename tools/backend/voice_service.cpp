@@ -7,6 +7,7 @@
 
 #include "backend/accounts.h"
 #include "backend/match_server.h"
+#include "online/social/voice_channel_name.h"
 
 namespace qv::backend {
 
@@ -20,13 +21,10 @@ Reply VoiceService::Grant(const Request& request) {
     const std::string account = request.Param("account");
     if (!accounts_.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
     const std::string channel = request.Param("channel");
-    // A room's channels are named by its id followed by the channel's number: only its players may join them.
-    const auto isOfRoom = [&](uint64_t room) {
-        const std::string id = std::to_string(room);
-        return channel.starts_with(id) && std::all_of(channel.begin() + long(id.size()), channel.end(),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!std::ranges::any_of(match_.SeatedRooms(account), isOfRoom)) return {.status = Reply::kForbidden};
+    // Only a room's players may join its channels.
+    const std::optional<uint64_t> room = voice::RoomOfChannel(channel);
+    const std::vector<uint64_t> seated = match_.SeatedRooms(account);
+    if (!room || std::ranges::find(seated, *room) == seated.end()) return {.status = Reply::kForbidden};
     const nlohmann::json ticket{{"relay", fmt::format("{}:{}", advertisedHost_, relay_.Port())},
                                 {"voiceToken", relay_.Issue(account, channel)}};
     return Reply::Json(ticket.dump());

@@ -7,6 +7,7 @@ The room server gives player1 alone an input field and a button. The client that
 typed "abc"; its field must read "abc" while the server's copy still reads nothing and the other client has none, and
 a key that a script bound to A must stay silent while the field has the keyboard and fire once it has not. Typing
 sends nothing: the client's script sends the text when its button is clicked, and the server's script hears it.
+Then "wasd" typed into the chat's field in the bottom left must walk nobody and fire no bound key.
 """
 
 import os
@@ -65,7 +66,7 @@ PROBE = """
 local h = ScriptApiHelper
 EventManager.AddEventHandle("probe_key", function() print("bound key fired") end)
 h.ContextService_BindAction(0, "Probe", "probe_key", false, KeyCode.A, false)
-local last, connected, focused
+local last, connected, focused, placed
 while true do
     -- Whether a field has the keyboard, which the test waits for before it types.
     local focus = h.GetUserInputServiceForLua(20014)
@@ -88,6 +89,15 @@ while true do
     local line = field and ("field reads '" .. field.InputFieldtext .. "'") or "no field"
     if line ~= last then print(line) end
     last = line
+    -- Where the avatar stands, to a tenth of a metre, whenever that changes.
+    for _, player in ipairs(World.Players:GetChildren()) do
+        if player:IsA("Player") and player.PlayerUid == h.getMainPlayerIdForLua() and World.Find(player.Avatar) then
+            local at = World.Find(player.Avatar).Position
+            local place = string.format("avatar at %.1f %.1f", at.x, at.z)
+            if place ~= placed then print(place) end
+            placed = place
+        end
+    end
     wait(0.2)
 end
 """
@@ -224,6 +234,20 @@ def main():
                 xdotool(display, "key", "a")
                 game.wait_until(lambda: game.count(f"[client {typist}] bound key fired") > 0,
                                 "the bound key did not fire away from the field")
+                # The chat's field, in the bottom left, keeps what is typed from the walk and the bound keys.
+                fired = game.count(f"[client {typist}] bound key fired")
+                focus_field(game, typist, display, window, 40, int(geometry["HEIGHT"]) - 24)
+                time.sleep(1)
+                steps = len([line for line in game.output if line.startswith(f"[client {typist}] avatar at")])
+                xdotool(display, "type", "--delay", "150", "wasd")
+                # A w held as a hand holds it, which walks where no field has the keyboard.
+                xdotool(display, "keydown", "w")
+                time.sleep(1.5)
+                xdotool(display, "keyup", "w")
+                time.sleep(1)
+                chat_walked = len([line for line in game.output
+                                   if line.startswith(f"[client {typist}] avatar at")]) - steps
+                chat_fired = game.count(f"[client {typist}] bound key fired") - fired
             finally:
                 game.finish(now=True)
     finally:
@@ -236,6 +260,10 @@ def main():
     failures = []
     if not typed_silently:
         failures.append("the bound key fired while the field had the keyboard")
+    if chat_walked:
+        failures.append(f"typing into the chat moved the avatar {chat_walked} times")
+    if chat_fired:
+        failures.append("the bound key fired while the chat's field had the keyboard")
     if server_read != "[server] server reads ''":
         failures.append(f"what was typed reached the server: {server_read}")
     if other_line != "no field":

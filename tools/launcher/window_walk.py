@@ -71,7 +71,8 @@ class Game:
             command,
             # The display's libraries (its message bus, the graphics driver) keep memory until the process ends, which
             # a sanitized build would report as leaks of the game; the headless tests check the game's own.
-            env={**os.environ, "DISPLAY": display, "LSAN_OPTIONS": "detect_leaks=0"},
+            env={**os.environ, "DISPLAY": display, "LSAN_OPTIONS": "detect_leaks=0",
+                 "QUOVALE_DATA": str(Path(folder).parent / "data")},
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,

@@ -71,7 +71,8 @@ std::optional<std::string> DefaultOf(const QVComponent& component, const Propert
 std::string DescribeRow(const QVComponent& component, const PropertyInfo& row, const PropertyForm* form) {
     std::vector<std::string> notes;
     if (!row.scriptWritable) notes.emplace_back("read-only");
-    if (const auto value = row.scriptWritable && !form ? DefaultOf(component, row) : std::nullopt) {
+    const bool plain = !form || (!form->names && !form->holdsObject);
+    if (const auto value = row.scriptWritable && plain ? DefaultOf(component, row) : std::nullopt) {
         notes.push_back("by default " + *value);
     }
     if (row.bounds.min) notes.push_back(fmt::format("at least {:g}", *row.bounds.min));
@@ -83,21 +84,26 @@ std::string DescribeRow(const QVComponent& component, const PropertyInfo& row, c
         type = row.ScriptKind() == ValueKind::String ? "string" : "string or whole number";
         notes.push_back("a name of " + Anchor(*form->names));
     }
+    if (form && form->values) notes.push_back("a value of " + Anchor(*form->values));
     return Line(fmt::format("{}: {}", row.name, type), fmt::format("{}", fmt::join(notes, ", ")));
 }
 
 /// Each table of names once, in the order in which they were given to properties.
 std::string DescribeNames(const ObjectMembers& members) {
-    std::vector<const NameTable*> tables;
+    // With whether scripts may write the names, or only the numbers that they stand for.
+    std::vector<std::pair<const NameTable*, bool>> tables;
     for (const PropertyForm& form : members.Forms()) {
-        if (form.names && std::ranges::find(tables, form.names) == tables.end()) tables.push_back(form.names);
+        for (const auto& [table, named] : {std::pair{form.names, true}, {form.values, false}}) {
+            if (table && std::ranges::find(tables, table, &std::pair<const NameTable*, bool>::first) == tables.end()) {
+                tables.emplace_back(table, named);
+            }
+        }
     }
     std::string text;
-    for (const NameTable* names : tables) {
-        text += fmt::format(
-            "\n## {}\n\n{} Write the name, in any case, or the value.\n\n| Name | Value | Meaning |\n"
-            "|---|---|---|\n",
-            names->Title(), names->Doc());
+    for (const auto& [names, named] : tables) {
+        text +=
+            fmt::format("\n## {}\n\n{} {}\n\n| Name | Value | Meaning |\n|---|---|---|\n", names->Title(), names->Doc(),
+                        named ? "Write the name, in any case, or the value." : "Write and read the value.");
         for (const NamedValue& member : names->Members()) {
             const auto* number = std::get_if<EnumValue>(&member.value);
             const auto* stored = std::get_if<std::string>(&member.value);

@@ -61,8 +61,9 @@ function Lobby.Filter(text)
     Show()
 end
 
--- Ends the session and goes back to the login, which may sign in another name.
+-- Ends the session, whose token stops working, and goes back to the login, which may sign in another name.
 function Lobby.LogOut()
+    Network.LogOut()
     LobbySceneUtil.LoginOut()
 end
 

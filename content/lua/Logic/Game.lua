@@ -56,15 +56,16 @@ function Game.SortUserLoginData(login)
     Network.RequestRoom(AppConst.mapID, AppConst.roomID)
 end
 
--- The launch's own account comes signed in, with its token. Any other name signs in with its password; a name that
--- nobody has is made with it. The chat's credentials come with the login, so that the games entered from the lobby
--- have the chat, as a game that the command line names has. What is missing is said over the login, which stays.
+-- The launch's own account comes signed in, with its token, until a log-out retires that. Any other name signs in
+-- with its password; a name that nobody has is made with it. The chat's credentials come with the login, so that the
+-- games entered from the lobby have the chat, as a game that the command line names has. What is missing is said over
+-- the login, which stays.
 function Game.SignIn(name, password)
     password = password or ""
     if name == "" then
         return PopupwindowPanelCtrl.ShowMessage("Type a name to sign in with.")
     end
-    local ownAccount = name == Launch.Account and Launch.Token ~= ""
+    local ownAccount = name == Launch.Account and Launch.Token ~= "" and not Network.IsRetired(Launch.Token)
     if password == "" and not ownAccount then
         return PopupwindowPanelCtrl.ShowMessage("Type the password of " .. name .. ", or a new one to make the name.")
     end

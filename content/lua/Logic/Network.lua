@@ -8,11 +8,17 @@ local AppConst = Luvrak.AppConst
 local MATCHED = pb.enum("RESP", "EC_REQUEST_MATCH_OK")
 local WAIT = pb.enum("RESP", "EC_REQUEST_MATCH_WAIT")
 local RETRY_SECONDS = 0.25
+-- The sign-in's answer to an address that has guessed wrong too often.
+local TOO_SOON = 3
 local MOST_ATTEMPTS = 120
+-- The room manager takes a room for lost once its server has missed heartbeats for ten seconds; until then it may
+-- offer the room that the player has just lost, which is asked about again for a little longer than that.
+local LOST_ROOM_ATTEMPTS = 60
 
 Network = {}
 
 local requestUrl, attempts
+local lostRoom, lostRoomOffers = nil, 0
 
 local function Escape(text)
     return (text:gsub("[^%w]", function(character)
@@ -99,11 +105,20 @@ function Network.ResponseRoomID(buffer)
     if room.Result == WAIT and attempts < MOST_ATTEMPTS then
         return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
     end
+    if room.Result == MATCHED and tostring(room.roomId) == lostRoom and lostRoomOffers < LOST_ROOM_ATTEMPTS then
+        lostRoomOffers = lostRoomOffers + 1
+        return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
+    end
     local ip, port = room.psAddr:match("^(.+):(%d+)$")
     if room.Result ~= MATCHED or not ip then
         return FailToMatch("no room: " .. (pb.enum("RESP", room.Result) or room.Result))
     end
     Enter(room, ip, tonumber(port))
+end
+
+-- The room's server has ended under the player: the room is not entered again. `roomId` is decimal text.
+function Network.OnRoomLost(roomId)
+    lostRoom, lostRoomOffers = roomId, 0
 end
 
 -- An invitation that the player accepted: first the map's details, then the room to join.
@@ -190,7 +205,8 @@ function Network.ResponseSignIn(buffer)
         signingIn = nil
         return attempt.andThen(answer.token)
     end
-    if attempt.route == "account/signIn" then
+    -- Only a name that the password does not fit may be new; an address that has guessed too often waits instead.
+    if attempt.route == "account/signIn" and not (type(answer) == "table" and answer.code == TOO_SOON) then
         attempt.route = "account/signUp"
         return Network.PostSignIn()
     end
@@ -198,6 +214,32 @@ function Network.ResponseSignIn(buffer)
     local why = type(answer) == "table" and type(answer.message) == "string" and answer.message ~= ""
         and ": " .. answer.message or ""
     FailToSignIn("The sign-in of " .. attempt.account .. " was refused" .. why .. ".")
+end
+
+-- The tokens that this program has retired, which the launch's own token may be among.
+local retired = {}
+
+-- Retires the token of this login at the backend, which refuses it from then on, and forgets it here with the
+-- chat's credentials that came with it. Nothing waits for the answer: the login comes back at once.
+function Network.LogOut()
+    if AppConst.Token ~= "" and AppConst.GatewayUrl ~= "" then
+        retired[AppConst.Token] = true
+        local body = json.encode({ account = AppConst.UserId, token = AppConst.Token })
+        NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. "account/logOut", body, "ResponseLogOut", "LogOutFailed")
+    end
+    AppConst.Token = ""
+    AppConst.IMUserId, AppConst.IMClientId, AppConst.IMToken = "", "", ""
+end
+
+function Network.ResponseLogOut()
+end
+
+function Network.IsRetired(token)
+    return retired[token] == true
+end
+
+function Network.LogOutFailed(reason)
+    Luvrak.Util.LogWarning("The backend did not hear of the log-out: " .. tostring(reason))
 end
 
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.

@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-/// Once the chat is up, its panel shows in the lobby and in every game whose map leaves the chat template on.
+/// Once the chat is up, its panel shows in every game whose map leaves the chat template on; the lobby has none.
 void ShowChatWhereWanted() {
     if (!IMManager::Instance().IsOnline()) return;
     const QVInnerProcessComponent* templates = GameProcessService::GetOfficialConfig(CLIENT_OWNER);

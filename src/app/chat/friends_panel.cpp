@@ -96,6 +96,9 @@ void FriendsPanel::Start() {
             field->SetText("");
         }));
     }
+    listening_.push_back(IMManager::Instance().applicationRefused.Connect([this](const std::string& code) {
+        if (std::erase(asked_, code) > 0) Say("No player has the code " + code + ".");
+    }));
     if (auto* close = ui::PartAt<ui::Button>(GetNode(), "Close")) {
         listening_.push_back(close->onClick.Connect([this] { GetNode().SetActive(false); }));
     }

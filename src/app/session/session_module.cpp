@@ -7,6 +7,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/app_shared_data.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
@@ -14,6 +15,7 @@
 #include "net/room/network_utility.h"
 #include "net/web/web_hooks.h"
 #include "online/sync/client/client_network_service.h"
+#include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/server/room_server_hooks.h"
 #include "online/sync/server/server_state.h"
 #include "online/sync/team_edit/te_state_controller.h"
@@ -50,6 +52,18 @@ CurrentGame DescribeCurrentGame() {
     }
     const ClientNetworkService& room = ClientNetworkService::Singleton();
     return {room.matchInfo.gameId, MapIdOf(room.MapGuid), room.MapAccount, room.sign};
+}
+
+/// What the backend is shown for the game's data and its players' goods.
+std::string DataStoreProof() {
+    if (CoreFunction::IsServerAppType()) {
+        const std::string& key = PhysicNetworkServiceHelper::Singleton().config.RoomServerKey;
+        return fmt::format("room={}&key={}", ServerState::Instance().RoomGuid, PercentEncode(key));
+    }
+    // The editor and a player's client speak for their own account, which the backend takes for the editor's test
+    // data and the account's own goods alone.
+    if (AppConst().Token.empty()) return {};
+    return fmt::format("account={}&token={}", PercentEncode(AppConst().UserId), PercentEncode(AppConst().Token));
 }
 
 void RaisePlayerProgress(float share) {
@@ -95,6 +109,7 @@ void ConnectSession() {
     ConnectScripts();
     ConnectSessionPlayers();
     WebHooks::Get().currentGame = DescribeCurrentGame;
+    WebHooks::Get().dataStoreProof = DataStoreProof;
 }
 
 }  // namespace qv

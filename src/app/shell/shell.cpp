@@ -95,17 +95,31 @@ void ConnectWebClient() {
 }
 
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
-void ShowQuitDialogue(std::string_view title, const std::string& description) {
-    LoadLocalUIService::QuitDialogue(title, description);
+void ShowQuitDialogue(std::string_view title, const std::string& description, const std::string& heading = {},
+                      std::string_view outcome = "lost the room") {
+    LoadLocalUIService::QuitDialogue(title, description, heading);
     const ProgramOptions& options = ProgramOptions::Current();
     if (options.lobby) return;
-    std::string reason = fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description);
+    std::string reason = fmt::format("{}: {}{}{}", outcome, title, description.empty() ? "" : ", ", description);
     // In a window the dialogue stays until the player closes it, which quits; without one nobody would read it.
     if (options.headless) {
         Outcome::Abort(ExitCode::RoomLost, std::move(reason));
     } else {
         Outcome::NoteFailure(ExitCode::RoomLost, std::move(reason));
     }
+}
+
+/// Why the room did not let the player in, by the code of its answer, for the player.
+std::string RefusalReason(std::string_view code) {
+    if (code == "account_err") return "The game could not confirm your sign-in. Sign in again, then enter the game.";
+    if (code == "verfiy_abnormal") return "The game could not confirm your place in it. Choose the map again.";
+    if (code == "room_player_full") return "The game is full. Choose the map again for another game.";
+    return "The game did not let you in. Choose the map again.";
+}
+
+/// Over the loading page, which the dialogue's button takes down on its way out of the game.
+void ShowRefusal(std::string_view code) {
+    ShowQuitDialogue(code, RefusalReason(code), "Could not enter the game", "the room refused the entry");
 }
 
 /// The panels that the shell drives: the start-up view's and the developer page's log view and ping display.
@@ -142,7 +156,14 @@ void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod({"BrokenlinePanelCtrl", "Close"}); }).Detach();
     hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
-    hooks.quitDialogue.Connect(ShowQuitDialogue).Detach();
+    hooks.quitDialogue.Connect([](std::string_view title, const std::string& text) { ShowQuitDialogue(title, text); })
+        .Detach();
+    hooks.refused.Connect(ShowRefusal).Detach();
+    // The room manager hears of it only once the server's heartbeat has been missed for a while.
+    hooks.serverGone.Connect([](uint64_t room) {
+                        Util::CallMethod({"Network", "OnRoomLost"}, {std::to_string(room)});
+                    })
+        .Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }
 

@@ -234,7 +234,10 @@ void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
         // A co-editor is known to the others by its account, which also names its temporary scene.
-        if (ProgramOptions::Current().coEditTeam) AppConst().UserId = ProgramOptions::Current().account;
+        if (ProgramOptions::Current().coEditTeam) {
+            AppConst().UserId = ProgramOptions::Current().account;
+            AppConst().Token = ProgramOptions::Current().token;
+        }
         PrepareTemporaryScene();
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.

@@ -74,7 +74,7 @@ void InputField::CloneOnto(Node& copy) const {
     clone.selectionColor = selectionColor;
     clone.text_ = text_;
     clone.buffer_.SetText(text_);
-    clone.scroll_ = scroll_;  // The copy's text stands where the original's was slid to.
+    clone.scroll_ = scroll_;  // The copy's text is as wide as the original's was made by the slide.
     // Parts below the original are the copy's own parts in the same places; parts elsewhere are shared.
     const InputField& parts = Parts();
     const auto path = [&](const auto& handle) -> std::optional<std::vector<int>> {
@@ -454,18 +454,21 @@ void InputField::ScrollToCaret() {
     float wanted = 0;
     if (focused_) {
         const Rect area = rect->GetRect();
+        // The rectangle grows to the left by the slide, so that its text, which starts at its left edge, stays in it
+        // and is not left out of a clip that the rectangle would have left.
+        const float shown = area.width - scroll_;
         const size_t caret = CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())) +
                              CodePointCount(ToUtf16(composition_));
         const float at = text->CaretPosition(caret).x - area.x;
         const float caretRoom = static_cast<float>(caretWidth_);
         // Keeps the last slide while the caret is in view, and no more of it than the text's end needs.
-        wanted = std::min(scroll_, std::max(0.0f, text->PreferredWidth() + caretRoom - area.width));
-        wanted = std::min(std::max(wanted, at + caretRoom - area.width), std::max(0.0f, at));
+        wanted = std::min(scroll_, std::max(0.0f, text->PreferredWidth() + caretRoom - shown));
+        wanted = std::min(std::max(wanted, at + caretRoom - shown), std::max(0.0f, at));
     }
     if (wanted == scroll_) {
         return;
     }
-    rect->SetAnchoredPosition(rect->AnchoredPosition() + Vector2(scroll_ - wanted, 0));
+    rect->SetOffsetMin(rect->OffsetMin() + Vector2(scroll_ - wanted, 0));
     scroll_ = wanted;
 }
 

@@ -136,8 +136,8 @@ private:
     /// The UTF-16 position in the text of a code point of what is shown.
     size_t UnitOfShownCodePoint(size_t codePoint) const;
     void PlaceCaretGraphic();
-    /// Slides a one-line text sideways within its rectangle so that the caret stays in view, back to its start
-    /// once the field lets the keyboard go.
+    /// Slides a one-line text sideways so that the caret stays in view, back to its start once the field lets the
+    /// keyboard go.
     void ScrollToCaret();
     void SetFocused(bool focused);
 
@@ -162,7 +162,7 @@ private:
     bool startedTextInput_ = false;
     double blinkStart_ = 0;
     bool caretShown_ = false;
-    /// How far a one-line text is slid left, in the text's own units.
+    /// How far a one-line text is slid left, in the text's own units; its rectangle reaches that much further left.
     float scroll_ = 0;
     std::string composition_;
 };

@@ -128,6 +128,10 @@ Vector2 ScrollView::NormalizedPosition() {
             position[axis] = viewBounds_.Min()[axis] > contentBounds_.Min()[axis] + 0.001f ? 1.0f : 0.0f;
         } else {
             position[axis] = (viewBounds_.Min()[axis] - contentBounds_.Min()[axis]) / hidden;
+            // A scaled canvas leaves float noise in the bounds: an end that was set reads back as that end.
+            constexpr float kNoise = 1e-5f;
+            if (std::abs(position[axis]) < kNoise) position[axis] = 0;
+            if (std::abs(position[axis] - 1) < kNoise) position[axis] = 1;
         }
     }
     return position;

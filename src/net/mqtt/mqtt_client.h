@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,8 +16,9 @@ namespace qv {
 /// until the owner's thread takes it with `Poll`, so that no handler runs on the network thread.
 ///
 /// Publications are at least once: those made while the connection is down wait and go out once it is back. The
-/// subscriptions are made again on every connection, and `Online` is reported only when the broker has confirmed
-/// them all, so that whatever is published to us after that report reaches us.
+/// subscriptions are made again on every connection, and `Online` is reported once a connection's are all confirmed,
+/// so that whatever is published to us after that report reaches us. A subscription added later is confirmed without
+/// another report: the connection has not changed.
 class MqttClient {
 public:
     /// Bytes of the largest payload that a client sends or takes in, by default: more than any chat needs.
@@ -32,6 +34,13 @@ public:
         std::string willTopic, willPayload;
         /// A larger publication is neither sent nor taken in: one that arrives is dropped before it is copied.
         size_t largestPayload = kDefaultLargestPayload;
+        /// Over TLS, trusting the authorities of the PEM file `authorities` alone, or the system's when it is empty;
+        /// the certificate must name `host`.
+        bool tls = false;
+        std::filesystem::path authorities;
+        /// Over TLS, trusting the certificates of this PEM file as they are, whatever name they give: for a
+        /// connection from inside the broker's own host, which reaches it by another name than its players do.
+        std::filesystem::path pinnedCertificate;
     };
 
     /// A publication that arrived.
@@ -69,7 +78,7 @@ public:
     /// The same, but waits up to `timeout` for something to happen first: for a thread that does nothing else.
     std::vector<Event> Wait(std::chrono::milliseconds timeout);
 
-    /// Whether the last event that `Poll` gave, or will give, is `Online`.
+    /// Whether the connection is up and every subscription, even one added since `Online`, confirmed.
     bool IsOnline() const;
 
 private:

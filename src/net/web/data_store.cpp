@@ -53,7 +53,9 @@ void DataStore::Send(const char* route, Request request, const std::string& even
     if (request.gameGuid == 0) {
         return;
     }
-    HttpRequest post = HttpRequest::Post(BaseUrl() + route, ProtoTool::GetPacket(request));
+    const std::string proof = WebHooks::Get().dataStoreProof();
+    HttpRequest post =
+        HttpRequest::Post(BaseUrl() + route + (proof.empty() ? "" : "?" + proof), ProtoTool::GetPacket(request));
     const size_t size = post.body.size();
     if (requestsUnderWay_ >= kMostRequestsUnderWay || bytesUnderWay_ + size > kMostBytesUnderWay) {
         WebHooks::PrintScriptError(

@@ -95,7 +95,10 @@ void MarketExchange::Send(const char* route, const Request& request, OnAnswer on
             onAnswer(*answer);
         }
     };
-    SendWebRequest(requests_, HttpRequest::Post(base + route, ProtoTool::GetPacket(request)), done);
+    // What a player owns and has yet to confirm is told only to the player and to the server of the room it plays in.
+    const std::string proof = WebHooks::Get().dataStoreProof();
+    const std::string url = base + route + (proof.empty() ? "" : "?" + proof);
+    SendWebRequest(requests_, HttpRequest::Post(url, ProtoTool::GetPacket(request)), done);
 }
 
 void MarketExchange::GetProductsInfo(const std::string& eventParam) {

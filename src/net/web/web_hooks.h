@@ -44,6 +44,9 @@ struct CurrentGame {
 /// How the web client reaches the folders above it. Main thread only.
 struct WebHooks {
     std::function<CurrentGame()> currentGame = [] { return CurrentGame{}; };
+    /// What the backend is shown for the current game's data and for the goods of its players, as query parameters:
+    /// the room server's key and its room, or the editor's account and token. Empty where neither may use them.
+    std::function<std::string()> dataStoreProof = [] { return std::string(); };
 
     Signal<const WebScriptEvent&> scriptEvent;
 

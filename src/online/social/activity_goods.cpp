@@ -78,7 +78,8 @@ Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string 
         Raise(owner, event);
         co_return;
     }
-    const std::string url = GatewayOf(owner) + std::string(kRoutes) + path;
+    const std::string proof = WebHooks::Get().dataStoreProof();
+    const std::string url = GatewayOf(owner) + std::string(kRoutes) + path + (proof.empty() ? "" : "?" + proof);
     const HttpResponse response = co_await SendHttp(HttpRequest::Post(url, std::move(request)));
     if (!response.IsOk()) {
         LogService::LogError("NetworkManager.GetSocktSeverList Error, {0} {1} {2}", url, response.error,

@@ -10,6 +10,7 @@
 #include "online/social/script_functions/script_functions.h"
 #include "online/social/social_events.h"
 #include "online/social/voice_channel.h"
+#include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
@@ -48,7 +49,7 @@ void ConnectChat() {
     player.joinVoiceChannel
         .Connect([](std::string_view channel, QVPlayer& local) {
             const ClientNetworkService& room = ClientNetworkService::Singleton();
-            VoiceChannelService::Instance().JoinChannel(std::to_string(room.RoomId) + std::string(channel),
+            VoiceChannelService::Instance().JoinChannel(voice::RoomChannelName(room.RoomId, channel),
                                                         std::to_string(local.Player.PlayerUid()),
                                                         room.matchTimeStamp + kTokenLifetime);
         })

@@ -76,6 +76,8 @@ public:
     Signal<bool> connectionChanged;
     /// A friend's presence changed.
     Signal<const std::string& /*user*/, bool /*online*/> presenceChanged;
+    /// The IM service refused an application to that user code: no player has it.
+    Signal<const std::string& /*userCode*/> applicationRefused;
 
     /// The friends last seen online, in the order in which they came.
     const std::vector<std::string>& OnlineUsers() const { return online_; }

@@ -70,6 +70,9 @@ TEST_F(ChatPanelTest, ALongLineSlidesInTheFieldSoThatTheCaretStaysWithinIt) {
     ASSERT_TRUE(caret);
     EXPECT_GT(caret->x, box.x);
     EXPECT_LT(caret->x, box.Max().x);
+    EXPECT_GT(caret->y, box.y) << "the line wrapped out of the field";
+    EXPECT_LT(caret->y, box.Max().y) << "the line wrapped out of the field";
+    EXPECT_TRUE(OnScreen(*field.Find("Text")).Overlaps(box)) << "the field's clip would leave out the whole text";
     // Back at the start, the text's beginning is in view again.
     input::inject::Press(input::KeyCode::Home);
     test::StepFrames(1);

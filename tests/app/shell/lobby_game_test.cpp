@@ -198,12 +198,17 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
     ASSERT_EQ(Shown<LoginView>(), nullptr);
     const Handle<QVAvatar> dressed = &MakeEntity<QVAvatar>(SERVER_OWNER);
     HumanChangeCloth::e1 = dressed;
+    const std::string token = AppConst().Token;
+    ASSERT_TRUE(backend.accounts.HoldsToken("ann", token));
 
     Node* logOut = Shown<LobbyView>()->GetNode().Find("LogOut");
     ASSERT_NE(logOut, nullptr);
     Click(*logOut);
     EXPECT_EQ(HumanChangeCloth::e1.Get(), nullptr);
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    // The backend has retired the token, which the client has forgotten.
+    EXPECT_TRUE(test::StepUntil([&] { return !backend.accounts.HoldsToken("ann", token); }));
+    EXPECT_EQ(AppConst().Token, "");
     if (QVAvatar* left = dressed.Get()) left->Destroy();
 
     // Another name signs in to the same lobby.

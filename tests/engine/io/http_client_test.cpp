@@ -1,11 +1,20 @@
 #include "engine/io/http_client.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <future>
 
 #include "engine/io/files.h"
 #include "support/engine_test.h"
+#include "support/test_certificate.h"
 
 namespace qv {
 namespace {
@@ -100,6 +109,37 @@ TEST_F(HttpClientTest, PostsBytesAndForms) {
     EXPECT_EQ(Fetch(HttpRequest::PostForm(base + "/form", form)).Text(), "42a.pngPNG");
 }
 
+TEST_F(HttpClientTest, AFailedConnectionSaysWhetherNobodyAnsweredTheCertificateIsUntrustedOrTimeRanOut) {
+    const test::TestCertificate certificate(dataFolder / "tls");
+    ASSERT_TRUE(certificate.made);
+    httplib::SSLServer secure(certificate.certificate.c_str(), certificate.key.c_str());
+    secure.Get("/", [](const httplib::Request&, httplib::Response& out) { out.set_content("hi", "text/plain"); });
+    const int securePort = secure.bind_to_any_port("127.0.0.1");
+    const std::jthread serving([&] { secure.listen_after_bind(); });
+    ASSERT_TRUE(test::StepUntil([&] { return secure.is_running(); }));
+    // A listener that never takes the connection, which therefore never answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    HttpRequest late = HttpRequest::Get(fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port)));
+    late.timeout = 0.05;
+
+    using enum HttpResponse::Failure;
+    EXPECT_EQ(Fetch(HttpRequest::Get("http://127.0.0.1:1/")).failure, Refused);
+    EXPECT_EQ(Fetch(HttpRequest::Get(fmt::format("https://127.0.0.1:{}/", securePort))).failure, Untrusted);
+    EXPECT_EQ(Fetch(late).failure, TimedOut);
+    SetHttpsAuthorities(certificate.authority);
+    const HttpResponse trusted = Fetch(HttpRequest::Get(fmt::format("https://127.0.0.1:{}/", securePort)));
+    SetHttpsAuthorities({});
+    EXPECT_EQ(trusted.Text(), "hi");
+    EXPECT_EQ(trusted.failure, None);
+    secure.stop();
+    ::close(silent);
+}
+
 TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
     server.Get("/odd", [](const Request&, Response& out) { out.status = 880; });
     server.Get("/stall", [this](const Request&, Response& out) {
@@ -128,6 +168,35 @@ TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
     const HttpResponse baseless = Fetch(HttpRequest::Get("resource/T1"));
     EXPECT_TRUE(baseless.IsNetworkError());
     EXPECT_EQ(baseless.error, "\"resource/T1\" names no server");
+}
+
+TEST_F(HttpClientTest, TransfersPastTheBoundOnConnectionsWaitTheirTurn) {
+    // A server that takes connections and never answers, so that each holds its transfer.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 64), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = fmt::format("http://127.0.0.1:{}/held", ntohs(address.sin_port));
+    std::vector<HttpTransfer> transfers;
+    for (int each = 0; each < 40; ++each) transfers.push_back(SendHttp(HttpRequest::Get(url)));
+    std::vector<int> open;
+    size_t taken = 0;
+    const auto take = [&] {
+        for (int connection; (connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++taken) {
+            open.push_back(connection);
+        }
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return take(), taken >= 32; }));
+    take();
+    EXPECT_EQ(taken, 32u) << "connections at once";
+    // Each that ends lets one that waited begin.
+    for (const int connection : std::exchange(open, {})) close(connection);
+    ASSERT_TRUE(test::StepUntil([&] { return take(), taken == 40; }));
+    for (const int connection : open) close(connection);
+    close(listener);
+    for (const HttpTransfer& transfer : transfers) EXPECT_TRUE(Await(transfer).IsNetworkError());
 }
 
 TEST_F(HttpClientTest, ReadsFilesOnlyWhenAskedTo) {

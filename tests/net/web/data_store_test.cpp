@@ -9,9 +9,25 @@ namespace {
 
 using proto::RESP;
 
+/// The store as the room server of a room of game 7 or 8 uses it, and as ann's editor, who wrote game 7.
 class DataStoreTest : public test::WebTest {
 protected:
+    DataStoreTest() {
+        App().AppType = ApplicationType::Server;
+        AppConst().QVDataStoreUrl = backend.Url();
+        for (const uint64_t gameId : {7, 8}) {
+            const backend::MapEntry map = backend.Publish({.mapId = gameId, .gameId = gameId, .author = "ann"}, {});
+            rooms[gameId] = backend.rooms.Open(map);
+        }
+        WebHooks::Get().dataStoreProof = [this] {
+            if (App().AppType == ApplicationType::Studio) return std::string("account=ann&token=ann-token");
+            if (App().AppType != ApplicationType::Server) return std::string();
+            return fmt::format("key={}&room={}", backend.roomServerKey, rooms[game.gameId]);
+        };
+    }
+
     DataStore& store = DataStore::Singleton();
+    std::map<uint64_t, uint64_t> rooms;
 };
 
 TEST_F(DataStoreTest, KeepsValuesAndRefusesAnUpdateFromAStaleRead) {
@@ -61,6 +77,7 @@ TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {
     };
     EXPECT_EQ(count(), "n(0, 1)");
     App().AppType = ApplicationType::Studio;
+    AppConst().GatewayUrl = backend.Url();
     EXPECT_EQ(count(), "n(0, 1)");
     // A clear that the backend refuses is not reported done; the next, answered after it, is.
     MarketExchange& shop = MarketExchange::Singleton();
@@ -77,13 +94,21 @@ TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {
     EXPECT_EQ(reported(), 1u);
 
     App().AppType = ApplicationType::Server;
-    AppConst().QVDataStoreUrl = std::exchange(AppConst().GatewayUrl, "");
+    AppConst().GatewayUrl.clear();
     EXPECT_EQ(count(), "n(0, 2)");
     game.gameId = 0;
     store.DataStoreIncrement("visits", 1, "unpublished");
     game.gameId = 8;
     EXPECT_EQ(count(), "n(0, 1)");
     EXPECT_EQ(backend.server.Received("data/inc").size(), 5u);
+
+    // A player's client, which shows nothing, neither reads nor changes a game's data.
+    App().AppType = ApplicationType::Client;
+    AppConst().GatewayUrl = backend.Url();
+    store.DataStoreIncrement("visits", 1, "n");
+    EXPECT_EQ(Next(), "n(-1)");
+    App().AppType = ApplicationType::Server;
+    EXPECT_EQ(count(), "n(0, 2)");
 }
 
 TEST_F(DataStoreTest, AFailedRequestAnswersMinusOneAndAResetLosesNoWrite) {
@@ -140,6 +165,7 @@ TEST_F(DataStoreTest, APlayersRecordIsRationedAndOutlivesThemBriefly) {
 }
 
 TEST_F(DataStoreTest, ALocalGameSavesEachAccountToTheMapsFile) {
+    App().AppType = ApplicationType::Client;
     DataStore::SendSavePlayerDataToDB("ann", "{}", 1);
     EXPECT_FALSE(StoreLocal::IsExistMapGuidFile("3")) << "debug mode saves nothing";
 

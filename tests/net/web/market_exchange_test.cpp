@@ -22,6 +22,8 @@ protected:
                           .typeID = PIT_Product});
         backend.shop.Add(
             {.goodsId = 2, .goodsName = "cape", .price = 20, .priceType = kGold, .mapGuid = 3, .typeID = PIT_Asset});
+        // Ann's own client asks about her.
+        WebHooks::Get().dataStoreProof = [] { return std::string("account=ann&token=ann-token"); };
     }
 
     MarketExchange& market = MarketExchange::Singleton();
@@ -57,6 +59,18 @@ TEST_F(MarketExchangeTest, AnAssetIsSoldOnceAndOnlyToTheTokensOwner) {
     EXPECT_EQ(Next(), "owns(true)");
     market.AcquireProduct("ann", "ann-token", 1, PIT_Product, "");
     EXPECT_EQ(Next(), "Market_Exchange___AcquireProductFinishedEventName(ann, 1, false)") << "5 gold are left";
+}
+
+TEST_F(MarketExchangeTest, NobodyElseLearnsOrConfirmsWhatAPlayerOwns) {
+    market.AcquireProduct("ann", "ann-token", 2, PIT_Asset, "");
+    EXPECT_EQ(Next(), "Market_Exchange___AcquireAssetFinishedEventName(ann, 2, true)");
+    for (const char* proof : {"", "account=bob&token=ann-token", "account=ann&token=guessed"}) {
+        WebHooks::Get().dataStoreProof = [proof] { return std::string(proof); };
+        market.CheckPlayerOwnsAsset("ann", 2, "owns");
+        EXPECT_EQ(Next(), "owns()") << proof;
+        market.GetUserMoney("ann", 2, "OnMoney");
+        EXPECT_EQ(Next(), "OnMoney()") << proof;
+    }
 }
 
 TEST_F(MarketExchangeTest, FailuresReachTheScript) {

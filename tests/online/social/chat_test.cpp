@@ -65,7 +65,7 @@ protected:
         const backend::MapEntry map = backend.Publish({.mapId = 1, .name = "Arena"}, AsBytes(std::string_view("map")));
         for (const int server : {1, 2}) {
             rooms.push_back(std::to_string(backend.rooms.Open(map)));
-            Post(backend, "match/roomInfo",
+            Post(backend, "match/roomInfo?key=" + backend.roomServerKey,
                  AsText(ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{fmt::format("127.0.0.1:{}", server)})));
         }
     }
@@ -198,7 +198,7 @@ TEST_F(ChatTest, ARoomsChatIsReadOnlyByThoseSeatedThereAndOnlyUntilTheyLeave) {
                                           .MapId = 1,
                                           .Account = "bob",
                                           .sign = backend.rooms.Find(std::stoull(rooms[0]))->seats.at("bob").sign};
-    Post(backend, "match/leaveRoom", AsText(ProtoTool::GetPacket(left)));
+    Post(backend, "match/leaveRoom?key=" + backend.roomServerKey, AsText(ProtoTool::GetPacket(left)));
     ASSERT_TRUE(Until([&] { return backend.chat->IsSettled(); }));
     bob.heard.clear();
     carol.heard.clear();

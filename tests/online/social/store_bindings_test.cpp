@@ -23,10 +23,22 @@ protected:
         AppConst().GatewayUrl = AppConst().QVDataStoreUrl = backend.Url();
         AppConst().Token = "ann-token";
         WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 7, .mapId = 3}; };
+        // The game is ann's, and its scripts run on the server of one of its rooms.
+        const uint64_t room = backend.rooms.Open(backend.Publish({.mapId = 3, .gameId = 7, .author = "ann"}, {}));
+        {
+            // Where ann plays.
+            const auto rooms = backend.rooms.Rooms();
+            backend.rooms.TakeSeat(rooms->at(room), "ann");
+            rooms->at(room).seats.at("ann").entered = true;
+        }
+        WebHooks::Get().dataStoreProof = [this, room] {
+            return fmt::format("key={}&room={}", backend.roomServerKey, room);
+        };
     }
     // Only the game goes back: the hooks also hold the script host's connections, which are made once a process.
     ~StoreBindingsTest() override {
         WebHooks::Get().currentGame = WebHooks{}.currentGame;
+        WebHooks::Get().dataStoreProof = WebHooks{}.dataStoreProof;
         AppConst() = {};
         PhysicNetworkServiceHelper::Singleton().config.GatewayUrl.clear();
     }

@@ -5,6 +5,7 @@
 #include "core/runtime/app_service.h"
 #include "fixtures/scripting/script_test.h"
 #include "online/social/voice_channel.h"
+#include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "support/engine_test.h"
@@ -31,8 +32,14 @@ protected:
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
         backend.accounts.Add({.account = "ann", .token = "ann-token"});
-        // Ann plays in room 9, whose voice channels are named "9" followed by their number.
-        (*backend.rooms.Rooms())[9].seats["ann"];
+        // Ann plays in room 9, whose voice channels are "9" and "9." followed by their number; bob in rooms whose ids
+        // start as hers does.
+        backend.accounts.Add({.account = "bob", .token = "bob-token"});
+        const auto rooms = backend.rooms.Rooms();
+        for (const uint64_t id : {9, 90, 900}) (*rooms)[id].id = id;
+        backend.rooms.TakeSeat(rooms->at(9), "ann");
+        backend.rooms.TakeSeat(rooms->at(90), "bob");
+        backend.rooms.TakeSeat(rooms->at(900), "bob");
     }
     ~VoiceChannelTest() override {
         service.Reset();
@@ -46,20 +53,20 @@ protected:
 };
 
 TEST_F(VoiceChannelTest, AJoinFetchesATokenAndEntersTheRelayOnceForAChannelAndUid) {
-    ASSERT_EQ(service.JoinChannel("9001", "1", 1000), 0);
+    ASSERT_EQ(service.JoinChannel("9.1", "1", 1000), 0);
     ASSERT_TRUE(test::StepUntil([&] {
         VoiceChat().Update();
         return VoiceChat().GetState() == voice::VoiceClient::State::Joined;
     }));
-    EXPECT_EQ(service.JoinChannel("9001", "1", 1000), 0);
+    EXPECT_EQ(service.JoinChannel("9.1", "1", 1000), 0);
     EXPECT_EQ(backend.server.Received("im/voice").size(), 1u) << "already there as that user";
 
     // A later join whose time stamp is not later than the last starts a minute after it.
-    service.JoinChannel("9002", "1", 1000);
+    service.JoinChannel("9.2", "1", 1000);
     EXPECT_EQ(service.TokenTimeStamp(), 1060u);
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("im/voice").size() == 2; }));
     const auto asked = backend.server.Received("im/voice");
-    EXPECT_EQ(asked[1].Param("channel"), "9002");
+    EXPECT_EQ(asked[1].Param("channel"), "9.2");
     EXPECT_EQ(asked[1].Param("account"), "ann");
 
     service.LeaveChannel();
@@ -67,20 +74,28 @@ TEST_F(VoiceChannelTest, AJoinFetchesATokenAndEntersTheRelayOnceForAChannelAndUi
     EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
 }
 
-TEST_F(VoiceChannelTest, OnlyThePlayersOfARoomGetTokensForItsChannels) {
-    const std::pair<const char*, int> asks[] = {{"9001", 200}, {"9", 200}, {"8001", 403},
-                                                {"9x1", 403},  {"", 403},  {"19001", 403}};
+TEST_F(VoiceChannelTest, OnlyThePlayersOfARoomGetTokensForItsChannelsAndNoneOfAnotherRoomWithTheSamePrefix) {
+    const std::pair<const char*, int> asks[] = {
+        {"9", 200},    {"9.1", 200},  {"9.-3", 200}, {"90", 403},    {"900.1", 403}, {"90.01", 403}, {"9001", 403},
+        {"9.01", 403}, {"09.1", 403}, {"9.", 403},   {"9.1.2", 403}, {"9x1", 403},   {"", 403},      {"8.1", 403}};
     for (const auto& [channel, status] : asks) {
         const HttpResponse answer = backend::Fetch(HttpRequest::Post(
             backend.Url() + "im/voice?account=ann&token=ann-token&timeStamp=1&channel=" + channel, {}));
         EXPECT_EQ(answer.status, status) << channel;
     }
+    for (const char* channel : {"90", "900.1"}) {
+        const HttpResponse answer = backend::Fetch(HttpRequest::Post(
+            backend.Url() + "im/voice?account=bob&token=bob-token&timeStamp=1&channel=" + channel, {}));
+        EXPECT_EQ(answer.status, 200) << channel;
+    }
+    EXPECT_EQ(voice::RoomChannelName(9, "1"), "9.1");
+    EXPECT_EQ(voice::RoomChannelName(900), "900");
 }
 
 TEST_F(VoiceChannelTest, TheRoomServerAndTheEditorHaveNoVoice) {
     for (const ApplicationType type : {ApplicationType::Server, ApplicationType::Studio}) {
         QVAppService::sharedInstance().AppType = type;
-        EXPECT_EQ(service.JoinChannel("9001", "1", 1), -1);
+        EXPECT_EQ(service.JoinChannel("9.1", "1", 1), -1);
         EXPECT_EQ(service.MuteLocalAudioStream(true), -1);
         EXPECT_EQ(service.SetRemoteVolumeByPlayerUid("1", true), -1);
     }
@@ -90,7 +105,7 @@ TEST_F(VoiceChannelTest, TheRoomServerAndTheEditorHaveNoVoice) {
 TEST_F(VoiceChannelTest, MutesChosenBeforeTheJoinHoldInTheChannel) {
     service.MuteLocalAudioStream(true);
     service.MuteAllRomoteAudioStreams(true);
-    service.JoinChannel("9001", "1", 1);
+    service.JoinChannel("9.1", "1", 1);
     ASSERT_TRUE(test::StepUntil([&] {
         VoiceChat().Update();
         return VoiceChat().GetState() == voice::VoiceClient::State::Joined;

@@ -32,7 +32,8 @@ protected:
         FinishLoading();
         ClientRoomHooks& hooks = ClientRoomHooks::Get();
         subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([] { Client().Update(); }));
-        subscriptions.push_back(hooks.refused.Connect([this] { events.push_back("refused"); }));
+        subscriptions.push_back(
+            hooks.refused.Connect([this](std::string_view code) { events.push_back("refused " + std::string(code)); }));
         subscriptions.push_back(hooks.mapReceived.Connect([this] { events.push_back("map"); }));
         subscriptions.push_back(hooks.quitDialogue.Connect([this](std::string_view title, const std::string& text) {
             events.push_back(fmt::format("{} {}", title, text));
@@ -44,13 +45,13 @@ protected:
 
     static ClientNetworkService& Client() { return ClientNetworkService::Singleton(); }
 
-    void Start(bool hasMap = true, std::optional<std::string> token = {}) {
+    void Start(bool hasMap = true, std::optional<std::string> sign = {}) {
         QVAppService::sharedInstance().IsDebugMode = false;
         Client().ServerPort = PhysicNetworkService::Singleton().ServerPort;
         Client().RoomId = roomId;
         Client().PlayerGuid = Client().matchInfo.account = "bob";
-        Client().matchInfo.sign = Seat("bob").sign;
-        AppConst().Token = token.value_or(Seat("bob").token);
+        Client().matchInfo.sign = sign.value_or(Seat("bob").sign);
+        AppConst().Token = Seat("bob").token;
         Client().ConnectEnd = false;
         Client().LoadLoadRemoteSceneEnd = hasMap;
         Client().Initialize();
@@ -111,9 +112,13 @@ TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
 TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     Start(true, "forged");
     AwaitClose();
-    EXPECT_THAT(events, ElementsAre("refused"));
+    EXPECT_THAT(events, ElementsAre("refused account_err"));
 
     Play();
+    // It entered with its seat's sign: the token of its sign-in never crossed the room's connection.
+    const ClientPlayer* bob = PhysicNetworkService::Singleton().Clients().FindByAccount("bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->publicParam.token, Seat("bob").sign);
     PhysicNetworkService::Singleton().KickPlayerByUid(1, {.reason = "idle"});
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_03 idle"));

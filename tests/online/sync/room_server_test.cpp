@@ -189,7 +189,7 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     EXPECT_EQ(Slots().FindByAccount("ann")->conv, annConnection);
     EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "ann");
 
-    // The real player, back on a new connection with its own token, takes its place again.
+    // The real player, back on a new connection with its own seat's sign, takes its place again.
     RawClient& again = Connect();
     EXPECT_EQ(Enter(again, "ann").uid, 1);
     ASSERT_TRUE(StepUntil([&] { return ann.Received(MSGID::MSG_SCKickPlayer).size() == 2; }));
@@ -209,13 +209,13 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
 TEST_F(RoomServer, AsksTheManagerOnceForEntriesRepeatedBeforeItsAnswer) {
     RawClient& ann = Connect();
     proto::CSEnterRoom entry{.roomId = roomId, .player_guid = "ann"};
-    entry.publicParam.Ensure().token = Seat("ann").token;
+    entry.publicParam.Ensure().token = Seat("ann").sign;
     for (int i = 0; i < 50; ++i) ann.Send(MSGID::MSG_CSEnterRoom, entry);
     ASSERT_TRUE(StepUntil([&] { return !ann.Received(MSGID::MSG_SCEnterRoom).empty(); }));
     Settle(ann);
     EXPECT_EQ(backend.server.Received("match/enterRoom").size(), 1U);
     EXPECT_EQ(ProtoTool::GetStruct<proto::SCEnterRoom>(ann.Received(MSGID::MSG_SCEnterRoom).at(0)).uid, 1);
-    // Once answered, the connection is asked about again, and may not become bob with ann's token.
+    // Once answered, the connection is asked about again, and may not become bob with ann's sign.
     entry.player_guid = "bob";
     Seat("bob");
     EXPECT_EQ(Enter(ann, entry).code, ResponseCode::account_err);

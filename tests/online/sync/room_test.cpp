@@ -98,7 +98,7 @@ const RoomTest::Ticket& RoomTest::Seat(const std::string& account, uint64_t room
 
 proto::SCEnterRoom RoomTest::Enter(RawClient& client, const std::string& account) {
     proto::CSEnterRoom request{.roomId = roomId, .player_guid = account};
-    if (!account.empty()) request.publicParam.Ensure().token = Seat(account).token;
+    if (!account.empty()) request.publicParam.Ensure().token = Seat(account).sign;
     return Enter(client, request);
 }
 

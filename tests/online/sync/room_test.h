@@ -48,7 +48,8 @@ protected:
     RawClient& Connect();
     /// Makes the account known, with a token, and matches it into the room, once: later calls give the same.
     const Ticket& Seat(const std::string& account, uint64_t room = 0);
-    /// Asks to enter, with the account's token and a seat in the room, and waits for the answer.
+    /// Asks to enter with a seat in the room, showing its sign as the token as a client does, and waits for the
+    /// answer.
     proto::SCEnterRoom Enter(RawClient& client, const std::string& account);
     /// Asks to enter with the request as it is.
     static proto::SCEnterRoom Enter(RawClient& client, const proto::CSEnterRoom& request);

@@ -77,7 +77,8 @@ TEST_F(ScrollbarTest, DraggingTheHandleAndSettingTheValueBothReachTheScripts) {
     // The handle is a fifth of the track; dragging it by 80 pixels moves it half of the way that it can go.
     Drag({120, 150}, {200, 150});
     EXPECT_NEAR(bar.UiScrollbar.Value(), 0.5f, 0.02f);
-    EXPECT_THAT(Output(), testing::EndsWith(fmt::format("|0.50\t{}", bar.UiScrollbar.Value())))
+    // As Lua prints the number that it reads.
+    EXPECT_THAT(Output(), testing::EndsWith(fmt::format("|0.50\t{:.14g}", double{bar.UiScrollbar.Value()})))
         << "each step of the drag is reported with the value that it stored";
 
     // A script's value notifies as the player's does, and an equal one not at all.

@@ -25,7 +25,7 @@ void BindGameManager(lua::Binder& binder) {
         .Method("Init", &GameManager::Init)
         .Method("Delay", &GameManager::Delay)
         .Method("StartGetServerInfo", &GameManager::StartGetServerInfo)
-        .Method("wwwError", &GameManager::wwwError)
+        .Method("wwwError", static_cast<void (GameManager::*)(bool)>(&GameManager::wwwError))
         .Method("toEngineForReConnetOrQuit", &GameManager::toEngineForReConnetOrQuit)
         .Method("StartCheckExtractRes", &GameManager::StartCheckExtractRes)
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)

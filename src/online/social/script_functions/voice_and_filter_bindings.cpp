@@ -12,6 +12,7 @@
 #include "online/social/social_events.h"
 #include "online/social/text_filter.h"
 #include "online/social/voice_channel.h"
+#include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
@@ -45,8 +46,9 @@ VoiceChannelService& Voice() {
     return VoiceChannelService::Instance();
 }
 
-std::string RoomChannel() {
-    return std::to_string(ClientNetworkService::Singleton().RoomId);
+/// The room's own voice channel, or the numbered one.
+std::string RoomChannel(std::string_view channel = {}) {
+    return voice::RoomChannelName(ClientNetworkService::Singleton().RoomId, channel);
 }
 
 uint32_t TokenTimeStamp() {
@@ -140,7 +142,7 @@ void JoinChannel(int32_t guid, int32_t channel) {
     player->Player.VoiceChannel.Set(channel);
     if (ScriptApiHelper::IsVersionBefore(AppConst().CurStudioMapVersion(), kFirstVersionWithoutServerJoin)) {
         // Does something only where the server world shares a process with a started voice engine: a local game.
-        Voice().JoinChannel(RoomChannel() + std::to_string(channel), UidText(*player), TokenTimeStamp());
+        Voice().JoinChannel(RoomChannel(std::to_string(channel)), UidText(*player), TokenTimeStamp());
     }
 }
 

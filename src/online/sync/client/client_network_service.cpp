@@ -123,6 +123,7 @@ void ClientNetworkService::ConnectSessionHooks() {
     hooks.quitDialogue = [](std::string_view title, const std::string& description) {
         ClientRoomHooks::Get().quitDialogue.Emit(title, description);
     };
+    hooks.serverGone = [this] { ClientRoomHooks::Get().serverGone.EmitGuarded(RoomId); };
     hooks.playerGuid = [this] { return PlayerGuid.empty() ? PlayerGuid = RandomGuid() : PlayerGuid; };
     hooks.onDatagram = [this] { SetSendPass(true); };
     hooks.isBackGround = [this] { return isBackGround_.load(); };
@@ -221,9 +222,9 @@ void ClientNetworkService::SendEnterRoom() {
     request.timeStamp = QVSyncClientService::TimeStamp;
     request.isReconnect = IsReconnect;
     request.publicParam = RecordPointToServer::Instance().PublicParam();
-    // The room asks the room manager whether the token is the account's: the one that signed this account in.
-    if (!AppConst().Token.empty()) request.publicParam->token = AppConst().Token;
-    if (!EntryKey.empty()) request.publicParam->token = EntryKey;
+    // The room asks the room manager whether the token is that of the player's seat. It crosses the connection in
+    // the clear, so it is the seat's sign, good for this visit alone, and never the token of the sign-in.
+    request.publicParam->token = EntryKey.empty() ? matchInfo.sign : EntryKey;
     request.enterType = AppConst().IsChangeScene ? 1 : 0;
     request.initKey = AppConst().initKey;
     request.userCode = AppConst().IMUserId;
@@ -256,9 +257,9 @@ void ClientNetworkService::OnRecvData(int32_t msgId, Bytes body) {
 
 void ClientNetworkService::OnEnterAnswer(const proto::SCEnterRoom& answer) {
     if (answer.code != proto::ResponseCode::success && answer.code != proto::ResponseCode::room_mapnotready) {
-        ClientRoomHooks::Get().refused.EmitGuarded();
         LogError("[Network] OnRecvData(MSG_SCEnterRoom code={0})", proto::NameOf(answer.code));
-        return ClientDisConnectSession();
+        ClientDisConnectSession();
+        return ClientRoomHooks::Get().refused.EmitGuarded(proto::NameOf(answer.code));
     }
     Log("[Network] OnRecvData(MSG_SCEnterRoom success  code={0} uid={1} loadEntityOver={2} loadMapOver={3})",
         proto::NameOf(answer.code), answer.uid, BoolText(answer.loadEntityOver), BoolText(answer.loadMapOver));

@@ -32,21 +32,11 @@ TeleportHelper& Teleports() {
     return TeleportHelper::Instance();
 }
 
-/// For a value in a query: every byte but the unreserved ones as %XX.
-std::string PercentEncoded(std::string_view text) {
-    std::string encoded;
-    for (const char c : text) {
-        const bool isPlain =
-            std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' || c == '~';
-        encoded += isPlain ? std::string(1, c) : fmt::format("%{:02X}", static_cast<uint8_t>(c));
-    }
-    return encoded;
-}
-
 /// Posts the record to the data store's route; `then` gets the answer, unless what came back is none.
 template <class Reply>
 void AskDataStore(std::string_view route, const auto& request, auto then) {
-    const std::string url = TeleportHelper::GetDataStoreServerInfoUrl() + std::string(route);
+    const ServerConfigSetting& config = PhysicNetworkServiceHelper::Singleton().config;
+    const std::string url = config.Keyed(TeleportHelper::GetDataStoreServerInfoUrl() + std::string(route));
     Teleports().wwwPostReqest(url, ProtoTool::GetPacket(request), [then = std::move(then)](ByteView body) {
         if (const auto answer = ProtoTool::TryGetStruct<Reply>(body)) then(*answer);
     });
@@ -116,8 +106,8 @@ void GetPlayerCurrentLocation(const std::string& account, const std::string& eve
     // the player whose client asked, and the server's own scripts ask for nobody.
     const ServerConfigSetting& config = PhysicNetworkServiceHelper::Singleton().config;
     const std::string asker = clientPlayerId == kNoClient ? std::string() : AccountOf(clientPlayerId);
-    const std::string url = fmt::format("{}?account={}&asker={}&key={}", config.PlayingUrl, PercentEncoded(account),
-                                        PercentEncoded(asker), PercentEncoded(config.RoomServerKey));
+    const std::string url = config.Keyed(
+        fmt::format("{}?account={}&asker={}", config.PlayingUrl, PercentEncode(account), PercentEncode(asker)));
     Teleports().WWWRequest(url, [=](ByteView body) {
         const auto answer = ProtoTool::TryGetStruct<proto::Match2C_RespUserPlay>(body);
         if (!answer || answer->Result != proto::Code(proto::RESP::EC_SUCCESS)) return;

@@ -78,14 +78,14 @@ PhysicNetworkServiceHelper& PhysicNetworkServiceHelper::Singleton() {
 }
 
 TaskOf<proto::M2P_RespRoomInfo> PhysicNetworkServiceHelper::LoadRoom(std::string address) const {
-    const HttpTransfer transfer = Post(config.RoominfoUrl, proto::P2M_ReqRoomInfo{.PsAddr = address});
+    const HttpTransfer transfer = Post(config.Keyed(config.RoominfoUrl), proto::P2M_ReqRoomInfo{.PsAddr = address});
     const HttpResponse response = co_await transfer;
     co_return Decode<proto::M2P_RespRoomInfo>(response).value_or(proto::M2P_RespRoomInfo());
 }
 
 void PhysicNetworkServiceHelper::SendConnectVerify() {
     const ServerState& room = ServerState::Instance();
-    Post(config.ConnectUrl,
+    Post(config.Keyed(config.ConnectUrl),
          proto::P2M_ConnectVerify{
              .roomId = room.RoomGuid, .MapId = room.GameId, .PsPid = getpid(), .LogName = LogService::LogName()});
     isStartHeart_ = true;
@@ -109,7 +109,7 @@ void PhysicNetworkServiceHelper::OnUpdate(float deltaTime) {
 Task PhysicNetworkServiceHelper::SendheartMessage() {
     const ServerState& room = ServerState::Instance();
     const HttpTransfer transfer =
-        Post(config.HeatUrl, proto::P2M_Req_HeatBeat{.roomId = room.RoomGuid, .MapId = room.GameId});
+        Post(config.Keyed(config.HeatUrl), proto::P2M_Req_HeatBeat{.roomId = room.RoomGuid, .MapId = room.GameId});
     const HttpResponse response = co_await transfer;
     if (const auto answer = Decode<proto::M2P_Resp_HeatBeat>(response)) HandHeart(*answer);
 }
@@ -129,7 +129,7 @@ TaskOf<proto::ResponseCode> PhysicNetworkServiceHelper::VerifyEntry(const proto:
     report.Account = request.player_guid;
     report.PublicParam = WithoutTimeStamp(request.publicParam ? *request.publicParam : proto::PlatPublicParam());
     report.enterType = request.enterType;
-    const HttpTransfer transfer = Post(config.EnterRoomUrl, report);
+    const HttpTransfer transfer = Post(config.Keyed(config.EnterRoomUrl), report);
     const HttpResponse response = co_await transfer;
     co_return EntryVerdict(Decode<proto::M2P_Resp_Common>(response));
 }
@@ -148,7 +148,7 @@ void PhysicNetworkServiceHelper::EnterGame(const std::string& account) {
     }
     Log("EnterRoomUrl   publicParm    publicParam = {0}", PublicParamText(report.PublicParam.Ensure()));
     Log("EnterRoomUrl EnterType  EnterType + {0}", report.enterType);
-    entryReports_.Start([url = config.EnterRoomUrl, report, account, conv]() -> Task {
+    entryReports_.Start([url = config.Keyed(config.EnterRoomUrl), report, account, conv]() -> Task {
         const HttpTransfer transfer = Post(url, report);
         const HttpResponse response = co_await transfer;
         // No answer proves nothing either way; the player was let in on the manager's word at the door.
@@ -171,18 +171,18 @@ void PhysicNetworkServiceHelper::LeaveGame(const ClientPlayer& client, const std
     report.LeaveType = client.leaveType;
     Log("LeaveRoomUrl   publicParm    publicParam = {0}", PublicParamText(*report.PublicParam));
     Log("LeaveType   {0}", report.LeaveType);
-    Post(config.LeaveRoomUrl, report);
+    Post(config.Keyed(config.LeaveRoomUrl), report);
 }
 
 void PhysicNetworkServiceHelper::WillCloseRoom() {
     Log(config.StartCloseRoomUrl);
-    Post(config.StartCloseRoomUrl, AboutRoom<proto::P2M_StartCloseBattleRoom>());
+    Post(config.Keyed(config.StartCloseRoomUrl), AboutRoom<proto::P2M_StartCloseBattleRoom>());
 }
 
 void PhysicNetworkServiceHelper::CloseRoom() {
     isStartHeart_ = false;
     Log(config.CloseRoomUrl);
-    Post(config.CloseRoomUrl, AboutRoom<proto::P2M_CloseBattleRoom>());
+    Post(config.Keyed(config.CloseRoomUrl), AboutRoom<proto::P2M_CloseBattleRoom>());
 }
 
 }  // namespace qv

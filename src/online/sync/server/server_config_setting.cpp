@@ -3,6 +3,7 @@
 #include "core/helpers/json_util.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 
@@ -12,6 +13,11 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ServerConfigSetting, RoominfoUrl
                                                 LeaveRoomUrl, StartCloseRoomUrl, CloseRoomUrl, ChangeSceneUrl,
                                                 ChangeSceneToRoomUrl, PlayingUrl, GatewayUrl, Ip, OpenLog,
                                                 ServerLocalizationSetting, RoomServiceAddresses, RoomServerKey, SignKey)
+
+std::string ServerConfigSetting::Keyed(const std::string& url) const {
+    if (url.empty()) return url;
+    return fmt::format("{}{}key={}", url, url.find('?') == std::string::npos ? '?' : '&', PercentEncode(RoomServerKey));
+}
 
 std::optional<ServerConfigSetting> ServerConfigSetting::Load() {
     std::filesystem::path file = ConfigFiles::GetPath("server_cfg.json");

@@ -21,6 +21,8 @@ struct ServerConfigSetting {
     Localization ServerLocalizationSetting = Localization::MainLand;
     /// What this server shows the room service for what only room servers may ask, such as where a player plays.
     std::string RoomServerKey;
+    /// `url` with `RoomServerKey` added to its query as "key". Log the address without it.
+    std::string Keyed(const std::string& url) const;
     /// The numeric addresses from which the room service may give orders on the players' socket. None by default.
     std::vector<std::string> RoomServiceAddresses;
     /// The key that the match signs each seat with. Without it no sign is good, and nobody is admitted.

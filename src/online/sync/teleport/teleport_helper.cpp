@@ -189,8 +189,8 @@ void TeleportHelper::ChangeScene(const std::string& placeId, const Accounts& acc
     const std::string& url = roomId != 0 ? config.ChangeSceneToRoomUrl : config.ChangeSceneUrl;
     Log("ChangeScene 11 URL:{0}", config.ChangeSceneUrl);
     wwwPostReqest(
-        url, ProtoTool::GetPacket(request), [=](ByteView answer) { OnAnswer(answer, accountList, travellers); },
-        [=] { OnUnanswered(travellers); });
+        config.Keyed(url), ProtoTool::GetPacket(request),
+        [=](ByteView answer) { OnAnswer(answer, accountList, travellers); }, [=] { OnUnanswered(travellers); });
 }
 
 void TeleportHelper::QuitCurrentRoomForJoinRoom() {

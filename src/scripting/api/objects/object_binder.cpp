@@ -176,6 +176,11 @@ ObjectBinder& ObjectBinder::Names(const char* property, const NameTable& names) 
     return *this;
 }
 
+ObjectBinder& ObjectBinder::Values(const char* property, const NameTable& values) {
+    members_.DeclareForm(classIndex_, property).values = &values;
+    return *this;
+}
+
 ObjectBinder& ObjectBinder::Event(const char* name, const ScriptValue& key, const char* payload, const char* doc,
                                   Subscribe subscribe, Subscribe unsubscribe) {
     ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Event);

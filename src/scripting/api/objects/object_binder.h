@@ -89,6 +89,8 @@ struct PropertyForm {
     bool holdsObject = false;
     /// Scripts may also write these names, and read them.
     const NameTable* names = nullptr;
+    /// What the numbers that scripts write and read mean, for the reference alone.
+    const NameTable* values = nullptr;
 };
 
 /// All of them, for one state.
@@ -210,6 +212,9 @@ public:
     /// Scripts may write the property as one of these names, and read the name of its value. `names` must outlive
     /// the state.
     ObjectBinder& Names(const char* property, const NameTable& names);
+    /// The reference lists what the property's numbers mean; scripts still write and read the numbers alone.
+    /// `values` must outlive the state.
+    ObjectBinder& Values(const char* property, const NameTable& values);
 
 private:
     ObjectBinder& AddMethod(const char* name, lua::Overload overload, const char* doc);

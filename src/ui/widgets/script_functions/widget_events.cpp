@@ -42,9 +42,24 @@ std::string WithoutZeroWidthSpaces(std::string text) {
     return text;
 }
 
+const NameTable kTextAlignments = NameTable::Of<ui::TextAlignment>(
+    "Text alignments", "The `Alignment` of a text: where its lines stand in its rectangle.",
+    {
+        {"UpperLeft", ui::TextAlignment::UpperLeft},
+        {"UpperCenter", ui::TextAlignment::UpperCenter},
+        {"UpperRight", ui::TextAlignment::UpperRight},
+        {"MiddleLeft", ui::TextAlignment::MiddleLeft},
+        {"MiddleCenter", ui::TextAlignment::MiddleCenter, "also what a number outside 0 to 8 gives"},
+        {"MiddleRight", ui::TextAlignment::MiddleRight},
+        {"LowerLeft", ui::TextAlignment::LowerLeft},
+        {"LowerCenter", ui::TextAlignment::LowerCenter},
+        {"LowerRight", ui::TextAlignment::LowerRight},
+    });
+
 }  // namespace
 
 void BindWidgets(ScriptApi& api) {
+    api.Objects(QVUiTextIndex).Values("Alignment", kTextAlignments);
     api.Objects(QVUiButtonIndex)
         .Event("Clicked", QVEventType::UiButton_OnClick_, "self _", "in the scripts of the player who clicked");
     api.Objects(QVUiDropdownIndex)

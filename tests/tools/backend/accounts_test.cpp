@@ -1,0 +1,230 @@
+#include "backend/accounts.h"
+
+#include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/backend.h"
+#include "engine/io/http_client.h"
+#include "net/room/seat_sign.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
+#include "tools/backend/fetch.h"
+
+namespace qv::backend {
+namespace {
+
+using Json = nlohmann::json;
+using proto::RESP;
+
+/// What hashing a password costs in these tests: little, so that many sign-ins take no time.
+constexpr PasswordCost kCheap{1, 8192};
+
+HttpResponse PostJson(const std::string& url, const Json& body) {
+    const std::string text = body.dump();
+    return Fetch(HttpRequest::Post(url, Bytes(text.begin(), text.end())));
+}
+
+class AccountsTest : public test::EngineTest {
+protected:
+    Json Post(const char* route, const Json& body) {
+        return Json::parse(PostJson(backend.Url() + route, body).Text(), nullptr, false);
+    }
+
+    std::string SignIn(const std::string& account, const std::string& password) {
+        return Post("account/signIn", {{"account", account}, {"password", password}}).value("token", "");
+    }
+
+    /// Whether the token opens the doors that need a sign-in: an HTTP route, and the chat's login.
+    std::pair<bool, bool> Opens(const std::string& account, const std::string& token) {
+        const std::string query = "?account=" + account + "&token=" + token;
+        const HttpResponse match = Fetch(HttpRequest::Post(backend.Url() + "match/join" + query + "&mapId=9", {}));
+        const auto answer = ProtoTool::GetStruct<proto::Match2C_RespMatch>(match.body);
+        const HttpResponse chat = Fetch(HttpRequest::Get(backend.Url() + "im/login" + query));
+        return {answer.Result != proto::Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR), chat.status == Reply::kOk};
+    }
+
+    /// Tries that many wrong passwords for the account from the address, each once the wait before it is over, and
+    /// returns the waits.
+    std::vector<double> Guess(const std::string& account, const std::string& address, int times) {
+        std::vector<double> waits;
+        for (int tried = 0; tried < times;) {
+            const Accounts::SignInResult result = backend.accounts.LogIn(account, "guess", address);
+            EXPECT_FALSE(result.token);
+            if (result.retryAfter > 0) {
+                waits.push_back(result.retryAfter);
+                Clock::Advance(result.retryAfter);
+            } else {
+                ++tried;
+            }
+        }
+        return waits;
+    }
+
+    Backend backend{{.passwordCost = kCheap, .chat = true}};
+};
+
+TEST_F(AccountsTest, ATokenOpensNoDoorOnceItHasBeenRetiredHasExpiredOrHasBeenPushedOut) {
+    const std::string first = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
+    const std::pair open{true, true}, shut{false, false};
+    ASSERT_EQ(Opens("ann", first), open);
+
+    // Log out retires the token that the client shows, and no other.
+    const std::string second = SignIn("ann", "secret");
+    EXPECT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", first}}).value("code", 0), 1);
+    EXPECT_EQ(Opens("ann", first), shut);
+    EXPECT_EQ(Opens("ann", second), open);
+    EXPECT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", first}}).value("code", 0), 2);
+    EXPECT_EQ(Post("account/logOut", {{"account", "bob"}, {"token", second}}).value("code", 0), 2);
+
+    Clock::Advance(std::chrono::duration<double>(Accounts::kTokenLifetime).count() - 60);
+    EXPECT_EQ(Opens("ann", second), open);
+    Clock::Advance(61);
+    EXPECT_EQ(Opens("ann", second), shut);
+
+    // Each sign-in adds a token, and the oldest goes beyond the bound.
+    std::vector<std::string> tokens;
+    for (int each = 0; each <= Accounts::kMostTokens; ++each) tokens.push_back(SignIn("ann", "secret"));
+    EXPECT_EQ(Opens("ann", tokens.front()), shut);
+    EXPECT_EQ(Opens("ann", tokens[1]), open);
+    EXPECT_EQ(Opens("ann", tokens.back()), open);
+}
+
+TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {
+    const std::string token = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
+    const MapEntry arena = backend.Publish({.mapId = 1, .name = "Arena"}, AsBytes("abc"));
+    backend.rooms.Open(arena);
+    const Json roomServer = Json::parse(backend.RoomServerConfig());
+    const auto room = ProtoTool::GetStruct<proto::M2P_RespRoomInfo>(
+        Fetch(HttpRequest::Post(roomServer["RoominfoUrl"].get<std::string>() + "?key=" + backend.roomServerKey,
+                                ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{"127.0.0.1:7000"})))
+            .body);
+    const auto seat = ProtoTool::GetStruct<proto::Match2C_RespMatch>(
+        Fetch(HttpRequest::Post(backend.Url() + "match/join?account=ann&token=" + token + "&mapId=1", {})).body);
+    ASSERT_TRUE(SeatSign::Matches(backend.seatKey, seat.sign, "ann", room.roomId));
+
+    EXPECT_EQ(Opens("ann", seat.sign), std::pair(false, false));
+    const auto enter = [&](const std::string& shown) {
+        const proto::P2M_PlayerEnterRoom report{
+            .RoomId = room.roomId, .Account = "ann", .PublicParam = proto::PlatPublicParam{.token = shown}};
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(roomServer["EnterRoomUrl"].get<std::string>() + "?key=" + backend.roomServerKey,
+                                    ProtoTool::GetPacket(report)));
+        return static_cast<RESP>(ProtoTool::GetStruct<proto::M2P_Resp_Common>(answer.body).code);
+    };
+    EXPECT_EQ(enter(seat.sign), RESP::EC_OK);
+    // Older clients show the token of their sign-in, which must still be good.
+    EXPECT_EQ(enter(token), RESP::EC_OK);
+    ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", token}}).value("code", 0), 1);
+    EXPECT_EQ(enter(token), RESP::EC_ERROR_TOKEN);
+    EXPECT_EQ(enter(seat.sign), RESP::EC_OK);
+}
+
+TEST_F(AccountsTest, WrongPasswordsMakeTheNextAttemptWaitLongerEachTimeButNeverKeepTheOwnerOut) {
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "secret"));
+    const std::string guesser = "10.0.0.9";
+    // Twenty wrong passwords, each tried once its wait is over: the waits grow, up to their bound.
+    const std::vector<double> waits = Guess("ann", guesser, 20);
+    EXPECT_EQ(waits.size(), 20u - SignInThrottle::kFreeFailures);
+    EXPECT_TRUE(std::ranges::is_sorted(waits));
+    EXPECT_EQ(waits.front(), SignInThrottle::kFirstWait);
+    EXPECT_EQ(waits.back(), SignInThrottle::kLongestWait);
+
+    // The right password waits too, from there; from anywhere else it signs in at once.
+    const Accounts::SignInResult slowed = backend.accounts.LogIn("ann", "secret", guesser);
+    EXPECT_FALSE(slowed.token);
+    EXPECT_EQ(slowed.retryAfter, SignInThrottle::kLongestWait);
+    EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    Clock::Advance(SignInThrottle::kLongestWait);
+    EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", guesser).token);
+    EXPECT_EQ(backend.accounts.LogIn("ann", "guess", guesser).retryAfter, 0) << "a success forgets the failures";
+
+    // The lobby is told how long to wait.
+    Guess("ann", "127.0.0.1", 20);
+    const Json refused = Post("account/signIn", {{"account", "ann"}, {"password", "secret"}});
+    EXPECT_EQ(refused.value("code", 0), 3);
+    EXPECT_GT(refused.value("retryAfter", 0), 0);
+    EXPECT_THAT(refused.value("message", ""), testing::StartsWith("too many wrong passwords: try again in"));
+}
+
+TEST_F(AccountsTest, OneAddressThatTriesAccountAfterAccountWaitsToo) {
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "secret"));
+    for (int each = 0; each < SignInThrottle::kFreeFailuresOfAddress; ++each) {
+        EXPECT_EQ(backend.accounts.LogIn(fmt::format("user{}", each), "guess", "10.0.0.9").retryAfter, 0);
+    }
+    EXPECT_GT(backend.accounts.LogIn("ann", "secret", "10.0.0.9").retryAfter, 0);
+    EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    // Once its wait is over the address may try again, and after a quiet while its failures are forgotten.
+    Clock::Advance(SignInThrottle::kFirstWait);
+    EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    EXPECT_GT(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0);
+    Clock::Advance(SignInThrottle::kLongestWait + SignInThrottle::kMemory);
+    for (int each = 0; each < 2; ++each) {
+        EXPECT_EQ(backend.accounts.LogIn("nobody", "guess", "10.0.0.9").retryAfter, 0) << each;
+    }
+    // Those that sign in are no failures of their address.
+    for (int each = 0; each < SignInThrottle::kFreeFailuresOfAddress; ++each) {
+        ASSERT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    }
+}
+
+TEST_F(AccountsTest, PasswordsAreHashedWhileTheBackendServesOthers) {
+    backend.accounts.Add({.account = "bob", .token = "t-bob"});
+    std::vector<std::string> signers;
+    for (int each = 0; each < Accounts::kHashesAtOnce; ++each) {
+        signers.push_back(fmt::format("signer{}", each));
+        ASSERT_TRUE(backend.accounts.SignUp(signers.back(), "secret"));
+    }
+    // Shared with the backend's threads, which may outlive this test if it fails.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int hashing = 0;
+        bool open = false;
+
+        void Open() {
+            const std::lock_guard lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    backend.accounts.WatchHashing([gate] {
+        std::unique_lock lock(gate->mutex);
+        ++gate->hashing;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->open; });
+    });
+    const std::unique_ptr<Gate, void (*)(Gate*)> openAtLast(gate.get(), [](Gate* each) { each->Open(); });
+    const auto signIn = [&](const std::string& account) {
+        const std::string body = Json{{"account", account}, {"password", "secret"}}.dump();
+        return SendHttp(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body.begin(), body.end())));
+    };
+    std::vector<HttpTransfer> signIns;
+    for (const std::string& signer : signers) signIns.push_back(signIn(signer));
+    ASSERT_TRUE(test::StepUntil([&] {
+        const std::lock_guard lock(gate->mutex);
+        return gate->hashing == Accounts::kHashesAtOnce;
+    }));
+
+    // Every place to hash is taken: a request that needs the backend's lock is answered all the same, and a further
+    // sign-in at once, asked to come back, rather than keep one of the threads that serve others.
+    const HttpResponse other =
+        Fetch(HttpRequest::Post(backend.Url() + "match/join?account=bob&token=t-bob&mapId=9", {}));
+    EXPECT_EQ(ProtoTool::GetStruct<proto::Match2C_RespMatch>(other.body).Result,
+              proto::Code(RESP::EC_REQUEST_MATCH_MAPID_ERR));
+    const Json busy = Post("account/signIn", {{"account", "bob"}, {"password", "secret"}});
+    EXPECT_EQ(busy.value("code", 0), 3);
+    EXPECT_EQ(busy.value("message", ""), "too many sign-ins at once: try again in 1 second");
+    EXPECT_TRUE(std::ranges::none_of(signIns, &HttpTransfer::IsDone));
+
+    gate->Open();
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::all_of(signIns, &HttpTransfer::IsDone); }));
+    for (const HttpTransfer& each : signIns) EXPECT_EQ(Json::parse(each.Value().Text()).value("code", 0), 1);
+}
+
+}  // namespace
+}  // namespace qv::backend
