@@ -28,6 +28,7 @@
 #include "app/shell/util.h"
 #include "app/tools/debug_console/debug_console.h"
 #include "app/tools/scene_view/imitate_platform_panel.h"
+#include "app/tools/sync_loopback/sync_loopback_scene.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
@@ -143,6 +144,7 @@ void RegisterShellPanels() {
     const ApplicationType type = ProgramOptions::Current().type;
     if (type == ApplicationType::Client || type == ApplicationType::Studio) ConnectConsoleKey();
     RegisterDebugOptions();
+    SyncLoopbackScene::RegisterOption();
     RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
