@@ -58,6 +58,7 @@ private:
     void Say() {
         proto::TeamWorkKeepRequest request;
         request.Account = "second";
+        request.Token = "t-second";
         request.TeamId = kTeam;
         session_.SendData(static_cast<int32_t>(MSGID::R2Teamwork_Req_HeartBeat), ProtoTool::GetPacket(request));
     }
@@ -108,7 +109,8 @@ int main() {
         values.push_back(&value);
     }
 
-    backend::CoEditRelay relay;
+    backend::CoEditRelay relay{
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
     Peer peer(relay.Port());
     for (QVIntValue* value : values) {
         QVIntValue& twin = MakeEntity<QVIntValue>(CLIENT_OWNER);
@@ -116,6 +118,7 @@ int main() {
         peer.twins[value->GetGuid()] = &twin;
     }
     AppConst().UserId = "first";
+    AppConst().Token = "t-first";
     TEStateController::Instance().curTeamId = kTeam;
     TECmdService::Instance().Init("127.0.0.1", relay.Port(),
                                   [](bool) { TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_HeartBeat); });

@@ -10,6 +10,7 @@ endfunction()
 
 qv_import(bullet bullet)
 qv_import(crypto libcrypto)
+qv_import(ssl libssl)
 qv_import(curl libcurl)
 qv_import(epoxy epoxy)
 qv_import(expat expat)

@@ -22,6 +22,8 @@
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/frames.h"
+#include "support/temp_folder.h"
+#include "support/test_certificate.h"
 #include "tools/backend/fetch.h"
 
 namespace qv {
@@ -399,6 +401,45 @@ TEST(ChatBrokerProcess, AKilledBackendTakesItsBrokerAlongAndLeavesItsPasswordsTo
     // The next backend's broker clears what the killed one left.
     const backend::ChatBroker next;
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBackend) {
+    const test::TempFolder folder;
+    const test::TestCertificate certificate(folder.Path());
+    ASSERT_TRUE(certificate.made) << "see openssl.log in " << folder.Path();
+    // The backend's own admin connection reaches it over TLS too, or no user could be added.
+    backend::ChatBroker broker({}, backend::ChatBroker::kDefaultLargestMessage, certificate.certificate,
+                               certificate.key);
+    MqttClient carol;
+    carol.Connect({.host = "127.0.0.1",
+                   .port = broker.Port(),
+                   .user = "carol",
+                   .clientId = "carol",
+                   .password = broker.AddUser("carol"),
+                   .tls = true,
+                   .authorities = certificate.authority});
+    bool online = false;
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         !online && std::chrono::steady_clock::now() < until;) {
+        for (const MqttClient::Event& event : carol.Wait(100ms))
+            online |= std::holds_alternative<MqttClient::Online>(event);
+    }
+    EXPECT_TRUE(online);
+
+    // A plain MQTT CONNECT, which a plain listener would answer with a CONNACK.
+    const int plain = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval patience{.tv_sec = 60, .tv_usec = 0};
+    setsockopt(plain, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = htons(uint16_t(broker.Port())), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ASSERT_EQ(connect(plain, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const uint8_t hello[] = {0x10, 13, 0, 4, 'M', 'Q', 'T', 'T', 4, 2, 0, 10, 0, 1, 'x'};
+    ASSERT_EQ(send(plain, hello, sizeof hello, MSG_NOSIGNAL), ssize_t(sizeof hello));
+    uint8_t answer[64];
+    const ssize_t got = recv(plain, answer, sizeof answer, 0);
+    const bool reset = got < 0 && errno == ECONNRESET;
+    close(plain);
+    EXPECT_TRUE(got == 0 || reset || (got > 0 && answer[0] != 0x20)) << "no CONNACK over plain TCP: " << got;
 }
 
 /// Another machine for a player: a network namespace, joined to this one by a pair of virtual Ethernet devices, from

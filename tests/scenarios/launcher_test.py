@@ -113,6 +113,107 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
             game.is_over()
 
 
+def make_certificates(folder):
+    """A throwaway authority, a certificate that it signed, and one that signs itself."""
+    def openssl(*arguments):
+        subprocess.run(["openssl", *arguments], cwd=folder, check=True, capture_output=True)
+    new_key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
+    openssl("req", "-x509", *new_key, "-subj", "/CN=Authority", "-keyout", "ca-key.pem", "-out", "ca.pem")
+    openssl("req", *new_key, "-subj", "/CN=host", "-keyout", "key.pem", "-out", "request.pem")
+    openssl("x509", "-req", "-in", "request.pem", "-CA", "ca.pem", "-CAkey", "ca-key.pem", "-CAcreateserial",
+            "-out", "cert.pem")
+    openssl("req", "-x509", *new_key, "-subj", "/CN=host", "-keyout", "own-key.pem", "-out", "own.pem")
+
+
+class HostingArgumentsTest(unittest.TestCase):
+    """What ./run refuses of a host's or a joiner's line at once, and what it tells the host to hand on."""
+
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        make_certificates(self.folder)
+
+    def parse(self, *arguments):
+        launcher = load_launcher()
+        command = [sys.executable, "-B", LAUNCHER, *[str(a).replace("@", str(self.folder) + "/") for a in arguments]]
+        return subprocess.run(command, capture_output=True, text=True), launcher
+
+    def test_a_line_that_could_not_work_is_refused_with_the_flag_that_it_lacks(self):
+        refused = [
+            (["--host", "0.0.0.0"], "add --advertise NAME"),
+            (["--host", "10.0.0.1", "--headless"], "leave out --headless"),
+            (["--join", "10.0.0.1", "--headless"], "leave out --headless"),
+            (["--host", "10.0.0.1", "--certificate", "@cert.pem", "--key", "@key.pem"], "with --ca-file"),
+        ]
+        for arguments, reason in refused:
+            answer, _ = self.parse(*arguments)
+            self.assertEqual(answer.returncode, 2, arguments)
+            self.assertIn(reason, answer.stderr.splitlines()[-1], arguments)
+        accepted = [
+            ["--host", "0.0.0.0", "--advertise", "10.0.0.1", "--certificate", "@cert.pem", "--key", "@key.pem",
+             "--ca-file", "@ca.pem"],
+            ["--host", "10.0.0.1", "--certificate", "@own.pem", "--key", "@own-key.pem"],
+            ["--join", "10.0.0.1", "--ca-file", "@ca.pem"],
+        ]
+        for arguments in accepted:
+            answer, _ = self.parse(*arguments)
+            self.assertEqual((answer.returncode, answer.stderr), (0, ""), arguments)
+
+    def test_the_join_line_names_the_authority_that_a_friend_needs_a_copy_of(self):
+        launcher = load_launcher()
+        options = argparse.Namespace(host="0.0.0.0", advertise="10.0.0.1", certificate=self.folder / "cert.pem",
+                                     ca_file=self.folder / "ca.pem", join=None)
+        line = launcher.Game(options, self.folder).join_line()
+        self.assertTrue(line.startswith("./run --join 10.0.0.1 --ca-file ca.pem "), line)
+        self.assertIn(str((self.folder / "ca.pem").resolve()), line)
+        options.certificate = options.ca_file = None
+        self.assertEqual(launcher.Game(options, self.folder).join_line(), "./run --join 10.0.0.1")
+
+    def test_guests_of_two_machines_of_one_name_have_names_of_their_own(self):
+        launcher = load_launcher()
+        names = []
+        for machine in ("one", "two", "one"):
+            os.environ["QUOVALE_DATA"] = str(self.folder / machine)
+            try:
+                names.append(launcher.Game(argparse.Namespace(join="10.0.0.1"), self.folder).account_prefix())
+            finally:
+                del os.environ["QUOVALE_DATA"]
+        self.assertNotEqual(names[0], names[1])
+        self.assertEqual(names[0], names[2], "an installation keeps its name from run to run")
+
+
+class RoomServerReplacedTest(unittest.TestCase):
+    """In the lobby, a room server that dies is named and another takes its place; the run goes on."""
+
+    class Server:
+        def __init__(self, name, ended=False):
+            self.name, self.ended = name, ended
+            self.popen = argparse.Namespace(returncode=-9 if ended else None)
+
+        def how_it_ended(self):
+            return f"{self.name} died: Killed"
+
+    def test_a_dead_room_server_is_reported_and_replaced_with_its_own_arguments(self):
+        launcher = load_launcher()
+        game = launcher.Game(argparse.Namespace(lobby=True), Path("."))
+        dead, spare = self.Server("server", ended=True), self.Server("server 2")
+        game.services = [object(), dead, spare]
+        game.room_server = dead
+        game.room_servers = {dead: ["--type", "server", "--a"], spare: ["--type", "server", "--a"]}
+        started = []
+        game.start = lambda name, program, arguments: started.append((name, arguments)) or self.Server(name)
+        game.group = argparse.Namespace(processes=[dead, spare])
+        reports = []
+        self.addCleanup(setattr, launcher, "report", launcher.report)
+        launcher.report = reports.append
+        self.assertFalse(game.is_over())
+        self.assertEqual(started, [("server", ["--type", "server", "--a"])])
+        self.assertEqual(reports, ["server died: Killed; starting another room server in its place"])
+        self.assertIsNot(game.room_server, dead)
+        self.assertNotIn(dead, game.services)
+        self.assertFalse(game.is_over(), "and it is replaced once")
+        self.assertEqual(len(started), 1)
+
+
 class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))

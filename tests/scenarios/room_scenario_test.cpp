@@ -395,8 +395,9 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoomAtOnceAndNobodyElse
     server.Kill();
     // The server's machine refuses the client's next datagram, so the client need not wait out a silence.
     EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
-    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_02, [OnDisconnected] Exception "
-                                                 "msg=nothing listens at the room server's address any more"));
+    EXPECT_THAT(ann.Errors(),
+                testing::HasSubstr("quovale: lost the room: ERROR_CODE_02, The game's server has stopped, "
+                                   "so the game has ended."));
 
     // Once the room manager has missed its heartbeat, a newcomer is told that the room is gone, not sent there.
     ASSERT_TRUE(test::StepUntil([&] { return !backend.rooms.IsAnswering(roomId); }, 120));

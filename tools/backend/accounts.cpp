@@ -141,12 +141,10 @@ Reply Accounts::Serve(const Request& request, bool signingUp) {
 Reply Accounts::ServeLogOut(const Request& request) {
     std::string account = request.Param("account");
     std::string token = request.Param("token");
+    // A member of another type is a bad request, as at sign-in.
     if (const Json posted = Json::parse(request.body, nullptr, false); account.empty() && posted.is_object()) {
-        const auto text = [&](const char* name) {
-            return posted.contains(name) && posted[name].is_string() ? posted[name].get<std::string>() : "";
-        };
-        account = text("account");
-        token = text("token");
+        account = posted.value("account", "");
+        token = posted.value("token", "");
     }
     if (!LogOut(account, token)) return Reply::Json(Json{{"code", kRefused}, {"message", "no such token"}}.dump());
     return Reply::Json(Json{{"code", 1}}.dump());

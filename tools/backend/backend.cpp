@@ -51,16 +51,25 @@ Backend::Backend(const Options& options)
       textFilter(server, initKey),
       fonts(server),
       translation(server, options.translationAccount),
-      speech(AddressOf(options, kSpeechPort)),
-      transfer(server),
-      coEdit(AddressOf(options, kCoEditPort)),
+      speech({.address = AddressOf(options, kSpeechPort),
+              .signedIn = [this](const std::string& account,
+                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .certificate = options.certificate,
+              .key = options.key}),
+      transfer(server, options.transferInitKey),
+      coEdit({.address = AddressOf(options, kCoEditPort),
+              .signedIn = [this](const std::string& account,
+                                 const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .certificate = options.certificate,
+              .key = options.key}),
       advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
     server.On("point/", [](const Request&) { return Reply::Json(R"({"code": 1})"); });
     if (options.chat) {
-        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage);
+        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage,
+                                            options.certificate, options.key);
         im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         match.SetImService(im.get());

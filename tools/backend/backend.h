@@ -72,6 +72,9 @@ struct Options {
     /// The account that the video-to-animation service expects of conversions; the clients read theirs from
     /// "config_KConfig.json". An empty key refuses every conversion.
     std::string videoKey, videoSecret;
+    /// The key that the map transfer's account service hands to editors at "acc/v1/init" and checks their logins'
+    /// signatures with.
+    std::string transferInitKey{MapTransfer::kDefaultInitKey};
     /// The PEM files of the certificate and its key under which the gateway serves HTTPS; without both, plain HTTP, in
     /// which passwords and tokens travel in the clear.
     std::filesystem::path certificate, key;

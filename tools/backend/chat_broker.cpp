@@ -193,8 +193,10 @@ void SweepStaleFolders(const std::filesystem::path& parent) {
 
 }  // namespace
 
-ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage)
+ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, const std::filesystem::path& certificate,
+                       const std::filesystem::path& key)
     : address_(address), largestMessage_(largestMessage) {
+    if (!certificate.empty()) certificate_ = std::filesystem::absolute(certificate);
     // In the temporary folder that the environment names, which a test run keeps to itself. Made 0700, since it holds
     // the broker's password hashes, and named after this process so that a later start can tell when it is stale.
     const std::filesystem::path temporary = std::filesystem::temp_directory_path();
@@ -221,11 +223,15 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage)
         FindFile({"/usr/lib/*/mosquitto_dynamic_security.so", "/usr/lib/mosquitto_dynamic_security.so",
                   "/usr/local/lib/mosquitto_dynamic_security.so", "/usr/local/lib/*/mosquitto_dynamic_security.so"},
                  "mosquitto's dynamic-security plugin");
+    // The broker reads the certificate as the user that it runs as, which is ours.
+    const std::string tls = certificate_.empty() ? std::string{}
+                                                 : fmt::format("certfile {}\nkeyfile {}\n", certificate_.string(),
+                                                               std::filesystem::absolute(key).string());
     WriteText(folder_ / "broker.conf",
-              fmt::format("listener {} {}\nallow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
+              fmt::format("listener {} {}\n{}allow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
                           "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
                           "max_packet_size {}\nuser {}\n",
-                          port_, address_.listen, plugin, (folder_ / "security.json").string(),
+                          port_, address_.listen, tls, plugin, (folder_ / "security.json").string(),
                           (folder_ / "broker.log").string(), largestMessage_, 2 * largestMessage_ + kPacketOverhead,
                           OwnUserName()));
 
@@ -236,11 +242,7 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage)
     if (started_) {
         // Once the broker is up, so that the first attempt finds it.
         admin_.Subscribe(kControlAnswers);
-        admin_.Connect({.host = address_.Local(),
-                        .port = port_,
-                        .user = kAdmin,
-                        .clientId = "quovale-admin",
-                        .password = adminPassword_});
+        admin_.Connect(LocalSettings(kAdmin, "quovale-admin", adminPassword_));
         started_ = changed_.wait_for(lock, kLongestStart, [this] { return admin_.IsOnline(); });
     }
     if (!started_) {
@@ -271,6 +273,16 @@ ChatBroker::~ChatBroker() {
     Release();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+}
+
+MqttClient::Settings ChatBroker::LocalSettings(const std::string& user, const std::string& clientId,
+                                               const std::string& password) const {
+    return {.host = address_.Local(),
+            .port = port_,
+            .user = user,
+            .clientId = clientId,
+            .password = password,
+            .pinnedCertificate = certificate_};
 }
 
 std::string ChatBroker::Address() const {

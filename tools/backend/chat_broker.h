@@ -31,8 +31,10 @@ public:
 
     /// Starts the broker at `address`, by default a free loopback port. It drops a message whose payload is larger
     /// than `largestMessage`, and ends the connection of a sender of one more than twice as large before reading it.
-    /// Throws std::runtime_error when it cannot be started.
-    explicit ChatBroker(const ServiceAddress& address = {}, size_t largestMessage = kDefaultLargestMessage);
+    /// With the PEM files of a certificate and its key it speaks TLS alone, under that certificate. Throws
+    /// std::runtime_error when it cannot be started.
+    explicit ChatBroker(const ServiceAddress& address = {}, size_t largestMessage = kDefaultLargestMessage,
+                        const std::filesystem::path& certificate = {}, const std::filesystem::path& key = {});
     ~ChatBroker();
     ChatBroker(const ChatBroker&) = delete;
     ChatBroker& operator=(const ChatBroker&) = delete;
@@ -42,6 +44,10 @@ public:
     std::string Address() const;
     /// Where this process reaches the broker.
     std::string LocalHost() const { return address_.Local(); }
+    /// How a client of this process connects to the broker, as `user`: over TLS trusting the broker's own
+    /// certificate, whatever name it carries, when it has one.
+    MqttClient::Settings LocalSettings(const std::string& user, const std::string& clientId,
+                                       const std::string& password) const;
 
     /// Lets `user` in with a new password, which it returns, in place of any earlier one; a connection made with the
     /// earlier one ends. Returns once the broker has taken it. Throws std::invalid_argument for a name that is not a
@@ -84,6 +90,8 @@ private:
     ServiceAddress address_;
     int port_ = 0;
     size_t largestMessage_ = 0;
+    /// Empty for plain TCP.
+    std::filesystem::path certificate_;
     std::string servicePassword_, adminPassword_;
     /// The admin connection, through which the broker's users and rights change.
     MqttClient admin_;

@@ -35,11 +35,8 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker, Accounts& accounts) : accounts_(accounts) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect({.host = broker.LocalHost(),
-                     .port = broker.Port(),
-                     .user = std::string(ChatTopics::kService),
-                     .clientId = "quovale-im-service",
-                     .password = broker.ServicePassword()});
+    client_.Connect(
+        broker.LocalSettings(std::string(ChatTopics::kService), "quovale-im-service", broker.ServicePassword()));
     thread_ = std::thread([this] { Serve(); });
 }
 

@@ -203,6 +203,9 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--room-server-key", arguments.options.roomServerKey,
                    "What room servers show for what only they may ask; by default a new random one at each start");
+    app.add_option("--transfer-init-key", arguments.options.transferInitKey,
+                   "The key that the map transfer's account service gives editors and checks their logins with")
+        ->capture_default_str();
     app.add_option("--diy-settings", arguments.diySettings,
                    "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
         ->check(CLI::ExistingFile);

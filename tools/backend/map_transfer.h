@@ -14,9 +14,13 @@ class MapTransfer {
 public:
     /// The salt of the password digests. A setting of the clients, written with the other settings.
     static constexpr std::string_view kPasswordSalt = "Qv7Salt2024Stand";
-    static constexpr std::string_view kInitKey = "stand-in-init-key";
+    /// The init key that a stand-in gives when no other is set; `Options::transferInitKey` holds the one in use.
+    static constexpr std::string_view kDefaultInitKey = "stand-in-init-key";
 
-    explicit MapTransfer(Server& server);
+    /// `initKey` is handed out at "acc/v1/init" and signs the logins.
+    MapTransfer(Server& server, std::string initKey);
+
+    const std::string& InitKey() const { return initKey_; }
 
     /// An account that may log in with that password.
     void AddAccount(const std::string& name, const std::string& password);
@@ -33,6 +37,7 @@ private:
 
     Reply Login(const Request& request, bool email);
 
+    const std::string initKey_;
     std::map<std::string, Account> accounts_;
     std::map<std::string, std::vector<std::string>> transferred_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "backend/caller_proof.h"
 #include "backend/im_service.h"
@@ -149,6 +150,10 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     if (!room) {
         return {.Result = Code(result)};
     }
+    // A player who asks for a room plays in none: a seat that a lost room still holds counts no more.
+    for (auto& [id, each] : *rooms) {
+        if (const auto seat = each.seats.find(user->account); seat != each.seats.end()) seat->second.entered = false;
+    }
     auto answer = Invite<Match2C_RespMatch>(*room, server_.Url());
     answer.nickName = user->nickName;
     answer.sex = user->suit.BodyMassType;
@@ -192,14 +197,19 @@ std::string MatchServer::ListMaps() {
     nlohmann::json maps = nlohmann::json::array();
     const auto rooms = rooms_.Rooms();
     for (const auto& [id, map] : maps_) {
-        size_t players = 0;
+        // Each player once, however many rooms of the map still hold a seat of theirs.
+        std::set<std::string_view> players;
         for (const auto& [roomId, room] : *rooms) {
             if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
-            players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
+            for (const auto& [account, seat] : room.seats) {
+                if (seat.entered) players.insert(account);
+            }
         }
         // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.
-        maps.push_back(
-            {{"mapId", std::to_string(id)}, {"name", map.name}, {"players", players}, {"maxPlayers", map.maxPlayers}});
+        maps.push_back({{"mapId", std::to_string(id)},
+                        {"name", map.name},
+                        {"players", players.size()},
+                        {"maxPlayers", map.maxPlayers}});
     }
     return nlohmann::json{{"maps", std::move(maps)}}.dump();
 }

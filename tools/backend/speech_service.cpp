@@ -11,9 +11,11 @@
 #include <stdexcept>
 
 #include "core/helpers/digest.h"
+#include "core/helpers/secrets.h"
 #include "engine/audio/speech.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "engine/io/files.h"
 
 namespace qv::backend {
 
@@ -28,7 +30,7 @@ struct SpeechService::Connection {
 
 struct SpeechServiceAccess {
     static int Callback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t length);
-    static bool SignatureHolds(lws* wsi);
+    static bool SignatureHolds(const SpeechService& service, lws* wsi);
     static void Answer(SpeechService& service, SpeechService::Connection& connection, std::string_view request);
 };
 
@@ -104,7 +106,7 @@ void Queue(SpeechService::Connection& connection, const std::string& frame) {
 
 }  // namespace
 
-bool SpeechServiceAccess::SignatureHolds(lws* wsi) {
+bool SpeechServiceAccess::SignatureHolds(const SpeechService& service, lws* wsi) {
     char uri[256] = {};
     lws_hdr_copy(wsi, uri, sizeof(uri), WSI_TOKEN_GET_URI);
     if (std::string_view(uri) != SpeechService::kPath) return false;
@@ -126,9 +128,16 @@ bool SpeechServiceAccess::SignatureHolds(lws* wsi) {
     }
     const std::string origin = "host: " + query["host"] + "\ndate: " + query["date"] + "\nGET " +
                                std::string(SpeechService::kPath) + " HTTP/1.1";
-    return Quoted(authorization, "api_key") == SpeechService::kApiKey &&
-           Quoted(authorization, "algorithm") == "hmac-sha256" &&
-           Quoted(authorization, "signature") == HmacSha256Base64(SpeechService::kApiSecret, origin);
+    char header[1024] = {};
+    if (lws_hdr_copy(wsi, header, sizeof(header), WSI_TOKEN_HTTP_AUTHORIZATION) <= 0) return false;
+    constexpr std::string_view kBearer = "Bearer ";
+    const std::string_view bearer = header;
+    if (!bearer.starts_with(kBearer)) return false;
+    const std::string token(bearer.substr(kBearer.size()));
+    const std::string account = Quoted(authorization, "api_key");
+    if (!service.signedIn_ || !service.signedIn_(account, token)) return false;
+    return Quoted(authorization, "algorithm") == "hmac-sha256" &&
+           IsSameSecret(Quoted(authorization, "signature"), HmacSha256Base64(token, origin));
 }
 
 void SpeechServiceAccess::Answer(SpeechService& service, SpeechService::Connection& connection,
@@ -140,7 +149,7 @@ void SpeechServiceAccess::Answer(SpeechService& service, SpeechService::Connecti
     if (!frame.is_object() || !frame.contains("data") || !frame.contains("common")) return fail(10106, "invalid frame");
     if (frame["common"].value("app_id", std::string{}) != SpeechService::kAppId) return fail(10313, "invalid app_id");
     const std::string encoded = frame["data"].value("text", std::string{});
-    if (encoded.size() > 8000) return fail(10163, "text too long");
+    if (encoded.size() > SpeechService::kLongestText) return fail(10163, "text too long");
     Bytes pcm;
     bool plantedError = false;
     {
@@ -179,7 +188,7 @@ int SpeechServiceAccess::Callback(lws* wsi, lws_callback_reasons reason, void* u
     auto** connection = static_cast<SpeechService::Connection**>(user);
     switch (reason) {
         case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
-            if (!SignatureHolds(wsi)) {
+            if (!SignatureHolds(*service, wsi)) {
                 ++service->refused_;
                 return 1;
             }
@@ -187,6 +196,13 @@ int SpeechServiceAccess::Callback(lws* wsi, lws_callback_reasons reason, void* u
         case LWS_CALLBACK_ESTABLISHED: *connection = new SpeechService::Connection; break;
         case LWS_CALLBACK_RECEIVE:
             if (!*connection || (*connection)->answered) break;
+            if ((*connection)->pending.size() + length > SpeechService::kLongestRequest) {
+                ++service->tooLong_;
+                static constexpr char kReason[] = "request too long";
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
+                                 reinterpret_cast<unsigned char*>(const_cast<char*>(kReason)), sizeof kReason - 1);
+                return -1;
+            }
             (*connection)->pending.append(static_cast<const char*>(in), length);
             if (lws_is_final_fragment(wsi)) {
                 (*connection)->answered = true;
@@ -213,9 +229,20 @@ int SpeechServiceAccess::Callback(lws* wsi, lws_callback_reasons reason, void* u
     return 0;
 }
 
-SpeechService::SpeechService(const ServiceAddress& address) {
+SpeechService::SpeechService(Settings settings) : signedIn_(std::move(settings.signedIn)) {
+    const ServiceAddress& address = settings.address;
     address.ToNative();  // Refuses an interface's name, which the library would take as well.
-    std::tie(privateKey_, certificate_) = SelfSignedCertificate(address.Host());
+    if (settings.certificate.empty()) {
+        std::tie(privateKey_, certificate_) = SelfSignedCertificate(address.Host());
+    } else {
+        const std::optional<std::string> certificate = ReadTextFile(settings.certificate);
+        const std::optional<std::string> key = ReadTextFile(settings.key);
+        if (!certificate || !key) {
+            throw std::runtime_error("the speech service cannot read its certificate " + settings.certificate.string());
+        }
+        servedCertificate_ = *certificate;
+        privateKey_ = *key;
+    }
     lws_set_log_level(0, nullptr);
     static const lws_protocols kProtocols[] = {
         {"tts", SpeechServiceAccess::Callback, sizeof(Connection*), 0, 0, nullptr, 0},
@@ -229,8 +256,9 @@ SpeechService::SpeechService(const ServiceAddress& address) {
     // address instead.
     info.options =
         LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS | LWS_SERVER_OPTION_DISABLE_IPV6;
-    info.server_ssl_cert_mem = certificate_.data();
-    info.server_ssl_cert_mem_len = static_cast<unsigned int>(certificate_.size());
+    const std::string& served = certificate_.empty() ? servedCertificate_ : certificate_;
+    info.server_ssl_cert_mem = served.data();
+    info.server_ssl_cert_mem_len = static_cast<unsigned int>(served.size());
     info.server_ssl_private_key_mem = privateKey_.data();
     info.server_ssl_private_key_mem_len = static_cast<unsigned int>(privateKey_.size());
     info.user = this;
@@ -251,12 +279,8 @@ SpeechService::~SpeechService() {
 }
 
 std::string SpeechService::ClientSettings() const {
-    return Json{{"TTSUrl", url_},
-                {"APIKey", kApiKey},
-                {"APISecret", kApiSecret},
-                {"AppId", kAppId},
-                {"TrustedCertificates", certificate_}}
-        .dump(2);
+    // No key or secret: each client signs with its own account and token.
+    return Json{{"TTSUrl", url_}, {"AppId", kAppId}, {"TrustedCertificates", certificate_}}.dump(2);
 }
 
 void SpeechService::PlantAudio(Bytes pcm) {

@@ -24,6 +24,7 @@ SAMPLE_MAP = Path(__file__).resolve().parents[2] / "content/maps/sample"
 MAX_PLAYERS = 20
 LOAD_SECONDS = 120
 LOADED = "quovale: the map has loaded"
+MOST_REPLACED_SERVERS = 10
 # What a host forwards to let players on other machines in: the gateway and the services beside it over TCP, the rooms
 # over UDP, and the voice relay over UDP too.
 GATEWAY_PORT = 8000
@@ -66,7 +67,8 @@ def parse_arguments():
     add("--certificate", metavar="FILE", type=Path, help="with --host: serve HTTPS under this PEM certificate")
     add("--key", metavar="FILE", type=Path, help="with --host: the PEM private key of --certificate")
     add("--join", metavar="HOST", help="play the game that the machine at this name or address hosts")
-    add("--ca-file", metavar="FILE", type=Path, help="trust the HTTPS certificate that this PEM authority signed")
+    add("--ca-file", metavar="FILE", type=Path, help="trust the certificate that this PEM authority signed: with "
+        "--join, the host's; with --host, the one of --certificate, which then needs it unless it signs itself")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
 
@@ -94,11 +96,17 @@ def check_hosting(parser, options):
         parser.error("a game is either hosted here or joined there")
     if (options.host or options.join) and (options.local or options.dressing_room):
         parser.error("--host and --join play through the lobby")
+    if (options.host or options.join) and options.headless:
+        parser.error("--host and --join start at the login, where each player types a name and a password: "
+                     "they need windows, so leave out --headless")
     if options.host:
         try:
             ipaddress.IPv4Address(options.host)
         except ValueError:
             parser.error("--host takes a numeric IPv4 address of this machine, such as 192.168.1.20 or 0.0.0.0")
+        if ipaddress.IPv4Address(options.host).is_unspecified and not options.advertise:
+            parser.error(f"--host {options.host} listens at every address of this machine but names none to the "
+                         "players: add --advertise NAME, the name or address under which the others reach it")
     if (options.advertise or options.certificate or options.key) and not options.host:
         parser.error("--advertise, --certificate and --key go with --host")
     if bool(options.certificate) != bool(options.key):
@@ -106,8 +114,17 @@ def check_hosting(parser, options):
     for file in (options.certificate, options.key, options.ca_file):
         if file and not file.is_file():
             parser.error(f"there is no file at {file}")
+    if options.certificate and not options.ca_file and not signs_itself(options.certificate):
+        parser.error(f"an authority signed {options.certificate}: give its certificate with --ca-file, which the "
+                     "players here and on the other machines trust the host by")
     if options.host or options.join:
         options.lobby = True
+
+
+def signs_itself(certificate):
+    """Whether the PEM certificate vouches for itself, and so is the authority that the players trust it by."""
+    check = subprocess.run(["openssl", "verify", "-CAfile", certificate, certificate], capture_output=True)
+    return check.returncode == 0
 
 
 # With several players the windows are smaller and take their places in rows of this many, left to right, so that a
@@ -145,6 +162,23 @@ def report(text):
     write(sys.stderr, text)
 
 
+def installation_id():
+    """Eight hexadecimal digits drawn once for this installation and kept in the data folder."""
+    file = data_folder() / "installation-id"
+    try:
+        known = file.read_text().strip()
+        if len(known) == 8 and all(c in "0123456789abcdef" for c in known):
+            return known
+    except OSError:
+        pass
+    drawn = secrets.token_hex(4)
+    file.parent.mkdir(parents=True, exist_ok=True)
+    aside = file.with_name(f"{file.name}.{os.getpid()}")
+    aside.write_text(drawn + "\n")
+    aside.replace(file)
+    return drawn
+
+
 def bundled_maps():
     """The maps of the content folder, the sample first: each folder that holds a scene."""
     maps = SAMPLE_MAP.parent
@@ -175,6 +209,9 @@ class Game:
         self.clients = []
         self.loaded = set()
         self.room_server = None
+        # Each room server with its arguments, and those that have died and been replaced.
+        self.room_servers = {}
+        self.replaced = set()
         self.interrupted = False
         self.backend = ""
 
@@ -199,6 +236,8 @@ class Game:
             for processes in (self.clients, *([service] for service in reversed(self.services))):
                 self.group.stop(processes)
         for process in self.group.processes:
+            if process in self.replaced:
+                continue
             if process.popen.returncode != 0 and not self.stopped_while_starting(process):
                 raise Failure(process.how_it_ended())
 
@@ -277,15 +316,19 @@ class Game:
 
         listen = ["--listen", self.options.host, "--ports", ROOM_PORTS] if self.options.host else ["--listen", "127.0.0.1"]
         server_arguments = ["--type", "server", *listen, "--config", settings, *self.trust()]
-        server = self.start("server", "quovale", server_arguments if self.options.host else [*server_arguments, 0])
+        if not self.options.host:
+            server_arguments.append(0)
+        server = self.start("server", "quovale", server_arguments)
         self.services.append(server)
         self.room_server = server
+        self.room_servers[server] = server_arguments
         for number in range(1, len(others) + 1):
-            spare = server_arguments if self.options.host else [*server_arguments, 0]
-            self.services.append(self.start(f"server {number + 1}", "quovale", spare))
+            spare = self.start(f"server {number + 1}", "quovale", server_arguments)
+            self.services.append(spare)
+            self.room_servers[spare] = server_arguments
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
         if self.options.host:
-            report(f"Hosting at {self.backend}: on another machine, ./run --join {self.advertised()}")
+            report(f"Hosting at {self.backend}: on another machine, {self.join_line()}")
         if self.options.dressing_room:
             return ["--config", settings, "--dressing-room", *self.trust()]
         return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id]), *self.trust()]
@@ -302,6 +345,14 @@ class Game:
 
     def advertised(self):
         return self.options.advertise or self.options.host
+
+    def join_line(self):
+        """What a friend types to join, with the authority that they need a copy of under HTTPS."""
+        line = f"./run --join {self.advertised()}"
+        authority = self.trust()
+        if authority:
+            line += f" --ca-file {authority[1].name} (a copy of {authority[1].resolve()})"
+        return line
 
     def trust(self):
         """What lets the programs of this machine check the HTTPS certificate of the host."""
@@ -344,10 +395,12 @@ class Game:
                           "a client did not load the map")
 
     def account_prefix(self):
-        """The host's players are player1, player2...; those who join name themselves after their machine."""
+        """The host's players are player1, player2...; those who join name themselves after their machine, and after
+        this installation, which two machines of one name do not share."""
         if not self.options.join:
             return "player"
-        return "guest" + "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:16]
+        host = "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:10]
+        return f"guest{host}{installation_id()}"
 
     def sign_up(self, account):
         """The token of a sign-in to one of this machine's players. The first run makes the account, with a password
@@ -375,8 +428,12 @@ class Game:
         form = urllib.parse.urlencode({"account": account, "password": password}).encode()
         authority = self.trust()
         context = ssl.create_default_context(cafile=authority[1]) if authority else None
-        with urllib.request.urlopen(self.backend + route, form, context=context) as answer:
-            return json.load(answer)
+        try:
+            with urllib.request.urlopen(self.backend + route, form, context=context) as answer:
+                return json.load(answer)
+        except (OSError, ValueError) as error:  # A certificate that does not name the host, among others.
+            reason = getattr(error, "reason", error)
+            raise Failure(f"the backend at {self.backend} did not sign in {account}: {reason}") from error
 
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}
@@ -397,10 +454,31 @@ class Game:
         elif self.options.verbose:
             report(f"({process.name}) {line}")
 
+    def replace_dead_room_servers(self):
+        """In the lobby, whose players choose a map again, a room server that dies is named and replaced, so that the
+        rooms still have as many servers to take them."""
+        if not self.options.lobby or self.interrupted:
+            return
+        for server, arguments in list(self.room_servers.items()):
+            # One that cannot start at all would be started for ever: the run ends then, and names it.
+            if not server.ended or len(self.replaced) >= MOST_REPLACED_SERVERS:
+                continue
+            report(f"{server.how_it_ended()}; starting another room server in its place")
+            del self.room_servers[server]
+            self.replaced.add(server)
+            successor = self.start(server.name, "quovale", arguments)
+            self.services[self.services.index(server)] = successor
+            self.room_servers[successor] = arguments
+            if server is self.room_server:
+                self.room_server = successor
+
     def is_over(self):
+        self.replace_dead_room_servers()
         clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
         room_lost = self.is_room_lost()
         for process in self.group.processes:
+            if process in self.replaced:
+                continue
             if process.ended and (process.popen.returncode != 0 or process in self.services):
                 if room_lost and (process is self.room_server or process in self.clients):
                     continue

@@ -11,10 +11,14 @@ local RETRY_SECONDS = 0.25
 -- The sign-in's answer to an address that has guessed wrong too often.
 local TOO_SOON = 3
 local MOST_ATTEMPTS = 120
+-- The room manager takes a room for lost once its server has missed heartbeats for ten seconds; until then it may
+-- offer the room that the player has just lost, which is asked about again for a little longer than that.
+local LOST_ROOM_ATTEMPTS = 60
 
 Network = {}
 
 local requestUrl, attempts
+local lostRoom, lostRoomOffers = nil, 0
 
 local function Escape(text)
     return (text:gsub("[^%w]", function(character)
@@ -101,11 +105,20 @@ function Network.ResponseRoomID(buffer)
     if room.Result == WAIT and attempts < MOST_ATTEMPTS then
         return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
     end
+    if room.Result == MATCHED and tostring(room.roomId) == lostRoom and lostRoomOffers < LOST_ROOM_ATTEMPTS then
+        lostRoomOffers = lostRoomOffers + 1
+        return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
+    end
     local ip, port = room.psAddr:match("^(.+):(%d+)$")
     if room.Result ~= MATCHED or not ip then
         return FailToMatch("no room: " .. (pb.enum("RESP", room.Result) or room.Result))
     end
     Enter(room, ip, tonumber(port))
+end
+
+-- The room's server has ended under the player: the room is not entered again. `roomId` is decimal text.
+function Network.OnRoomLost(roomId)
+    lostRoom, lostRoomOffers = roomId, 0
 end
 
 -- An invitation that the player accepted: first the map's details, then the room to join.

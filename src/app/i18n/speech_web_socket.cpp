@@ -9,11 +9,13 @@
 #include <thread>
 
 #include "core/helpers/digest.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/main_thread.h"
 #include "resources/import/pcm_to_wav.h"
@@ -94,6 +96,8 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
 /// One connection's state, touched only by the thread that services it.
 struct Exchange {
     std::string frame;
+    /// Shown in the handshake's Authorization header; empty for none.
+    std::string token;
     std::string pending;
     XFTTSResultModel result;
     bool sent = false;
@@ -133,6 +137,17 @@ int Callback(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t leng
     auto* exchange = static_cast<Exchange*>(lws_get_opaque_user_data(wsi));
     if (!exchange) return 0;
     switch (reason) {
+        case LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER: {
+            if (exchange->token.empty()) break;
+            auto** at = static_cast<unsigned char**>(in);
+            const std::string bearer = "Bearer " + exchange->token;
+            if (lws_add_http_header_by_token(wsi, WSI_TOKEN_HTTP_AUTHORIZATION,
+                                             reinterpret_cast<const unsigned char*>(bearer.data()),
+                                             static_cast<int>(bearer.size()), at, *at + length)) {
+                return -1;
+            }
+            break;
+        }
         case LWS_CALLBACK_CLIENT_ESTABLISHED: lws_callback_on_writable(wsi); break;
         case LWS_CALLBACK_CLIENT_WRITEABLE: {
             if (exchange->done) {
@@ -175,7 +190,7 @@ int Callback(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t leng
 }
 
 XFTTSResultModel Synthesize(const SpeechAccount& account, std::string url, std::string frame) {
-    Exchange exchange{.frame = std::move(frame)};
+    Exchange exchange{.frame = std::move(frame), .token = account.APIKey.empty() ? account.Token : std::string{}};
     const auto parts = SplitUrl(account.TTSUrl);
     if (!parts) {
         Fail(exchange, "the speech service's address is no wss address");
@@ -193,6 +208,10 @@ XFTTSResultModel Synthesize(const SpeechAccount& account, std::string url, std::
         info.options |= LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
         info.client_ssl_ca_mem = account.TrustedCertificates.data();
         info.client_ssl_ca_mem_len = static_cast<unsigned int>(account.TrustedCertificates.size());
+    } else if (!HttpsAuthorities().empty()) {
+        // A host's own certificate, which the authority that the web services are trusted by signed.
+        info.options |= LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
+        info.client_ssl_ca_filepath = HttpsAuthorities().c_str();
     }
     lws_context* context = lws_create_context(&info);
     if (!context) {
@@ -292,7 +311,9 @@ Future<XFTTSResultModel> XFTTSWebHelper::TextTurnSpeech(const std::string& text,
           {"tte", "UTF8"}}},
         {"data", {{"text", encoded}, {"encoding", ""}, {"status", 2}}},
     };
-    std::string url = BuildAuthUrl(account_.TTSUrl, account_.APISecret, account_.APIKey, Rfc1123Now());
+    const bool ownAccount = account_.APIKey.empty();
+    std::string url = BuildAuthUrl(account_.TTSUrl, ownAccount ? account_.Token : account_.APISecret,
+                                   ownAccount ? account_.Account : account_.APIKey, Rfc1123Now());
     std::thread([account = account_, url = std::move(url), frame = frame.dump(), result]() mutable {
         XFTTSResultModel model = Synthesize(account, std::move(url), std::move(frame));
         PostToMainThread([result, model = std::move(model)]() mutable { result.Resolve(std::move(model)); });
@@ -309,7 +330,12 @@ void XFTTSWebHelper::TextToAudio(std::function<void(audio::ClipPtr)> callback, c
         LogService::LogError("[XFTTS ERROR --- ] speed and pitch must be integers: {0} {1}", speed, pitch);
         return;
     }
-    XFTTSWebHelper helper(CurrentSpeechAccount());
+    SpeechAccount account = CurrentSpeechAccount();
+    if (account.APIKey.empty() && account.Token.empty()) {
+        account.Account = AppConst().UserId;
+        account.Token = AppConst().Token;
+    }
+    XFTTSWebHelper helper(std::move(account));
     helper.TextTurnSpeech(text, voiceName, *speedValue, *pitchValue)
         .Then([callback = std::move(callback), savePath, startTime](XFTTSResultModel& model) {
             LogService::Log("XFTTS RESULT MODEL AFTER");

@@ -15,12 +15,15 @@ namespace qv {
 struct SpeechAccount {
     /// "wss://host:port/v2/tts".
     std::string TTSUrl;
-    /// 32 lower-case hexadecimal digits each.
+    /// 32 lower-case hexadecimal digits each. A deployment that hands out none lets in its own signed-in accounts:
+    /// the signature then names the account and is keyed with its sign-in's token, which the handshake also shows.
     std::string APIKey, APISecret;
     /// 8 lower-case hexadecimal digits.
     std::string AppId;
     /// PEM certificates to trust besides the system's, for a service whose certificate no public authority signed.
     std::string TrustedCertificates;
+    /// The signed-in account and its token, taken from the session when the settings have no key.
+    std::string Account, Token;
 };
 
 enum class ServiceStatus : int32_t { Running = 0, Stopping = 1, Stopped = 2, InnerStop = 3 };

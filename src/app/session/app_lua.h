@@ -45,6 +45,7 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"Network", "ReqSaveGameData"},
     {"Network", "SendGameTimeToServer"},
     {"Network", "ServerKickPlayer"},
+    {"Network", "OnRoomLost"},
     {"Network", "Unload"},
     {"HeroData", "SavePlatUserData"},
     {"panelManager", "closePanel"},

@@ -20,6 +20,10 @@ void SetTip(Text text) {
     CallApplicationLua({"Game", "SetTips"}, {Translated(text)});
 }
 
+void SetTip(const std::string& tip) {
+    CallApplicationLua({"Game", "SetTips"}, {tip});
+}
+
 void ShowDownloadFailure() {
     CallApplicationLua({"PopupwindowPanelCtrl", "ShowMessage"},
                        {Translated(Text::DownloadFailed), "返回换装场景", ScriptValue(), 0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// What map loading shows through the application's Lua modules.
 namespace qv::LoadingPanel {
@@ -17,6 +18,8 @@ enum class Text : int32_t {
 /// `share` runs from 0 to 1.
 void SetProgress(float share, Text text);
 void SetTip(Text text);
+/// A tip of the program's own, which the language table has no line for.
+void SetTip(const std::string& tip);
 /// The message box that says that the map could not be downloaded.
 void ShowDownloadFailure();
 

@@ -22,6 +22,29 @@ namespace {
 constexpr float kPlayerShare = 0.8f;
 constexpr float kResourceShare = 1 - kPlayerShare;
 constexpr float kSmoothSeconds = 0.1f;
+/// A load that takes longer says so: the map may hold a great deal, or its data comes slowly.
+constexpr double kLongLoadSeconds = 60;
+constexpr const char* kLongLoadTip =
+    "This map is taking long to load: it holds much data, or the connection is slow. It goes on loading.";
+
+/// Tells the player, and the log, once the load has taken too long.
+class LongLoadNotice {
+public:
+    void Watch() {
+        if (told_) return;
+        seconds_ += Clock::UnscaledDeltaTime();
+        if (seconds_ < kLongLoadSeconds) return;
+        told_ = true;
+        const MapLoadState& state = MapLoadState::Get();
+        LogService::LogWarning("The map has been loading for {0:.0f} seconds: player {1:.0f}%, terrain {2:.0f}%",
+                               seconds_, state.g_curCreatePlayerSchedule * 100, state.g_curTerrainShcedule * 100);
+        LoadingPanel::SetTip(kLongLoadTip);
+    }
+
+private:
+    double seconds_ = 0;
+    bool told_ = false;
+};
 
 /// Glides toward a target, and never back.
 class SmoothBar {
@@ -88,12 +111,15 @@ Task UpdateProgress() {
     meshes.LoadMeshAllCount = meshes.CurloadCount = 0;
 
     SmoothBar bar;
+    LongLoadNotice notice;
     while (state.g_curCreatePlayerSchedule < ProgressBarValue::kComplete) {
         bar.Show(state.g_curCreatePlayerSchedule * kPlayerShare);
+        notice.Watch();
         co_await NextFrame();
     }
     const int32_t awaitedMeshes = meshes.LoadMeshAllCount;
     while (!bar.IsFull()) {
+        notice.Watch();
         const float resources = std::min(ShareOf(meshes.CurloadCount, awaitedMeshes), state.g_curTerrainShcedule);
         bar.Show(kPlayerShare + resources * kResourceShare);
         co_await NextFrame();

@@ -106,6 +106,8 @@ void LeaveClientGame() {
         FrameLoop::RequestQuit();
     } else {
         EndClient();
+        // A game may end before its map has loaded, when the room is lost or refuses the player.
+        TellLua({"LoadingPanelCtrl", "Close"});
         SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua({"Game", "OpenLobby"}, {MapGuid()}); });
     }
 }
@@ -238,7 +240,6 @@ void ConnectLeaving() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     ClientRoomHooks& client = ClientRoomHooks::Get();
-    client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
     client.teleporting.Connect(GameProcessService::EndClient).Detach();

@@ -61,7 +61,7 @@ void BuildStartScene(Scene& scene) {
     AddGlobalGenerator();
     // The network tip that the start-up view shows when the server list cannot be had.
     AddPanels("LoginCanvas", {"UIPrefabs/NetWorkTip"});
-    UIGameObjectHandle::CreateIn(scene);
+    UIGameObjectHandle::CreateIn(scene, SmallScreen::FitWholeScreens);
     AddController<Controller>(scene);
 }
 
@@ -69,12 +69,12 @@ void BuildStudioLaunchScene(Scene& scene) {
     AddGlobalGenerator();
     // What the editor's start-up asks and tells when the services cannot be had.
     AddPanels("Canvas", {"UIPrefabs/PopupPanel", "UIPrefabs/NetWorkTip"});
-    UIGameObjectHandle::CreateIn(scene);
+    UIGameObjectHandle::CreateIn(scene, SmallScreen::FitWholeScreens);
     AddController<LaunchStudioController>(scene);
 }
 
 void BuildLobbyScene(Scene& scene) {
-    UIGameObjectHandle::CreateIn(scene);
+    UIGameObjectHandle::CreateIn(scene, SmallScreen::FitWholeScreens);
     AddController<PlatformGameController>(scene);
     // Takes the dressing room's profile pictures when it asks.
     Node::Create("TakeAvatarShot").AddComponent<TakeAvatarShot>();
@@ -136,6 +136,7 @@ void BuildHttpServerScene(Scene&) {
 void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
+    Scene::Register(kLaunchGameScene, BuildStartScene<LaunchGameController>);
     Scene::Register(kStudioLaunchScene, BuildStudioLaunchScene);
     Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);

@@ -12,12 +12,14 @@
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/debug_options.h"
+#include "app/shell/device/screen_resolution.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
 #include "app/shell/loading_tips.h"
 #include "app/shell/log/log_controller.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/ping_script.h"
 #include "app/shell/platform_game_controller.h"
@@ -26,6 +28,7 @@
 #include "app/shell/util.h"
 #include "app/tools/debug_console/debug_console.h"
 #include "app/tools/scene_view/imitate_platform_panel.h"
+#include "app/tools/sync_loopback/sync_loopback_scene.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
@@ -41,6 +44,7 @@
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/ui/button.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
@@ -50,6 +54,7 @@
 #include "online/sync/client/client_room_hooks.h"
 #include "scripting/host/events/web_values.h"
 #include "scripting/host/states/lua_service.h"
+#include "world/materials/quality_setting_service.h"
 
 namespace qv {
 namespace {
@@ -94,17 +99,31 @@ void ConnectWebClient() {
 }
 
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
-void ShowQuitDialogue(std::string_view title, const std::string& description) {
-    LoadLocalUIService::QuitDialogue(title, description);
+void ShowQuitDialogue(std::string_view title, const std::string& description, const std::string& heading = {},
+                      std::string_view outcome = "lost the room") {
+    LoadLocalUIService::QuitDialogue(title, description, heading);
     const ProgramOptions& options = ProgramOptions::Current();
     if (options.lobby) return;
-    std::string reason = fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description);
+    std::string reason = fmt::format("{}: {}{}{}", outcome, title, description.empty() ? "" : ", ", description);
     // In a window the dialogue stays until the player closes it, which quits; without one nobody would read it.
     if (options.headless) {
         Outcome::Abort(ExitCode::RoomLost, std::move(reason));
     } else {
         Outcome::NoteFailure(ExitCode::RoomLost, std::move(reason));
     }
+}
+
+/// Why the room did not let the player in, by the code of its answer, for the player.
+std::string RefusalReason(std::string_view code) {
+    if (code == "account_err") return "The game could not confirm your sign-in. Sign in again, then enter the game.";
+    if (code == "verfiy_abnormal") return "The game could not confirm your place in it. Choose the map again.";
+    if (code == "room_player_full") return "The game is full. Choose the map again for another game.";
+    return "The game did not let you in. Choose the map again.";
+}
+
+/// Over the loading page, which the dialogue's button takes down on its way out of the game.
+void ShowRefusal(std::string_view code) {
+    ShowQuitDialogue(code, RefusalReason(code), "Could not enter the game", "the room refused the entry");
 }
 
 /// The panels that the shell drives: the start-up view's and the developer page's log view and ping display.
@@ -125,9 +144,13 @@ void RegisterShellPanels() {
     const ApplicationType type = ProgramOptions::Current().type;
     if (type == ApplicationType::Client || type == ApplicationType::Studio) ConnectConsoleKey();
     RegisterDebugOptions();
+    SyncLoopbackScene::RegisterOption();
     RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
+    ui::RegisterPrefabComponent("EnterGameBtnController", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<EnterGameBtnController>().Btn = fields.ComponentAt<ui::Button>("Btn");
+    });
     ui::RegisterPrefabComponent("LogController",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<LogController>(); });
     ui::RegisterPrefabComponent("PingScript", [](Node& node, const ui::PrefabFields& fields) {
@@ -140,7 +163,14 @@ void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod({"BrokenlinePanelCtrl", "Close"}); }).Detach();
     hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
-    hooks.quitDialogue.Connect(ShowQuitDialogue).Detach();
+    hooks.quitDialogue.Connect([](std::string_view title, const std::string& text) { ShowQuitDialogue(title, text); })
+        .Detach();
+    hooks.refused.Connect(ShowRefusal).Detach();
+    // The room manager hears of it only once the server's heartbeat has been missed for a while.
+    hooks.serverGone.Connect([](uint64_t room) {
+                        Util::CallMethod({"Network", "OnRoomLost"}, {std::to_string(room)});
+                    })
+        .Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }
 
@@ -173,6 +203,7 @@ void ConnectShell() {
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
+    QualitySettingService::ResolutionChosen().Connect(ScreenResolutionHelper::SetScreenSmallerImp).Detach();
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();

@@ -234,7 +234,10 @@ void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
         // A co-editor is known to the others by its account, which also names its temporary scene.
-        if (ProgramOptions::Current().coEditTeam) AppConst().UserId = ProgramOptions::Current().account;
+        if (ProgramOptions::Current().coEditTeam) {
+            AppConst().UserId = ProgramOptions::Current().account;
+            AppConst().Token = ProgramOptions::Current().token;
+        }
         PrepareTemporaryScene();
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.
@@ -405,6 +408,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationState::Get().isCancelTrasnlating = true;
         } else if (line.starts_with(":import ")) {
             ResourceImport::ImportIntoMap(ConsoleInput::Words(line.substr(8)));
+        } else if (line.starts_with(":compress-check ")) {
+            ResourceImport::CheckImageCompression(ConsoleInput::Words(line.substr(16)));
         } else if (line.starts_with(":compress ")) {
             const std::vector<std::string> files = ConsoleInput::Words(line.substr(10));
             ResourceImport::CompressAndUploadImages({files.begin(), files.end()});

@@ -11,6 +11,19 @@
 namespace qv {
 namespace {
 
+HttpResponse::Failure FailureOf(CURLcode result) {
+    using enum HttpResponse::Failure;
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_HOST: return UnknownHost;
+        case CURLE_COULDNT_CONNECT: return Refused;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE: return Untrusted;
+        case CURLE_OPERATION_TIMEDOUT: return TimedOut;
+        default: return Other;
+    }
+}
+
 constexpr long kMaxRedirects = 16;
 constexpr long kConnectSeconds = 30;
 constexpr long kStallSeconds = 60;
@@ -188,6 +201,7 @@ HttpResponse CurlExchange::Finish(CURLcode result) {
     } else if (response_.IsNetworkError() && response_.error.empty()) {
         response_.error = IsAborted() ? "Request aborted" : curl_easy_strerror(result);
     }
+    if (response_.IsNetworkError()) response_.failure = FailureOf(result);
     return std::move(response_);
 }
 

@@ -55,6 +55,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+    /// Why no connection came about, where the reason is one that a user can act on.
+    enum class Failure { None, UnknownHost, Refused, Untrusted, TimedOut, Other };
+
     /// No whole answer came: no connection, a time-out, a broken or aborted transfer.
     bool IsNetworkError() const { return !complete; }
     /// The server answered with a status of 400 or more, which `status` holds as it was sent.
@@ -72,6 +75,8 @@ struct HttpResponse {
     int status = 0;
     /// Empty if `IsOk`.
     std::string error;
+    /// `None` unless `IsNetworkError`.
+    Failure failure = Failure::None;
     HttpHeaders headers;
     Bytes body;
 };

@@ -159,7 +159,10 @@ void Text::Populate(UiMesh& mesh) {
     const render::MaterialPtr& material = GetMaterial();
     const float outline = material ? std::clamp(material->GetFloat("_OutlineWidth"), 0.0f, 1.0f) : 0;
     const Color outlineColor = material ? material->GetColor("_OutlineColor", Color::Black()) : Color::Black();
-    if (atlasGeneration_ != atlas.Generation() || atlasGlyphs_.size() != shaped.glyphs.size()) {
+    // A glyph drawn below may grow its page, which moves the quads that this pass made before it: then the text stays
+    // stale, and the canvas builds it again with the atlas as it is now.
+    const uint64_t generation = atlas.Generation();
+    if (atlasGeneration_ != generation || atlasGlyphs_.size() != shaped.glyphs.size()) {
         atlasGlyphs_.assign(shaped.glyphs.size(), nullptr);
     }
 
@@ -238,7 +241,7 @@ void Text::Populate(UiMesh& mesh) {
         addQuads(true);
     }
     addQuads(false);
-    atlasGeneration_ = atlas.Generation();
+    atlasGeneration_ = generation;
 }
 
 Vector2 Text::CaretPosition(size_t codePoint) {

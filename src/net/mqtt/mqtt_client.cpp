@@ -1,6 +1,8 @@
 #include "net/mqtt/mqtt_client.h"
 
 #include <mosquitto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -21,6 +23,40 @@ constexpr int kAtLeastOnce = 1;
 void StartLibrary() {
     static const int started = mosquitto_lib_init();
     (void)started;
+}
+
+/// A TLS context that trusts the certificates of `file` as anchors of their own, with no authority above them and
+/// whatever names they carry. Null when the file holds none.
+SSL_CTX* PinnedContext(const std::filesystem::path& file) {
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    if (!context) return nullptr;
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    if (X509_STORE_load_file(store, file.c_str()) != 1) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    X509_STORE_set_flags(store, X509_V_FLAG_PARTIAL_CHAIN);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    return context;
+}
+
+int SetUpTls(mosquitto* client, const MqttClient::Settings& settings) {
+    if (!settings.pinnedCertificate.empty()) {
+        SSL_CTX* context = PinnedContext(settings.pinnedCertificate);
+        if (!context) return MOSQ_ERR_TLS;
+        mosquitto_int_option(client, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
+        // The client keeps a reference of its own.
+        const int result = mosquitto_void_option(client, MOSQ_OPT_SSL_CTX, context);
+        SSL_CTX_free(context);
+        return result;
+    }
+    if (!settings.tls) return MOSQ_ERR_SUCCESS;
+    if (settings.authorities.empty()) {
+        mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+        return mosquitto_tls_set(client, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    return mosquitto_tls_set(client, settings.authorities.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -129,7 +165,10 @@ uint8_t MqttClient::Connect(const Settings& settings) {
     mosquitto_subscribe_callback_set(client, &Shared::OnSubscribe);
     mosquitto_message_callback_set(client, &Shared::OnMessage);
     mosquitto_reconnect_delay_set(client, kFirstRetrySeconds, kLastRetrySeconds, false);
-    int result = mosquitto_username_pw_set(client, settings.user.c_str(), settings.password.c_str());
+    int result = SetUpTls(client, settings);
+    if (result == MOSQ_ERR_SUCCESS) {
+        result = mosquitto_username_pw_set(client, settings.user.c_str(), settings.password.c_str());
+    }
     if (result == MOSQ_ERR_SUCCESS && !settings.willTopic.empty()) {
         result = mosquitto_will_set(client, settings.willTopic.c_str(), int(settings.willPayload.size()),
                                     settings.willPayload.data(), kAtLeastOnce, true);

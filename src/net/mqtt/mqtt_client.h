@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,13 @@ public:
         std::string willTopic, willPayload;
         /// A larger publication is neither sent nor taken in: one that arrives is dropped before it is copied.
         size_t largestPayload = kDefaultLargestPayload;
+        /// Over TLS, trusting the authorities of the PEM file `authorities` alone, or the system's when it is empty;
+        /// the certificate must name `host`.
+        bool tls = false;
+        std::filesystem::path authorities;
+        /// Over TLS, trusting the certificates of this PEM file as they are, whatever name they give: for a
+        /// connection from inside the broker's own host, which reaches it by another name than its players do.
+        std::filesystem::path pinnedCertificate;
     };
 
     /// A publication that arrived.

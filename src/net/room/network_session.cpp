@@ -59,7 +59,7 @@ std::unique_ptr<NetworkInterface> NetworkSession::MakeInterface(const std::strin
     if (sessionType_ == SessionType::SOCKET) {
         return std::make_unique<SocketNetworkInterface>(port, ip);
     }
-    return std::make_unique<TcpNetworkInterface>(port, ip);
+    return std::make_unique<TcpNetworkInterface>(port, ip, tlsAuthorities);
 }
 
 void NetworkSession::ReConnect() {

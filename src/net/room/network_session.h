@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,9 @@ public:
     std::atomic<bool> permitSend = true;
     /// Set before `Connect`.
     SessionHooks hooks;
+    /// Set before `Connect`: a TCP transport over TLS, trusting the authorities of this PEM file, or the system's when
+    /// the path is empty.
+    std::optional<std::filesystem::path> tlsAuthorities;
     /// Set before `Connect`: a KCP transport whose socket `Update` serves on the caller's thread, with no thread of its
     /// own, for a server in this process, whose traffic then takes turns with it frame by frame.
     bool drivenByCaller = false;

@@ -17,6 +17,10 @@ struct SessionHooks {
     std::function<void(std::string_view title, const std::string& description)> quitDialogue =
         [](std::string_view, const std::string&) {};
 
+    /// Before that dialogue, when the server's host has said that nothing listens at its port any more: the server
+    /// process has ended with its room. Main thread.
+    std::function<void()> serverGone = [] {};
+
     /// The player's GUID, whose hash the handshake carries. An owner that has none makes one up here. Main thread.
     std::function<std::string()> playerGuid = [] { return std::string(); };
 

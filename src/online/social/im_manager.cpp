@@ -4,6 +4,7 @@
 
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
 #include "net/web/record_point_to_server.h"
@@ -54,7 +55,11 @@ uint8_t IMManager::Connect(const std::string& host, int port, const std::string&
                                             .clientId = clientId,
                                             .password = token,
                                             .willTopic = ChatTopics::Presence(userId),
-                                            .willPayload = PresenceText(false)});
+                                            .willPayload = PresenceText(false),
+                                            // A host that serves its web services over HTTPS serves its chat over TLS,
+                                            // under the same certificate.
+                                            .tls = AppConst().GatewayUrl.starts_with("https://"),
+                                            .authorities = HttpsAuthorities()});
     if (status != 0) {
         // No connection to try again by itself: the callback pump connects anew while this holds.
         state_.NeedReconnect = true;

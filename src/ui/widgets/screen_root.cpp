@@ -11,13 +11,13 @@
 
 namespace qv {
 
-void ScaleAsScreenInterface(ui::Canvas& canvas) {
-    // Below 960 by 540 the panels stop shrinking, so that their 16-pixel texts keep 12 pixels: a window of two
-    // players side by side shows less of the world behind them instead.
+void ScaleAsScreenInterface(ui::Canvas& canvas, SmallScreen small) {
+    // Below 960 by 540 a game's panels stop shrinking, so that their 16-pixel texts keep 12 pixels: a window of two
+    // players side by side shows less of the world behind them instead. Screens that need all 720 units go on.
     canvas.SetScaler({.mode = ui::CanvasScaler::Mode::ScaleWithScreenSize,
                       .referenceResolution = {1280, 720},
                       .matchWidthOrHeight = 1,
-                      .minScaleFactor = kSmallestInterfaceScale});
+                      .minScaleFactor = small == SmallScreen::KeepTextsReadable ? kSmallestInterfaceScale : 0});
 }
 
 void ScreenPixels::Fit() {

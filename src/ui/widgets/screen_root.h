@@ -14,8 +14,13 @@ class Canvas;
 
 /// The screen's interface is laid out for a landscape screen 720 units high, which a 1280 by 720 screen shows a
 /// pixel each: others scale it by their height, so that what fits 1280 by 720 fits every landscape screen that is
-/// at least as wide for its height, and grows with the screen. It shrinks no further than `kSmallestInterfaceScale`.
-void ScaleAsScreenInterface(ui::Canvas& canvas);
+/// at least as wide for its height, and grows with the screen.
+/// What a screen's interface keeps on a screen smaller than 960 by 540.
+enum class SmallScreen {
+    KeepTextsReadable,  ///< Shrinks no further than `kSmallestInterfaceScale`: a game's panels, which fit that.
+    FitWholeScreens,    ///< Goes on shrinking: the login, the lobby and the dressing room fill all 720 units.
+};
+void ScaleAsScreenInterface(ui::Canvas& canvas, SmallScreen small = SmallScreen::KeepTextsReadable);
 /// Pixels per unit of the screen's interface at its smallest: that of a 960 by 540 screen.
 inline constexpr float kSmallestInterfaceScale = 0.75f;
 

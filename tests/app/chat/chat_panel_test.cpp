@@ -119,6 +119,16 @@ TEST_F(ChatPanelTest, TheLogFitsItsLinesAndGoesAQuietWhileAfterTheLast) {
     EXPECT_TRUE(panel.IsLogShown()) << "the field shows what was said while it has the keyboard";
 }
 
+TEST_F(ChatPanelTest, BelowTheSmallestWindowThePanelKeepsItsSizeOnTheScreen) {
+    ui::Canvas::SetScreenSize({960, 540});
+    const Rect smallest = OnScreen(*panel.GetNode().Find("Say/Send"));
+    ui::Canvas::SetScreenSize({632, 356});
+    const Rect half = OnScreen(*panel.GetNode().Find("Say/Send"));
+    ui::Canvas::SetScreenSize({1280, 720});
+    EXPECT_FLOAT_EQ(half.height, smallest.height) << "its texts would shrink below readable";
+    EXPECT_FLOAT_EQ(half.width, smallest.width);
+}
+
 TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {
     ui::RegisterPrefabComponent("ChatPanel",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });

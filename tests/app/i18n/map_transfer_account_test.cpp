@@ -50,7 +50,7 @@ protected:
 TEST_F(MapTransferAccountTest, TheEnglishEditionLogsInByEmailAndTransfersThePanelsResources) {
     TranslationAccount account(panel);
     ASSERT_NO_FATAL_FAILURE(LogInAndTransfer(account, "pa55word"));
-    EXPECT_EQ(account.InitKey, backend::MapTransfer::kInitKey);
+    EXPECT_EQ(account.InitKey, service.transfer.InitKey());
     EXPECT_EQ(service.server.Received("server_info/serversInfo_1_0_1.json").size(), 1u);
     EXPECT_EQ(panel.Tips().back().textId, 220069);
     EXPECT_EQ(service.transfer.Transferred().at("open1"), (std::vector<std::string>{"T100", "T200"}));

@@ -3,8 +3,10 @@
 #include "core/helpers/digest.h"
 #include "engine/audio/speech.h"
 #include "engine/io/files.h"
+#include "engine/io/http_client.h"
 #include "i18n_test.h"
 #include "support/frames.h"
+#include "support/test_certificate.h"
 
 namespace qv::test {
 namespace {
@@ -14,9 +16,13 @@ namespace fs = std::filesystem;
 
 class SpeechWebSocketTest : public I18nTest {
 protected:
+    /// Alice's, as a signed-in client fills in the settings that the service hands out.
     SpeechAccount Account() const {
-        return {service.Url(), std::string(SpeechService::kApiKey), std::string(SpeechService::kApiSecret),
-                std::string(SpeechService::kAppId), service.Certificate()};
+        return {.TTSUrl = service.Url(),
+                .AppId = std::string(SpeechService::kAppId),
+                .TrustedCertificates = service.Certificate(),
+                .Account = "alice",
+                .Token = "t-alice"};
     }
 
     XFTTSResultModel Speak(const SpeechAccount& account, const std::string& text) {
@@ -40,7 +46,11 @@ protected:
         I18nTest::TearDown();
     }
 
-    SpeechService service;
+    static bool TokenOfItsAccount(const std::string& account, const std::string& token) {
+        return token == "t-" + account;
+    }
+
+    SpeechService service{{.signedIn = TokenOfItsAccount}};
 };
 
 TEST_F(SpeechWebSocketTest, TheAddressIsSignedOverHostDateAndRequestLine) {
@@ -55,7 +65,7 @@ TEST_F(SpeechWebSocketTest, TheAddressIsSignedOverHostDateAndRequestLine) {
                        "&date=Tue%2C+29+Dec+2026+06%3A00%3A00+GMT&host=tts.example");
 }
 
-TEST_F(SpeechWebSocketTest, PcmInSplitFramesBecomesOneWavAndAWrongSecretIsRefused) {
+TEST_F(SpeechWebSocketTest, PcmInSplitFramesBecomesOneWavAndOnlyASignedInAccountIsServed) {
     Bytes pcm(16000);
     for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i * 7);
     service.PlantAudio(pcm);
@@ -71,10 +81,33 @@ TEST_F(SpeechWebSocketTest, PcmInSplitFramesBecomesOneWavAndAWrongSecretIsRefuse
     EXPECT_EQ(wav->size(), 16044u);
     EXPECT_EQ(Bytes(wav->begin() + 44, wav->end()), pcm);
 
-    SpeechAccount forged = Account();
-    forged.APISecret = "00000000000000000000000000000000";
-    EXPECT_EQ(Speak(forged, "hello").Code, XFTTSResultCode::Error);
-    EXPECT_EQ(service.Refused(), 1);
+    // Another's token; no token; the key and secret of a vendor's account, which this service knows nothing of.
+    SpeechAccount others = Account(), none = Account(), vendor = Account();
+    others.Token = "t-bob";
+    none.Token.clear();
+    vendor.APIKey = vendor.APISecret = "0123456789abcdef0123456789abcdef";
+    for (const SpeechAccount& stranger : {others, none, vendor}) {
+        EXPECT_EQ(Speak(stranger, "hello").Code, XFTTSResultCode::Error);
+    }
+    EXPECT_EQ(service.Refused(), 3);
+}
+
+TEST_F(SpeechWebSocketTest, UnderTheHostsCertificateItIsTrustedThroughTheHostsAuthority) {
+    const test::TestCertificate certificate(dataFolder / "tls");
+    ASSERT_TRUE(certificate.made);
+    SpeechService hosted(
+        {.signedIn = TokenOfItsAccount, .certificate = certificate.certificate, .key = certificate.key});
+    EXPECT_EQ(hosted.Certificate(), "") << "nothing of its own to trust";
+    hosted.PlantAudio(Bytes(320, 1));
+    SpeechAccount account = Account();
+    account.TTSUrl = hosted.Url();
+    account.TrustedCertificates.clear();
+    EXPECT_EQ(Speak(account, "hello").Code, XFTTSResultCode::Error) << "no authority vouches for it yet";
+    SetHttpsAuthorities(certificate.authority);
+    const XFTTSResultModel spoken = Speak(account, "hello");
+    SetHttpsAuthorities({});
+    EXPECT_EQ(spoken.Code, XFTTSResultCode::Success) << spoken.Message;
+    EXPECT_EQ(spoken.Data, Bytes(320, 1));
 }
 
 TEST_F(SpeechWebSocketTest, TextsAreRefusedWhenEmptyOrLongerThan6000Bytes) {

@@ -16,6 +16,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -25,6 +26,7 @@
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/server/server_state.h"
 #include "packer/packer.h"
+#include "support/console_capture.h"
 #include "support/frames.h"
 #include "world/settings/map_load_state.h"
 
@@ -36,6 +38,12 @@ using testing::HasSubstr;
 
 constexpr const char* kMapFile = "T1map";
 constexpr const char* kRoute = "resource/T1map";
+
+size_t CountOf(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
 
 class MapLoading : public test::WorldTest {
 protected:
@@ -245,6 +253,15 @@ TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndT
     ASSERT_TRUE(test::StepUntil([] { return ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd; }));
     EXPECT_TRUE(isStillLoading());
     EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
+
+    // A load that goes on for a minute says so, once, and goes on.
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    test::StepSeconds(61);
+    EXPECT_EQ(CountOf(log.Text(), "The map has been loading for 6"), 1u) << log.Text();
+    EXPECT_TRUE(isStillLoading());
+    EXPECT_EQ(CountOf(log.Text(), "The map has been loading for"), 1u);
+    LogService::EnableLog = false;
 
     QVGameLoadingService::sharedInstance().LoadMeshAllCount = 1;
     test::RoomWire::ToClient(MsgType::MsgTypeScCreatePlayerProgressMsg, SC_SyncProgressMsg{100});

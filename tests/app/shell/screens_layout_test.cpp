@@ -27,8 +27,8 @@ namespace {
 
 using ::testing::IsEmpty;
 
-/// From the smallest window to a full one, and a phone on its side.
-constexpr Vector2Int kScreens[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
+/// From a window of two players side by side to a full one, and a phone on its side.
+constexpr Vector2Int kScreens[] = {{632, 356}, {960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
 
 /// A client in this process that goes through every screen of a player's way, from the login into a game and its
 /// menus, and lays each out at every size.

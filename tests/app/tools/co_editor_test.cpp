@@ -34,7 +34,10 @@ Bytes ChangeFrame() {
 
 class CoEditorTest : public test::WorldTest {
 protected:
-    CoEditorTest() { AppConst().UserId = "alice"; }
+    CoEditorTest() {
+        AppConst().UserId = "alice";
+        AppConst().Token = "t-alice";
+    }
 
     /// Runs the editor's frames until the condition holds, or a long while has passed.
     void Until(CoEditor& editor, const std::function<bool()>& done) {
@@ -54,7 +57,8 @@ protected:
                                            ProtoTool::GetPacket(response));
     }
 
-    backend::CoEditRelay relay;
+    backend::CoEditRelay relay{
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
 };
 
 TEST_F(CoEditorTest, ChangesDuringATestPlayWaitForTheEditedMapAndTheRelayHearsOfTheMapOnce) {

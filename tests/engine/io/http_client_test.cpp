@@ -6,10 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
 
 #include "engine/io/files.h"
 #include "support/engine_test.h"
+#include "support/test_certificate.h"
 
 namespace qv {
 namespace {
@@ -102,6 +107,37 @@ TEST_F(HttpClientTest, PostsBytesAndForms) {
 
     const std::vector form{HttpFormPart::Text("account", "42"), HttpFormPart::File("upload", ToBytes("PNG"), "a.png")};
     EXPECT_EQ(Fetch(HttpRequest::PostForm(base + "/form", form)).Text(), "42a.pngPNG");
+}
+
+TEST_F(HttpClientTest, AFailedConnectionSaysWhetherNobodyAnsweredTheCertificateIsUntrustedOrTimeRanOut) {
+    const test::TestCertificate certificate(dataFolder / "tls");
+    ASSERT_TRUE(certificate.made);
+    httplib::SSLServer secure(certificate.certificate.c_str(), certificate.key.c_str());
+    secure.Get("/", [](const httplib::Request&, httplib::Response& out) { out.set_content("hi", "text/plain"); });
+    const int securePort = secure.bind_to_any_port("127.0.0.1");
+    const std::jthread serving([&] { secure.listen_after_bind(); });
+    ASSERT_TRUE(test::StepUntil([&] { return secure.is_running(); }));
+    // A listener that never takes the connection, which therefore never answers.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    HttpRequest late = HttpRequest::Get(fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port)));
+    late.timeout = 0.05;
+
+    using enum HttpResponse::Failure;
+    EXPECT_EQ(Fetch(HttpRequest::Get("http://127.0.0.1:1/")).failure, Refused);
+    EXPECT_EQ(Fetch(HttpRequest::Get(fmt::format("https://127.0.0.1:{}/", securePort))).failure, Untrusted);
+    EXPECT_EQ(Fetch(late).failure, TimedOut);
+    SetHttpsAuthorities(certificate.authority);
+    const HttpResponse trusted = Fetch(HttpRequest::Get(fmt::format("https://127.0.0.1:{}/", securePort)));
+    SetHttpsAuthorities({});
+    EXPECT_EQ(trusted.Text(), "hi");
+    EXPECT_EQ(trusted.failure, None);
+    secure.stop();
+    ::close(silent);
 }
 
 TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {

@@ -54,7 +54,7 @@ TEST(Schema, IsCompleteAndEveryTypeResolves) {
         }
     }
     EXPECT_EQ(AllRecordTypes().size(), 693u);
-    EXPECT_EQ(fields, 2859u);
+    EXPECT_EQ(fields, 2860u);
     // With the message ids and the result codes, which no field uses.
     EXPECT_EQ(AllEnumTypes().size(), 70u);
     EXPECT_EQ(FindEnumType("MSGID")->members.size(), 157u);

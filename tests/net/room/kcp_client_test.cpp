@@ -81,7 +81,10 @@ TEST_F(KcpClientTest, RepeatsTheHandshakeTwiceASecondAndGivesUpAfterThirty) {
     Pass();
     Pass();
     EXPECT_FALSE(client.SocketValid());
-    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: [OnDisconnected] Exception msg=重连超时，没有连接上"));
+    // The player reads a sentence; the reason with its details goes to the log.
+    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The connection to the game's server was lost. Check the network "
+                                       "and enter the game again."));
+    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Exception msg=重连超时，没有连接上"));
     EXPECT_THAT(points, ElementsAre("ea_172", "ea_173"));
 
     client.Connect();
@@ -119,7 +122,8 @@ TEST_F(KcpClientTest, ReadsItsMessagesAsOneStreamOfFrames) {
 
     Deliver({0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_FALSE(client.Valid());
-    EXPECT_THAT(dialogues, ElementsAre(HasSubstr("announces 4294967295 bytes")));
+    EXPECT_EQ(dialogues.size(), 1u);
+    EXPECT_THAT(log.Text(), HasSubstr("announces 4294967295 bytes"));
 }
 
 // A datagram's fifth byte on is the client's KCP: the command of its first segment is at 9.
@@ -191,7 +195,9 @@ TEST_F(KcpClientTest, AResetShowsTheDialogueAndNothingIsLostInSilence) {
     server.Reply({69});
     Pass();
     client.SendMessage(1, Bytes{});
-    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: [OnDisconnected] Disconnect msg=超时重新连接"));
+    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The connection to the game's server was lost. Check the network "
+                                       "and enter the game again."));
+    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Disconnect msg=超时重新连接"));
     EXPECT_THAT(log.Text(), HasSubstr("SessionSend socket isn't connected"));
 }
 
@@ -203,7 +209,9 @@ TEST_F(KcpClientTest, ADatagramTheSocketRefusesDropsTheConnection) {
     client.SendMessage(1, Bytes(70'000));
     Pass();
     EXPECT_FALSE(client.SocketValid());
-    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: [OnDisconnected] Exception msg=Socket connect status : False"));
+    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The connection to the game's server was lost. Check the network "
+                                       "and enter the game again."));
+    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Exception msg=Socket connect status : False"));
 }
 
 }  // namespace

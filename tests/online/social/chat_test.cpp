@@ -183,15 +183,17 @@ TEST_F(ChatTest, ARoomsChatIsReadOnlyByThoseSeatedThereAndOnlyUntilTheyLeave) {
     User& carol = Join("carol");
     // Dave, seated in the other room, listens to the first with a client of his own and says things there.
     Join("dave", 1);
-    RawClient eavesdropper(backend, "dave", {ChatTopics::Room(rooms[0]), "qv/room/+/+"});
+    RawClient eavesdropper(backend, "dave", {ChatTopics::Room(rooms[0]), "qv/room/+/+", ChatTopics::Inbox("dave")});
     ASSERT_TRUE(Until([&] { return eavesdropper.Listen(); }));
     eavesdropper.client.Publish(ChatTopics::InRoom(rooms[0], "dave"), R"({"content": "not my room"})");
     alice.im.ChatRoomRequest("hello");
     Fence(alice, bob);
     EXPECT_THAT(bob.Heard(), ElementsAre("alice: hello"));
     Fence(alice, carol);
-    eavesdropper.Listen();
-    EXPECT_THAT(eavesdropper.heard, IsEmpty());
+    // What alice says to dave after that reaches him after anything of her room that could have.
+    alice.im.ChatSingleRequest("dave", "only this", 1);
+    ASSERT_TRUE(Until([&] { return eavesdropper.Listen() && !eavesdropper.heard.empty(); }));
+    EXPECT_THAT(eavesdropper.heard, ElementsAre(ChatTopics::ToUser("dave", "alice", "chat")));
 
     // The room server reports that bob has left: his seat, and with it the room's chat, is gone.
     const proto::P2M_PlayerLeaveRoom left{.RoomId = std::stoull(rooms[0]),

@@ -88,6 +88,12 @@ TEST_F(VoiceChannelTest, OnlyThePlayersOfARoomGetTokensForItsChannelsAndNoneOfAn
             backend.Url() + "im/voice?account=bob&token=bob-token&timeStamp=1&channel=" + channel, {}));
         EXPECT_EQ(answer.status, 200) << channel;
     }
+    // Ann's own channel, asked for in her name without her token or with bob's.
+    for (const char* proof : {"account=ann", "account=ann&token=bob-token", "account=ann&token="}) {
+        const HttpResponse answer =
+            backend::Fetch(HttpRequest::Post(backend.Url() + "im/voice?" + proof + "&timeStamp=1&channel=9", {}));
+        EXPECT_EQ(answer.status, 400) << proof;
+    }
     EXPECT_EQ(voice::RoomChannelName(9, "1"), "9.1");
     EXPECT_EQ(voice::RoomChannelName(900), "900");
 }

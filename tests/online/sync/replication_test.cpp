@@ -3,10 +3,13 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/values/int_value.h"
+#include "core/object_model/values/string_value.h"
+#include "core/runtime/log_service.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/world/world_test.h"
 #include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
+#include "net/room/network_interface.h"
 #include "net/room/room_hooks.h"
 #include "net/room/server_relay.h"
 #include "online/sync/physics/need_sync_data.h"
@@ -16,6 +19,7 @@
 #include "online/sync/replication/server_replication.h"
 #include "online/sync/server/server_state.h"
 #include "online/sync/sync_module.h"
+#include "support/console_capture.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
 #include "world/physics/welds.h"
@@ -26,6 +30,7 @@ namespace {
 using testing::AnyOf;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
@@ -146,6 +151,31 @@ TEST_F(Replication, EachFrameSendsOnlyWhatChanged) {
     b.IntValue.Value.Set(3);
     RoomHooks::Get().assemblyRebuilt.Emit(a);
     EXPECT_THAT(EndFrame(), ElementsAre(kRebuilt));
+}
+
+TEST_F(Replication, AValueTooLargeForAMessageIsRefusedWithItsNameAndTheRestArrives) {
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    const std::string tooLong(kMaxMessageLength, 'x');
+    Spawn<QVStringValue>(Workspace(), "Huge").StringValue.Value.Set(tooLong);
+    Value(Workspace(), "small").IntValue.Value.Set(3);
+    EXPECT_EQ(Join().back(), kMapEnd);
+    std::vector<std::string> arrived;
+    for (const QVEntity* child :
+         RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->GetChildren())
+        arrived.push_back(child->Name());
+    EXPECT_THAT(arrived, ElementsAre("small"));
+    EXPECT_THAT(log.Text(), HasSubstr("Huge ("));
+    EXPECT_THAT(log.Text(), HasSubstr("would take 64 MiB to send, more than the 64 MiB"));
+
+    // A change that makes a value too large is refused as well, and the next change of others goes on.
+    QVStringValue& text = Spawn<QVStringValue>(Workspace(), "Text");
+    EndFrame();
+    text.StringValue.Value.Set(tooLong);
+    EXPECT_THAT(EndFrame(), IsEmpty());
+    Value(Workspace(), "later");
+    EXPECT_THAT(EndFrame(), ElementsAre(kCreation));
+    LogService::EnableLog = false;
 }
 
 TEST_F(Replication, AFrameOfThousandsOfChangesLeavesTheLogAsGoodAsNew) {

@@ -32,7 +32,8 @@ protected:
         FinishLoading();
         ClientRoomHooks& hooks = ClientRoomHooks::Get();
         subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([] { Client().Update(); }));
-        subscriptions.push_back(hooks.refused.Connect([this] { events.push_back("refused"); }));
+        subscriptions.push_back(
+            hooks.refused.Connect([this](std::string_view code) { events.push_back("refused " + std::string(code)); }));
         subscriptions.push_back(hooks.mapReceived.Connect([this] { events.push_back("map"); }));
         subscriptions.push_back(hooks.quitDialogue.Connect([this](std::string_view title, const std::string& text) {
             events.push_back(fmt::format("{} {}", title, text));
@@ -111,7 +112,7 @@ TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
 TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     Start(true, "forged");
     AwaitClose();
-    EXPECT_THAT(events, ElementsAre("refused"));
+    EXPECT_THAT(events, ElementsAre("refused account_err"));
 
     Play();
     // It entered with its seat's sign: the token of its sign-in never crossed the room's connection.

@@ -3,6 +3,7 @@
 #include "backend/co_edit_relay.h"
 #include "core/object_model/values/int_value.h"
 #include "core/runtime/app_const.h"
+#include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/world/world_test.h"
 #include "net/protocol/proto_tool.h"
@@ -16,6 +17,8 @@
 #include "online/sync/team_edit/te_output_msg_service.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "online/sync/team_edit/team_edit_sync_utility.h"
+#include "support/frames.h"
+#include "support/test_certificate.h"
 
 namespace qv {
 namespace {
@@ -136,6 +139,7 @@ public:
     void Say(MSGID msgId) {
         proto::TeamWorkKeepRequest request;
         request.Account = "bob";
+        request.Token = "t-bob";
         request.TeamId = kTeam;
         session_.SendData(static_cast<int32_t>(msgId), ProtoTool::GetPacket(request));
     }
@@ -158,10 +162,50 @@ private:
     NetworkSession session_;
 };
 
+TEST_F(TeamEdit, OverTlsTheRelayIsJoinedOnlyWhenTheTrustedAuthorityVouchesForIt) {
+    const test::TestCertificate certificate(dataFolder / "tls");
+    ASSERT_TRUE(certificate.made);
+    backend::CoEditRelay relay({.signedIn = [](const std::string&, const std::string& token) { return token == "t"; },
+                                .certificate = certificate.certificate,
+                                .key = certificate.key});
+    AppConst().UserId = "alice";
+    AppConst().Token = "t";
+    TEStateController::Instance().curTeamId = kTeam;
+    std::optional<bool> connected;
+    const auto connect = [&] {
+        connected.reset();
+        TECmdService::Instance().Reset();
+        TECmdService::Instance().Init(
+            "127.0.0.1", relay.Port(),
+            [&](bool success) {
+                connected = success;
+                if (success) TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_HeartBeat);
+            },
+            true);
+    };
+    const auto pumpUntil = [](const std::function<bool()>& done) {
+        return test::StepUntil([&] {
+            TECmdService::Instance().Update(0);
+            return done();
+        });
+    };
+    connect();
+    ASSERT_TRUE(pumpUntil([&] { return connected.has_value(); }));
+    EXPECT_FALSE(*connected) << "the system's authorities know nothing of it";
+
+    SetHttpsAuthorities(certificate.authority);
+    connect();
+    const bool joined = pumpUntil([&] { return relay.Members(kTeam) == std::vector<std::string>{"alice"}; });
+    SetHttpsAuthorities({});
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(connected, true);
+}
+
 class TeamEditThroughRelay : public TeamEdit {
 protected:
     TeamEditThroughRelay() {
         AppConst().UserId = "alice";
+        AppConst().Token = "t-alice";
         TEStateController::Instance().curTeamId = kTeam;
         TECmdService::Instance().Init("127.0.0.1", relay.Port(),
                                       [](bool) { TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_HeartBeat); });
@@ -190,7 +234,8 @@ protected:
         ASSERT_TRUE(done());
     }
 
-    backend::CoEditRelay relay;
+    backend::CoEditRelay relay{
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
     Peer peer{relay.Port()};
 };
 

@@ -170,6 +170,36 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     EXPECT_EQ(ann.roomId, room.roomId);
 }
 
+TEST_F(BackendTest, TheLobbyCountsEachPlayerOnceAndOnlyOnceTheRoomHasLetThemIn) {
+    const auto playing = [&] {
+        return Json::parse(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text())["maps"][0]["players"];
+    };
+    const auto enter = [&](uint64_t room) {
+        Ask(Route("EnterRoomUrl"),
+            P2M_PlayerEnterRoom{.RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+    };
+    AskForRoom("127.0.0.1:7000");
+    const std::string inFirst = "&mapId=1&roomId=" + std::to_string(Match(As("ann") + "&mapId=1").roomId);
+    const uint64_t first = AskForRoom("127.0.0.1:7000").roomId;
+    enter(first);
+    EXPECT_EQ(playing(), 1);
+    // Back in the lobby before the room has reported her departure, she chooses the map again: the new visit counts
+    // once the room lets her in.
+    Match(As("ann") + inFirst);
+    EXPECT_EQ(playing(), 0);
+    enter(first);
+    EXPECT_EQ(playing(), 1);
+    // Her seat in a room that she has lost, whose server has not yet been missed, counts no more once she asks for
+    // another room, and she counts once she is in there.
+    const uint64_t second = backend.rooms.Open(arena);
+    backend.rooms.Rooms()->at(second).address = "127.0.0.1:7001";
+    Match(As("ann") + "&mapId=1&roomId=" + std::to_string(second));
+    EXPECT_EQ(playing(), 0);
+    enter(second);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(backend.rooms.Find(first)->seats.size(), 1u) << "the seat stays until the room reports her departure";
+}
+
 TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     const std::filesystem::path certificate = dataFolder / "certificate.pem", key = dataFolder / "key.pem";
     const std::string made = fmt::format(
@@ -263,7 +293,9 @@ TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=ann", CSPing{}).roomId, from);
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=bob", CSPing{}).Result, Code(RESP::EC_FAILED));
     EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing, CSPing{}).Result, Code(RESP::EC_FAILED));
-    // Only those who play in the leader's room go along: bob holds no seat there yet.
+    // Only those who play in the leader's room go along: bob holds no seat there yet, then one he has not entered.
+    EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
+    ASSERT_EQ(Match(As("bob") + "&mapId=1").roomId, from);
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
     enter("bob");
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
@@ -296,6 +328,16 @@ TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
     const P2M_PlayerEnterRoom annEnters{
         .RoomId = room, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}};
     ASSERT_EQ(Ask(Route("EnterRoomUrl"), annEnters).code, Code(RESP::EC_OK));
+
+    // A seat that is not entered is no proof that its player plays there.
+    const auto owns = [&](const char* account) {
+        const std::string url =
+            fmt::format("{}data/goods/ownsAsset?key={}&room={}", backend.Url(), backend.roomServerKey, room);
+        return Fetch(HttpRequest::Post(url, ProtoTool::GetPacket(C2S_PlayerOwnsAsset{.account = account, .ID = 1})))
+            .status;
+    };
+    EXPECT_EQ(owns("ann"), 200);
+    EXPECT_EQ(owns("bob"), Reply::kForbidden);
 
     // Heartbeats keep the room open while bob never comes; ann, who entered, keeps her seat.
     now += RoomManager::kSeatLapse + std::chrono::seconds(1);
@@ -469,11 +511,12 @@ TEST_F(BackendTest, ARefusedSignUpOrSignInSaysWhy) {
 }
 
 TEST_F(BackendTest, APostedObjectOfTheWrongTypesIsABadRequestThatSaysWhy) {
-    for (const char* body : {R"({"account": 5})", R"({"account": "ann", "password": [1]})"}) {
-        const HttpResponse answer =
-            Fetch(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body, body + strlen(body))));
-        EXPECT_EQ(answer.status, 400) << body;
-        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << body;
+    for (const auto& [route, body] : {std::pair{"account/signIn", R"({"account": 5})"},
+                                      {"account/signIn", R"({"account": "ann", "password": [1]})"},
+                                      {"account/logOut", R"({"account": "ann", "token": 5})"}}) {
+        const HttpResponse answer = Fetch(HttpRequest::Post(backend.Url() + route, Bytes(body, body + strlen(body))));
+        EXPECT_EQ(answer.status, 400) << route << body;
+        EXPECT_THAT(answer.Text(), testing::HasSubstr("type must be string")) << route << body;
     }
 }
 
@@ -507,8 +550,18 @@ TEST_F(BackendTest, RefusesAWriteBeyondTheGamesLimitsAndChangesNothing) {
     EXPECT_EQ(set(1, "b", "1"), GDE_Ok);
     EXPECT_EQ(set(1, "c", "1"), GDE_Error) << "a third key";
     EXPECT_EQ(set(1, "b", "12"), GDE_Ok) << "a key that is there takes another value within the bytes";
+    EXPECT_EQ(set(1, "b", "1234"), GDE_Ok) << "16 bytes with the keys, the old value's counted out with its key";
     EXPECT_EQ(set(1, "b", "12345"), GDE_Error) << "17 bytes with the keys";
+    const C2D_Req_IncGameData count{.gameGuid = 1, .strKey = "c", .nDelta = 1};
+    EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + "data/inc" + asServerOf.at(1), count).errCode, GDE_Error)
+        << "a third key";
+    EXPECT_EQ(Ask<D2C_Resp_GetGameData_New>(run.Url() + "data/get" + asServerOf.at(1),
+                                            C2D_Req_GetGameData_New{.gameGuid = 1, .strKey = "c"})
+                  .errCode,
+              GDE_Query_Empty);
     EXPECT_EQ(set(2, "c", "1"), GDE_Ok) << "another game has limits of its own";
+    EXPECT_EQ(set(2, "e", "1"), GDE_Ok);
+    EXPECT_EQ(set(2, "f", "1"), GDE_Error) << "a third key, though 12 bytes fit";
     const C2D_Req_SetGameData spaced{.gameGuid = 2,
                                      .gameData = R"({"key": "d", "value": 1)" + std::string(2100, ' ') + "}"};
     EXPECT_EQ(Ask<D2C_Resp_SetGameData>(run.Url() + "data/set" + asServerOf.at(2), spaced).errCode, GDE_Error)

@@ -1,22 +1,116 @@
 #include "backend/co_edit_relay.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
 #include "net/room/network_session.h"
+#include "net/room/tcp/compressed_frame.h"
+#include "net/room/tcp/package_reader.h"
+#include "support/engine_test.h"
+#include "support/test_certificate.h"
 
 namespace qv::backend {
 namespace {
 
-using namespace std::chrono_literals;
 using proto::MSGID;
 using testing::ElementsAre;
+
+/// An editor of our own making, which reads only when told to: over plain TCP, or over TLS trusting `authority`.
+class Editor {
+public:
+    explicit Editor(int port, const std::filesystem::path& authority = {}, int receiveBuffer = 0) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Small before connecting, so that the window that it offers stays small.
+        if (receiveBuffer) ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        const timeval patience{.tv_sec = 60, .tv_usec = 0};
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        ::setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        sockaddr_in address{
+            .sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        connected = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (!authority.empty() && connected) {
+            context_ = SSL_CTX_new(TLS_client_method());
+            SSL_CTX_load_verify_locations(context_, authority.c_str(), nullptr);
+            SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+            tls_ = SSL_new(context_);
+            SSL_set_fd(tls_, socket_);
+            SSL_set1_host(tls_, "127.0.0.1");
+            connected = SSL_connect(tls_) == 1;
+            ERR_clear_error();
+        }
+    }
+    ~Editor() {
+        if (tls_) SSL_free(tls_);
+        if (context_) SSL_CTX_free(context_);
+        ::close(socket_);
+    }
+
+    bool Say(MSGID id, const std::string& account, const std::string& token, int64_t team, Bytes data = {}) {
+        proto::TeamWorkKeepRequest request{.Account = account, .TeamId = team, .Data = std::move(data)};
+        if (!token.empty()) request.Token = token;
+        const Bytes frame = MakeCompressedFrame(FrameCodec::Zlib, int32_t(id), ProtoTool::GetPacket(request));
+        for (size_t sent = 0; sent < frame.size();) {
+            const ssize_t wrote = tls_ ? SSL_write(tls_, frame.data() + sent, int(frame.size() - sent))
+                                       : ::send(socket_, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) return false;
+            sent += size_t(wrote);
+        }
+        return true;
+    }
+
+    /// Reads until a message of that id comes and returns who it is from; nothing once the connection ends first.
+    std::optional<std::string> WaitFor(MSGID id) {
+        for (;;) {
+            for (auto& [msgId, from] : std::exchange(received_, {})) {
+                if (msgId == int32_t(id)) return from;
+            }
+            uint8_t chunk[65536];
+            const ssize_t got = tls_ ? SSL_read(tls_, chunk, sizeof chunk) : ::recv(socket_, chunk, sizeof chunk, 0);
+            if (got <= 0) return std::nullopt;
+            reader_.Process(ByteView(chunk, size_t(got)));
+        }
+    }
+
+    bool connected = false;
+
+private:
+    int socket_ = -1;
+    SSL_CTX* context_ = nullptr;
+    SSL* tls_ = nullptr;
+    std::vector<std::pair<int32_t, std::string>> received_;
+    PackageReader reader_{FrameCodec::Zlib, 32 << 20, "[test]", [this](Package package) {
+                              const auto response = ProtoTool::GetStruct<proto::TeamWorkKeepResponse>(package.data);
+                              received_.emplace_back(package.msgId, response.From.value_or(""));
+                          }};
+};
+
+bool TokenOfItsAccount(const std::string& account, const std::string& token) {
+    return token == "t-" + account;
+}
+
+/// Bytes that no compression makes smaller.
+Bytes Noise(size_t size) {
+    std::mt19937 random(7);
+    Bytes bytes(size);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+using namespace std::chrono_literals;
 using testing::Pair;
 
 constexpr int64_t kTeam = 7;
@@ -24,9 +118,9 @@ constexpr int64_t kTeam = 7;
 constexpr auto kPatience = 60s;
 
 /// An editor's connection to the relay, which keeps the change frames that reach it with their senders.
-class Editor {
+class SessionEditor {
 public:
-    Editor(int port, std::string account) : account_(std::move(account)) {
+    SessionEditor(int port, std::string account) : account_(std::move(account)) {
         session_.Init([this](bool up) { connected_ = up; }, [] {},
                       [this](int32_t msgId, Bytes body) {
                           const auto response = ProtoTool::GetStruct<proto::TeamWorkKeepResponse>(body);
@@ -44,6 +138,7 @@ public:
     void Send(const Bytes& data, const std::string& account = {}, int64_t team = kTeam) {
         proto::TeamWorkKeepRequest request;
         request.Account = account.empty() ? account_ : account;
+        request.Token = "t-" + account_;
         request.TeamId = team;
         request.Data = data;
         session_.SendData(static_cast<int32_t>(MSGID::R2Teamwork_Req_Distribute), ProtoTool::GetPacket(request));
@@ -52,6 +147,7 @@ public:
     void Beat() {
         proto::TeamWorkKeepRequest request;
         request.Account = account_;
+        request.Token = "t-" + account_;
         request.TeamId = kTeam;
         session_.SendData(static_cast<int32_t>(MSGID::R2Teamwork_Req_HeartBeat), ProtoTool::GetPacket(request));
     }
@@ -66,10 +162,10 @@ private:
     NetworkSession session_;
 };
 
-class CoEditRelayTest : public testing::Test {
+class CoEditRelayTeamTest : public testing::Test {
 protected:
-    Editor& Join(const std::string& account) {
-        Editor& editor = *editors_.emplace_back(std::make_unique<Editor>(relay.Port(), account));
+    SessionEditor& Join(const std::string& account) {
+        SessionEditor& editor = *editors_.emplace_back(std::make_unique<SessionEditor>(relay.Port(), account));
         EXPECT_TRUE(Until([&] { return editor.IsConnected(); }));
         const size_t before = relay.Members(kTeam).size();
         editor.Beat();
@@ -87,16 +183,16 @@ protected:
         return false;
     }
 
-    CoEditRelay relay;
+    CoEditRelay relay{{.signedIn = TokenOfItsAccount}};
 
 private:
-    std::vector<std::unique_ptr<Editor>> editors_;
+    std::vector<std::unique_ptr<SessionEditor>> editors_;
 };
 
-TEST_F(CoEditRelayTest, AMemberSendsOnlyUnderItsOwnNameAndToItsOwnTeam) {
-    Editor& alice = Join("alice");
-    Editor& bob = Join("bob");
-    Editor& carol = Join("carol");
+TEST_F(CoEditRelayTeamTest, AMemberSendsOnlyUnderItsOwnNameAndToItsOwnTeam) {
+    SessionEditor& alice = Join("alice");
+    SessionEditor& bob = Join("bob");
+    SessionEditor& carol = Join("carol");
     ASSERT_THAT(relay.Members(kTeam), ElementsAre("alice", "bob", "carol"));
 
     carol.Send({1}, "alice");
@@ -107,6 +203,71 @@ TEST_F(CoEditRelayTest, AMemberSendsOnlyUnderItsOwnNameAndToItsOwnTeam) {
     EXPECT_THAT(bob.frames, ElementsAre(Pair("carol", Bytes{3})));
     EXPECT_THAT(alice.frames, ElementsAre(Pair("carol", Bytes{3})));
     EXPECT_THAT(relay.Members(kTeam + 1), testing::IsEmpty());
+}
+
+class CoEditRelayTest : public test::EngineTest {};
+
+TEST_F(CoEditRelayTest, OnlyASignedInAccountJoinsAndLearnsWhoIsInTheTeam) {
+    CoEditRelay relay({.signedIn = TokenOfItsAccount});
+    Editor alice(relay.Port());
+    ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
+    EXPECT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+
+    const struct {
+        const char* what;
+        std::string token;
+    } strangers[] = {{"no token", ""}, {"another's token", "t-alice"}, {"a made-up token", "t-guess"}};
+    for (const auto& [what, token] : strangers) {
+        Editor mallory(relay.Port());
+        ASSERT_TRUE(mallory.Say(MSGID::R2Teamwork_Req_HeartBeat, "mallory", token, 7)) << what;
+        EXPECT_EQ(mallory.WaitFor(MSGID::R2Teamwork_Req_Distribute), std::nullopt) << what << ": hears nothing";
+    }
+    EXPECT_EQ(relay.Refused(), 3u);
+    EXPECT_THAT(relay.Members(7), ElementsAre("alice"));
+}
+
+TEST_F(CoEditRelayTest, AnEditorThatStopsReadingHoldsUpNoOtherTeamAndIsDroppedOnceTooFarBehind) {
+    constexpr size_t kFrame = 64 << 10, kLongestQueue = 12 << 20;
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .longestQueue = kLongestQueue});
+    Editor stalled(relay.Port(), {}, 4096);
+    ASSERT_TRUE(stalled.Say(MSGID::R2Teamwork_Req_HeartBeat, "stalled", "t-stalled", 1));
+    Editor sender(relay.Port());
+    ASSERT_TRUE(sender.Say(MSGID::R2Teamwork_Req_HeartBeat, "sender", "t-sender", 1));
+    ASSERT_TRUE(sender.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+
+    // More than the sockets between the relay and the stalled editor hold, but less than it may fall behind.
+    const Bytes noise = Noise(kFrame);
+    const auto flood = [&](size_t bytes) {
+        for (size_t sent = 0; sent < bytes; sent += kFrame) {
+            if (!sender.Say(MSGID::R2Teamwork_Req_Distribute, "sender", "t-sender", 1, noise)) return;
+        }
+    };
+    std::jthread first([&] { flood(8 << 20); });
+    first.join();
+    Editor other(relay.Port());
+    ASSERT_TRUE(other.Say(MSGID::R2Teamwork_Req_HeartBeat, "other", "t-other", 2));
+    EXPECT_TRUE(other.WaitFor(MSGID::R2Teamwork_Req_HeartBeat)) << "another team's heartbeat is answered";
+    EXPECT_THAT(relay.Members(1), ElementsAre("stalled", "sender"));
+
+    std::jthread second([&] { flood(16 << 20); });
+    EXPECT_EQ(sender.WaitFor(MSGID::R2Teamwork_Req_Offline), "stalled");
+    second.join();
+    EXPECT_EQ(relay.Dropped(), 1u);
+    EXPECT_THAT(relay.Members(1), ElementsAre("sender"));
+}
+
+TEST_F(CoEditRelayTest, UnderACertificateItSpeaksTlsThatItsAuthorityVouchesFor) {
+    const test::TestCertificate certificate(dataFolder.Path());
+    ASSERT_TRUE(certificate.made) << "see openssl.log in " << dataFolder.Path();
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .certificate = certificate.certificate, .key = certificate.key});
+    Editor alice(relay.Port(), certificate.authority);
+    ASSERT_TRUE(alice.connected);
+    ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
+    EXPECT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    Editor plain(relay.Port());
+    ASSERT_TRUE(plain.Say(MSGID::R2Teamwork_Req_HeartBeat, "bob", "t-bob", 7));
+    EXPECT_EQ(plain.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt) << "no plain TCP beside TLS";
+    EXPECT_THAT(relay.Members(7), ElementsAre("alice"));
 }
 
 }  // namespace

@@ -87,13 +87,14 @@ TEST_F(SourceWriterTest, ASavedChangeWritesOnlyWhatAnAuthorWouldAndFloatsInTheir
                                     R"([{"class": "WorkSpace", "children": [
             {"class": "Part", "name": "Box", "properties": {"Position": [0, 5, 0],
                 "Transform.StoredRotation": {"stored": [0, 0, 0, 1]}, "Size.ConstraintsType": 0}},
-            {"class": "Part", "name": "Pebble", "properties": {"Size": [0.2, 0.3, 0.1], "Position": [1.1, 0, 0],
+            {"class": "Part", "name": "Pebble", "properties": {"Size": [0.2, 0.3, 0.1], "Position": [1.1, 1.0000001, 0],
                 "PhysicsProperty.Mass": 0.5, "Size.ScaleFact": {"stored": [1, 1, 1]}}}]}])"));
     WriteMapSource(PackMap(edited), map);
     const std::string text = ReadTextFile(map / "scene.json").value_or("");
     EXPECT_THAT(text, testing::HasSubstr(R"({"class": "Part", "name": "Box", "properties": {"Position": [0, 5, 0]}})"));
     EXPECT_THAT(text, testing::HasSubstr(R"("Size": [0.2, 0.3, 0.1])"));
-    EXPECT_THAT(text, testing::HasSubstr(R"("Position": [1.1, 0, 0])"));
+    // The float just above 1 needs every digit of its shortest form.
+    EXPECT_THAT(text, testing::HasSubstr(R"("Position": [1.1, 1.0000001, 0])"));
     for (const char* unwanted : {"Rotation", "Mass", "ConstraintsType", "ScaleFact", "0000000"}) {
         EXPECT_THAT(text, testing::Not(testing::HasSubstr(unwanted))) << text;
     }

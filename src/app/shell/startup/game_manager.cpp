@@ -1,5 +1,7 @@
 #include "app/shell/startup/game_manager.h"
 
+#include <map>
+
 #include "app/import/share_screenshot.h"
 
 #include "app/shell/app_facade.h"
@@ -43,6 +45,11 @@ constexpr int kMaintenanceStatus = 880;
 constexpr double kServerInfoTimeout = 5;
 constexpr int32_t kMaintenanceText = 4845;
 constexpr int32_t kNoNetworkText = 100314;
+/// Why the services could not be reached, by the kind of failure.
+const std::map<HttpResponse::Failure, int32_t> kFailureTexts{{HttpResponse::Failure::UnknownHost, 250020},
+                                                             {HttpResponse::Failure::Refused, 250021},
+                                                             {HttpResponse::Failure::Untrusted, 250022},
+                                                             {HttpResponse::Failure::TimedOut, 250023}};
 /// Asks the editor's user whether to try the services again.
 constexpr int32_t kRetryText = 60157;
 /// The share type that the host app reports for a share that did not happen.
@@ -199,13 +206,18 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     if (!ProgramOptions::Current().localMap.empty()) co_return true;
     Outcome::Announce(fmt::format("no server information from {}: {}", AppConst().serverListUrl,
                                   answer.IsOk() ? "the answer is malformed" : answer.error));
-    if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance);
+    if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance, answer.failure);
     co_return false;
 }
 
-void GameManager::wwwError(bool maintenance) {
+void GameManager::wwwError(bool maintenance, HttpResponse::Failure failure) {
     std::string text = LanguageUtils::GetLanguage(maintenance ? kMaintenanceText : kNoNetworkText);
     if (text.empty()) text = maintenance ? "服务器维护中" : "请检查您的网络是否连接";
+    // A wrong address, a certificate that is not trusted and a host that is down call for different remedies.
+    if (const auto reason = kFailureTexts.find(failure); !maintenance && reason != kFailureTexts.end()) {
+        const std::string why = LanguageUtils::GetLanguage(reason->second);
+        if (!why.empty()) text += "\n" + why;
+    }
     LogService::LogError("download serversInfo failed");
     // The editor asks whether to try again, and quits only when told to.
     if (QVAppService::sharedInstance().IsStudioAppType()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/shell/startup/server_info.h"
+#include "engine/io/http_message.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/signal.h"
 
@@ -22,7 +23,9 @@ public:
     /// Reads the configuration files and the server information. `onFinish` is not called after a failure.
     void StartGetServerInfo(std::function<void()> onFinish);
     /// Says that the server information cannot be had.
-    void wwwError(bool maintenance);
+    void wwwError(bool maintenance) { wwwError(maintenance, HttpResponse::Failure::None); }
+    /// The same, with the reason why the services could not be reached, where it is one that the user can act on.
+    void wwwError(bool maintenance, HttpResponse::Failure failure);
 
     void StartCheckExtractRes();
     void CheckExtractResource();

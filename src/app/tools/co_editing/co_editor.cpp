@@ -41,7 +41,9 @@ std::optional<CoEditAddress> CoEditAddress::FromSettings() {
         LogService::LogError("config_coedit.json names no relay as TeamEditIp and TeamEditPort");
         return std::nullopt;
     }
-    return CoEditAddress{settings["TeamEditIp"].get<std::string>(), settings["TeamEditPort"].get<int>()};
+    const auto tls = settings.find("TeamEditTls");
+    return CoEditAddress{settings["TeamEditIp"].get<std::string>(), settings["TeamEditPort"].get<int>(),
+                         tls != settings.end() && tls->is_boolean() && tls->get<bool>()};
 }
 
 CoEditor::CoEditor(const CoEditAddress& relay, int64_t team, Hooks hooks) : hooks_(std::move(hooks)) {
@@ -75,14 +77,17 @@ CoEditor::CoEditor(const CoEditAddress& relay, int64_t team, Hooks hooks) : hook
         if (!decided_) Decide(true);
     };
     state.OnMapLoadBegin();
-    channel.Init(relay.ip, relay.port, [](bool success) {
-        if (!success) {
-            LogService::LogError("[TeamEdit] the relay cannot be reached, so this editor edits alone");
-            return;
-        }
-        // The relay knows a connection by the account and team of its first message.
-        TECmdService::Instance().SendMsg(proto::MSGID::R2Teamwork_Req_HeartBeat);
-    });
+    channel.Init(
+        relay.ip, relay.port,
+        [](bool success) {
+            if (!success) {
+                LogService::LogError("[TeamEdit] the relay cannot be reached, so this editor edits alone");
+                return;
+            }
+            // The relay knows a connection by the account and team of its first message.
+            TECmdService::Instance().SendMsg(proto::MSGID::R2Teamwork_Req_HeartBeat);
+        },
+        relay.tls);
 }
 
 CoEditor::~CoEditor() {

@@ -12,6 +12,8 @@ namespace qv {
 struct CoEditAddress {
     std::string ip;
     int port = 0;
+    /// Over TLS, which a relay under a certificate alone speaks.
+    bool tls = false;
 
     /// From the settings; nothing when they name no relay.
     static std::optional<CoEditAddress> FromSettings();

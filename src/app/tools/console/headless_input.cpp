@@ -11,6 +11,7 @@
 #include "engine/input/inject.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -28,6 +29,8 @@ std::deque<std::function<void()>>& Steps() {
 Node* InterfaceNode(const std::string& path) {
     UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
     Node* node = handle ? handle->GetNode().Find(path) : nullptr;
+    // The dialogues that must show over everything lie at the top of their scene.
+    if (!node) node = Scene::FindNode("/" + path);
     if (!node) LogService::LogWarning("[Screen] nothing at {0}", path);
     return node;
 }

@@ -239,7 +239,7 @@ void ShowApplyText(Node* panel) {
         text->SetText(FriendsState::Get().AddMsgStr);
 }
 
-void QuitDialogue(std::string_view titles, const std::string& description) {
+void QuitDialogue(std::string_view titles, const std::string& description, const std::string& heading) {
     RecordPointToServer& recorder = RecordPointToServer::Instance();
     recorder.describeDic.Clear();
     nlohmann::ordered_json point = nlohmann::ordered_json::object();
@@ -268,6 +268,7 @@ void QuitDialogue(std::string_view titles, const std::string& description) {
     PanelQuitControl& control = slot->GetOrAddComponent<PanelQuitControl>();
     control.SetErrorCode(std::string(titles));
     control.SetDescribe(description);
+    control.SetHeading(heading);
 }
 
 Node* UiSettingPoint() {

@@ -47,9 +47,9 @@ void openNewApplyWindowPanel();
 /// Writes the text of the last friend request (`FriendsState::AddMsgStr`) into the "Text" of its tip or window.
 void ShowApplyText(Node* panel);
 
-/// Tells the player why the room is gone; the dialogue's button leaves it. An empty description shows the
+/// Tells the player why the room is gone; the dialogue's button leaves it. An empty description or heading shows the
 /// template's own.
-void QuitDialogue(std::string_view titles, const std::string& description);
+void QuitDialogue(std::string_view titles, const std::string& description, const std::string& heading = {});
 
 /// The object of each slot, or null: for the screenshot feature, which hides the settings UI, and for tests.
 Node* UiSettingPoint();

@@ -12,6 +12,8 @@ void PanelQuitControl::OnCreate() {
     exitBtn_ = ui::PartAt<ui::Button>(GetNode(), "Background/ExitBtn");
     describe_ = ui::PartAt<ui::Text>(GetNode(), "Background/Describe");
     if (ui::Text* describe = describe_.Get()) m_strDefaultDesc = describe->GetText();
+    heading_ = ui::PartAt<ui::Text>(GetNode(), "Background/Title");
+    if (ui::Text* heading = heading_.Get()) defaultHeading_ = heading->GetText();
 }
 
 void PanelQuitControl::Start() {
@@ -24,6 +26,10 @@ void PanelQuitControl::SetErrorCode(const std::string& text) {
 
 void PanelQuitControl::SetDescribe(const std::string& text) {
     if (ui::Text* describe = describe_.Get()) describe->SetText(text.empty() ? m_strDefaultDesc : text);
+}
+
+void PanelQuitControl::SetHeading(const std::string& text) {
+    if (ui::Text* heading = heading_.Get()) heading->SetText(text.empty() ? defaultHeading_ : text);
 }
 
 void PanelQuitControl::Close() {

@@ -16,6 +16,8 @@ public:
     void SetErrorCode(const std::string& text);
     /// An empty text brings back the template's own description.
     void SetDescribe(const std::string& text);
+    /// The line over the code; empty brings back the template's own.
+    void SetHeading(const std::string& text);
     /// Hides the dialogue and leaves the room.
     void Close();
 
@@ -30,7 +32,9 @@ private:
     Handle<ui::Text> errorcode_;
     Handle<ui::Button> exitBtn_;
     Handle<ui::Text> describe_;
+    Handle<ui::Text> heading_;
     std::string m_strDefaultDesc;
+    std::string defaultHeading_;
     Subscription exitClicked_;
 };
 

@@ -44,11 +44,11 @@ void UIGameObjectHandle::CreateUIByEntities(const std::vector<QVEntity*>& entiti
     }
 }
 
-UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene) {
+UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene, SmallScreen small) {
     Node& screen = Node::Create("UIRoot", scene);
     ui::Canvas& canvas = screen.AddComponent<ui::Canvas>();
     canvas.SetRenderMode(ui::RenderMode::ScreenOverlay);
-    ScaleAsScreenInterface(canvas);
+    ScaleAsScreenInterface(canvas, small);
     Node& root = Node::Create("GameUIRoot", &screen);
     auto& rect = root.AddComponent<ui::RectTransform>();
     rect.SetAnchorMin({0, 0});

@@ -5,6 +5,7 @@
 #include "core/object_model/event_service.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
+#include "ui/widgets/screen_root.h"
 
 namespace qv {
 
@@ -22,8 +23,8 @@ public:
     Node* UIRoot();
 
     /// Makes the object of a scene's screen interface: a screen canvas "UIRoot" with this handle and its stretched
-    /// child "GameUIRoot".
-    static UIGameObjectHandle& CreateIn(Scene& scene);
+    /// child "GameUIRoot", scaled as `small` says on a small screen.
+    static UIGameObjectHandle& CreateIn(Scene& scene, SmallScreen small = SmallScreen::KeepTextsReadable);
 
     /// In the editor the game's interface shows only while the client's world is on screen.
     void OnQVEntitySceneChanged();

@@ -21,6 +21,12 @@ constexpr size_t kHeartBeatReplySize = 3;
 constexpr std::string_view kConnectionLostTitle = "ERROR_CODE_02";
 constexpr const char* kNobodyListens = "nothing listens at the room server's address any more";
 
+/// What the player reads: the reason of the drop, with its developer's details, goes to the log.
+std::string_view PlayerReason(std::string_view message) {
+    if (message == kNobodyListens) return "The game's server has stopped, so the game has ended.";
+    return "The connection to the game's server was lost. Check the network and enter the game again.";
+}
+
 /// The room server's host says that no process has its port: it has ended, and no time-out need be waited for.
 bool IsRefusal(const std::system_error& error) {
     return error.code() == std::errc::connection_refused;
@@ -122,7 +128,9 @@ void KcpNetworkInterface::ShowDrop() {
     if (drop) {
         const std::string type(ToString(drop->type));
         hooks_.recordPoint("ea_173", {type, drop->message});
-        hooks_.quitDialogue(kConnectionLostTitle, fmt::format("[OnDisconnected] {} msg={}", type, drop->message));
+        LogService::LogWarning("[OnDisconnected] {} msg={}", type, drop->message);
+        if (drop->message == kNobodyListens) hooks_.serverGone();
+        hooks_.quitDialogue(kConnectionLostTitle, std::string(PlayerReason(drop->message)));
     }
 }
 

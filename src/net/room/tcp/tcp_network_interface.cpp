@@ -2,6 +2,7 @@
 
 #include "core/runtime/log_service.h"
 #include "net/room/tcp/package_reader.h"
+#include "net/room/tcp/tls_channel.h"
 
 namespace qv {
 namespace {
@@ -11,7 +12,8 @@ constexpr std::chrono::seconds kCloseTimeout{1};
 
 }  // namespace
 
-TcpNetworkInterface::TcpNetworkInterface(int port, std::string ip) : serverPort_(port), serverIP_(std::move(ip)) {}
+TcpNetworkInterface::TcpNetworkInterface(int port, std::string ip, std::optional<std::filesystem::path> tlsAuthorities)
+    : serverPort_(port), serverIP_(std::move(ip)), tlsAuthorities_(std::move(tlsAuthorities)) {}
 
 TcpNetworkInterface::~TcpNetworkInterface() {
     Stop();
@@ -60,6 +62,7 @@ void TcpNetworkInterface::Stop() {
     writer_ = {};
     connected_ = false;
     socket_.reset();
+    tls_.reset();
     outgoing_.clear();
 }
 
@@ -78,10 +81,27 @@ void TcpNetworkInterface::Run(const EndPoint& remote, const std::stop_token& sto
     if (!OnConnect(remote, stop)) {
         return;
     }
+    Bytes early;
+    if (tlsAuthorities_) {
+        try {
+            early = ShakeHands();
+        } catch (const std::exception& error) {
+            if (!stop.stop_requested()) {
+                LogService::LogWarning("TcpNetworkSession.OnConnect TLS failed: {}", error.what());
+                socket_->Shutdown();
+                Report(ConnectStatus::ConnectFailed);
+            }
+            return;
+        }
+    }
+    if (stop.stop_requested()) return;
+    LogService::Log("TcpNetworkSession.OnConnect Success!!");
+    connected_ = true;
+    Report(ConnectStatus::ConnectSuccessed);
     DisType type = DisType::Disconnect;
     std::string text = "bytesRead < 1";
     try {
-        ReadUntilEnd();
+        ReadUntilEnd(std::move(early));
     } catch (const std::exception& error) {
         type = DisType::Exception;
         text = error.what();
@@ -105,18 +125,45 @@ bool TcpNetworkInterface::OnConnect(const EndPoint& remote, const std::stop_toke
     if (stop.stop_requested()) {
         return false;
     }
-    LogService::Log("TcpNetworkSession.OnConnect Success!!");
-    connected_ = true;
-    Report(ConnectStatus::ConnectSuccessed);
     return true;
 }
 
-void TcpNetworkInterface::ReadUntilEnd() {
+Bytes TcpNetworkInterface::ShakeHands() {
+    tls_ = std::make_unique<TlsChannel>(serverIP_, *tlsAuthorities_);
+    SendRaw(tls_->Start());
+    Bytes buffer(kMaxRead);
+    Bytes early;
+    while (!tls_->IsReady()) {
+        const size_t count = socket_->Receive(buffer);
+        if (count == 0) throw std::runtime_error("the peer ended the connection during the TLS handshake");
+        Bytes reply;
+        Bytes plain = tls_->Open(ByteView(buffer).first(count), reply);
+        SendRaw(reply);
+        early.insert(early.end(), plain.begin(), plain.end());
+    }
+    return early;
+}
+
+void TcpNetworkInterface::SendRaw(ByteView bytes) {
+    if (bytes.empty()) return;
+    const std::scoped_lock lock(sendMutex_);
+    socket_->Send(bytes);
+}
+
+void TcpNetworkInterface::ReadUntilEnd(Bytes early) {
     PackageReader frames(FrameCodec::Zlib, kMaxMessageLength, "TcpNetworkSession.OnReceive",
                          [this](Package package) { Report(std::move(package)); });
+    if (!early.empty()) frames.Process(early);
     Bytes buffer(kMaxRead);
     while (const size_t count = socket_->Receive(buffer)) {
-        frames.Process(ByteView(buffer).first(count));
+        if (!tls_) {
+            frames.Process(ByteView(buffer).first(count));
+            continue;
+        }
+        Bytes reply;
+        const Bytes plain = tls_->Open(ByteView(buffer).first(count), reply);
+        SendRaw(reply);
+        frames.Process(plain);
     }
 }
 
@@ -135,8 +182,12 @@ void TcpNetworkInterface::Write(const std::stop_token& stop) {
         const Bytes frame = std::move(outgoing_.front());
         lock.unlock();
         try {
-            socket_->Send(frame);
-        } catch (const std::system_error& error) {
+            if (tls_) {
+                SendRaw(tls_->Seal(frame));
+            } else {
+                SendRaw(frame);
+            }
+        } catch (const std::exception& error) {
             // The reader notices the broken connection.
             LogService::LogError("TcpNetworkSession.OnWrite {}", error.what());
         }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,11 +15,15 @@
 
 namespace qv {
 
-/// Compressed frames over TCP, deflated with zlib. One thread connects and then reads; another writes the frames in
-/// the order in which they were sent, so the main thread never waits for the peer.
+class TlsChannel;
+
+/// Compressed frames over TCP, deflated with zlib, and over TLS when asked. One thread connects and then reads; another
+/// writes the frames in the order in which they were sent, so the main thread never waits for the peer.
 class TcpNetworkInterface : public NetworkInterface {
 public:
-    TcpNetworkInterface(int port, std::string ip);
+    /// With `tlsAuthorities`, over TLS to a peer whose certificate names `ip` and that these authorities (a PEM file)
+    /// vouch for, or the system's when the path is empty.
+    TcpNetworkInterface(int port, std::string ip, std::optional<std::filesystem::path> tlsAuthorities = std::nullopt);
     ~TcpNetworkInterface() override;
 
     bool Valid() const override { return connected_; }
@@ -33,13 +39,20 @@ public:
 private:
     void Run(const EndPoint& remote, const std::stop_token& stop);
     bool OnConnect(const EndPoint& remote, const std::stop_token& stop);
-    void ReadUntilEnd();
+    /// The handshake, on the reading thread; the plain bytes that came with its end, if any. Throws when it fails.
+    Bytes ShakeHands();
+    void ReadUntilEnd(Bytes early);
+    /// Sends raw bytes; the reading thread's TLS replies and the writer's frames take turns.
+    void SendRaw(ByteView bytes);
     void Write(const std::stop_token& stop);
     void OnDisconnected(DisType type, std::string_view text);
     void Stop();
 
     const int serverPort_;
     const std::string serverIP_;
+    const std::optional<std::filesystem::path> tlsAuthorities_;
+    std::unique_ptr<TlsChannel> tls_;
+    std::mutex sendMutex_;
     std::optional<TcpSocket> socket_;
     std::atomic<bool> connected_ = false;
 

@@ -123,6 +123,7 @@ void ClientNetworkService::ConnectSessionHooks() {
     hooks.quitDialogue = [](std::string_view title, const std::string& description) {
         ClientRoomHooks::Get().quitDialogue.Emit(title, description);
     };
+    hooks.serverGone = [this] { ClientRoomHooks::Get().serverGone.EmitGuarded(RoomId); };
     hooks.playerGuid = [this] { return PlayerGuid.empty() ? PlayerGuid = RandomGuid() : PlayerGuid; };
     hooks.onDatagram = [this] { SetSendPass(true); };
     hooks.isBackGround = [this] { return isBackGround_.load(); };
@@ -256,9 +257,9 @@ void ClientNetworkService::OnRecvData(int32_t msgId, Bytes body) {
 
 void ClientNetworkService::OnEnterAnswer(const proto::SCEnterRoom& answer) {
     if (answer.code != proto::ResponseCode::success && answer.code != proto::ResponseCode::room_mapnotready) {
-        ClientRoomHooks::Get().refused.EmitGuarded();
         LogError("[Network] OnRecvData(MSG_SCEnterRoom code={0})", proto::NameOf(answer.code));
-        return ClientDisConnectSession();
+        ClientDisConnectSession();
+        return ClientRoomHooks::Get().refused.EmitGuarded(proto::NameOf(answer.code));
     }
     Log("[Network] OnRecvData(MSG_SCEnterRoom success  code={0} uid={1} loadEntityOver={2} loadMapOver={3})",
         proto::NameOf(answer.code), answer.uid, BoolText(answer.loadEntityOver), BoolText(answer.loadMapOver));

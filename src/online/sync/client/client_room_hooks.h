@@ -19,14 +19,16 @@ struct ClientRoomHooks {
     Signal<> connected;
     /// The room has given the player this uid.
     Signal<int32_t> entered;
-    /// The room has refused the player.
-    Signal<> refused;
+    /// The room has refused the player, with the name of its answer's code. The session is closed by then.
+    Signal<std::string_view> refused;
     Signal<> resetMap;
     /// After `disconnected`, and before the player is told why. The chat and the voice channel are left here, before
     /// the game ends.
     Signal<> kicked;
     /// The connection was lost or fell silent, or a kick or a teleport has ended it.
     Signal<> disconnected;
+    /// Before the dialogue of a lost room: the room's server has ended, and the room with it. With the room's id.
+    Signal<uint64_t> serverGone;
 
     /// All the map's entities have arrived: the game's own panels are made.
     Signal<> mapReceived;

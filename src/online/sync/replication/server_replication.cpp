@@ -1,11 +1,15 @@
 #include "online/sync/replication/server_replication.h"
 
 #include "core/object_model/entity.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/object_hooks.h"
+#include "core/runtime/script_log.h"
 #include "net/room/audience.h"
+#include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/replication_messages.h"
+#include "net/room/network_interface.h"
 #include "net/room/output_msg_service.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
@@ -29,6 +33,22 @@ struct Pending {
 Pending& ThisFrame() {
     static Pending pending;
     return pending;
+}
+
+/// Whether a player's connection takes the message about the entity: a client drops the room at a longer one, so a
+/// value too large to send is refused here, once per message, and the entity is left out for the players.
+bool FitsAMessage(ByteView body, int32_t guid) {
+    constexpr size_t kKind = sizeof(int16_t);
+    if (body.size() + kKind <= kMaxMessageLength) return true;
+    const QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, SERVER_OWNER);
+    // Said as a script error is, so that the map's author reads it where the server's scripts report.
+    LogService::PrintLogErrorLua(
+        {.owner = SERVER_OWNER,
+         .message = fmt::format("{0} ({1}) would take {2} MiB to send, more than the {3} MiB that a player's "
+                                "connection takes in one message: the players are not sent it",
+                                entity ? entity->Name() : std::string("An entity"), guid, body.size() >> 20,
+                                kMaxMessageLength >> 20)});
+    return false;
 }
 
 void RecordSplitFinish(const QVEntity& assembly) {
@@ -95,6 +115,9 @@ void ExecutePropertyRecord() {
     QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
     OutputMsgService& output = OutputMsgService::Instance();
     for (const ReplicationMessage& message : ThisFrame().changes.Take()) {
+        const bool aboutAnEntity =
+            message.kind == MsgType::MsgTypeScSyncCreateObjectMsg || message.kind == MsgType::MsgTypeScSyncPropertyMsg;
+        if (aboutAnEntity && !FitsAMessage(message.body, ByteConvert::Load<int32_t>(message.body.data()))) continue;
         Bytes frame = OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body);
         if (message.audience.IsEveryone()) {
             output.AddMsgToMsgs(kEveryPlayer, std::move(frame), message.msgIndex);
@@ -119,8 +142,9 @@ void SendAllMapData(int32_t playerId) {
     // is hung under its own where it stands in the tree, so that the joiner lists it among its siblings as the server
     // does.
     const auto send = [&](const QVEntity& entity) {
-        OutputMsgSystem::SendRaw(SERVER_OWNER, playerId, MsgType::MsgTypeScSyncCreateObjectMsg,
-                                 MakeCreationBody(entity, entity.GoTree.Parent()));
+        const Bytes body = MakeCreationBody(entity, entity.GoTree.Parent());
+        if (!FitsAMessage(body, entity.GetGuid())) return;
+        OutputMsgSystem::SendRaw(SERVER_OWNER, playerId, MsgType::MsgTypeScSyncCreateObjectMsg, body);
     };
     for (const QVEntity* entity : entities) {
         if (IsAssembly(entity)) send(*entity);

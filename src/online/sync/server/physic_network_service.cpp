@@ -165,6 +165,12 @@ void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32
 }
 
 Task PhysicNetworkService::VerifyEntry(proto::CSEnterRoom request, uint32_t conv, uint64_t attempt) {
+    // The manager hands a room out as soon as it has a server for it, which learns of the room at its next question:
+    // until then it knows no room to ask about, and the player waits for it instead of being refused.
+    if (ServerState::Instance().RoomGuid == 0) {
+        Log("Connection {0} waits for the room to be assigned", conv);
+        co_await WaitUntil([] { return ServerState::Instance().RoomGuid != 0; });
+    }
     const proto::ResponseCode verdict = co_await RoomManager().VerifyEntry(request);
     const auto awaited = awaitedEntries_.find(conv);
     if (awaited == awaitedEntries_.end() || awaited->second != attempt) co_return;

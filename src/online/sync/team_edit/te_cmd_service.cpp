@@ -2,6 +2,7 @@
 
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
@@ -30,8 +31,10 @@ TECmdService::~TECmdService() {
     StopHeart();
 }
 
-void TECmdService::Init(const std::string& ip, int port, std::function<void(bool)> onConnected) {
+void TECmdService::Init(const std::string& ip, int port, std::function<void(bool)> onConnected, bool tls) {
     OnConnectedAction = std::move(onConnected);
+    networkSession_->tlsAuthorities =
+        tls ? std::optional<std::filesystem::path>(HttpsAuthorities()) : std::optional<std::filesystem::path>();
     networkSession_->Init([this](bool success) { OnConnected(success); }, [this] { OnDisConnected(); },
                           [this](int32_t msgId, Bytes body) { OnRecData(msgId, body); }, SessionType::TCP);
     networkState_ = ConnectedState::Connecting;
@@ -48,6 +51,8 @@ void TECmdService::SendMsg(MSGID msgId, std::optional<ByteView> data, std::optio
     if (networkState_ != ConnectedState::Connected) return;
     proto::TeamWorkKeepRequest request;
     request.Account = AppConst().UserId;
+    // The relay lets the account in on its sign-in's token, over TLS wherever the relay has a certificate.
+    if (!AppConst().Token.empty()) request.Token = AppConst().Token;
     request.TeamId = TEStateController::Instance().curTeamId;
     if (receiver) request.receiver.push_back(std::move(*receiver));
     if (data) request.Data = Bytes(data->begin(), data->end());

@@ -29,8 +29,9 @@ public:
     static TECmdService& Instance();
     ~TECmdService();
 
-    /// Connects to the relay; `onConnected` becomes the only callback that hears how that went.
-    void Init(const std::string& ip, int port, std::function<void(bool)> onConnected);
+    /// Connects to the relay, over TLS when `tls` holds, trusting the authorities that the web services are trusted
+    /// by; `onConnected` becomes the only callback that hears how that went.
+    void Init(const std::string& ip, int port, std::function<void(bool)> onConnected, bool tls = false);
     /// Once per frame: hands on what the session has received, then applies queued transfer frames.
     void Update(float deltaTime);
     /// Sends nothing unless connected. `receiver` names the one co-editor that is to get it; nobody means all.

@@ -1,0 +1,167 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+#include <thread>
+
+#include "backend/backend.h"
+#include "net/protocol/records/result_codes.h"
+#include "net/protocol/records/room_links.h"
+#include "scenarios/scenario_fixture.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+/// Long enough for a loaded machine; a passing test never waits it out.
+constexpr auto kPatience = 90s;
+
+bool Until(const std::function<bool()>& done) {
+    for (const auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+/// Players who come into a room and leave it, or are sent away, and come back, from the lobby.
+class EnteringScenario : public test::RoomScenario {
+protected:
+    /// Publishes the map with the scripts, without a room for it yet.
+    backend::MapEntry Publish(std::string_view serverScript, std::string_view clientScript) {
+        Write("map/server/main.lua", serverScript);
+        Write("map/client/main.lua", clientScript);
+        Write("config/server_cfg.json", backend.RoomServerConfig());
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        return backend.Publish({.mapId = kMapId, .name = "test"}, packer::PackMap(dataFolder / "map"));
+    }
+
+    test::Process LoggingServer() const {
+        return test::Process({"--type", "server", "--log", "--config", dataFolder / "config", "0"});
+    }
+
+    std::vector<std::string> ServerArguments() const {
+        return {"--type", "server", "--config", dataFolder / "config", "0"};
+    }
+
+    test::Process LobbyClient(const std::string& account) {
+        return test::Process(
+            {"--headless", "--log", "--config", dataFolder / "config", "--account", account, "--lobby"},
+            SignedIn(account));
+    }
+
+    /// Signs in at the login, which has the account's name, and waits for the lobby.
+    static void SignIn(test::Process& client) {
+        ASSERT_TRUE(Shows(client, "LoginPanel", "Sign in")) << client.Errors();
+        client.Type(":click LoginPanel/Body/Enter");
+        ASSERT_TRUE(Shows(client, "LobbyPanel/List", "test")) << client.Errors();
+    }
+
+    static size_t CountLogged(const test::Process& process, std::string_view text) {
+        const std::string log = process.Errors();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    static bool WaitForLog(const test::Process& process, std::string_view text, size_t times = 1) {
+        return Until([&] { return CountLogged(process, text) >= times; });
+    }
+
+    /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
+    static std::string Shown(test::Process& client, const std::string& path) {
+        const std::string heading = "[Screen] " + path + ": ";
+        const std::string missing = "[Screen] nothing at " + path;
+        const auto answers = [&] {
+            std::vector<std::string> found;
+            std::istringstream log(client.Errors());
+            for (std::string line; std::getline(log, line);) {
+                if (const size_t at = line.find(heading); at != std::string::npos) {
+                    found.push_back(line.substr(at + heading.size()));
+                } else if (line.find(missing) != std::string::npos) {
+                    found.emplace_back();
+                }
+            }
+            return found;
+        };
+        const size_t before = answers().size();
+        client.Type(":read " + path);
+        std::string shown = "(no answer)";
+        Until([&] {
+            const auto now = answers();
+            if (now.size() > before) shown = now.back();
+            return now.size() > before;
+        });
+        return shown;
+    }
+
+    static bool Shows(test::Process& client, const std::string& path, const std::string& text) {
+        return Until([&] { return Shown(client, path).find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(EnteringScenario, APlayerSentToARoomBeforeItsServerHasHeardOfItWaitsAndEnters) {
+    const backend::MapEntry map = Publish("", "print('entered')");
+    test::Process server = LoggingServer();
+    ASSERT_TRUE(Until([&] { return backend.rooms.HasFreeServer(); })) << server.Errors();
+    // The room goes to that server at once, which hears of it only when the manager answers its question again.
+    backend.server.Override("match/roomInfo", backend::Reply::Of(proto::M2P_RespRoomInfo{}), 1'000'000);
+    roomId = backend.rooms.Open(map);
+    ASSERT_FALSE(backend.rooms.Find(roomId)->address.empty());
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(server.WaitForErrors("waits for the room to be assigned")) << server.Errors() << ann.Errors();
+    backend.server.Override("match/roomInfo", {}, 0);
+    EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    EXPECT_EQ(CountLogged(ann, "MSG_SCEnterRoom code="), 0u) << ann.Errors();
+    for (test::Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(EnteringScenario, ARefusedEntryTellsThePlayerWhyAndTheLobbyTakesThemInAgain) {
+    roomId = backend.rooms.Open(Publish("", "print('entered')"));
+    test::Process server = Server();
+    test::Process ann = LobbyClient("ann");
+    SignIn(ann);
+    // The manager does not vouch for the player's seat, once.
+    backend.server.Override("match/enterRoom",
+                            backend::Reply::Of(proto::M2P_Resp_Common{.code = proto::Code(proto::RESP::EC_FAILED)}));
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(Shows(ann, "panelQuit",
+                      "Could not enter the game | verfiy_abnormal | The game could not confirm your place in it"))
+        << ann.Errors() << server.Errors();
+    ann.Type(":click panelQuit/Background/ExitBtn");
+    ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
+    EXPECT_THAT(Shown(ann, "LoadingPanel"), testing::Not(HasSubstr("%"))) << "the loading page has gone";
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    EXPECT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+}
+
+TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEntersANewRoom) {
+    roomId = backend.rooms.Open(Publish("", "print('entered')"));
+    std::optional<test::Process> server;
+    server.emplace(ServerArguments());
+    test::Process ann = LobbyClient("ann");
+    SignIn(ann);
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server->Errors();
+    ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    server->Kill();
+
+    // The player reads a sentence and the code; the details are in the log.
+    ASSERT_TRUE(Shows(ann, "panelQuit", "ERROR_CODE_02 | The game's server has stopped")) << ann.Errors();
+    EXPECT_THAT(ann.Errors(),
+                HasSubstr("[OnDisconnected] Exception msg=nothing listens at the room server's address any more"));
+    ann.Type(":click panelQuit/Background/ExitBtn");
+    ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
+
+    // Nobody plays in the lost room, and choosing the map again finds a room with a server.
+    server.emplace(ServerArguments());
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    EXPECT_TRUE(ann.WaitForOutput("entered\nentered")) << ann.Errors() << server->Errors();
+    EXPECT_TRUE(WaitForLog(ann, "the map has loaded", 2)) << ann.Errors();
+}
+
+}  // namespace
+}  // namespace qv
