@@ -200,6 +200,7 @@ void ConnectShell() {
     ConnectChatPanels();
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    UiKitHooks::Get().quitLoading = GameProcessService::LoadingPageQuitBtnEvent;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;

@@ -3,6 +3,7 @@
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/panels/anti_addiction_tips.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/popup_panel.h"
@@ -314,6 +315,19 @@ TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
     const int children = handle->GetNode().ChildCount();
     for (const char* name : {"../UIPrefabs/QuitPanel", "Fonts/MSYH", ""}) ShowOverlay(name, true);
     EXPECT_EQ(handle->GetNode().ChildCount(), children);
+}
+
+TEST_F(LocalPanels, EscapeOnTheLoadingPageQuitsItAndDoesNothingOnceThePageHasGone) {
+    int quitsFromLoading = 0;
+    UiKitHooks::Get().quitLoading = [&] { ++quitsFromLoading; };
+    LoadingView::Show(false);
+    test::StepFrames(1);
+    Key(input::KeyCode::Escape);
+    EXPECT_EQ(quitsFromLoading, 1);
+    LoadingView::Close();
+    Key(input::KeyCode::Escape);
+    EXPECT_EQ(quitsFromLoading, 1);
+    UiKitHooks::Get().quitLoading = nullptr;
 }
 
 }  // namespace
