@@ -4,9 +4,11 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "net/protocol/records/match.h"
 #include "net/protocol/records/result_codes.h"
 #include "net/protocol/records/room_links.h"
 #include "scenarios/scenario_fixture.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -138,6 +140,22 @@ TEST_F(EnteringScenario, ARefusedEntryTellsThePlayerWhyAndTheLobbyTakesThemInAga
     EXPECT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
 }
 
+TEST_F(EnteringScenario, APlayerWhomTheMatchFindsNoRoomForReadsWhyInTheLobbyAndMayChooseAgain) {
+    roomId = backend.rooms.Open(Publish("", "print('entered')"));
+    test::Process server = Server();
+    test::Process ann = LobbyClient("ann");
+    SignIn(ann);
+    backend.server.Override(
+        "match/join",
+        backend::Reply::Of(proto::Match2C_RespMatch{.Result = proto::Code(proto::RESP::EC_JOIN_ROOM_Full)}));
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(Shows(ann, "PopupPanel", "No game of this map can be entered now")) << ann.Errors();
+    EXPECT_THAT(ann.Errors(), HasSubstr("EC_JOIN_ROOM_Full"));
+    ann.Type(":click PopupPanel/Background/One/OKBtn");
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+}
+
 TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEntersANewRoom) {
     roomId = backend.rooms.Open(Publish("", "print('entered')"));
     std::optional<test::Process> server;
@@ -147,6 +165,9 @@ TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEnte
     ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
     ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server->Errors();
     ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    // Until the manager misses the room, it still offers the room to whoever asks.
+    const auto killed = std::chrono::steady_clock::now();
+    backend.rooms.SetClock([killed] { return killed; });
     server->Kill();
 
     // The player reads a sentence and the code; the details are in the log.
@@ -159,8 +180,13 @@ TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEnte
     // Nobody plays in the lost room, and choosing the map again finds a room with a server.
     server.emplace(ServerArguments());
     ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(WaitForLog(ann, "The match offers the room just lost")) << ann.Errors();
+    backend.rooms.SetClock([] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); });
     EXPECT_TRUE(ann.WaitForOutput("entered\nentered")) << ann.Errors() << server->Errors();
+    EXPECT_EQ(CountLogged(ann, "[OnDisconnected]"), 1u) << "the lost room was not entered again";
     EXPECT_TRUE(WaitForLog(ann, "the map has loaded", 2)) << ann.Errors();
+    EXPECT_THAT(backend::Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text(), HasSubstr(R"("players":1})"))
+        << "the lost room counts her no more";
 }
 
 }  // namespace
