@@ -8,6 +8,7 @@
 #include "net/protocol/records/result_codes.h"
 #include "net/protocol/records/room_links.h"
 #include "scenarios/scenario_fixture.h"
+#include "scenarios/screen_reads.h"
 #include "tools/backend/fetch.h"
 
 namespace qv {
@@ -74,29 +75,7 @@ protected:
 
     /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
-        const std::string heading = "[Screen] " + path + ": ";
-        const std::string missing = "[Screen] nothing at " + path;
-        const auto answers = [&] {
-            std::vector<std::string> found;
-            std::istringstream log(client.Errors());
-            for (std::string line; std::getline(log, line);) {
-                if (const size_t at = line.find(heading); at != std::string::npos) {
-                    found.push_back(line.substr(at + heading.size()));
-                } else if (line.find(missing) != std::string::npos) {
-                    found.emplace_back();
-                }
-            }
-            return found;
-        };
-        const size_t before = answers().size();
-        client.Type(":read " + path);
-        std::string shown = "(no answer)";
-        Until([&] {
-            const auto now = answers();
-            if (now.size() > before) shown = now.back();
-            return now.size() > before;
-        });
-        return shown;
+        return test::ReadScreen(client, path, kPatience);
     }
 
     static bool Shows(test::Process& client, const std::string& path, const std::string& text) {
