@@ -121,6 +121,9 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
+        // The file service takes a creator's files from the account's own sign-in alone.
+        AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         EXPECT_TRUE(WriteFileAtomically(settings / "config_KConfig.json", backend.VideoAnimationConfig()));
         WriteSettings(kSign);
         ConfigFiles::SetShippedFolder(settings.Path());
