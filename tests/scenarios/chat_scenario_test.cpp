@@ -344,12 +344,21 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     EXPECT_GT(peak, 0.3f);
 }
 
+/// What a file of /proc holds; empty once its process has gone, which it may between the opening and the reading.
+std::string ProcessFile(const std::filesystem::path& path) {
+    try {
+        std::ifstream file(path);
+        return {std::istreambuf_iterator<char>(file), {}};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+}
+
 /// The broker process that runs with the configuration in `folder`; 0 for none.
 pid_t BrokerOf(const std::filesystem::path& folder) {
     const std::string config = (folder / "broker.conf").string();
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline");
-        const std::string line{std::istreambuf_iterator<char>(file), {}};
+        const std::string line = ProcessFile(entry.path() / "cmdline");
         if (line.find(config) != std::string::npos) return pid_t(std::stol(entry.path().filename().string()));
     }
     return 0;
@@ -357,8 +366,7 @@ pid_t BrokerOf(const std::filesystem::path& folder) {
 
 /// Whether the process has ended, reaped or not.
 bool HasEnded(pid_t process) {
-    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-    const std::string line{std::istreambuf_iterator<char>(file), {}};
+    const std::string line = ProcessFile("/proc/" + std::to_string(process) + "/stat");
     const size_t name = line.rfind(')');
     return line.empty() || name == std::string::npos || line.substr(name + 2, 1) == "Z";
 }
