@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/base/sanitizers.h"
 #include "engine/io/folders.h"
 #include "scenarios/process.h"
 #include "support/engine_test.h"
@@ -80,7 +81,9 @@ TEST_F(BackendLimits, AChunkedBodyIsCountedAsItArrivesAndStoppedAtTheCap) {
     for (const char* route : {"account/signIn", "point/"}) {
         EXPECT_EQ(PostChunked(route, 300), "HTTP/1.1 413 Payload Too Large") << route;
     }
-    EXPECT_LT(PeakMemory() - before, 256) << "MiB beyond what it held at the start";
+    // The address sanitizer keeps freed memory aside for a while, up to 256 MiB, before it hands it back.
+    const double allowance = kAddressSanitized ? 512 : 256;
+    EXPECT_LT(PeakMemory() - before, allowance) << "MiB beyond what it held at the start";
     EXPECT_EQ(PostChunked("point/", 1), "HTTP/1.1 200 OK") << "a body within the cap";
 }
 

@@ -21,6 +21,7 @@
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
+#include "scenarios/screen_reads.h"
 #include "support/frames.h"
 #include "support/temp_folder.h"
 #include "support/test_certificate.h"
@@ -58,28 +59,7 @@ protected:
 
     /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
-        const std::string heading = "[Screen] " + path + ": ";
-        const std::string missing = "[Screen] nothing at " + path;
-        const auto answers = [&] {
-            std::vector<std::string> found;
-            std::istringstream log(client.Errors());
-            for (std::string line; std::getline(log, line);) {
-                if (const size_t at = line.find(heading); at != std::string::npos) {
-                    found.push_back(line.substr(at + heading.size()));
-                } else if (line.find(missing) != std::string::npos) {
-                    found.emplace_back();
-                }
-            }
-            return found;
-        };
-        const size_t before = answers().size();
-        client.Type(":read " + path);
-        const auto until = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < until) {
-            if (const auto now = answers(); now.size() > before) return now.back();
-            std::this_thread::sleep_for(20ms);
-        }
-        return "(no answer)";
+        return test::ReadScreen(client, path, kPatience);
     }
 
     /// Whether that part of the client's screen comes to show no text at all in time.

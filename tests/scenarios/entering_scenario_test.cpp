@@ -4,9 +4,12 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "net/protocol/records/match.h"
 #include "net/protocol/records/result_codes.h"
 #include "net/protocol/records/room_links.h"
 #include "scenarios/scenario_fixture.h"
+#include "scenarios/screen_reads.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -72,29 +75,7 @@ protected:
 
     /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
-        const std::string heading = "[Screen] " + path + ": ";
-        const std::string missing = "[Screen] nothing at " + path;
-        const auto answers = [&] {
-            std::vector<std::string> found;
-            std::istringstream log(client.Errors());
-            for (std::string line; std::getline(log, line);) {
-                if (const size_t at = line.find(heading); at != std::string::npos) {
-                    found.push_back(line.substr(at + heading.size()));
-                } else if (line.find(missing) != std::string::npos) {
-                    found.emplace_back();
-                }
-            }
-            return found;
-        };
-        const size_t before = answers().size();
-        client.Type(":read " + path);
-        std::string shown = "(no answer)";
-        Until([&] {
-            const auto now = answers();
-            if (now.size() > before) shown = now.back();
-            return now.size() > before;
-        });
-        return shown;
+        return test::ReadScreen(client, path, kPatience);
     }
 
     static bool Shows(test::Process& client, const std::string& path, const std::string& text) {
@@ -138,6 +119,22 @@ TEST_F(EnteringScenario, ARefusedEntryTellsThePlayerWhyAndTheLobbyTakesThemInAga
     EXPECT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
 }
 
+TEST_F(EnteringScenario, APlayerWhomTheMatchFindsNoRoomForReadsWhyInTheLobbyAndMayChooseAgain) {
+    roomId = backend.rooms.Open(Publish("", "print('entered')"));
+    test::Process server = Server();
+    test::Process ann = LobbyClient("ann");
+    SignIn(ann);
+    backend.server.Override(
+        "match/join",
+        backend::Reply::Of(proto::Match2C_RespMatch{.Result = proto::Code(proto::RESP::EC_JOIN_ROOM_Full)}));
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(Shows(ann, "PopupPanel", "No game of this map can be entered now")) << ann.Errors();
+    EXPECT_THAT(ann.Errors(), HasSubstr("EC_JOIN_ROOM_Full"));
+    ann.Type(":click PopupPanel/Background/One/OKBtn");
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+}
+
 TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEntersANewRoom) {
     roomId = backend.rooms.Open(Publish("", "print('entered')"));
     std::optional<test::Process> server;
@@ -147,6 +144,9 @@ TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEnte
     ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
     ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server->Errors();
     ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    // Until the manager misses the room, it still offers the room to whoever asks.
+    const auto killed = std::chrono::steady_clock::now();
+    backend.rooms.SetClock([killed] { return killed; });
     server->Kill();
 
     // The player reads a sentence and the code; the details are in the log.
@@ -159,8 +159,13 @@ TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEnte
     // Nobody plays in the lost room, and choosing the map again finds a room with a server.
     server.emplace(ServerArguments());
     ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(WaitForLog(ann, "The match offers the room just lost")) << ann.Errors();
+    backend.rooms.SetClock([] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); });
     EXPECT_TRUE(ann.WaitForOutput("entered\nentered")) << ann.Errors() << server->Errors();
+    EXPECT_EQ(CountLogged(ann, "[OnDisconnected]"), 1u) << "the lost room was not entered again";
     EXPECT_TRUE(WaitForLog(ann, "the map has loaded", 2)) << ann.Errors();
+    EXPECT_THAT(backend::Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text(), HasSubstr(R"("players":1})"))
+        << "the lost room counts her no more";
 }
 
 }  // namespace

@@ -228,13 +228,23 @@ std::string Accounts::IssueToken(const std::string& account) {
 
 bool Accounts::LogOut(const std::string& account, const std::string& token) {
     if (account.empty() || token.empty()) return false;
-    const std::lock_guard lock(mutex_);
     bool retired = false;
-    db_.InTransaction([&] {
-        db_.Run("DELETE FROM tokens WHERE hash = ? AND account = ? RETURNING 1", {TokenHash(token), account},
-                [&](const SqlRow&) { retired = true; });
-    });
+    std::function<void(const std::string&, const std::string&)> listener;
+    {
+        const std::lock_guard lock(mutex_);
+        db_.InTransaction([&] {
+            db_.Run("DELETE FROM tokens WHERE hash = ? AND account = ? RETURNING 1", {TokenHash(token), account},
+                    [&](const SqlRow&) { retired = true; });
+        });
+        listener = logOutListener_;
+    }
+    if (retired && listener) listener(account, token);
     return retired;
+}
+
+void Accounts::OnLogOut(std::function<void(const std::string& account, const std::string& token)> listener) {
+    const std::lock_guard lock(mutex_);
+    logOutListener_ = std::move(listener);
 }
 
 bool Accounts::HoldsToken(const std::string& account, const std::string& token) const {

@@ -75,6 +75,8 @@ public:
     SignInResult LogIn(const std::string& account, const std::string& password, const std::string& address = {});
     /// Retires the token; false if the account holds no such token.
     bool LogOut(const std::string& account, const std::string& token);
+    /// Runs after each token that `LogOut` retires, with no lock held; none for an empty one.
+    void OnLogOut(std::function<void(const std::string& account, const std::string& token)> listener);
 
     /// The user, if the account is known and `token` is one that its sign-ins gave and that has not expired or been
     /// retired.
@@ -111,6 +113,7 @@ private:
     SignInThrottle throttle_;
     std::counting_semaphore<kHashesAtOnce> hashes_{kHashesAtOnce};
     std::function<void()> hashWatcher_;
+    std::function<void(const std::string&, const std::string&)> logOutListener_;
     /// Its own, and taken last: the IM service's thread comes here holding its lock, and handlers holding the server's.
     mutable std::recursive_mutex mutex_;
     mutable Database db_;

@@ -22,6 +22,10 @@ std::string NewSeatKey() {
     return RandomSecret(kSeatKeyBytes);
 }
 
+std::string NewRoomServerKey() {
+    return RandomSecret(kRoomServerKeyBytes);
+}
+
 ServiceAddress Backend::AddressOf(const Options& options, int offset) {
     const int port = options.firstServicePort == 0 ? 0 : options.firstServicePort + offset;
     return {options.listenAddress, options.advertisedHost, port};
@@ -29,7 +33,7 @@ ServiceAddress Backend::AddressOf(const Options& options, int offset) {
 
 Backend::Backend(const Options& options)
     : seatKey(options.seatKey.empty() ? NewSeatKey() : options.seatKey),
-      roomServerKey(options.roomServerKey.empty() ? RandomSecret(kRoomServerKeyBytes) : options.roomServerKey),
+      roomServerKey(options.roomServerKey.empty() ? NewRoomServerKey() : options.roomServerKey),
       server(options.certificate, options.key),
       accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),

@@ -94,6 +94,8 @@ struct Options {
 
 /// A random key to sign seats with.
 std::string NewSeatKey();
+/// A random key for room servers to show ("RoomServerKey").
+std::string NewRoomServerKey();
 
 /// Stands in for every web service, at the address that its options give, from construction to destruction. Each
 /// service owns its routes and what they keep; this is the gateway, which starts them, hands out the settings that

@@ -1,18 +1,53 @@
 #include "backend/chat_sign_in.h"
 
 #include <fmt/format.h>
+#include <sodium.h>
 #include <nlohmann/json.hpp>
+
+#include <array>
 
 #include "backend/accounts.h"
 #include "backend/chat_broker.h"
+#include "core/helpers/digest.h"
 #include "engine/base/console.h"
 #include "net/mqtt/chat_topics.h"
 
 namespace qv::backend {
+namespace {
 
-ChatSignIn::ChatSignIn(Server& server, const Accounts& accounts, ChatBroker& broker)
+/// What is kept of a token: enough to know it again, and nothing to sign in with.
+std::string Digest(const std::string& token) {
+    std::array<uint8_t, crypto_generichash_BYTES> hash{};
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const uint8_t*>(token.data()), token.size(), nullptr,
+                       0);
+    return ToHex(hash);
+}
+
+}  // namespace
+
+ChatSignIn::ChatSignIn(Server& server, Accounts& accounts, ChatBroker& broker)
     : server_(server), accounts_(accounts), broker_(broker) {
     server.OnUnlocked("im/login", [this](const Request& request) { return SignIn(request); });
+    accounts_.OnLogOut([this](const std::string& account, const std::string& token) { LoggedOut(account, token); });
+}
+
+ChatSignIn::~ChatSignIn() {
+    accounts_.OnLogOut(nullptr);
+}
+
+void ChatSignIn::LoggedOut(const std::string& account, const std::string& token) {
+    {
+        const std::scoped_lock lock(mutex_);
+        const auto holder = holders_.find(account);
+        if (holder == holders_.end() || holder->second != Digest(token)) return;
+        holders_.erase(holder);
+    }
+    try {
+        // A password that nobody is told in place of the one that the token got, whose connection ends with it.
+        broker_.AddUser(account);
+    } catch (const std::runtime_error& error) {
+        console::Warning("Backend: the chat password of {}, who logged out, is still good: {}", account, error.what());
+    }
 }
 
 Reply ChatSignIn::SignIn(const Request& request) {
@@ -33,6 +68,10 @@ Reply ChatSignIn::SignIn(const Request& request) {
         // The sign-in goes on without chat, which the client tries again at its next login.
         console::Warning("Backend: {} signs in without chat: {}", account, error.what());
         return Reply::Json("{}");
+    }
+    {
+        const std::scoped_lock lock(mutex_);
+        holders_[account] = Digest(request.Param("token"));
     }
     return Reply::Json(
         nlohmann::ordered_json{{"IMUserId", account}, {"IMClientId", clientId}, {"IMToken", password}}.dump());

@@ -111,6 +111,10 @@ std::optional<std::string> FileService::Picture(std::string_view kind, const std
     return found == pictures_.end() ? std::nullopt : std::optional(found->second);
 }
 
+bool FileService::SignedIn(const std::string& account, const Request& request) const {
+    return !account.empty() && !request.bearer.empty() && accounts_.SignIn(account, request.bearer);
+}
+
 bool FileService::CheckDigest(const std::string& account, const std::string& digest) {
     if (account.empty() || digest.empty()) return false;
     return digests_.try_emplace(account, digest).first->second == digest;
@@ -138,9 +142,10 @@ CreatedResource* FileService::FindByFileName(const std::string& fileName) {
 }
 
 void FileService::ServeFiles() {
-    server_.OnRecord<C2F_Req_CreateResource>("file/create", [this](const auto& asked) {
-        if (!CheckDigest(asked.accountId.value_or(""), asked.accMd5.value_or(""))) {
-            return F2C_Resp_CreateResource{FileErrorCode::AuthError};
+    server_.On("file/create", [this](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<C2F_Req_CreateResource>(AsBytes(request.body));
+        if (!SignedIn(asked.accountId.value_or(""), request)) {
+            return Reply::Of(F2C_Resp_CreateResource{FileErrorCode::AuthError});
         }
         CreatedResource made{.resGuid = nextGuid_++,
                              .accountId = *asked.accountId,
@@ -154,7 +159,7 @@ void FileService::ServeFiles() {
         const F2C_Resp_CreateResource answer{.resName = made.resName, .resGuid = made.resGuid};
         resources_[made.resGuid] = std::move(made);
         Save();
-        return answer;
+        return Reply::Of(answer);
     });
     server_.On("file/upload", [this](const Request& request) { return Upload(request); });
     server_.On("file/gm_img_update", [this](const Request& request) {
@@ -167,7 +172,7 @@ void FileService::ServeFiles() {
     });
     server_.On("file/self", [this](const Request& request) {
         const std::string account = request.Param("accountid");
-        if (!CheckDigest(account, request.Param("accmd5"))) {
+        if (!SignedIn(account, request)) {
             return Reply::Of(F2C_Resp_PlayerSelfFile{FileErrorCode::AuthError});
         }
         F2C_Resp_PlayerSelfFile answer;
@@ -184,7 +189,7 @@ void FileService::ServeFiles() {
     server_.On("file/search", [this](const Request& request) {
         const Json asked = Json::parse(request.Param("searchinfo"), nullptr, /*allow_exceptions=*/false);
         if (!asked.is_object()) return Reply{Reply::kBadRequest};
-        if (!CheckDigest(asked.value("accountid", ""), asked.value("accmd5", ""))) {
+        if (!SignedIn(asked.value("accountid", ""), request)) {
             return Reply::Of(F2C_Resp_SearchFileInfo{FileErrorCode::AuthError});
         }
         F2C_Resp_SearchFileInfo answer;
@@ -267,7 +272,7 @@ Reply FileService::Upload(const Request& request) {
     const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
     if (!info.is_object() || !request.params.contains("uploadfile")) return {Reply::kBadRequest};
     const std::string account = info.value("accountid", "");
-    if (!CheckDigest(account, info.value("accmd5", ""))) return UploadAnswer(FileErrorCode::AuthError);
+    if (!SignedIn(account, request)) return UploadAnswer(FileErrorCode::AuthError);
     const auto found = resources_.find(info.value("Resguid", int64_t{0}));
     if (found == resources_.end()) return UploadAnswer(FileErrorCode::ResIdError);
     CreatedResource& resource = found->second;
@@ -309,15 +314,16 @@ Reply FileService::Upload(const Request& request) {
 }
 
 void FileService::ServeStore() {
-    server_.OnRecord<C2F_Req_GetAllOfficialResInfo>("store/getallofficialres", [this](const auto& asked) {
-        F2C_Resp_GetAllOfficialResInfo answer{.errCode = FileErrorCode::Ok};
-        if (!CheckDigest(asked.account.value_or(""), asked.md5.value_or(""))) {
-            return F2C_Resp_GetAllOfficialResInfo{FileErrorCode::AuthError};
+    server_.On("store/getallofficialres", [this](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<C2F_Req_GetAllOfficialResInfo>(AsBytes(request.body));
+        if (!SignedIn(asked.account.value_or(""), request)) {
+            return Reply::Of(F2C_Resp_GetAllOfficialResInfo{FileErrorCode::AuthError});
         }
+        F2C_Resp_GetAllOfficialResInfo answer{.errCode = FileErrorCode::Ok};
         for (const auto& [guid, resource] : resources_) {
             if (resource.official) answer.fileInfos.push_back(Describe(resource));
         }
-        return answer;
+        return Reply::Of(answer);
     });
     server_.OnRecord<C2F_Req_GetResGuid>("store/getResGuid", [this](const auto& asked) {
         if (!accounts_.SignIn(asked.account.value_or(""), asked.token.value_or(""))) {
@@ -346,11 +352,10 @@ void FileService::ServeStore() {
         }
         return F2C_Resp_CheckTrial{};
     });
-    server_.OnRecord<C2F_Req_CheckGoodsId>("store/checkgoods", [this](const auto& asked) {
-        if (!CheckDigest(asked.account, asked.md5)) {
-            return F2C_Resp_CheckGoodsId{FileErrorCode::AuthError};
-        }
-        return F2C_Resp_CheckGoodsId{asked.goods.empty() ? FileErrorCode::NotFindGoods : FileErrorCode::Ok};
+    server_.On("store/checkgoods", [this](const Request& request) {
+        const auto asked = ProtoTool::GetStruct<C2F_Req_CheckGoodsId>(AsBytes(request.body));
+        if (!SignedIn(asked.account, request)) return Reply::Of(F2C_Resp_CheckGoodsId{FileErrorCode::AuthError});
+        return Reply::Of(F2C_Resp_CheckGoodsId{asked.goods.empty() ? FileErrorCode::NotFindGoods : FileErrorCode::Ok});
     });
 }
 

@@ -66,6 +66,10 @@ private:
     Reply Upload(const Request& request);
     /// An account's newest head or whole-body picture, kept in memory and served by the content server.
     Reply UploadPicture(const Request& request, std::string_view kind);
+    /// Whether the request shows a token of the account's sign-ins in its "Authorization: Bearer" header. The digest
+    /// that the records carry proves nothing: a client that signed in with a token holds no password, so anyone can
+    /// compute its digest.
+    bool SignedIn(const std::string& account, const Request& request) const;
     /// Trusts the first digest that an account shows, and from then on only that one.
     bool CheckDigest(const std::string& account, const std::string& digest);
     proto::FileBaseInfo Describe(const CreatedResource& resource) const;

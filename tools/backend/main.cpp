@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <csignal>
 #include <nlohmann/json.hpp>
 
@@ -22,12 +23,17 @@ struct Arguments {
     fs::path videoSettings;
     fs::path translationSettings;
     fs::path seatKeyFile;
+    fs::path roomServerKeyFile;
 };
 
-/// The key that signs seats, from `file`; one made now and kept there, readable by its owner alone, if it has none.
-std::string ReadSeatKey(const fs::path& file) {
-    if (const std::optional<std::string> key = ReadTextFile(file); key && !key->empty()) return *key;
-    std::string key = backend::NewSeatKey();
+/// A key from `file`, without the line's end that an editor leaves; one that `make` makes now and kept there, readable
+/// by its owner alone, if it has none.
+std::string ReadKey(const fs::path& file, std::string (*make)()) {
+    if (std::optional<std::string> key = ReadTextFile(file)) {
+        while (!key->empty() && std::isspace(static_cast<unsigned char>(key->back()))) key->pop_back();
+        if (!key->empty()) return *key;
+    }
+    std::string key = make();
     if (!WriteFileAtomically(file, key, FileAccess::OwnerOnly))
         throw std::runtime_error("cannot write " + file.string());
     return key;
@@ -126,7 +132,10 @@ void ServeUntilStopped(const Arguments& arguments) {
     if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
     if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
     if (!arguments.translationSettings.empty()) ReadTranslationAccount(arguments.translationSettings, options);
-    if (!arguments.seatKeyFile.empty()) options.seatKey = ReadSeatKey(arguments.seatKeyFile);
+    if (!arguments.seatKeyFile.empty()) options.seatKey = ReadKey(arguments.seatKeyFile, &backend::NewSeatKey);
+    if (!arguments.roomServerKeyFile.empty()) {
+        options.roomServerKey = ReadKey(arguments.roomServerKeyFile, &backend::NewRoomServerKey);
+    }
     backend::Backend backend(options);
     if (!backend.server.IsSecure()) {
         console::Warning(
@@ -201,8 +210,15 @@ int main(int argc, char** argv) {
     app.add_option("--chat-largest-message", arguments.options.chatLargestMessage,
                    "Bytes of the largest chat message that the broker passes on")
         ->capture_default_str();
-    app.add_option("--room-server-key", arguments.options.roomServerKey,
-                   "What room servers show for what only they may ask; by default a new random one at each start");
+    // On the command line the key shows in the list of processes to every user of the host; the file shows it to
+    // its owner alone.
+    auto* roomServerKey = app.add_option(
+        "--room-server-key", arguments.options.roomServerKey,
+        "What room servers show for what only they may ask; by default a new random one at each start. Prefer "
+        "--room-server-key-file, since others on the host can read a command line");
+    app.add_option("--room-server-key-file", arguments.roomServerKeyFile,
+                   "File of what room servers show for what only they may ask; one is made there if it has none")
+        ->excludes(roomServerKey);
     app.add_option("--transfer-init-key", arguments.options.transferInitKey,
                    "The key that the map transfer's account service gives editors and checks their logins with")
         ->capture_default_str();

@@ -123,7 +123,13 @@ bool ReadBody(const httplib::Request& request, const httplib::ContentReader& rea
 Server::Server(const std::filesystem::path& certificate, const std::filesystem::path& key)
     : secure_(!certificate.empty() || !key.empty()), http_(MakeServer(certificate, key)) {
     const auto asked = [](const httplib::Request& request) {
-        return Request{request.path.substr(1), {request.params.begin(), request.params.end()}, {}, request.remote_addr};
+        constexpr std::string_view kBearer = "Bearer ";
+        const std::string authorization = request.get_header_value("Authorization");
+        return Request{request.path.substr(1),
+                       {request.params.begin(), request.params.end()},
+                       {},
+                       request.remote_addr,
+                       authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string()};
     };
     http_->Get("/.*", [this, asked](const httplib::Request& request, httplib::Response& response) {
         Request get = asked(request);

@@ -27,6 +27,8 @@ struct Request {
     std::string body;
     /// The numeric address of the client that asked.
     std::string address;
+    /// The token of an "Authorization: Bearer" header, where the route's record has no field for it.
+    std::string bearer;
 
     /// Empty if there is no such parameter.
     std::string Param(const std::string& name) const;

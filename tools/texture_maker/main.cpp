@@ -9,6 +9,7 @@
 #include "engine/io/files.h"
 #include "texture_maker/glow_painter.h"
 #include "texture_maker/grid_painter.h"
+#include "texture_maker/icon_painter.h"
 #include "texture_maker/sky_painter.h"
 #include "texture_maker/surface_painter.h"
 
@@ -82,6 +83,12 @@ bool MakeAll(const fs::path& content, const fs::path& out) {
     Write(out / "Texture/Particle/prticle_default.png", PaintGlow(kParticleSize).EncodePng());
     constexpr int kGridTileSize = 128;
     Write(out / "QvEditor/Textures/GridTile.png", PaintGridTile(kGridTileSize).EncodePng());
+    // The interface's stand-ins for a player's and a map's own pictures, and the loading screen's backdrops.
+    Write(out / "icon_head_02.png", PaintDefaultHead(128).EncodePng());
+    Write(out / "icon_map_big 1.png", PaintDefaultMap(540, 306).EncodePng());
+    for (int k = 0; k < 6; ++k) {
+        Write(out / fmt::format("LoadingSprite/loading{}.png", k), PaintLoadingBackdrop(480, 270, k).EncodePng());
+    }
     return ForEachRecipe(content / "recipes/materials.txt",
                          [&](const Recipe& recipe) {
                              MakeMaterial(recipe, Read(content / "tables/MaterialPhysicInfoConfig.tsv"), out);

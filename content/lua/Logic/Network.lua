@@ -88,13 +88,17 @@ function Network.RequestRoom(mapId, roomId)
 end
 
 -- Without a room the program ends, unless a host app started the game: the host hears why, stays in its lobby,
--- and may start a game again.
+-- and may start a game again. A player who chose the map in our own lobby is told, and stays there.
 local function FailToMatch(reason)
-    if not AppConst.isPlatSubmit then
-        return Launch.FailToMatch(reason)
+    if AppConst.isPlatSubmit then
+        InterfaceForApp.RequestRoomFailed(reason)
+        AppConst.isMatching = false
+    elseif Launch.Lobby then
+        Luvrak.Util.LogWarning("The map's game could not be entered: " .. reason)
+        PopupwindowPanelCtrl.ShowMessage("No game of this map can be entered now. Choose it again in a while.")
+    else
+        Launch.FailToMatch(reason)
     end
-    InterfaceForApp.RequestRoomFailed(reason)
-    AppConst.isMatching = false
 end
 
 function Network.ResponseRoomID(buffer)
@@ -106,6 +110,9 @@ function Network.ResponseRoomID(buffer)
         return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
     end
     if room.Result == MATCHED and tostring(room.roomId) == lostRoom and lostRoomOffers < LOST_ROOM_ATTEMPTS then
+        if lostRoomOffers == 0 then
+            Luvrak.Util.Log("The match offers the room just lost, " .. lostRoom .. ": asking again")
+        end
         lostRoomOffers = lostRoomOffers + 1
         return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
     end

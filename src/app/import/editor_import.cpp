@@ -8,11 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "app/import/image_compressed_preview.h"
 #include "app/import/image_compressed_upload.h"
 #include "app/import/resource_import.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/task.h"
 
@@ -80,6 +82,28 @@ RunningTask CompressAndUploadImages(std::vector<std::filesystem::path> files) {
     if (files.empty()) throw std::invalid_argument("a compression is FILE...");
     ImageCompressedAndUpload::dirs() = std::move(files);
     return Uploads().Start(ImageCompressedAndUpload::load());
+}
+
+render::TexturePtr CheckImageCompression(std::span<const std::string> words) {
+    if (words.size() != 1) throw std::invalid_argument("a compression check is FILE");
+    // One checker for the editor's life: each check shows its picture in place of the last.
+    static Handle<Node> checker;
+    if (!checker.Get()) {
+        Node& node = Node::Create("ImageCompressedTest");
+        node.AddComponent<ImageCompressedTest>();
+        checker = node;
+    }
+    ImageCompressedTest& check = *checker.Get()->GetComponent<ImageCompressedTest>();
+    check.texture = nullptr;
+    const std::filesystem::path file(words[0]);
+    check.UploadFile(file);
+    if (check.texture) {
+        LogService::Log("The ETC2 section of {0} is {1} x {2}", file.filename().string(), check.texture->Width(),
+                        check.texture->Height());
+    } else {
+        LogService::Log("{0} made no ETC2 section", file.filename().string());
+    }
+    return check.texture;
 }
 
 }  // namespace qv::ResourceImport

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/import/upload_records.h"
+#include "engine/render/texture.h"
 #include "engine/tasks/task.h"
 
 namespace qv::ResourceImport {
@@ -22,5 +23,10 @@ void UploadResource(const LocalFileInfoPtr& resource);
 /// image containers, each uploaded to the file service's image route, with the log in the data folder. Throws
 /// std::invalid_argument when no file is named.
 RunningTask CompressAndUploadImages(std::vector<std::filesystem::path> files);
+
+/// The editor console's "FILE": converts one picture file into an image container and shows its ETC2 section on an
+/// `ImageCompressedTest` of the scene, saying in the log what came of it. Throws std::invalid_argument unless one file
+/// is named, and DecodeError for a file that cannot be read.
+render::TexturePtr CheckImageCompression(std::span<const std::string> words);
 
 }  // namespace qv::ResourceImport

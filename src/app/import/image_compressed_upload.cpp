@@ -87,12 +87,16 @@ Task UploadFile(std::filesystem::path path) {
     sb() += "压缩完毕\n";
     const ImgDataInfo info = ImageCompressed::DecodeImgStream(container, ImgBuffType::all);
     const std::string name = NameOf(path);
-    HttpRequest request =
+    co_await UploadImg(
         HttpRequest::PostForm(HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_FILE, uploadUrl),
                               {HttpFormPart::Text("mapinfo", Description(name, CreateFilePosByImgDataInfo(info))),
-                               HttpFormPart::File("uploadfile", info.bytes.value_or(Bytes{}))});
+                               HttpFormPart::File("uploadfile", info.bytes.value_or(Bytes{}))}),
+        name);
+}
+
+Task UploadImg(HttpRequest form, std::string name) {
     auto answered = std::make_shared<std::optional<bool>>();
-    GameResourceManager::Instance().WebDelay(std::move(request),
+    GameResourceManager::Instance().WebDelay(std::move(form),
                                              [answered](const HttpResponse& response) { *answered = response.IsOk(); });
     while (!*answered) co_await NextFrame();
     // Only an upload that arrived counts as done.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/import/upload_records.h"
+#include "engine/io/http_message.h"
 #include "engine/tasks/task.h"
 #include "resources/import/image_compressed.h"
 
@@ -25,6 +26,8 @@ inline constexpr const char* uploadUrl = "file/gm_img_update";
 Task load();
 /// Converts one file and starts its upload; the task ends with the upload.
 Task UploadFile(std::filesystem::path path);
+/// Posts the form and notes in `sb` under `name` whether it arrived.
+Task UploadImg(HttpRequest form, std::string name);
 /// The picture of a texture resource file of one section; nothing, with a line on the console, otherwise.
 std::optional<Bytes> Decode(const std::filesystem::path& path);
 /// The four positions of the upload, in the order PNG, DDS, ETC2, PVRTC.

@@ -152,6 +152,7 @@ void CreateAndUpload(EAssetType type, Bytes bytes, IdCallback callback) {
         HttpRequest request = HttpRequest::PostForm(
             HttpUrl::GetUrlByTypeAndName(ShopResImport::kFile, kUploadPath),
             {HttpFormPart::Text("mapinfo", info.ToJson()), HttpFormPart::File("uploadfile", bytes)});
+        ShopResImport::ShowToken(request);
         GameResourceManager::Instance().WebDelay(std::move(request), [callback, type](const HttpResponse& response) {
             UploadInfoResult result;
             try {
@@ -382,6 +383,7 @@ void UploadBytes(const UploadInfo& info, Bytes bytes, const std::string& path, c
     LogService::Log("{0} {1}", url, info.ToLoggedJson());
     HttpRequest request = HttpRequest::PostForm(
         url, {HttpFormPart::Text("mapinfo", info.ToJson()), HttpFormPart::File("uploadfile", std::move(bytes))});
+    ShopResImport::ShowToken(request);
     GameResourceManager::Instance().WebDelay(
         std::move(request), [resource, progress, entityCheck, completion](const HttpResponse& response) {
             UploadInfoResult result;
@@ -434,6 +436,7 @@ void UploadFileSnapShot(const LocalFileInfoPtr& resource, const std::string& res
     HttpRequest request = HttpRequest::PostForm(
         HttpUrl::GetUrlByTypeAndName(ShopResImport::kFile, kUploadPath),
         {HttpFormPart::Text("mapinfo", info.ToJson()), HttpFormPart::File("uploadfile", resource->TextureByte)});
+    ShopResImport::ShowToken(request);
     GameResourceManager::Instance().WebDelay(
         std::move(request), [resource, resName, onOver = std::move(onOver)](const HttpResponse& response) {
             if (!response.IsOk()) return onOver(1, "");

@@ -124,7 +124,9 @@ void GetResourceList(EAssetType type, FileListCallback callback, const std::stri
                          {"subtype", std::to_string(static_cast<int32_t>(type))},
                          {"search", search}};
     const std::string url = HttpUrl::GetUrlByTypeAndName(ShopResImport::kFile, "file/self") + query.QueryText();
-    GameResourceManager::Instance().WebDelay(HttpRequest::Get(url), [callback](const HttpResponse& response) {
+    HttpRequest request = HttpRequest::Get(url);
+    ShopResImport::ShowToken(request);
+    GameResourceManager::Instance().WebDelay(std::move(request), [callback](const HttpResponse& response) {
         if (!response.IsOk()) return LogService::LogError("{0}", response.error);
         F2C_Resp_PlayerSelfFile answer;
         if (!TryDecode(F2C_Resp_PlayerSelfFile::kType, &answer, response.body)) {
@@ -142,6 +144,7 @@ void GetResourceListSearch(EAssetType type, FileListCallback callback, const std
     LogService::Log("{0}", info.ToLoggedJson());
     HttpRequest request = HttpRequest::PostForm(HttpUrl::GetUrlByTypeAndName(ShopResImport::kFile, "file/search"),
                                                 {HttpFormPart::Text("searchinfo", info.ToJson())});
+    ShopResImport::ShowToken(request);
     GameResourceManager::Instance().WebDelay(std::move(request), [callback](const HttpResponse& response) {
         F2C_Resp_SearchFileInfo answer;
         if (response.IsOk() && !TryDecode(F2C_Resp_SearchFileInfo::kType, &answer, response.body)) answer = {};

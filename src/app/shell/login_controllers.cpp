@@ -15,14 +15,19 @@
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "engine/io/folders.h"
 #include "engine/io/http_client.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/clock.h"
+#include "engine/ui/button.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
 #include "online/sync/client/client_network_service.h"
+#include "resources/store/download_pool.h"
+#include "resources/store/game_resource_manager.h"
 #include "ui/widgets/network_tip.h"
 #include "world/physics/game_update_service.h"
 
@@ -31,6 +36,16 @@ namespace {
 
 /// The notice that the services are down for maintenance.
 constexpr int32_t kMaintenanceText = 4845;
+
+/// The configuration tables ship with the program. A new folder reloads every table, so it is set only when it
+/// changes; the tables start out in this one.
+void SetConfigPath() {
+    static std::filesystem::path current = ContentFolder() / "tables";
+    if (const std::filesystem::path folder = ContentFolder() / "tables"; folder != current) {
+        ConfigMgr::SetFolder(folder);
+        current = folder;
+    }
+}
 
 }  // namespace
 
@@ -49,6 +64,7 @@ void LoginController::OnCreate() {
     }
     LogService::Init();
     Util::ChangeScreenOrientationToPortrait();
+    SetConfigPath();
 }
 
 void LoginController::Start() {
@@ -68,6 +84,29 @@ void LoginController::Update() {
     LoginUtil::Update(Clock::DeltaTime());
 }
 
+void LaunchGameController::OnCreate() {
+    LogService::Init();
+}
+
+void LaunchGameController::Start() {
+    gameState_ = QVGameInitService::InitLogin();
+    BecomeClient(*this);
+    AppFacade::Instance().StartUp();
+}
+
+void LaunchGameController::Update() {
+    LogServiceReciver::Instance().SendMsg();
+}
+
+void LaunchGameController::OnDestroy() {
+    gameState_ = {};
+}
+
+void EnterGameBtnController::Start() {
+    if (!Btn) return;
+    clicked_ = Btn->onClick.Connect([] { QVGameInitService::ChangeGameState(GameStateComponent::State::GameWorld); });
+}
+
 void NetWorkLoginController::EndSystem() {
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
 }
@@ -76,6 +115,7 @@ void NetWorkLoginController::OnCreate() {
     AppConst().gameStartTime = static_cast<float>(Clock::Time());
     LogService::Init();
     Util::ChangeScreenOrientationToPortrait();
+    SetConfigPath();
     BecomeClient(*this);
     AppFacade::Instance().StartUp();
     QVGameInitService::Initialize();
@@ -157,6 +197,12 @@ void LaunchStudioController::OnCreate() {
     QVAppService::sharedInstance().SetApp(ApplicationType::Studio, /*localMode=*/true, /*debugMode=*/true,
                                           /*active=*/true, /*physicsSimulationEnabled=*/false, this, DebugType::None,
                                           PlayingMode::nonePlay);
+    // The manager's object keeps the editor's official downloads and the asset loader, with its caches, for the whole
+    // run; each is made once.
+    if (Scene::FindNode("GameManager")) {
+        ABResDownLoadResourcePool::Instance();
+        GameResourceManager::Instance();
+    }
     if (Node* canvas = Scene::FindNode("Canvas")) {
         popupPanel = canvas->GetComponentInChildren<PopupPanel>(Inactive::Include);
         netWorkTip = canvas->GetComponentInChildren<NetWorkTip>(Inactive::Include);

@@ -13,6 +13,10 @@
 // facade.
 namespace qv {
 
+namespace ui {
+class Button;
+}  // namespace ui
+
 class NetWorkTip;
 class PopupPanel;
 struct HttpRequest;
@@ -50,6 +54,29 @@ private:
     void OnDestroy() override;
 
     QVEventService::Registration gameState_;
+};
+
+/// The client's launch scene: the login controller without a developer's room address or a folder of its own for
+/// the configuration tables.
+class LaunchGameController : public Behaviour, public IAppController {
+private:
+    void OnCreate() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    QVEventService::Registration gameState_;
+};
+
+/// A button that enters the game world.
+class EnterGameBtnController : public Behaviour {
+public:
+    Handle<ui::Button> Btn;
+
+private:
+    void Start() override;
+
+    Subscription clicked_;
 };
 
 /// For a client that a launcher has started.

@@ -136,6 +136,7 @@ void BuildHttpServerScene(Scene&) {
 void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
+    Scene::Register(kLaunchGameScene, BuildStartScene<LaunchGameController>);
     Scene::Register(kStudioLaunchScene, BuildStudioLaunchScene);
     Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);

@@ -5,6 +5,8 @@ namespace qv {
 // The scenes in which a process starts.
 inline constexpr const char* kLoginScene = "LoginScene";
 inline constexpr const char* kLauncherLoginScene = "networklogin";
+/// The client's launch scene, which the modules may load in place of the login scene.
+inline constexpr const char* kLaunchGameScene = "LaunchGame";
 inline constexpr const char* kStudioLaunchScene = "LaunchStudio";
 /// The editor, once its host has started.
 inline constexpr const char* kStudioScene = "Studio";

@@ -12,12 +12,14 @@
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/debug_options.h"
+#include "app/shell/device/screen_resolution.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
 #include "app/shell/loading_tips.h"
 #include "app/shell/log/log_controller.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/ping_script.h"
 #include "app/shell/platform_game_controller.h"
@@ -26,6 +28,7 @@
 #include "app/shell/util.h"
 #include "app/tools/debug_console/debug_console.h"
 #include "app/tools/scene_view/imitate_platform_panel.h"
+#include "app/tools/sync_loopback/sync_loopback_scene.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
@@ -41,6 +44,7 @@
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/ui/button.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
@@ -50,6 +54,7 @@
 #include "online/sync/client/client_room_hooks.h"
 #include "scripting/host/events/web_values.h"
 #include "scripting/host/states/lua_service.h"
+#include "world/materials/quality_setting_service.h"
 
 namespace qv {
 namespace {
@@ -139,9 +144,13 @@ void RegisterShellPanels() {
     const ApplicationType type = ProgramOptions::Current().type;
     if (type == ApplicationType::Client || type == ApplicationType::Studio) ConnectConsoleKey();
     RegisterDebugOptions();
+    SyncLoopbackScene::RegisterOption();
     RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
+    ui::RegisterPrefabComponent("EnterGameBtnController", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<EnterGameBtnController>().Btn = fields.ComponentAt<ui::Button>("Btn");
+    });
     ui::RegisterPrefabComponent("LogController",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<LogController>(); });
     ui::RegisterPrefabComponent("PingScript", [](Node& node, const ui::PrefabFields& fields) {
@@ -191,9 +200,11 @@ void ConnectShell() {
     ConnectChatPanels();
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    UiKitHooks::Get().quitLoading = GameProcessService::LoadingPageQuitBtnEvent;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
+    QualitySettingService::ResolutionChosen().Connect(ScreenResolutionHelper::SetScreenSmallerImp).Detach();
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();

@@ -408,6 +408,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationState::Get().isCancelTrasnlating = true;
         } else if (line.starts_with(":import ")) {
             ResourceImport::ImportIntoMap(ConsoleInput::Words(line.substr(8)));
+        } else if (line.starts_with(":compress-check ")) {
+            ResourceImport::CheckImageCompression(ConsoleInput::Words(line.substr(16)));
         } else if (line.starts_with(":compress ")) {
             const std::vector<std::string> files = ConsoleInput::Words(line.substr(10));
             ResourceImport::CompressAndUploadImages({files.begin(), files.end()});

@@ -13,14 +13,17 @@
 
 namespace qv::Util {
 
-void CallMethod(AppLuaFunction function, const ScriptValue::List& arguments) {
-    CallNamed(function.Entry().module, function.Entry().function, arguments);
+ScriptValue::List CallMethod(AppLuaFunction function, const ScriptValue::List& arguments) {
+    return CallNamed(function.Entry().module, function.Entry().function, arguments);
 }
 
-void CallNamed(std::string_view module, std::string_view function, const ScriptValue::List& arguments) {
-    if (LuaManager* manager = AppFacade::Instance().Lua()) {
-        manager->CallFunction(fmt::format("{}.{}", module, function), arguments);
-    }
+ScriptValue::List CallNamed(std::string_view module, std::string_view function, const ScriptValue::List& arguments) {
+    LuaManager* manager = AppFacade::Instance().Lua();
+    return manager ? manager->CallFunction(fmt::format("{}.{}", module, function), arguments) : ScriptValue::List{};
+}
+
+void CallMethodEx(std::string_view function, const ScriptValue::List& arguments) {
+    if (LuaManager* manager = AppFacade::Instance().Lua()) manager->CallFunction(function, arguments);
 }
 
 std::filesystem::path DataPath() {

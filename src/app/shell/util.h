@@ -14,12 +14,16 @@ namespace qv::Util {
 
 inline constexpr std::string_view kPlatformName = "Linux";
 
-/// Calls a function of the application's Lua modules that kAppLuaEntries lists, `Util::CallMethod({"Game", "Login"})`;
-/// nothing before they have started. A Lua error is logged and comes back as a lua::ScriptException.
-void CallMethod(AppLuaFunction function, const ScriptValue::List& arguments = {});
+/// Calls a function of the application's Lua modules that kAppLuaEntries lists, `Util::CallMethod({"Game", "Login"})`,
+/// and gives its results; nothing before they have started. A Lua error is logged and comes back as a
+/// lua::ScriptException.
+ScriptValue::List CallMethod(AppLuaFunction function, const ScriptValue::List& arguments = {});
 /// The same for a function that the program cannot list: one that the modules named themselves, as a web request's
 /// callback, or that the folders below pass through their hooks. A missing one is logged.
-void CallNamed(std::string_view module, std::string_view function, const ScriptValue::List& arguments = {});
+ScriptValue::List CallNamed(std::string_view module, std::string_view function,
+                            const ScriptValue::List& arguments = {});
+/// The same by the function's whole dotted name, without its results.
+void CallMethodEx(std::string_view function, const ScriptValue::List& arguments = {});
 
 /// The folder under which everything is written.
 std::filesystem::path DataPath();

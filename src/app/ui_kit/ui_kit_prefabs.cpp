@@ -8,6 +8,7 @@
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/pickers/drag_region.h"
 #include "app/ui_kit/text/ui_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -19,6 +20,19 @@
 #include "engine/ui/ui_prefab.h"
 
 namespace qv {
+namespace {
+
+/// One of the older region picker's wheels, with its three rows of text.
+template <class Wheel>
+Wheel& AddWheel(Node& node, const ui::PrefabFields& fields) {
+    auto& wheel = node.AddComponent<Wheel>();
+    wheel.text1 = fields.ComponentAt<ui::Text>("text1");
+    wheel.text2 = fields.ComponentAt<ui::Text>("text2");
+    wheel.text3 = fields.ComponentAt<ui::Text>("text3");
+    return wheel;
+}
+
+}  // namespace
 
 void RegisterUiKitPrefabs() {
     // A wheel: its rows' height and the rows that it copies, which the template hides.
@@ -93,6 +107,16 @@ void RegisterUiKitPrefabs() {
     // After its input field, whose typing it checks.
     ui::RegisterPrefabComponent("UIInputField",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<UIInputField>(); });
+    // The older region picker: the city wheel comes before the province wheel, which drives it.
+    ui::RegisterPrefabComponent(
+        "CityUI", [](Node& node, const ui::PrefabFields& fields) { AddWheel<City::CityUI>(node, fields); });
+    ui::RegisterPrefabComponent(
+        "ProvinceUI", [](Node& node, const ui::PrefabFields& fields) { AddWheel<City::ProvinceUI>(node, fields); });
+    ui::RegisterPrefabComponent("CountryUI", [](Node& node, const ui::PrefabFields& fields) {
+        auto& wheel = AddWheel<City::CountryUI>(node, fields);
+        wheel.provinceNum = fields.Integer("provinceNum").value_or(wheel.provinceNum);
+        wheel.cityNum = fields.Integer("cityNum").value_or(wheel.cityNum);
+    });
     ui::RegisterPrefabComponent("City", [](Node& node, const ui::PrefabFields& fields) {
         auto& picker = node.AddComponent<City::City>();
         picker.m_view1 = fields.ComponentAt<ui::SnapList>("view1");

@@ -13,6 +13,7 @@
 #include "core/object_model/entity_factory.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/animation/animator.h"
 #include "engine/physics/body.h"
 #include "engine/render/drawable.h"
 #include "engine/scene/frame_loop.h"
@@ -270,7 +271,14 @@ void HumanChangeCloth::LateUpdate() {
     }
     bornDisplayMan = false;
     for (QVAvatar* human : {Live(e1), Live(displayMan)}) {
-        if (human) StandOnTheFloor(*human);
+        if (!human) continue;
+        // No world's late update reaches the room's humans, so their bones take the body's proportions here, over
+        // the pose that the animation wrote this frame, as a player's avatar takes them in its world.
+        if (BoneNode* bones = human->GetBoneNode()) {
+            anim::Animator* animator = human->Humanoid.SkeletonAnimator();
+            AnimRetargetService::Retargeting(*bones, animator ? &animator->LastPose() : nullptr);
+        }
+        StandOnTheFloor(*human);
     }
 }
 

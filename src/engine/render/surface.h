@@ -30,6 +30,13 @@ public:
     virtual void SetTitle(const std::string&) {}
     virtual void SetFullscreen(bool) {}
     virtual void SetVerticalSync(bool) {}
+    /// Fills the screen's work area, or hides the window in the desktop's task bar.
+    virtual void Maximize() {}
+    virtual void Minimize() {}
+    /// Of the display that shows the window: its refresh rate in hertz and its diagonal dots per inch; 0 offscreen or
+    /// where the system does not say.
+    virtual int RefreshRate() const { return 0; }
+    virtual float Dpi() const { return 0; }
     /// The window system's handle of the window (an X11 window's id), for the desktop's dialogs; 0 offscreen.
     virtual intptr_t NativeWindow() const { return 0; }
 

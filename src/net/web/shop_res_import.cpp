@@ -57,7 +57,11 @@ void Attempt(const std::shared_ptr<Post>& post) {
     if (std::exchange(disconnected, false)) {
         Call(reconnectHandel);
     }
-    RunWWW(HttpRequest::Post(post->url, post->body), [post](HttpResponse& response) {
+    HttpRequest request = HttpRequest::Post(post->url, post->body);
+    if (post->options.showToken) {
+        ShowToken(request);
+    }
+    RunWWW(std::move(request), [post](HttpResponse& response) {
         if (response.status == kMaintenanceStatus) {
             Call(maintainHandel);
             Call(post->options.onFailed);
@@ -92,6 +96,12 @@ std::string AccountDigest() {
     return Md5Hex(AppConst().UserId + "&" + AppConst().UserPwd);
 }
 
+void ShowToken(HttpRequest& request) {
+    if (!AppConst().Token.empty()) {
+        request.headers.emplace_back("Authorization", "Bearer " + AppConst().Token);
+    }
+}
+
 void detail::SendBytes(std::string_view route, ServerType serverType, Bytes body, std::function<bool(ByteView)> accept,
                        SendOptions options) {
     std::string url = AddressOf(route, serverType, options.ifInland);
@@ -102,7 +112,8 @@ void detail::FillIdentity(const proto::RecordType& type, void* request, Credenti
     if (credential != Credential::Anonymous) {
         SetText(type, request, {"account", "accountId", "accountid"}, AppConst().UserId);
     }
-    if (credential == Credential::Digest || credential == Credential::DigestAndToken) {
+    if (credential == Credential::Digest || credential == Credential::DigestAndToken ||
+        credential == Credential::DigestAndBearer) {
         SetText(type, request, {"md5", "accMd5", "accmd5"}, AccountDigest());
     }
     if (credential == Credential::Token || credential == Credential::DigestAndToken) {

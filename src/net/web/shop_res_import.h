@@ -33,6 +33,9 @@ struct SendOptions {
     /// False to ask the other edition's store.
     bool ifInland = true;
     int callTimes = kCallTimes;
+    /// Shows the signed-in user's token in an "Authorization: Bearer" header, for a route whose record has no field
+    /// for it.
+    bool showToken = false;
 };
 
 /// Runs a request that outlives scene changes; `done` is also called when it fails.
@@ -40,6 +43,10 @@ void RunWWW(HttpRequest request, WebCompletion done);
 
 /// What proves the signed-in user to most services: the MD5 of user id, "&" and password.
 std::string AccountDigest();
+
+/// Adds the signed-in user's token to `request` as an "Authorization: Bearer" header. Anyone can compute the digest of
+/// a user who signed in with a token and holds no password, so a route that acts for the account takes the token.
+void ShowToken(HttpRequest& request);
 
 namespace detail {
 /// `accept` returns false for a body that it cannot decode.
@@ -62,8 +69,9 @@ void SendMsg(std::string_view route, const Request& message, OnFinish<Answer> on
     detail::SendBytes(route, serverType, proto::Encode(Request::kType, &message), accept, std::move(options));
 }
 
-/// What a route wants beside the account.
-enum class Credential { Anonymous, Digest, Token, DigestAndToken };
+/// What a route wants beside the account. `DigestAndBearer` fills the record's digest and shows the token in a header
+/// (`ShowToken`), for records that have no field for it.
+enum class Credential { Anonymous, Digest, Token, DigestAndToken, DigestAndBearer };
 
 namespace detail {
 /// Writes the signed-in user into a request, under whichever spelling its fields have.
@@ -79,6 +87,7 @@ struct Endpoint {
 
     void operator()(Request request, OnFinish<Answer> onFinish, SendOptions options = {}) const {
         detail::FillIdentity(Request::kType, &request, credential);
+        options.showToken = options.showToken || credential == Credential::DigestAndBearer;
         SendMsg<Answer>(route, request, std::move(onFinish), serverType, std::move(options));
     }
 };

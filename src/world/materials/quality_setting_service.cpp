@@ -55,6 +55,12 @@ void SetQualityByConfig(const config::QualitySettingConfig& row) {
     Current().row = row;
     SetUnitQuality(row);
     SetShaderSetting(row);
+    ResolutionChosen().Emit(row.Resolution);
+}
+
+Signal<float>& ResolutionChosen() {
+    static Signal<float> chosen;
+    return chosen;
 }
 
 void SetUnitQuality(const config::QualitySettingConfig& row) {

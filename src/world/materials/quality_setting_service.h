@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/runtime/tables/environment_rows.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -25,6 +26,10 @@ config::QualitySettingConfig* EditQualityConfig();
 void SetQualityLevel(EQualityLevel level);
 /// Applies a row and leaves the level alone. It also switches the fog, so call it before a map is loaded.
 void SetQualityByConfig(const config::QualitySettingConfig& row);
+
+/// Raised with a row's `Resolution`, the factor by which the screen's resolution is to be lowered, as the last step of
+/// applying it. The shell lowers it.
+Signal<float>& ResolutionChosen();
 
 /// The engine's quality settings of a row: preset, shadows, fog, anti-aliasing and soft particles.
 void SetUnitQuality(const config::QualitySettingConfig& row);

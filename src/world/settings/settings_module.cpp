@@ -2,10 +2,13 @@
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/object_hooks.h"
+#include "core/scene_format/legacy/setting_records.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/media_messages.h"
 #include "scripting/api/script_api.h"
 #include "scripting/host/events/event_meanings.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_service.h"
 #include "world/parts/part_hooks.h"
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
@@ -21,6 +24,16 @@ auto Asking(std::function<void(bool)> SettingsPanelHooks::*hook) {
     return [hook](bool show) {
         if (const auto& ask = SettingsPanelHooks::Get().*hook) ask(show);
     };
+}
+
+/// The application's scripts still make the older record of the dance and emoji switches; maps never see it.
+void BindOlderRecords(lua::Binder& binder) {
+    using DanceRecord = legacy::DanceAnimationSettingComponent;
+    binder.Class<DanceRecord>("DanceAnimationSettingComponent", lua::Audience::Application)
+        .Function(
+            "New", [] { return DanceRecord(); }, "both switches off")
+        .Field("isOpen", &DanceRecord::isOpen)
+        .Field("isEmojiOpen", &DanceRecord::isEmojiOpen);
 }
 
 void BindSettingsPanel(ScriptApi& api) {
@@ -47,6 +60,7 @@ void RegisterSettingClasses() {
 void ConnectSettings() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
+    LuaService::AddBindings(BindOlderRecords);
 
     auto& cameras = QVGameMainCameraService::Instance();
     PartHooks& parts = PartHooks::Get();

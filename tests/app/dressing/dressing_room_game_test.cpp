@@ -138,6 +138,14 @@ protected:
         return lowest;
     }
 
+    /// From the soles to the top of the head, in metres.
+    static float Height(QVAvatar& human) {
+        float highest = -std::numeric_limits<float>::infinity();
+        for (const render::Drawable* drawn : human.GetGameObject()->GetComponentsInChildren<render::Drawable>())
+            highest = std::max(highest, drawn->WorldBounds().Max().y);
+        return highest - LowestPoint(human);
+    }
+
     /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
     static int VioletPixels(const render::Image& shot, std::pair<int, int> columns = {0, 1280}) {
         int violet = 0;
@@ -257,7 +265,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
-TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStands) {
+TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStandsAsShortAndAsTallAsChosen) {
     Write("map/client/main.lua", "");
     Start();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
@@ -265,7 +273,7 @@ TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStan
         return human.GetGameObject() && human.GetGameObject()->IsActiveInHierarchy();
     });
     ASSERT_NE(room, nullptr) << log.Text();
-    std::map<int, float> soles;
+    std::map<int, float> soles, heights;
     for (const int button : {2, 1, 3}) {
         Click(*room->GetNode().Find("Side/Heights/Height" + std::to_string(button)));
         // The body takes its new size and then stands still in its pose.
@@ -278,10 +286,18 @@ TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStan
             return size && size->BodySize.HeightScale() == DressingRoomView::kHeights[button - 1] && still;
         })) << button;
         soles[button] = last;
+        heights[button] = Height(*Preview());
     }
     // A centimetre is less than a pixel at the camera's distance.
     EXPECT_NEAR(soles[1], soles[2], 0.01f) << "the short human";
     EXPECT_NEAR(soles[3], soles[2], 0.01f) << "the tall human";
+    // The body grows with the choice, the head only with its own scale, so the whole grows by a little less.
+    for (const int button : {1, 3}) {
+        const float chosen = DressingRoomView::kHeights[button - 1], grown = heights[button] / heights[2];
+        EXPECT_GT(std::abs(grown - 1), 0.6f * std::abs(chosen - 1)) << button << ": " << heights[button];
+        EXPECT_LE(std::abs(grown - 1), std::abs(chosen - 1) + 0.01f) << button << ": " << heights[button];
+        EXPECT_EQ(grown > 1, chosen > 1) << button;
+    }
 }
 
 TEST_F(DressingRoomGame, ThePageWithItsShirtsAndEmojisPrintsNothingOverAnythingElseAtAnySize) {

@@ -111,6 +111,8 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
+        AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         RunAs(ApplicationType::Studio);
         ResourceLocal::Init();
     }

@@ -168,6 +168,8 @@ protected:
         QVAppService::sharedInstance().AppType = ApplicationType::Studio;
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserPwd = "secret";
+        AppConst().Token = "editor-token";
+        backend.accounts.Add({.account = AppConst().UserId, .token = "editor-token"});
         ImportHooks::Get().downLoadResProcess = [this](float progress) { reported.push_back(progress); };
         GetAllDownloadInfo(EAssetBelong::OfficialRec) = {Entry(1, "Kept"), Entry(2, "Withdrawn")};
         backend.files.Add({.resGuid = 1, .resName = "Kept", .fileName = "F1", .fileTimestamp = 100, .official = true});

@@ -484,6 +484,7 @@ constexpr Row kRecordKinds[] = {
     {-1, "GoodInfoComponent"},
     {-1, "GotreeWatcherEventComponent"},
     {-1, "NewAnimationComponent"},
+    {-1, "ParticleEffectComponentSerializer"},
     {-1, "PlayerModelComponent"},
     {-1, "SpecialsuitComponent"},
     {-1, "TextAudioComponent"},

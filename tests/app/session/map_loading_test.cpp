@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/modules/modules.h"
+#include "app/session/game_session_hooks.h"
 #include "app/session/map_archive.h"
 #include "app/session/map_version.h"
 #include "app/session/progress_bar_value.h"
@@ -254,13 +255,20 @@ TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndT
     EXPECT_TRUE(isStillLoading());
     EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
 
-    // A load that goes on for a minute says so, once, and goes on.
+    // A load that goes on for a minute says so, once, on its page and in the log, and goes on.
     const test::ConsoleCapture log;
     LogService::EnableLog = true;
+    int tips = 0;
+    GameSessionHooks::Get().callApplicationLua = [&](std::string_view module, std::string_view function,
+                                                     const ScriptValue::List&) {
+        tips += module == "Game" && function == "SetTips";
+    };
     test::StepSeconds(61);
     EXPECT_EQ(CountOf(log.Text(), "The map has been loading for 6"), 1u) << log.Text();
     EXPECT_TRUE(isStillLoading());
     EXPECT_EQ(CountOf(log.Text(), "The map has been loading for"), 1u);
+    EXPECT_EQ(tips, 1) << "the page's tip says so";
+    GameSessionHooks::Get().callApplicationLua = {};
     LogService::EnableLog = false;
 
     QVGameLoadingService::sharedInstance().LoadMeshAllCount = 1;

@@ -1,4 +1,5 @@
 #include "app/shell/login_client.h"
+#include "app/shell/screen_overlaps.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "fixtures/render/screen_picture.h"
@@ -302,6 +304,44 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::StepSeconds(LobbyView::kRefreshHold);
     EXPECT_TRUE(refresh.Interactable());
     EXPECT_FALSE(wait.IsActiveSelf());
+}
+
+TEST_F(LobbyGame, TheLastOfAsManyMapsAsTheContentHoldsShowsWholeAtTheEndOfTheListAtEverySize) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+    PublishCrates();
+    // The content's maps, the one chosen beside them, and a name too long for its row.
+    for (uint64_t id = 2; id <= 8; ++id) {
+        const std::string name =
+            id == 8 ? "The harbour at the end of the long and winding coastal road, past the lighthouse"
+                    : "Map " + std::to_string(id);
+        backend.Publish({.mapId = id, .name = name}, packer::PackMap(dataFolder / "map"));
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 8; }, 60))
+        << log.Text();
+    ui::ScrollView& list = *Shown<LobbyView>()->GetNode().Find("List")->GetComponent<ui::ScrollView>();
+    for (const Vector2Int size : {Vector2Int{960, 540}, {1280, 720}, {1920, 1080}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        drawing->GetSurface().Resize(size);
+        test::StepFrames(2);
+        list.SetNormalizedPosition(0, 1);
+        test::StepFrames(2);
+        const auto screenRect = [](const Node& node) {
+            const Rect local = ui::RectTransform::Of(node)->GetRect();
+            const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
+            const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
+            return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
+        };
+        const Rect viewport = screenRect(list.Viewport()->GetNode());
+        const Rect last = screenRect(*Shown<LobbyView>()->Rows().back());
+        EXPECT_GE(last.y, viewport.y - 0.5f) << "the last row's foot";
+        EXPECT_LE(last.Max().y, viewport.Max().y + 0.5f);
+        EXPECT_THAT(test::OverlapsOf({&Shown<LobbyView>()->GetNode()}), testing::IsEmpty());
+        test::ShootScreen(*drawing, "lobby_end_" + std::to_string(size.x));
+    }
 }
 
 TEST_F(LobbyGame, AClientStoppedAtTheLoginWritesItsLastFrame) {

@@ -6,6 +6,7 @@
 #include "core/runtime/app_const.h"
 #include "engine/io/http_client.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "net/web/shop_res_import.h"
 #include "online/sync/client/client_network_service.h"
@@ -36,6 +37,21 @@ TEST_F(LoginControllerDebug, OnlyDebugModeReplacesTheRoomServersAddressAndOnlyTh
         EXPECT_EQ(room.ServerPort, port) << settings.IsDebugMode << settings.Port;
         node.Destroy();
     }
+}
+
+TEST_F(LoginControllerDebug, TheEnterGameButtonAsksForTheGameWorld) {
+    std::vector<GameStateComponent::State> asked;
+    const auto listening = QVEventService::RegisterCallBack(
+        CLIENT_OWNER, EventTypeGameState,
+        [&](QVEntity*, const std::any& data) { asked.push_back(std::any_cast<GameStateComponent::State>(data)); });
+    Node& node = Node::Create("Enter");
+    ui::Button& button = node.AddComponent<ui::Button>();
+    node.AddComponent<EnterGameBtnController>().Btn = button;
+    test::StepFrames(1);
+    EXPECT_TRUE(asked.empty());
+    button.onClick.Emit();
+    EXPECT_EQ(asked, std::vector{GameStateComponent::State::GameWorld});
+    node.Destroy();
 }
 
 /// The editor's launch scene, with its panels under "Canvas".

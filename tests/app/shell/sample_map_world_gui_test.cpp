@@ -1,5 +1,7 @@
 // The world interfaces of the sample map, played through the whole program: the player's name plate and the sign on
 // the tower, whose bell answers only a player who stands close.
+#include <optional>
+
 #include "app/shell/sample_map_game.h"
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 #include "core/object_model/entity_manager.h"
@@ -7,7 +9,9 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/containers/surface_gui.h"
+#include "ui/widgets/base_ui.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/text.h"
@@ -53,6 +57,23 @@ protected:
         return 0;
     }
 
+    /// The screen rectangle, in pixels from the bottom left, of the shown widget of the player's interface with that
+    /// name; none while there is none.
+    static std::optional<Rect> ShownRect(std::string_view name) {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
+            const auto* widget = entity->Name() == name ? entity->As<QVBaseUi>() : nullptr;
+            const Node* node = widget ? widget->GetGameObject() : nullptr;
+            const ui::RectTransform* rect =
+                node && node->IsActiveInHierarchy() ? ui::RectTransform::Of(*node) : nullptr;
+            if (!rect) continue;
+            const Rect local = rect->GetRect();
+            const Vector3 low = node->TransformPoint({local.Min().x, local.Min().y, 0});
+            const Vector3 high = node->TransformPoint({local.Max().x, local.Max().y, 0});
+            return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
+        }
+        return std::nullopt;
+    }
+
     static std::string Rings() { return Named<QVUiText>("Rings")->UiText.Text(); }
 };
 
@@ -85,6 +106,26 @@ TEST_F(SampleMapWorldGui, ThePlayerHasANamePlateAndRingsTheTowersBellOnlyWhenClo
     EXPECT_EQ(Rings(), "Nobody has rung the bell") << "seven metres away";
     ClickTheBellFrom({14, 3.1f, 16.8f});
     EXPECT_EQ(Rings(), "You rang the bell once") << log.Text();
+}
+
+TEST_F(SampleMapWorldGui,
+       InTheSmallestWindowThePanelAndScoreboardKeepToTheTopLeftQuarterAndTheMinimapToTheBottomRight) {
+    // Two players side by side each get a window this size.
+    drawing.emplace(render::OpenOffscreen({632, 356}));
+    ASSERT_NO_FATAL_FAILURE(
+        EnterWhen([] { return ShownRect("Hud") && ShownRect("Scoreboard") && ShownRect("Minimap"); }));
+    Frames(2);
+    const Rect topLeft = Rect::FromMinMax({0, 178}, {316, 356}), bottomRight = Rect::FromMinMax({316, 0}, {632, 178});
+    const auto within = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x &&
+               inner.Max().y <= outer.Max().y;
+    };
+    for (const auto& [name, corner] : {std::pair{"Hud", topLeft}, {"Scoreboard", topLeft}, {"Minimap", bottomRight}}) {
+        const Rect shown = *ShownRect(name);
+        EXPECT_TRUE(within(shown, corner))
+            << name << " " << shown.x << "," << shown.y << " to " << shown.Max().x << "," << shown.Max().y;
+    }
+    EXPECT_LE(ShownRect("Scoreboard")->Max().y, ShownRect("Hud")->y) << "the scoreboard lies below the panel";
 }
 
 }  // namespace

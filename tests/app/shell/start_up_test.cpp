@@ -182,6 +182,18 @@ TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {
     RunLua("assert(Game == nil)");
 }
 
+TEST_F(StartUp, AClientThatFindsNobodyAtTheServicesAddressSaysSo) {
+    // The port of an address that nothing listens at, which the services' own address is not.
+    const std::string address = backend.Url().substr(0, backend.Url().size() - 1);
+    const std::string config = ReplaceAll(backend.ClientConfig(), address, "http://127.0.0.1:1");
+    Write("config/config.json", config);
+    Write("config/config_en.json", config);
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::NoService);
+    EXPECT_THAT(Outcome::Reason(), HasSubstr(LanguageUtils::GetLanguage(100314)));
+    EXPECT_THAT(Outcome::Reason(), HasSubstr(LanguageUtils::GetLanguage(250021)));
+}
+
 TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     Write("config/config-Edition.json", R"({"Other": 1, "EditionType": 3})");
     RunToEnd();

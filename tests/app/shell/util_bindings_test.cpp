@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/debug_line.h"
 #include "app/shell/host/status_bar_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
@@ -11,7 +12,15 @@
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/screen_rotation.h"
+#include "engine/render/builtin_assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/settings.h"
 #include "engine/render/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/sprite.h"
@@ -20,6 +29,9 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "scripting/host/lua/value_types.h"
+#include "scripting/host/states/lua_calls.h"
+#include "scripting/host/states/lua_manager.h"
 #include "support/frames.h"
 
 namespace qv {
@@ -238,6 +250,162 @@ TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheir
                                            "toAppForResourcesIsReady true", "ForQuitGameHandle", "QueryRecordLimit"));
     }
     AppConst() = {};
+}
+
+TEST_F(UtilBindings, TheModulesCallEachOtherByNameWithAndWithoutResults) {
+    lua.Run(R"(
+        Shop = {}
+        function Shop.Price(item, count) return item .. "!", count * 2 end
+        function Shop.Note(text) Shop.noted = text end
+        local Util = Luvrak.Util
+        function results()
+            local text, price = Util.CallMethod("Shop", "Price", "hat", 3)
+            local none = #{Util.CallMethodEx("Shop.Note", "seen")}
+            local missing = #{Util.CallMethod("Shop", "Absent")}
+            return text .. " " .. price .. " " .. Shop.noted .. " " .. none .. " " .. missing
+        end
+    )",
+            "=test");
+    EXPECT_EQ(Lua<std::string>("results"), "hat! 6 seen 0 0");
+}
+
+TEST_F(UtilBindings, TextIsCutAtTheFirstCharacterThatPassesTheWidth) {
+    Node& label = *panel->Find("Box/Label");
+    ui::Text& text = *label.GetComponent<ui::Text>();
+    text.SetFontSize(20);
+    const ui::FontPtr font = ui::FontLibrary::Default();
+    ASSERT_TRUE(font);
+    const float two = font->Advance('a', 20) + font->Advance('b', 20);
+    lua.Run(R"(
+        function fit(width, label, text)
+            local cut, shown
+            Luvrak.Util.CalculateLengthOfText(width, text, label, false, function(c, s) cut, shown = c, s end)
+            return (cut and "true" or "false") .. " " .. shown
+        end
+    )",
+            "=test");
+    EXPECT_EQ(Lua<std::string>("fit", two + 0.5f, &label, std::string("abc")), "true ab");
+    EXPECT_EQ(Lua<std::string>("fit", 1000.0f, &label, std::string("abc")), "false abc");
+    // No width of its own is the label's.
+    EXPECT_EQ(Lua<std::string>("fit", 0.0f, &label, std::string(40, 'w')).substr(0, 5), "true ");
+}
+
+TEST_F(UtilBindings, ACameraDrawsIntoATextureOfTheImagesSizeThatTheImageShows) {
+    Node& eye = Node::Create("Eye");
+    Node& icon = *panel->Find("Icon");
+    lua.Run(R"(
+        function target(node, image)
+            Luvrak.Util.AddCamera(node)
+            return Luvrak.Util.CreateRenderTextureAndSetToCameraWithRawImageRect(node, image)
+        end
+        function release(texture)
+            Luvrak.Util.ReleaseRenderTexture(texture)
+            return texture.width
+        end
+    )",
+            "=test");
+    const LuaTexture texture = Lua<LuaTexture>("target", &eye, &icon);
+    const render::Camera* camera = eye.GetComponent<render::Camera>();
+    ASSERT_TRUE(camera && texture.texture);
+    EXPECT_EQ(camera->target, texture.texture);
+    EXPECT_EQ(camera->background, render::Background::Color);
+    EXPECT_EQ(texture.texture->Size(), Vector2Int(20, 20));
+    EXPECT_EQ(icon.GetComponent<ui::Image>()->GetSprite()->texture, texture.texture);
+    // The script's hold goes; the camera and the image keep theirs.
+    EXPECT_EQ(Lua<int>("release", texture), 0);
+    EXPECT_EQ(camera->target, texture.texture);
+    eye.Destroy();
+}
+
+TEST_F(UtilBindings, TagsLayersShadowsAndTheCanvasAreSetForAWholeSubtree) {
+    Node& root = Node::Create("Root");
+    Node& child = Node::Create("Child", &root);
+    auto& line = child.AddComponent<render::LineRenderer>();
+    root.AddComponent<ui::Canvas>();
+    render::SetScreenSize({500, 1100});
+    lua.Run(R"(
+        function dress(root)
+            Luvrak.Util.setTagLayer(root, "Marked", 5)
+            Luvrak.Util.DisableShadow(root)
+            Luvrak.Util.SetCanvasRadio(root)
+        end
+    )",
+            "=test");
+    Lua("dress", &root);
+    EXPECT_EQ(child.Tag(), "Marked");
+    EXPECT_EQ(child.Layer(), 5);
+    EXPECT_FALSE(line.castsShadows || line.receivesShadows);
+    const ui::CanvasScaler scaler = root.GetComponent<ui::Canvas>()->Scaler();
+    EXPECT_EQ(scaler.referenceResolution, Vector2(500, 1000));
+    EXPECT_EQ(scaler.matchWidthOrHeight, 0.5f);
+    root.Destroy();
+}
+
+TEST_F(UtilBindings, AFreeScreenTurnsEveryWay) {
+    lua.Run("Luvrak.Util.ChangeScreenOrientationToLandscape() Luvrak.Util.ChangeScreenOrientationToFree()", "=test");
+    EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToLandscapeLeft);
+    EXPECT_EQ(lua::Ref::Global(lua, "Luvrak.Util.NetAvailable").Call<bool>(),
+              lua::Ref::Global(lua, "Luvrak.Util.IsWifi").Call<bool>());
+}
+
+TEST_F(UtilBindings, ADrawnRayIsARedLineAlongItsDirectionForAMinute) {
+    lua::BindValueTypes(binder);
+    lua.Run("Luvrak.Util.DrawRay(Vector3(1, 2, 3), Vector3(0, 0, 5)) Luvrak.Util.Drawline(Vector3(), Vector3(1, 0, 0))",
+            "=test");
+    std::vector<Handle<Node>> lines;
+    for (Node* root : Scene::Active().Roots()) {
+        if (root->Name() == "Debug Line") lines.emplace_back(*root);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& ray = *lines[0]->GetComponent<render::LineRenderer>();
+    EXPECT_EQ(ray.points, (std::vector<Vector3>{{1, 2, 3}, {1, 2, 8}}));
+    EXPECT_EQ(ray.colors.Evaluate(0.5f), Color::Red());
+    EXPECT_EQ(lines[1]->GetComponent<render::LineRenderer>()->colors.Evaluate(0.5f), Color::Black());
+    test::StepSeconds(DebugLine::kShownSeconds - 1);
+    EXPECT_TRUE(lines[0] && lines[1]);
+    test::StepSeconds(2);
+    EXPECT_FALSE(lines[0] || lines[1]);
+}
+
+TEST_F(UtilBindings, ImagesShowTheBuiltInStandInsOrTheDecodedPicture) {
+    Node& icon = *panel->Find("Icon");
+    const auto shownWidth = [&] { return icon.GetComponent<ui::Image>()->GetSprite()->texture->Width(); };
+    lua.Run(R"(
+        function head(node) Luvrak.Util.SetHeadRawImageTextureFromLocal(node) end
+        function loading(node) Luvrak.Util.SetLoadingImage(node) end
+        function picture(node, bytes) Luvrak.Util.SetRawImageTextureFromBuffer(node, bytes) end
+    )",
+            "=test");
+    Lua("head", &icon);
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("icon_head_02")->Width());
+    Lua("loading", &icon);
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("LoadingSprite/loading0")->Width());
+    Lua("picture", &icon, Bytes{});
+    EXPECT_EQ(shownWidth(), render::LoadBuiltinTexture("icon_map_big 1")->Width());
+    const Bytes png = render::Image(3, 2).EncodePng();
+    Lua("picture", &icon, png);
+    EXPECT_EQ(shownWidth(), 3);
+    // A damaged picture leaves the one shown.
+    Lua("picture", &icon, Bytes{1, 2, 3});
+    EXPECT_EQ(shownWidth(), 3);
+}
+
+TEST(ApplicationLua, ACallByNameGivesTheFunctionsResults) {
+    LuaManager application;
+    LuaService::DoLuaString(application.State(), R"(
+        Shop = {}
+        function Shop.Price(item, count) return item .. "!", count * 2, nil, {} end
+    )",
+                            "=test");
+    const ScriptValue::List results = application.CallFunction("Shop.Price", ScriptValue::List{"hat", 3});
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[1].Number(), 6);
+    lua_State* L = application.State()->MainThread();
+    for (const ScriptValue& result : results) result.Push(L);
+    EXPECT_EQ(lua::Get<std::string>(L, -4), "hat!");
+    EXPECT_TRUE(lua_isnil(L, -2) && lua_istable(L, -1));
+    lua_pop(L, 4);
+    EXPECT_TRUE(application.CallFunction("Shop.Absent").empty());
 }
 
 }  // namespace

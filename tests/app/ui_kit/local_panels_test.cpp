@@ -3,6 +3,7 @@
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/panels/anti_addiction_tips.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/popup_panel.h"
@@ -10,12 +11,15 @@
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "net/web/record_point_to_server.h"
 #include "online/social/friends_state.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/state.h"
+#include "ui/widgets/screen_root.h"
 #include "ui_kit_test.h"
 #include "world/input/mouse_service.h"
 #include "world/settings/game_setting_service.h"
@@ -279,6 +283,26 @@ TEST_F(LocalPanels, TheFallOverlayLetsClicksThroughToTheSettingsButtonBeneath) {
     EXPECT_TRUE(settings->IsActiveInHierarchy());
 }
 
+TEST_F(LocalPanels, TheFallsWordsLieBelowTheMiddleWhereNoNamePlateIsAndAboveTheChatAtEverySize) {
+    // The camera looks at the avatar's middle, so the plate over its head shows above the screen's middle.
+    Local::CreateLocalUI();
+    ShowOverlay("ReduceHealthPanel", true);
+    const Node& words = *handle->GetNode().Find("ReduceHealthPanel/Text");
+    const Vector2Int was = ui::Canvas::ScreenSize();
+    for (const Vector2Int size : {Vector2Int{632, 356}, {960, 540}, {1280, 720}, {1920, 1080}}) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(2);
+        const Rect local = ui::RectTransform::Of(words)->GetRect();
+        const float top = words.TransformPoint({0, local.Max().y, 0}).y;
+        const float bottom = words.TransformPoint({0, local.Min().y, 0}).y;
+        const float scale = std::max(static_cast<float>(size.y) / 720, kSmallestInterfaceScale);
+        EXPECT_LE(top, static_cast<float>(size.y) / 2) << size.x << "x" << size.y;
+        // The chat's field and buttons reach 56 units above the bottom.
+        EXPECT_GE(bottom, 56 * scale) << size.x << "x" << size.y;
+    }
+    ui::Canvas::SetScreenSize(was);
+}
+
 TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
     ShowOverlay("ReduceHealthPanel", true);
     Node* overlay = handle->GetNode().Find("ReduceHealthPanel");
@@ -291,6 +315,19 @@ TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
     const int children = handle->GetNode().ChildCount();
     for (const char* name : {"../UIPrefabs/QuitPanel", "Fonts/MSYH", ""}) ShowOverlay(name, true);
     EXPECT_EQ(handle->GetNode().ChildCount(), children);
+}
+
+TEST_F(LocalPanels, EscapeOnTheLoadingPageQuitsItAndDoesNothingOnceThePageHasGone) {
+    int quitsFromLoading = 0;
+    UiKitHooks::Get().quitLoading = [&] { ++quitsFromLoading; };
+    LoadingView::Show(false);
+    test::StepFrames(1);
+    Key(input::KeyCode::Escape);
+    EXPECT_EQ(quitsFromLoading, 1);
+    LoadingView::Close();
+    Key(input::KeyCode::Escape);
+    EXPECT_EQ(quitsFromLoading, 1);
+    UiKitHooks::Get().quitLoading = nullptr;
 }
 
 }  // namespace

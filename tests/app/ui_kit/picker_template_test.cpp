@@ -2,8 +2,10 @@
 
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/pickers/drag_region.h"
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "core/helpers/language_utils.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "picker_fixture.h"
 
@@ -47,6 +49,37 @@ TEST_F(PickerTemplates, TheRegionTemplateIsAWorkingPicker) {
     Turn(0, 1);
     Turn(1, 1);
     EXPECT_EQ(City::getCity(*City::Singleton()), "天津-河东");
+}
+
+// The older wheels are components of templates too: each finds its three rows, the county wheel its two numbers, and
+// the province wheel steers the city wheel made before it.
+TEST_F(PickerTemplates, TheOlderRegionWheelsAreMadeFromATemplate) {
+    const auto wheel = [](const char* name, const char* type, const char* extra) {
+        return fmt::format(R"({{"name": "{0}", "size": [100, 120], "image": {{}},
+            "components": [{{"type": "{1}", "text1": "{0}/Top", "text2": "{0}/Middle", "text3": "{0}/Bottom"{2}}}],
+            "children": [{{"name": "Top", "text": {{}}}}, {{"name": "Middle", "text": {{}}}},
+                         {{"name": "Bottom", "text": {{}}}}]}})",
+                           name, type, extra);
+    };
+    const std::string description = fmt::format(R"({{"name": "Wheels", "size": [300, 120], "children": [{}, {}, {}]}})",
+                                                wheel("City", "CityUI", ""), wheel("Province", "ProvinceUI", ""),
+                                                wheel("County", "CountryUI", R"(, "provinceNum": 3, "cityNum": 1)"));
+    Node* wheels = ui::BuildUiPrefab(description, "wheels", &canvas->GetNode());
+    ASSERT_NE(wheels, nullptr);
+    ProvinceUI* province = ProvinceUI::Instance();
+    CityUI* city = CityUI::Instance();
+    CountryUI* county = CountryUI::Instance();
+    ASSERT_TRUE(province && city && county);
+    EXPECT_EQ(province->text2.Get(), ui::PartAt<ui::Text>(*wheels, "Province/Middle"));
+    EXPECT_EQ(city->text3.Get(), ui::PartAt<ui::Text>(*wheels, "City/Bottom"));
+    EXPECT_EQ(county->text1.Get(), ui::PartAt<ui::Text>(*wheels, "County/Top"));
+    EXPECT_EQ(county->provinceNum, 3);
+    EXPECT_EQ(county->cityNum, 1);
+
+    test::StepFrames(2);
+    EXPECT_FALSE(province->text2.Get()->GetText().empty());
+    EXPECT_FALSE(city->text2.Get()->GetText().empty());
+    EXPECT_FALSE(county->text2.Get()->GetText().empty());
 }
 
 }  // namespace

@@ -150,6 +150,29 @@ TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {
     }
 }
 
+TEST_F(FigureTest, ItsHeightFollowsTheBodySizeFromTheSolesToTheCrown) {
+    const auto height = [&](float scale) {
+        QVAvatar& avatar = AddAvatar();
+        avatar.GetChild<QVBodySize>()->BodySize.HeightScale.Set(scale);
+        Spawn<QVAvatarRetarget>(avatar);
+        Pose(avatar, "Stand", 0);
+        AnimRetargetService::Retargeting(*avatar.GetBoneNode());
+        float lowest = kInfinity, highest = -kInfinity;
+        for (const BodySlot slot : {BodySlot::LeftFoot, BodySlot::Head}) {
+            const QVScenePrimitive& part = *avatar.GetBodyPart(slot);
+            for (const Vector3 vertex : part.MeshRender.Mesh()->GetGeometry().positions) {
+                lowest = std::min(lowest, part.GetGameObject()->TransformPoint(vertex).y);
+                highest = std::max(highest, part.GetGameObject()->TransformPoint(vertex).y);
+            }
+        }
+        avatar.Destroy();
+        return highest - lowest;
+    };
+    const float medium = height(1);
+    EXPECT_GT(height(1.2f), medium * 1.1f);
+    EXPECT_LT(height(0.85f), medium * 0.93f);
+}
+
 TEST_F(FigureTest, EachFrameAddsTheOffsetsThatTheTreeHoldsThen) {
     QVAvatar& avatar = AddAvatar();
     Spawn<QVAvatarRetarget>(avatar);

@@ -8,6 +8,7 @@
 #include "core/scene_format/msgpack/codec.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -90,6 +91,21 @@ TEST_F(NamePlateTest, BeyondTheDisplayDistanceOrInTheWorldNotShownThePlateHides)
     QVEntityManager::SetCurSceneType(SERVER_OWNER);
     StepFrames(1);
     EXPECT_FALSE(Plate().Root()->IsActiveSelf());
+}
+
+TEST_F(NamePlateTest, InAWindowLowerThan540PixelsThePlateGrowsToKeepThePixelsOfItsName) {
+    const Vector2Int was = ui::Canvas::ScreenSize();
+    // The plate's world size times the window's height gives the pixels of its name at a given distance.
+    for (const auto& [size, pixelsPerWorldHeight] : {std::pair{Vector2Int{1920, 1080}, 1080 * 0.01f},
+                                                     {Vector2Int{960, 540}, 540 * 0.01f},
+                                                     {Vector2Int{632, 356}, 540 * 0.01f},
+                                                     {Vector2Int{320, 180}, 540 * 0.01f}}) {
+        ui::Canvas::SetScreenSize(size);
+        StepFrames(1);
+        EXPECT_NEAR(Plate().Root()->LocalScale().y * static_cast<float>(size.y), pixelsPerWorldHeight, 1e-3f)
+            << size.x << "x" << size.y;
+    }
+    ui::Canvas::SetScreenSize(was);
 }
 
 TEST_F(NamePlateTest, WithoutAHeadThePlateStandsOverTheCharacter) {

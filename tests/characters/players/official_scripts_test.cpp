@@ -446,7 +446,7 @@ TEST_F(SampleMap, ThePlayerGetsACopyOfTheScoreboardWhoseScriptsStartOnceOnTheCli
     int texts = 0;
     for (const QVEntity* row : rows->GetChildren()) texts += row->IsKindOf(QVUiTextIndex);
     EXPECT_EQ(texts, 1);
-    EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 22);
+    EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 18);
 
     // On the first checkpoint the server tells the client, whose board gets a row and grows by it and the spacing.
     PlaceCharacter({9, 3.2f, 12});
@@ -457,7 +457,7 @@ TEST_F(SampleMap, ThePlayerGetsACopyOfTheScoreboardWhoseScriptsStartOnceOnTheCli
     };
     for (int frame = 0; frame < 48 * 3 && rowCount() < 2; ++frame) test::StepFrames(1);
     EXPECT_EQ(rowCount(), 2);
-    EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 22 + 2 + 22);
+    EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 18 + 2 + 18);
     // The interface's event (71) is raised, and its scripts started, once in the client world.
     const std::string text = log.Text();
     size_t starts = 0;

@@ -174,6 +174,17 @@ TEST(LegacyParticleEffect, NestedGroupsAreFlattenedByReading) {
     EXPECT_EQ(read.SingleStartSize.OneValue, 2);
     EXPECT_EQ(read.ShapeRadius, 3);
     EXPECT_THAT(NilPositions(Encode(read)).first, ElementsAre(6, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 78));
+
+    // The older kinds know it, without a key or a lookup number of its own, and read it as a whole.
+    const RecordKind* kind = FindKind(typeid(ParticleEffectComponentSerializer));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->unionKey, kNoUnionKey);
+    EXPECT_FALSE(kind->numbered);
+    const RecordPtr made = kind->make();
+    const Bytes bytes = Encode(effect);
+    msgpack::Reader reader(bytes);
+    kind->read(reader, *made);
+    EXPECT_EQ(made->As<ParticleEffectComponentSerializer>()->BurstMinCount, -1);
 }
 
 /// Positions 20 to 100 of an effect, each as nil (n), false (b), 0, an empty array (a) or a string (x).

@@ -100,6 +100,9 @@ TEST_F(ShopResImportTest, EndpointsFillIdentityUnderEverySpelling) {
     EXPECT_EQ(created.accountId, "ann");
     EXPECT_EQ(created.accMd5, kDigest);
     EXPECT_EQ(created.sourceType, ResEditSourceType::REST_PHONE);
+    // The record has no field for the token, and the digest of a user who signed in with one proves nothing.
+    EXPECT_EQ(backend.server.Received("file/create").at(0).bearer, "ann-token");
+    EXPECT_EQ(backend.server.Received("map/update").at(0).bearer, "") << "a record's own field holds the token";
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").accountid, "ann");
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").token, "ann-token");
 }

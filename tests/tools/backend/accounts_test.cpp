@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/backend.h"
+#include "backend/chat_broker.h"
 #include "engine/io/http_client.h"
+#include "net/mqtt/mqtt_client.h"
 #include "net/room/seat_sign.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
@@ -91,6 +93,50 @@ TEST_F(AccountsTest, ATokenOpensNoDoorOnceItHasBeenRetiredHasExpiredOrHasBeenPus
     EXPECT_EQ(Opens("ann", tokens.front()), shut);
     EXPECT_EQ(Opens("ann", tokens[1]), open);
     EXPECT_EQ(Opens("ann", tokens.back()), open);
+}
+
+TEST_F(AccountsTest, TheChatPasswordThatATokenGotIsRefusedOnceThatTokenLogsOut) {
+    const auto chatPassword = [&](const std::string& token) {
+        const HttpResponse answer = Fetch(HttpRequest::Get(backend.Url() + "im/login?account=ann&token=" + token));
+        return Json::parse(answer.Text(), nullptr, false).value("IMToken", "");
+    };
+    const auto broker = [&](MqttClient& client, const std::string& password) {
+        client.Connect({.host = backend.chat->LocalHost(),
+                        .port = backend.chat->Port(),
+                        .user = "ann",
+                        .clientId = "ann-" + password.substr(0, 8),
+                        .password = password});
+    };
+    // True once the broker takes the password, false once the connection goes down or is refused.
+    const auto nextState = [](MqttClient& client) -> std::optional<bool> {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+             std::chrono::steady_clock::now() < until;) {
+            for (const MqttClient::Event& event : client.Wait(std::chrono::milliseconds(100))) {
+                if (std::holds_alternative<MqttClient::Online>(event)) return true;
+                if (std::holds_alternative<MqttClient::Offline>(event)) return false;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::string first = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
+    const std::string second = SignIn("ann", "secret");
+    const std::string password = chatPassword(first);
+    ASSERT_FALSE(password.empty());
+    MqttClient chat;
+    broker(chat, password);
+    ASSERT_EQ(nextState(chat), true);
+
+    // Another sign-in of the account logging out leaves it alone.
+    ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", second}}).value("code", 0), 1);
+    MqttClient still;
+    broker(still, password);
+    EXPECT_EQ(nextState(still), true);
+
+    ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", first}}).value("code", 0), 1);
+    EXPECT_EQ(nextState(chat), false) << "its connection ends";
+    MqttClient again;
+    broker(again, password);
+    EXPECT_EQ(nextState(again), false) << "and the password opens no other";
 }
 
 TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {

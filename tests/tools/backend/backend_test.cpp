@@ -198,6 +198,9 @@ TEST_F(BackendTest, TheLobbyCountsEachPlayerOnceAndOnlyOnceTheRoomHasLetThemIn) 
     enter(second);
     EXPECT_EQ(playing(), 1);
     EXPECT_EQ(backend.rooms.Find(first)->seats.size(), 1u) << "the seat stays until the room reports her departure";
+    // A late report of the room that she left lets her in there too: she is still one player.
+    enter(first);
+    EXPECT_EQ(playing(), 1);
 }
 
 TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {

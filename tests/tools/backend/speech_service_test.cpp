@@ -38,19 +38,20 @@ public:
         ::close(socket_);
     }
 
-    /// Asks for the upgrade as alice, signed as the service wants it; true once it is granted.
-    bool Upgrade() {
+    /// Asks for the upgrade as alice, showing `bearer` and signing with `signingKey`, which the service wants to be
+    /// her token both; true once it is granted.
+    bool Upgrade(const std::string& bearer = "t-alice", const std::string& signingKey = "t-alice") {
         const std::string date = "Thu, 31 Dec 2026 12:00:00 GMT";
         const std::string signature =
-            HmacSha256Base64("t-alice", "host: 127.0.0.1\ndate: " + date + "\nGET /v2/tts HTTP/1.1");
+            HmacSha256Base64(signingKey, "host: 127.0.0.1\ndate: " + date + "\nGET /v2/tts HTTP/1.1");
         const std::string authorization = fmt::format(
             R"(api_key="alice", algorithm="hmac-sha256", headers="host date request-line", signature="{}")", signature);
         const std::string request = fmt::format(
             "GET /v2/tts?authorization={}&date=Thu%2C+31+Dec+2026+12%3A00%3A00+GMT&host=127.0.0.1 HTTP/1.1\r\n"
             "Host: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Protocol: tts\r\n"
-            "Authorization: Bearer t-alice\r\n\r\n",
-            ToBase64(AsBytes(authorization)));
+            "Authorization: Bearer {}\r\n\r\n",
+            ToBase64(AsBytes(authorization)), bearer);
         if (!Write(request)) return false;
         std::string answer;
         while (answer.find("\r\n\r\n") == std::string::npos) {
@@ -103,6 +104,25 @@ protected:
         return account == "alice" && token == "t-alice";
     }}};
 };
+
+TEST_F(SpeechServiceTest, TheUpgradeNeedsTheAccountsTokenShownAndSignedWith) {
+    const struct {
+        const char* what;
+        std::string bearer, signingKey;
+        bool granted;
+    } cases[] = {
+        {"her token, signed with it", "t-alice", "t-alice", true},
+        {"her token, signed with another", "t-alice", "t-guess", false},
+        {"another token, signed with hers", "t-bob", "t-alice", false},
+        {"another token, signed with it", "t-bob", "t-bob", false},
+    };
+    for (const auto& [what, bearer, signingKey, granted] : cases) {
+        RawSocket client(service);
+        ASSERT_TRUE(client.connected) << what;
+        EXPECT_EQ(client.Upgrade(bearer, signingKey), granted) << what;
+    }
+    EXPECT_EQ(service.Refused(), 3);
+}
 
 TEST_F(SpeechServiceTest, AMessageLongerThanTheLongestRequestIsRefusedWhileItArrives) {
     RawSocket client(service);

@@ -7,6 +7,8 @@
 #include "engine/navigation/bake_input.h"
 #include "engine/physics/settings.h"
 #include "fixtures/parts/parts_test.h"
+#include "scripting/host/lua/state.h"
+#include "scripting/host/states/lua_service.h"
 #include "support/frames.h"
 #include "world/parts/containers/model.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
@@ -187,6 +189,25 @@ TEST_F(GameSettings, TheRegistryListsPartsInTheOrderTheyCameAndWokeThroughManyCo
     }
     EXPECT_EQ(QVSelectObjService::GetAllPhysicsProperty(), listed);
     EXPECT_EQ(QVSelectObjService::GetQVPhysicsPropertyCount(), static_cast<int>(listed.size()));
+}
+
+// The application's scripts make the older dance and emoji record with no arguments; map scripts never see it.
+TEST_F(GameSettings, TheApplicationsScriptsMakeTheOlderDanceRecordAndMapsDoNot) {
+    ConnectSettings();
+    const auto bound = [](lua::StateType type) {
+        auto state = std::make_unique<lua::State>(type);
+        LuaService::Prepare(*state, false);
+        return state;
+    };
+    const auto lua = bound(lua::StateType::Application);
+    lua->Run(R"(
+        local record = DanceAnimationSettingComponent()
+        assert(record.isOpen == false and record.isEmojiOpen == false)
+        record.isEmojiOpen = true
+        assert(record.isEmojiOpen == true and record.isOpen == false))",
+             "=test");
+    EXPECT_THROW(lua->Run("DanceAnimationSettingComponent(true)", "=test"), lua::ScriptException);
+    bound(lua::StateType::Server)->Run("assert(DanceAnimationSettingComponent == nil)", "=map");
 }
 
 }  // namespace

@@ -8,10 +8,10 @@ local rows = board.View.Rows
 -- the player's language, and only then is it filled in.
 local function addRow(color, format, ...)
     local row = World.Create("UiText", rows)
-    row.SizeDelta = Vector2(256, 22)
+    row.SizeDelta = Vector2(242, 18)
     row.Text = format
     row.Text = string.format(row.Text, ...)
-    row.FontSize = 16
+    row.FontSize = 14
     row.TextColor = color
     row.Alignment = 3
 end

@@ -1,12 +1,19 @@
 #include "app/shell/app_facade.h"
 #include "app/shell/app_need_interface.h"
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/framework/open_scene_animation.h"
 #include "app/shell/framework/sound_manager.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
+#include "engine/audio/clip.h"
+#include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
 #include "net/web/network_manager.h"
 #include "resources/store/resource_manager.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 
 namespace qv {
 namespace {
@@ -61,14 +68,71 @@ void BindNetworkManager(lua::Binder& binder) {
         .Method("RequestVideoList", &NetworkManager::RequestVideoList);
 }
 
+/// A sound as the application's Lua holds it: shared with the manager's store and whatever plays it.
+struct LuaAudioClip {
+    audio::ClipPtr clip;
+};
+
 void BindSoundManager(lua::Binder& binder) {
+    binder.Class<LuaAudioClip>("AudioClip", lua::Audience::Application)
+        .Property("name", [](const LuaAudioClip& held) { return held.clip->Name(); })
+        .Property("length", [](const LuaAudioClip& held) { return held.clip->Length(); });
     ManagerClass<SoundManager>(binder, "SoundManager")
+        .Method(
+            "LoadAudioClip",
+            [](SoundManager& manager, const std::string& path) -> std::optional<LuaAudioClip> {
+                if (audio::ClipPtr clip = manager.LoadAudioClip(path)) return LuaAudioClip{std::move(clip)};
+                return std::nullopt;
+            },
+            "path: the built-in sound, kept once loaded; nil when there is none")
         .Function("CanPlayBackSound", &SoundManager::CanPlayBackSound)
         .Function("CanPlaySoundEffect", &SoundManager::CanPlaySoundEffect)
         .Method("PlayBacksound", &SoundManager::PlayBacksound)
         .Method("Play", [](SoundManager& manager, const std::string& path, Vector3 position) {
             SoundManager::Play(manager.LoadAudioClip(path), position);
         });
+}
+
+void BindOpenSceneAnimation(lua::Binder& binder) {
+    using Animation = OpenSceneAnimation;
+    binder.Class<Animation>("OpenSceneAnimation", lua::Audience::Application)
+        .Function(
+            "Add", [](Node* node) { return node ? &node->GetOrAddComponent<Animation>() : nullptr; },
+            "node: its opening animation, added when it has none; it starts at the next frame")
+        .Function("displayLogin", &Animation::displayLogin, "every opening animation removes itself")
+        .Field("playAwake", &Animation::playAwake)
+        .Field("speed", &Animation::speed)
+        .Field("actionFrame", &Animation::actionFrame)
+        .Field("flashingEnd", &Animation::flashingEnd)
+        .Property("ticked", [](const Animation& animation) { return animation.ticked; })
+        .Property("doAnim", [](const Animation& animation) { return animation.doAnim; })
+        .Property(
+            "spr", [](const Animation& animation) { return static_cast<int32_t>(animation.spr.size()); },
+            [](Animation& animation, const std::vector<LuaTexture>& frames) {
+                animation.spr.clear();
+                for (const LuaTexture& frame : frames) animation.spr.push_back(ui::Sprite::Make(frame.texture));
+            })
+        .Property(
+            "frameEvent", [](const Animation&) { return false; },
+            [](Animation& animation, lua::Ref handler) { animation.frameEvent = [handler] { handler.Call(); }; })
+        .Property(
+            "mask", [](const Animation& animation) { return animation.mask ? &animation.mask->GetNode() : nullptr; },
+            [](Animation& animation, Node* node) { animation.mask = node ? node->GetComponent<ui::Image>() : nullptr; })
+        .Property(
+            "text", [](const Animation& animation) { return animation.text.Get(); },
+            [](Animation& animation, Node* node) { animation.text = node; })
+        .Property(
+            "loadingText",
+            [](const Animation& animation) {
+                return animation.loadingText ? &animation.loadingText->GetNode() : nullptr;
+            },
+            [](Animation& animation, Node* node) {
+                animation.loadingText = node ? node->GetComponent<ui::Text>() : nullptr;
+            })
+        .Method("Play", &Animation::Play)
+        .Method("Pause", &Animation::Pause)
+        .Method("Resume", &Animation::Resume)
+        .Method("Stop", &Animation::Stop);
 }
 
 void BindResourceManager(lua::Binder& binder) {
@@ -115,6 +179,7 @@ void BindManagers(lua::Binder& binder) {
     BindAppNeedInterface(binder);
     BindNetworkManager(binder);
     BindSoundManager(binder);
+    BindOpenSceneAnimation(binder);
     BindResourceManager(binder);
 }
 

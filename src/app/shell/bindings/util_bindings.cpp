@@ -3,8 +3,10 @@
 #include "app/session/map_archive.h"
 #include "app/session/package_points.h"
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/bindings/util_bindings.h"
 #include "app/shell/device/desktop.h"
 #include "app/shell/device/native_tools.h"
+#include "app/shell/device/screen_resolution.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "core/helpers/digest.h"
@@ -316,8 +318,21 @@ void BindUtil(lua::Binder& binder) {
     BindNodes(util);
     BindLayouts(util);
     BindImages(util);
+    BindUtilScene(util);
     binder.Table("SetWindowText", lua::Audience::Application)
         .Function("changeWindowTitle", &SetWindowText::changeWindowTitle);
+    binder.Table("ScreenResolutionHelper", lua::Audience::Application)
+        .Function(
+            "GetScreenResolutionStr",
+            [](Node* label) { return ScreenResolutionHelper::GetScreenResolutionStr(On<ui::Text>(label)); },
+            "label: the screen's size, refresh rate and density as a text, shown in the label when it changed")
+        .Function("SetScreenSmallerImp", &ScreenResolutionHelper::SetScreenSmallerImp,
+                  "multiple: records the screen's size, and lowers a phone's resolution by the multiple")
+        .Function("ResetScreenSize", &ScreenResolutionHelper::ResetScreenSize,
+                  "the resolution back to the recorded size")
+        .Function("SHOWMAXIMIZED", &ScreenResolutionHelper::SHOWMAXIMIZED)
+        .Function("SHOWMINMIZED", &ScreenResolutionHelper::SHOWMINMIZED)
+        .Function("SHOWWindowed", &ScreenResolutionHelper::SHOWWindowed, "the window out of full screen");
 }
 
 }  // namespace qv

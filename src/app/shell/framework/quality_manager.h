@@ -9,9 +9,14 @@ class QualityManager : public Component {
 public:
     /// Applies the level that the device can carry.
     static void ApplyDeviceLevel();
+    /// The engine's preset by the graphics tier that the level chose, and a lower resolution on the lower tiers.
+    static void ApplyGraphicsTier();
 
 private:
-    void OnCreate() override { ApplyDeviceLevel(); }
+    void OnCreate() override {
+        ApplyDeviceLevel();
+        ApplyGraphicsTier();
+    }
 };
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/ui_kit/text/loading_labels.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "engine/input/input.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -68,6 +70,11 @@ void LoadingView::SetProgress(float share, const std::string& text) {
 void LoadingView::SetTip(const std::string& tip) {
     if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Status")) status->SetText(tip);
     if (auto* tips = GetNode().GetComponentInChildren<TipsUtil>()) tips->LeaveOut(tip);
+}
+
+void LoadingView::Update() {
+    if (!input::WentDown(input::KeyCode::Escape)) return;
+    if (const auto& quit = UiKitHooks::Get().quitLoading) quit();
 }
 
 }  // namespace qv

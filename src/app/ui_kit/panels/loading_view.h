@@ -23,6 +23,8 @@ public:
     void SetProgress(float share, const std::string& text);
     /// The line under the bar that says what the player waits for; the rotating tips are beneath it.
     void SetTip(const std::string& tip);
+    /// Escape leaves the game from the page, as its quit button would.
+    void Update() override;
 
 private:
     bool isVertical_ = false;

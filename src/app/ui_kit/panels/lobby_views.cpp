@@ -21,6 +21,8 @@ constexpr const char* kLobbyPanel = "UIPrefabs/LobbyPanel";
 constexpr const char* kNameField = "Body/Name";
 constexpr const char* kPasswordField = "Body/Password";
 constexpr const char* kRowTemplate = "List/Viewport/Content/Row";
+/// The smallest size, in units, to which a map's long name shrinks in its row.
+constexpr float kSmallestNameSize = 16;
 
 /// The panel of that kind under the current scene's interface, made from its template the first time.
 template <class View>
@@ -149,6 +151,13 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words)
     rows_.clear();
     Node* rowTemplate = GetNode().Find(kRowTemplate);
     if (!rowTemplate) return;
+    // A name too long for two lines of its row shrinks, and past the smallest size drops the lines that do not fit,
+    // rather than reach into the rows beside it.
+    if (ui::Text* name = ui::PartAt<ui::Text>(*rowTemplate, "Name"); name && !name->AutoSize()) {
+        name->SetAutoSizeBounds(kSmallestNameSize, name->FontSize());
+        name->SetAutoSize(true);
+        name->SetTruncate(true);
+    }
     for (const LobbyRow& row : rows) {
         Node& copy = rowTemplate->Clone(rowTemplate->Parent());
         copy.SetName("Row " + row.mapId);

@@ -1,5 +1,6 @@
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ namespace {
 
 /// One unit of the plate in world units.
 constexpr float kPlateScale = 0.01f;
+/// A plate drawn in a window less high than this grows as the window shrinks, so that its name keeps the pixels that it
+/// has in a window this high (12 at the camera's usual distance) rather than shrinking with the window.
+constexpr float kSmallestPlateScreenHeight = 540;
 /// How far the name stands above the bar while the bar shows.
 constexpr float kNameAboveBar = 31.5f;
 
@@ -185,6 +189,11 @@ void AvatarHealthController::OnUpdate() {
         maxDistance_ <= 0 || (camera && (root->Position() - camera->GetNode().Position()).Magnitude() <= maxDistance_);
     const bool visible = near && avatar->owner == QVEntityManager::CurSceneType();
     const bool named = visible && Name_Tex && Name_Tex->GetNode().IsActiveSelf();
+    if (visible) {
+        const float high = static_cast<float>(ui::Canvas::ScreenSize().y);
+        const float scale = kPlateScale * (high > 0 ? std::max(1.0f, kSmallestPlateScreenHeight / high) : 1.0f);
+        if (root->LocalScale().x != scale) root->SetLocalScale({scale, scale, scale});
+    }
     if (named && !shown_) LogService::Log("Name plate of {} shown", ShownName());
     shown_ = named;
     Show(root, visible);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/scene_format/enums/particle_enums.h"
+#include "core/scene_format/legacy/record.h"
 #include "core/scene_format/records/effect_values.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -159,7 +160,8 @@ struct ParticleRendererModule {
               VelocityScale, LengthScale, MaxParticleSize, EnableGPUInstancing, ShaderName, SpeedScale)
 };
 
-struct ParticleEffectComponentSerializer {
+/// The whole of an older particle effect, one record of the older format without a key of its own.
+struct ParticleEffectComponentSerializer : Record {
     float Duration = 0;
     bool Looping = false;
     bool Prewarm = false;

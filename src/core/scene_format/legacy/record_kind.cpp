@@ -18,7 +18,7 @@ struct KindIndex {
         for (const RecordKind& kind : RecordKinds()) {
             byType.emplace(*kind.type, &kind);
             if (kind.unionKey != kNoUnionKey) byUnionKey.emplace(kind.unionKey, &kind);
-            if (kind.unionKey <= kLastUnionKeyWithLookupNumber) byLookupNumber.push_back(&kind);
+            if (kind.numbered && kind.unionKey <= kLastUnionKeyWithLookupNumber) byLookupNumber.push_back(&kind);
         }
         std::ranges::sort(byLookupNumber, {}, &RecordKind::name);
     }

@@ -22,6 +22,8 @@ struct RecordKind {
     const char* fieldNames;
     /// Whether the record copier handles the kind.
     bool copied;
+    /// Whether the kind has a lookup number: those added after the numbering was fixed have none.
+    bool numbered;
 
     RecordPtr (*make)();
     void (*assign)(Record& target, const Record& source);

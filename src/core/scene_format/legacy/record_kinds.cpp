@@ -9,6 +9,7 @@
 #include "core/scene_format/legacy/line_records.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/movement_records.h"
+#include "core/scene_format/legacy/particle_effect_records.h"
 #include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "core/scene_format/legacy/player_records.h"
@@ -25,15 +26,18 @@ namespace qv::legacy {
 namespace {
 
 constexpr bool kCopied = true;
+/// For a kind added after the lookup numbers were fixed, which would otherwise shift those that sort after it.
+constexpr bool kUnnumbered = false;
 
 template <class T>
-constexpr RecordKind KindFor(int unionKey, std::string_view name, bool copied = false) {
+constexpr RecordKind KindFor(int unionKey, std::string_view name, bool copied = false, bool numbered = true) {
     return {
         .type = &typeid(T),
         .name = name,
         .unionKey = unionKey,
         .fieldNames = T::kFieldNames,
         .copied = copied,
+        .numbered = numbered,
         .make = []() -> RecordPtr { return std::make_unique<T>(); },
         .assign = [](Record& target, const Record& source) { static_cast<T&>(target) = static_cast<const T&>(source); },
         .read = [](msgpack::Reader& reader, Record& record) { msgpack::Read(reader, static_cast<T&>(record)); },
@@ -248,6 +252,7 @@ std::span<const RecordKind> RecordKinds() {
         QV_KIND(kNoUnionKey, GoodInfoComponent),
         QV_KIND(kNoUnionKey, GotreeWatcherEventComponent, kCopied),
         QV_KIND(kNoUnionKey, NewAnimationComponent, kCopied),
+        QV_KIND(kNoUnionKey, ParticleEffectComponentSerializer, false, kUnnumbered),
         QV_KIND(kNoUnionKey, PlayerModelComponent, kCopied),
         QV_KIND(kNoUnionKey, SpecialsuitComponent),
         QV_KIND(kNoUnionKey, TextAudioComponent),

@@ -70,6 +70,19 @@ public:
         Sdl().SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
+    void Maximize() override { Sdl().SDL_MaximizeWindow(window_.get()); }
+    void Minimize() override { Sdl().SDL_MinimizeWindow(window_.get()); }
+    int RefreshRate() const override {
+        SDL_DisplayMode mode;
+        const int display = Sdl().SDL_GetWindowDisplayIndex(window_.get());
+        return display >= 0 && Sdl().SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    }
+    float Dpi() const override {
+        float diagonal = 0;
+        const int display = Sdl().SDL_GetWindowDisplayIndex(window_.get());
+        return display >= 0 && Sdl().SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 ? diagonal : 0;
+    }
+
     void Present(uint32_t framebuffer, Vector2Int size) override {
         const Vector2Int window = Size();
         glBlitNamedFramebuffer(framebuffer, 0, 0, 0, size.x, size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT,

@@ -6,7 +6,7 @@ using namespace proto;
 
 void FileCreate(C2F_Req_CreateResource request, OnFinish<F2C_Resp_CreateResource> onFinish, SendOptions options) {
     constexpr Endpoint<C2F_Req_CreateResource, F2C_Resp_CreateResource> kEndpoint{"file/create", kFile,
-                                                                                  Credential::Digest};
+                                                                                  Credential::DigestAndBearer};
     request.sourceType = ResEditSourceType::REST_PHONE;
     kEndpoint(std::move(request), std::move(onFinish), std::move(options));
 }

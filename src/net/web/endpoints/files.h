@@ -8,8 +8,8 @@
 /// Uploaded files, the checks before publishing, and review.
 namespace qv::ShopResImport {
 
-inline constexpr Endpoint<proto::C2F_Req_PlayerSelfFile, proto::F2C_Resp_PlayerSelfFile> FileSelf{"file/self", kFile,
-                                                                                                  Credential::Digest};
+inline constexpr Endpoint<proto::C2F_Req_PlayerSelfFile, proto::F2C_Resp_PlayerSelfFile> FileSelf{
+    "file/self", kFile, Credential::DigestAndBearer};
 inline constexpr Endpoint<proto::C2F_Req_SetResourceThumb, proto::F2C_Resp_SetResourceThumb> FileSetThumb{
     "file/setThumb", kFile, Credential::Digest};
 inline constexpr Endpoint<proto::C2F_Req_CheckFile, proto::F2C_Resp_CheckFile> FileCheck{"file/check", kFile,
@@ -30,7 +30,7 @@ inline constexpr Endpoint<proto::C2F_Req_UnSaleResource, proto::F2C_Resp_UnSaleR
 inline constexpr Endpoint<proto::C2F_Req_EditResInfo, proto::F2C_Resp_EditResInfo> StoreEditResInfo{
     "store/editresinfo", kForum, Credential::Digest};
 inline constexpr Endpoint<proto::C2F_Req_CheckGoodsId, proto::F2C_Resp_CheckGoodsId> StoreCheckgoods{
-    "store/checkgoods", kForum, Credential::Digest};
+    "store/checkgoods", kForum, Credential::DigestAndBearer};
 inline constexpr Endpoint<proto::C2F_Req_DeleteRes, proto::F2C_Resp_DeleteRes> StoreDeleteRes{
     "store/deleteRes", kForum, Credential::DigestAndToken};
 inline constexpr Endpoint<proto::C2F_Req_EditResourceInfo, proto::F2C_Resp_EditResourceInfo> StoreEditResource{

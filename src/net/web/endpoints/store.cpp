@@ -17,7 +17,7 @@ void StoreSearch(C2F_Req_SearchResource request, OnFinish<F2C_Resp_SearchResourc
 void StoreGetallofficialres(C2F_Req_GetAllOfficialResInfo request, OnFinish<F2C_Resp_GetAllOfficialResInfo> onFinish,
                             SendOptions options) {
     constexpr Endpoint<C2F_Req_GetAllOfficialResInfo, F2C_Resp_GetAllOfficialResInfo> kEndpoint{
-        "store/getallofficialres", kForum, Credential::Digest};
+        "store/getallofficialres", kForum, Credential::DigestAndBearer};
     RecordPointToServer::Instance().RecordData("RequestOfficeResources");
     kEndpoint(std::move(request), std::move(onFinish), std::move(options));
 }

@@ -21,7 +21,7 @@ uint16_t BaselineDifference(uint16_t current, uint16_t baseline) {
 }  // namespace
 
 PySyncDistributedWorker::PySyncDistributedWorker(PySyncContext& context)
-    : context_(context), packetBuffer_(MaxPacketSize) {}
+    : context_(&context), packetBuffer_(MaxPacketSize) {}
 
 int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slots, uint64_t userId) {
     for (size_t index = 0; index < slots.size(); ++index) {
@@ -32,26 +32,24 @@ int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slot
 
 ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
                                                             std::span<const PacketSerializer::AvatarBits> avatars) {
-    context_.UpdateCubePriorityForConnection(connection, priorityIndex);
-    packet_.bodies = context_.GetMostImportantCubeStateUpdates(connection, MaxStateUpdates);
+    context_->UpdateCubePriorityForConnection(connection, priorityIndex);
+    packet_.bodies = context_->GetMostImportantCubeStateUpdates(connection, MaxStateUpdates);
 
     NetworkUtil::PacketHeader& header = packet_.header;
     header = connection.connection.GeneratePacketHeader();
-    header.resetSequence = context_.GetResetSequence();
+    header.resetSequence = context_->GetResetSequence();
     header.frameNumber = static_cast<uint32_t>(frameNumber_);
     header.avatarSampleTimeOffset = static_cast<float>(physicsTime_ - renderTime_);
     DetermineNotChangedAndDeltas(connection, header.sequence, packet_.bodies);
 
-    const auto sent = frameNumber_ % AvatarsSyncFrameRateCap == 0
-                          ? avatars.first(std::min<size_t>(avatars.size(), MaxClients))
-                          : std::span<const PacketSerializer::AvatarBits>();
+    const auto sent = avatars.first(std::min<size_t>(avatars.size(), MaxClients));
     NetworkUtil::WriteStream stream;
     stream.Start(packetBuffer_);
     PacketSerializer::WriteStateUpdatePacket(stream, packet_, sent);
     stream.Finish();
 
     AddPacketToDeltaBuffer(connection, true, header.sequence, packet_.bodies);
-    context_.ResetCubePriority(connection, packet_.bodies);
+    context_->ResetCubePriority(connection, packet_.bodies);
     return stream.GetData();
 }
 
@@ -61,7 +59,7 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
     // acknowledged baseline is what this side sends.
     for (BodyUpdate& body : bodies) {
         body.coding = BodyCoding::Full;
-        const auto baseline = context_.GetMostRecentAckedState(connection, body.cubeId, context_.GetResetSequence());
+        const auto baseline = context_->GetMostRecentAckedState(connection, body.cubeId, context_->GetResetSequence());
         if (!baseline || BaselineDifference(sequence, baseline->sequence) > MaxBaselineDifference) continue;
         body.baselineSequence = baseline->sequence;
         if (body.state == *baseline->state) {
@@ -76,7 +74,7 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
 void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                                      std::span<const BodyUpdate> bodies) const {
     PySyncDeltaBuffer& buffer = sent ? connection.sendDeltaBuffer : connection.receiveDeltaBuffer;
-    if (!buffer.AddPacket(sequence, context_.GetResetSequence(), bodies.size())) return;
+    if (!buffer.AddPacket(sequence, context_->GetResetSequence(), bodies.size())) return;
     for (const BodyUpdate& body : bodies) buffer.AddCubeState(sequence, body.cubeId, body.state);
 }
 
@@ -92,12 +90,12 @@ bool PySyncDistributedWorker::ReadStateUpdatePacket(ByteView received) {
 }
 
 bool PySyncDistributedWorker::AdoptResetSequence(uint16_t resetSequence, int32_t fromIndex) {
-    if (fromIndex != 0) return resetSequence == context_.GetResetSequence();
+    if (fromIndex != 0) return resetSequence == context_->GetResetSequence();
     // The room server restarts its simulation with a newer sequence, and what came before it is stale.
-    if (SequenceGreaterThan(context_.GetResetSequence(), resetSequence)) return false;
-    if (resetSequence != context_.GetResetSequence()) {
-        context_.Reset();
-        context_.SetResetSequence(resetSequence);
+    if (SequenceGreaterThan(context_->GetResetSequence(), resetSequence)) return false;
+    if (resetSequence != context_->GetResetSequence()) {
+        context_->Reset();
+        context_->SetResetSequence(resetSequence);
     }
     return true;
 }
@@ -114,15 +112,15 @@ bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connectio
     if (!ReadStateUpdatePacket(received)) return false;
     const NetworkUtil::PacketHeader& header = packet_.header;
     if (!AdoptResetSequence(header.resetSequence, fromIndex)) return false;
-    if (!DecodeBodies(connection.receiveDeltaBuffer, header.sequence, context_.GetResetSequence(), packet_.bodies)) {
+    if (!DecodeBodies(connection.receiveDeltaBuffer, header.sequence, context_->GetResetSequence(), packet_.bodies)) {
         return false;
     }
     AddPacketToDeltaBuffer(connection, false, header.sequence, packet_.bodies);
 
-    context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
+    context_->ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
     connection.packetFrameNumber = header.frameNumber;
-    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex,
-                                     static_cast<int64_t>(context_.GetSimulationFrame()), header.frameNumber, false);
+    context_->ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex,
+                                      static_cast<int64_t>(context_->GetSimulationFrame()), header.frameNumber, false);
     connection.connection.ProcessPacketHeader(header);
     return true;
 }
@@ -133,7 +131,7 @@ bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData&
     PySyncJitterBuffer& jitter = connection.jitterBuffer;
     PySyncJitterBuffer::Entry* entry = jitter.Insert(frame);
     if (!entry) return false;
-    if (!DecodeBodies(connection.receiveDeltaBuffer, packet_.header.sequence, context_.GetResetSequence(),
+    if (!DecodeBodies(connection.receiveDeltaBuffer, packet_.header.sequence, context_->GetResetSequence(),
                       packet_.bodies)) {
         jitter.Free(frame);
         return false;
@@ -143,7 +141,7 @@ bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData&
     entry->bodies = packet_.bodies;
     const auto avatars = std::views::transform(packet_.avatars, &AvatarState::Unquantize);
     entry->avatarState.assign(avatars.begin(), avatars.end());
-    entry->localFrameNum = static_cast<int64_t>(context_.GetSimulationFrame());
+    entry->localFrameNum = static_cast<int64_t>(context_->GetSimulationFrame());
     entry->remoteFrameNum = frame;
 
     const int64_t newest = frame;
@@ -175,7 +173,7 @@ void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData&
         }
         connection.lastRemoteFrameNumber = frame + 1;
         AddPacketToDeltaBuffer(connection, false, entry->packetHeader.sequence, entry->bodies);
-        context_.ApplyCubeStateUpdates(entry->bodies, fromIndex, toIndex, applySmoothing);
+        context_->ApplyCubeStateUpdates(entry->bodies, fromIndex, toIndex, applySmoothing);
         connection.connection.ProcessPacketHeader(entry->packetHeader);
     }
 }
@@ -183,21 +181,21 @@ void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData&
 void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
                                                        bool isSmooth) {
     if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated_) &&
-        interpolated_.resetSequence == context_.GetResetSequence()) {
-        context_.ApplyAvatarStateUpdates(interpolated_.avatars, fromIndex, toIndex, interpolated_.localFrameNum,
-                                         interpolated_.remoteFrameNum, isSmooth);
+        interpolated_.resetSequence == context_->GetResetSequence()) {
+        context_->ApplyAvatarStateUpdates(interpolated_.avatars, fromIndex, toIndex, interpolated_.localFrameNum,
+                                          interpolated_.remoteFrameNum, isSmooth);
     }
 }
 
 void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connection) {
     // Every step asks, and only the front that the connection fills is read: its 2 KiB are left uncleared.
     std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch;
-    const uint16_t reset = context_.GetResetSequence();
+    const uint16_t reset = context_->GetResetSequence();
     for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
         const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);
         if (!entry) continue;
         for (const int32_t cubeId : entry->cubeIds) {
-            context_.UpdateMostRecentAckedState(connection, cubeId, sequence, reset);
+            context_->UpdateMostRecentAckedState(connection, cubeId, sequence, reset);
         }
     }
 }

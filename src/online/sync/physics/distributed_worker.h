@@ -22,7 +22,7 @@ public:
     explicit PySyncDistributedWorker(PySyncContext& context);
     virtual ~PySyncDistributedWorker() = default;
 
-    PySyncContext& Context() const { return context_; }
+    PySyncContext& Context() const { return *context_; }
     uint64_t FrameNumber() const { return frameNumber_; }
     /// Who holds which slot, as the room server last said.
     const ServerInfoPacket& ServerInfo() const { return serverInfo_; }
@@ -43,7 +43,8 @@ protected:
 
     /// The packet for one peer, with up to 26 bodies chosen for it, coded against what it has acknowledged. The bytes
     /// are the worker's until the next packet is built. `priorityIndex` is the receiving slot on the host, else -1.
-    /// The avatars come written, so that the room server rounds and writes each once for all the packets of a step.
+    /// The avatars come written, so that the room server rounds and writes each once for all the packets of a step;
+    /// the caller passes none in the steps whose packets carry no avatars.
     ByteView GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
                                        std::span<const PacketSerializer::AvatarBits> avatars);
     /// Reads, decodes and applies a state packet from the peer of `fromIndex` (0 for the room server); false when it
@@ -64,6 +65,9 @@ protected:
     /// The packet type of a received packet, or -1 when it is too short to have one.
     static int PacketTypeOf(ByteView received);
 
+    /// The context that the shared steps work on. Only the loopback, which runs two, changes it.
+    void UseContext(PySyncContext& context) { context_ = &context; }
+
     double renderTime_ = 0;
     double physicsTime_ = 0;
     uint64_t frameNumber_ = 0;
@@ -78,7 +82,7 @@ private:
     void AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                 std::span<const BodyUpdate> bodies) const;
 
-    PySyncContext& context_;
+    PySyncContext* context_;
     Bytes packetBuffer_;
     StateUpdatePacket packet_;
     /// The avatars of the link being played out. Every link asks in every step, and the list keeps its room.

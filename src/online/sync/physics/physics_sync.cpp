@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -19,6 +20,7 @@
 #include "online/sync/physics/sync_context.h"
 #include "online/sync/physics/worker_guest.h"
 #include "online/sync/physics/worker_host.h"
+#include "online/sync/physics/worker_innerloop.h"
 #include "online/sync/server/physic_network_service.h"
 #include "online/sync/server/room_server_hooks.h"
 #include "world/joints/ownership/network_owner.h"
@@ -36,6 +38,7 @@ PhysicsSync& PhysicsSync::Get() {
 }
 
 PySyncDistributedWorkerHost& PhysicsSync::StartHost() {
+    if (loopback_) Reset();
     if (!host_) {
         hostContext_ = std::make_unique<PySyncContext>(SERVER_OWNER);
         host_ = std::make_unique<PySyncDistributedWorkerHost>(*hostContext_, [](int32_t uid, ByteView packet) {
@@ -46,6 +49,7 @@ PySyncDistributedWorkerHost& PhysicsSync::StartHost() {
 }
 
 PySyncDistributedWorkerGuest& PhysicsSync::Guest() {
+    if (loopback_) Reset();
     if (!guest_) {
         guestContext_ = std::make_unique<PySyncContext>(CLIENT_OWNER);
         // Until the room server's slot table gives it an index, the guest neither sends nor applies.
@@ -54,6 +58,19 @@ PySyncDistributedWorkerGuest& PhysicsSync::Guest() {
             *guestContext_, [](ByteView packet) { ClientNetworkService::Singleton().SendPhysSyncMsg(packet); });
     }
     return *guest_;
+}
+
+PySyncDistributedWorkerInnerloop* PhysicsSync::StartLoopback() {
+    if (host_ || guest_) return nullptr;
+    if (!loopback_) {
+        hostContext_ = std::make_unique<PySyncContext>(SERVER_OWNER);
+        guestContext_ = std::make_unique<PySyncContext>(CLIENT_OWNER);
+        loopback_ =
+            std::make_unique<PySyncDistributedWorkerInnerloop>(*hostContext_, *guestContext_, std::random_device()());
+        loopback_->Start();
+        hostContext_->InitializeServerConnectionData(1);
+    }
+    return loopback_.get();
 }
 
 PySyncContext* PhysicsSync::ContextOf(int32_t owner) const {
@@ -74,6 +91,7 @@ void PhysicsSync::DropRecords() {
 
 void PhysicsSync::Reset() {
     DropRecords();
+    loopback_.reset();
     host_.reset();
     guest_.reset();
     hostContext_.reset();
@@ -190,9 +208,16 @@ void ConnectPhysicsSync() {
             worker.Context().OnPhysicsStep();
             worker.OnPhysicsStep();
         });
+        if (PySyncDistributedWorkerInnerloop* loopback = PhysicsSync::Get().Loopback()) {
+            for (const int32_t index : {0, 1}) loopback->GetContext(index)->OnPhysicsStep();
+            loopback->OnPhysicsStep();
+        }
     }));
     subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([forEachWorker] {
         forEachWorker([](PySyncDistributedWorker& worker) { worker.OnFrame(static_cast<float>(Clock::DeltaTime())); });
+        if (PySyncDistributedWorkerInnerloop* loopback = PhysicsSync::Get().Loopback()) {
+            loopback->OnFrame(static_cast<float>(Clock::DeltaTime()));
+        }
     }));
     subscriptions.push_back(FrameLoop::Resetting().Connect([] { PhysicsSync::Get().Reset(); }));
     subscriptions.push_back(ObjectHooks::Get().worldsCleared.Connect([] { PhysicsSync::Get().DropRecords(); }));

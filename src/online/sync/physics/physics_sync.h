@@ -12,6 +12,7 @@ namespace qv {
 class PySyncContext;
 class PySyncDistributedWorkerGuest;
 class PySyncDistributedWorkerHost;
+class PySyncDistributedWorkerInnerloop;
 class PySyncNeedSyncData;
 class QVAvatar;
 
@@ -25,6 +26,12 @@ public:
     PySyncDistributedWorkerHost& StartHost();
     /// The client's guest, made the first time that the room connection is up.
     PySyncDistributedWorkerGuest& Guest();
+    /// Runs both ends of the sync in this process over a simulated network: the server world's context as the host
+    /// and the client world's as its guest at index 1. Null while a room's host or guest runs, which it leaves alone;
+    /// a host or guest started later ends it, with its bodies' sync data.
+    PySyncDistributedWorkerInnerloop* StartLoopback();
+    /// Null until started.
+    PySyncDistributedWorkerInnerloop* Loopback() const { return loopback_.get(); }
     /// Null until started.
     PySyncDistributedWorkerHost* Host() const { return host_.get(); }
     PySyncDistributedWorkerGuest* FindGuest() const { return guest_.get(); }
@@ -61,6 +68,7 @@ private:
     std::unique_ptr<PySyncContext> guestContext_;
     std::unique_ptr<PySyncDistributedWorkerHost> host_;
     std::unique_ptr<PySyncDistributedWorkerGuest> guest_;
+    std::unique_ptr<PySyncDistributedWorkerInnerloop> loopback_;
     /// By world and GUID. Declared last, so that it goes before the contexts that it is registered with.
     std::map<std::pair<int32_t, int32_t>, std::unique_ptr<PySyncNeedSyncData>> records_;
 };

@@ -836,4 +836,14 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
     smoothed_.resize(kept);
 }
 
+void PySyncContext::TestSmoothing() {
+    for (PySyncNeedSyncData* record : Records()) {
+        physics::Body* body = record->Rigidbody();
+        if (!body) continue;
+        record->MoveWithSmoothing(body->Position() + Vector3{0, 10, 0}, Quaternion::Identity(), false);
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+}
+
 }  // namespace qv

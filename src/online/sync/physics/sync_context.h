@@ -168,6 +168,8 @@ public:
                                  int64_t recLocalFrameNumber, int64_t remoteFrameNumber, bool isSmooth);
     /// Moves the avatars toward their received positions, once per rendered frame.
     void AvatarSmoothingBlend(float deltaTime);
+    /// Offers each registered body a place 10 m higher without a snap, so that it stays where it is, and stops it.
+    void TestSmoothing();
 
     /// The body's state as it travels, relative to the world origin.
     static RigidBodyState GetCubeState(const PySyncNeedSyncData& record);

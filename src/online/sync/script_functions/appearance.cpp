@@ -63,8 +63,11 @@ void GetAvatarAppearance(const std::string& account, const std::string& eventNam
                    {"lang", LanguageSubScript()}};
     const std::string url = CoreFunction::GetAssetServerInfoUrl(ServerType::SERVER_TYPE_FILE) + "user/outfitsInfo";
     SendWebRequest(Requests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
-        if (!response.IsOk())
-            return LogService::LogError("The outfit of an account was not fetched: {0}", response.error);
+        // A failed fetch is answered like an unknown account, so that the script that waits for it goes on.
+        if (!response.IsOk()) {
+            LogService::LogError("The outfit of an account was not fetched: {0}", response.error);
+            return Answer(owner, eventName);
+        }
         const auto outfit = ProtoTool::TryGetStruct<proto::PlayerOutfitsInfo>(response.body);
         QVAvatar* avatar = outfit && outfit->Result == 1 ? CoreFunction::GetAvatarEntity(*outfit, owner) : nullptr;
         if (!avatar) return Answer(owner, eventName);

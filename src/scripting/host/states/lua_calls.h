@@ -18,6 +18,10 @@ namespace LuaService {
 /// Calls the global function with that dotted name and drops its results. A null state does nothing; a missing
 /// function is logged.
 void CallFunction(lua::State* state, std::string_view name, std::span<const ScriptValue> values = {});
+/// The same, giving its results: nil, booleans, numbers and texts as themselves, anything else as a value that can
+/// only be handed back to that state.
+ScriptValue::List CallFunctionForResults(lua::State* state, std::string_view name,
+                                         std::span<const ScriptValue> values = {});
 
 /// Whether the global with that dotted name is a function. Nothing is run.
 bool HasFunction(lua::State& state, std::string_view name);

@@ -59,8 +59,8 @@ void LuaManager::DoFile(std::string_view name) {
     if (lua_) LuaLoader::DoFile(*lua_, name);
 }
 
-void LuaManager::CallFunction(std::string_view name, std::span<const ScriptValue> arguments) {
-    LuaService::CallFunction(lua_.get(), name, arguments);
+ScriptValue::List LuaManager::CallFunction(std::string_view name, std::span<const ScriptValue> arguments) {
+    return LuaService::CallFunctionForResults(lua_.get(), name, arguments);
 }
 
 void LuaManager::LuaGC() {

@@ -24,8 +24,8 @@ public:
     void InitStart();
     /// Runs a file of the bundle, such as "Logic/Game".
     void DoFile(std::string_view name);
-    /// Calls a function such as "Game.OnInitOK"; a missing one is logged. For its results, use lua::Ref on State().
-    void CallFunction(std::string_view name, std::span<const ScriptValue> arguments = {});
+    /// Calls a function such as "Game.OnInitOK" and gives its results; a missing one is logged and gives none.
+    ScriptValue::List CallFunction(std::string_view name, std::span<const ScriptValue> arguments = {});
     void LuaGC();
     /// From then on the calls above do nothing.
     void Close();

@@ -132,6 +132,9 @@ std::vector<int32_t> RaycastAllObscuring(const Ray& ray, float distance, int32_t
 }  // namespace
 
 void BindRays(ScriptApi& api) {
+    // SortRayCastHits is not bound: it orders an array of engine ray hits by distance, and no script holds one. The
+    // calls below hand out GUIDs, points and normals; those that give several hits give no distances to order them by,
+    // and FindPartOnRay already takes the nearest.
     api.Helper()
         .Function("QVWorkSpace_FindPartOnRay", &FindPartOnRay,
                   "owner, ray, ignoreList, distance: the GUID or -1, the point and the normal; distance -1 is no limit")

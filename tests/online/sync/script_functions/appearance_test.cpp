@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-/// The outfit service on loopback: it knows one account, and notes the queries that it gets.
+/// The outfit service on loopback: it knows one account, fails for "down", and notes the queries that it gets.
 class AppearanceTest : public test::AvatarTest {
 protected:
     AppearanceTest() {
@@ -24,6 +24,10 @@ protected:
         service.server.Get("/user/outfitsInfo", [this](const httplib::Request& request, httplib::Response& answer) {
             const std::string account = request.get_param_value("account");
             service.Note(account + " " + request.get_param_value("sign") + " " + request.get_param_value("lang"));
+            if (account == "down") {
+                answer.status = 503;
+                return;
+            }
             const bool known = account == "amy&b=1 c";
             service.Answer(answer,
                            proto::PlayerOutfitsInfo{.Result = known ? 1u : 0u, .Account = account, .Nickname = "Amy"});
@@ -56,6 +60,10 @@ TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone)
                 testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + ConfigFiles::OutfitSignSuffix()) + " en_US"));
 
     RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("bob", "made", 1))");
+    EXPECT_EQ(Made(), "none");
+
+    // A file server that fails is answered as for an unknown account, so that the map does not wait for good.
+    RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("down", "made", 1))");
     EXPECT_EQ(Made(), "none");
 }
 
