@@ -209,10 +209,10 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Asked bob.")) << ann.Errors();
     ASSERT_TRUE(Shows(bob, "IMAddFriendPopup", "wants to be your friend | Accept | Refuse")) << bob.Errors();
     bob.Type(":click ChatPanel/FriendsButton");
-    ASSERT_TRUE(Shows(bob, "FriendsPanel/Applications", "ann | Accept")) << bob.Errors();
-    bob.Type(":click FriendsPanel/Applications/Row ann/Accept");
-    EXPECT_TRUE(Shows(ann, "FriendsPanel/Friends", "bob | Delete | Ignore")) << ann.Errors();
-    ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Ignore")) << bob.Errors();
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/List/Viewport/Content/Applications", "ann | Accept")) << bob.Errors();
+    bob.Type(":click FriendsPanel/List/Viewport/Content/Applications/Row ann/Accept");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/List/Viewport/Content/Friends", "bob | Delete | Ignore")) << ann.Errors();
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/List/Viewport/Content/Friends", "ann | Delete | Ignore")) << bob.Errors();
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "accepted: you are friends now.")) << ann.Errors();
     EXPECT_TRUE(ShowsNothing(bob, "IMAddFriendPopup")) << "the answered request's notice goes";
     ann.Type(":click FriendsPanel/Add/Code");
@@ -220,8 +220,8 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "is your friend already.")) << ann.Errors();
 
     // Once bob ignores ann, what she says no longer reaches him, while the others' lines still do.
-    bob.Type(":click FriendsPanel/Friends/Row ann/Ignore");
-    ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Unignore")) << bob.Errors();
+    bob.Type(":click FriendsPanel/List/Viewport/Content/Friends/Row ann/Ignore");
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/List/Viewport/Content/Friends", "ann | Delete | Unignore")) << bob.Errors();
     MqttClient carol;
     Connect(carol, "carol");
     const std::string room = std::to_string(roomId);
@@ -241,7 +241,8 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     ASSERT_TRUE(WaitForLog(again, "[IM] chat is up")) << again.Errors();
     ASSERT_TRUE(WaitForLog(again, "the map has loaded")) << again.Errors();
     again.Type(":click ChatPanel/FriendsButton");
-    EXPECT_TRUE(Shows(again, "FriendsPanel/Friends", "ann | Delete | Unignore")) << again.Errors();
+    EXPECT_TRUE(Shows(again, "FriendsPanel/List/Viewport/Content/Friends", "ann | Delete | Unignore"))
+        << again.Errors();
 }
 
 TEST_F(ChatScenario, AnInvitationAcceptedInTheChatPanelTakesThePlayerToTheRoomItNames) {

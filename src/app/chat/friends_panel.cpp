@@ -20,8 +20,8 @@ namespace qv {
 namespace {
 
 constexpr const char* kCodeField = "Add/Code";
-constexpr const char* kApplicationRow = "Applications/Row";
-constexpr const char* kFriendRow = "Friends/Row";
+constexpr const char* kApplicationRow = "List/Viewport/Content/Applications/Row";
+constexpr const char* kFriendRow = "List/Viewport/Content/Friends/Row";
 constexpr int32_t kAgree = 1;
 constexpr int32_t kRefuse = 0;
 

@@ -16,10 +16,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
+#include "online/social/friends_state.h"
 #include "scenarios/process.h"
 
 namespace qv {
@@ -225,12 +227,37 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
         chat->AddLine("carol: a line that someone said in the room, long enough to wrap");
     ExpectNoOverlaps("the game", {&Interface()});
 
+    // The friends' panel, open with more applications and friends than the smallest window has room for, lies
+    // beside the chat: none of the chat's controls under its backing, and its lists within the window.
+    FriendsState& friends = FriendsState::Get();
+    for (const char* name : {"dora", "eve"})
+        friends.IMFriendApplyList.push_back({.IMUserId = name, .PlayerName = std::string(name) + " the brave"});
+    for (const char* name : {"bob", "carol", "frank", "grace", "heidi", "ivan"})
+        friends.IMFriendList.push_back({.IMUserId = name, .PlayerName = name});
     FriendsPanel::Toggle();
     test::StepFrames(1);
     ASSERT_NE(FriendsPanel::Shown(), nullptr);
+    Node& friendsPanel = FriendsPanel::Shown()->GetNode();
+    ASSERT_NE(friendsPanel.Find("List/Viewport/Content/Friends/Row ivan"), nullptr);
     ExpectNoOverlaps("the friends beside the game", {&Interface()});
-    ExpectOpaque("the friends", &FriendsPanel::Shown()->GetNode());
+    ExpectOpaque("the friends", &friendsPanel);
+    for (const Vector2Int size : kScreens) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(2);
+        const Rect panel = ui::RectTransform::Of(friendsPanel)->GetRect();
+        const Vector3 low = friendsPanel.TransformPoint({panel.x, panel.y, 0});
+        const Vector3 high = friendsPanel.TransformPoint({panel.Max().x, panel.Max().y, 0});
+        const Rect backing{low.x, low.y, high.x - low.x, high.y - low.y};
+        for (const test::ScreenItem& item : test::ScreenItems(chat->GetNode())) {
+            EXPECT_FALSE(item.rect.Overlaps(backing))
+                << "the friends cover " << item.path << " at " << size.x << "x" << size.y;
+        }
+        EXPECT_LE(backing.height, static_cast<float>(size.y)) << size.x << "x" << size.y;
+    }
+    ui::Canvas::SetScreenSize({1280, 720});
     FriendsPanel::Toggle();
+    friends.IMFriendApplyList.clear();
+    friends.IMFriendList.clear();
 
     test::TapKey(input::KeyCode::Escape);
     Node* menu = LoadLocalUIService::Slot("panelGamesetting");
