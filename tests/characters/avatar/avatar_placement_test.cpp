@@ -5,6 +5,7 @@
 #include "engine/ragdoll/reaction.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
+#include "fixtures/parts/sync_host_stand_in.h"
 
 namespace qv::test {
 namespace {
@@ -71,19 +72,8 @@ TEST_F(AvatarPlacementTest, AFallenRagdollGoesAlongAsItLiesAndOneOnItsFeetIsPutO
 }
 
 /// Counts the placements that hold an avatar's pose until the new place has gone out.
-class HoldCounter final : public PhysicsSyncHost {
+class HoldCounter final : public test::SyncHostStandIn {
 public:
-    HoldCounter() { ObjectHooks::Get().physicsSync = this; }
-    ~HoldCounter() override { ObjectHooks::Get().physicsSync = nullptr; }
-    HoldCounter(const HoldCounter&) = delete;
-    HoldCounter& operator=(const HoldCounter&) = delete;
-
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return 1; }
-    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return kServerNetworkOwner; }
     void OnPlacedDirectly(QVSceneInfo& avatar) override { held.push_back(avatar.owner); }
 
     std::vector<int32_t> held;

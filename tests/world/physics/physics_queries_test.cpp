@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
+#include "fixtures/parts/sync_host_stand_in.h"
 #include "world/physics/physics_hooks.h"
 
 namespace qv {
@@ -20,22 +21,11 @@ public:
 };
 
 /// Hands out one touching trigger, as the physics synchronisation does for the bodies that it watches.
-class OneTouchingTrigger final : public PhysicsSyncHost {
+class OneTouchingTrigger final : public test::SyncHostStandIn {
 public:
     explicit OneTouchingTrigger(const QVSceneInfo& object, const Component& trigger)
-        : object_(object), trigger_(trigger) {
-        ObjectHooks::Get().physicsSync = this;
-    }
-    ~OneTouchingTrigger() override { ObjectHooks::Get().physicsSync = nullptr; }
-    OneTouchingTrigger(const OneTouchingTrigger&) = delete;
-    OneTouchingTrigger& operator=(const OneTouchingTrigger&) = delete;
+        : object_(object), trigger_(trigger) {}
 
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return 1; }
-    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return kServerNetworkOwner; }
     const Component* TouchingCollider(const QVSceneInfo& object) const override {
         return &object == &object_ ? &trigger_ : nullptr;
     }
