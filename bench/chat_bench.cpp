@@ -41,7 +41,9 @@ struct Room {
         const backend::MapEntry map =
             backend.Publish({.mapId = 1, .name = "Chat", .maxPlayers = kClients + 2}, AsBytes(std::string_view("map")));
         id = std::to_string(backend.rooms.Open(map));
-        Post(backend, "match/roomInfo", AsText(ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{"127.0.0.1:1"})));
+        // As its room server does, with the key that the backend gives room servers alone.
+        Post(backend, "match/roomInfo?key=" + backend.roomServerKey,
+             AsText(ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{"127.0.0.1:1"})));
     }
 
     /// Matches the account into the room, which seats it there, and waits until the broker lets it read the chat.

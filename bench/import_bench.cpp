@@ -73,6 +73,8 @@ void Measure() {
     AppConst().UserId = "bench";
     AppConst().UserPwd = "bench";
     AppConst().Token = "bench";
+    // The file service takes a creator's files from the account's own sign-in.
+    backend.accounts.Add({.account = "bench", .token = "bench"});
     ResourceLocal::Init();
 
     const std::filesystem::path file = folder / "grid.obj";
