@@ -136,12 +136,13 @@ int main() {
     backend::Backend backend({.chat = true});
     const Room room(backend);
     const double trip = RoundTrip(backend, room);
-    bench::PrintFigure("chat_rtt_ms", trip);
-    const double messages = Throughput(backend, room);
-    bench::PrintFigure("chat_msgs_s", messages);
+    const double messages = trip < 0 ? -1 : Throughput(backend, room);
+    // A figure that was not measured is never printed: the run fails instead.
     if (trip < 0 || messages < 0) {
-        std::fputs("chat_bench: a message was lost or never came\n", stderr);
+        std::fputs("chat_bench: a message was lost or never came, so nothing was measured\n", stderr);
         return 1;
     }
+    bench::PrintFigure("chat_rtt_ms", trip);
+    bench::PrintFigure("chat_msgs_s", messages);
     return 0;
 }

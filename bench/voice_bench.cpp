@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,11 @@ int main() {
     }
     audio::CloseDevice();
     std::ranges::sort(latencies);
+    // A trial that never heard the voice measured nothing, and no figure is printed for it.
+    if (latencies.front() < 0) {
+        std::fputs("voice_bench: a trial never heard the other's voice\n", stderr);
+        return 1;
+    }
     bench::PrintFigure("voice_latency_ms", latencies[kTrials / 2]);
-    return latencies.front() < 0 ? 1 : 0;
+    return 0;
 }
