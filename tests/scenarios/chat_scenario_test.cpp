@@ -39,19 +39,11 @@ class ChatScenario : public test::RoomScenario {
 protected:
     explicit ChatScenario(const backend::Options& options = {.chat = true}) : RoomScenario(options) {}
 
-    /// How often the process has logged `text` so far.
-    static size_t CountLogged(const test::Process& process, std::string_view text) {
-        const std::string log = process.Errors();
-        size_t count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-        return count;
-    }
-
     /// Waits until the process has logged `text` `times` times.
     static bool WaitForLog(const test::Process& process, std::string_view text, size_t times = 1) {
         const auto until = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < until) {
-            if (CountLogged(process, text) >= times) return true;
+            if (test::TimesLogged(process, text) >= times) return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
@@ -135,11 +127,12 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     // until both have heard her; the broker keeps the order of what one sender says.
     const std::string inRoom = "[IM] message from carol in room " + room;
     for (const auto until = std::chrono::steady_clock::now() + kPatience;
-         (CountLogged(ann, inRoom) == 0 || CountLogged(bob, inRoom) == 0) && std::chrono::steady_clock::now() < until;
+         (test::TimesLogged(ann, inRoom) == 0 || test::TimesLogged(bob, inRoom) == 0) &&
+         std::chrono::steady_clock::now() < until;
          std::this_thread::sleep_for(500ms)) {
         carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "anyone here?"})");
     }
-    const size_t annHeard = CountLogged(ann, inRoom), bobHeard = CountLogged(bob, inRoom);
+    const size_t annHeard = test::TimesLogged(ann, inRoom), bobHeard = test::TimesLogged(bob, inRoom);
     ASSERT_GT(annHeard, 0u) << ann.Errors();
     ASSERT_GT(bobHeard, 0u) << bob.Errors();
     carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "hello, room"})");
@@ -313,7 +306,7 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     // Over a second of sound played after the voice came, a steady stretch after its first frames, however slow the
     // frames come.
     constexpr std::string_view kSecondPlayed = "[Sound] played ";
-    ASSERT_TRUE(WaitForLog(bob, kSecondPlayed, CountLogged(bob, kSecondPlayed) + 2)) << bob.Errors();
+    ASSERT_TRUE(WaitForLog(bob, kSecondPlayed, test::TimesLogged(bob, kSecondPlayed) + 2)) << bob.Errors();
     ASSERT_EQ(bob.Stop(), 0) << bob.Errors();
 
     const auto played = audio::Clip::Decode(*ReadFile(heard));
@@ -564,7 +557,7 @@ TEST_F(HostingScenario, APlayerOnAnotherMachineEntersSeesTheHostsPlayerAndChats)
         EXPECT_TRUE(WaitForLog(forger, refusal)) << account << ": " << forger.Errors() << server.Errors();
         forger.Kill();
     }
-    EXPECT_EQ(CountLogged(ann, "MSG_SCKickPlayer"), 0u) << ann.Errors();
+    EXPECT_EQ(test::TimesLogged(ann, "MSG_SCKickPlayer"), 0u) << ann.Errors();
     bob.Type(":click ChatPanel/Say/Input");
     bob.Type("still here?");
     EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: still here?")) << ann.Errors();

@@ -62,15 +62,8 @@ protected:
         ASSERT_TRUE(Shows(client, "LobbyPanel/List", "test")) << client.Errors();
     }
 
-    static size_t CountLogged(const test::Process& process, std::string_view text) {
-        const std::string log = process.Errors();
-        size_t count = 0;
-        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-        return count;
-    }
-
     static bool WaitForLog(const test::Process& process, std::string_view text, size_t times = 1) {
-        return Until([&] { return CountLogged(process, text) >= times; });
+        return Until([&] { return test::TimesLogged(process, text) >= times; });
     }
 
     /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
@@ -95,7 +88,7 @@ TEST_F(EnteringScenario, APlayerSentToARoomBeforeItsServerHasHeardOfItWaitsAndEn
     ASSERT_TRUE(server.WaitForErrors("waits for the room to be assigned")) << server.Errors() << ann.Errors();
     backend.server.Override("match/roomInfo", {}, 0);
     EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
-    EXPECT_EQ(CountLogged(ann, "MSG_SCEnterRoom code="), 0u) << ann.Errors();
+    EXPECT_EQ(test::TimesLogged(ann, "MSG_SCEnterRoom code="), 0u) << ann.Errors();
     for (test::Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
@@ -162,7 +155,7 @@ TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEnte
     ASSERT_TRUE(WaitForLog(ann, "The match offers the room just lost")) << ann.Errors();
     backend.rooms.SetClock([] { return std::chrono::steady_clock::now() + std::chrono::minutes(1); });
     EXPECT_TRUE(ann.WaitForOutput("entered\nentered")) << ann.Errors() << server->Errors();
-    EXPECT_EQ(CountLogged(ann, "[OnDisconnected]"), 1u) << "the lost room was not entered again";
+    EXPECT_EQ(test::TimesLogged(ann, "[OnDisconnected]"), 1u) << "the lost room was not entered again";
     EXPECT_TRUE(WaitForLog(ann, "the map has loaded", 2)) << ann.Errors();
     EXPECT_THAT(backend::Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text(), HasSubstr(R"("players":1})"))
         << "the lost room counts her no more";

@@ -3,12 +3,21 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "scenarios/process.h"
 
 namespace qv::test {
+
+/// How often the process has logged `text` so far.
+inline size_t TimesLogged(const Process& process, std::string_view text) {
+    const std::string log = process.Errors();
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+}
 
 /// What that part of a headless client's screen shows now, asked with its console's `:read`: its texts joined by
 /// " | "; empty while there is no such part, and "(no answer)" when the client says nothing of it within `patience`.

@@ -52,6 +52,12 @@ Vector3 PlayerStepUpState::ProbeDirection() const {
     return Vector3{desired.x, avatar.GetGameObject()->Forward().y, desired.y}.Normalized();
 }
 
+std::optional<PlayerStepUpState::ProbeFrame> PlayerStepUpState::Frame() const {
+    const Node* node = Avatar().GetGameObject();
+    if (!node) return std::nullopt;
+    return ProbeFrame{node, manager_.ScaleRate, CastCapsuleradius, ProbeDirection()};
+}
+
 bool PlayerStepUpState::IsOwn(const physics::Hit& hit) const {
     const Node* node = Avatar().GetGameObject();
     return hit.collider && node && hit.collider->GetNode().IsWithin(*node);
@@ -59,12 +65,10 @@ bool PlayerStepUpState::IsOwn(const physics::Hit& hit) const {
 
 bool PlayerStepUpState::HasFoundLedge(std::optional<physics::Hit>& hit, bool isAlreadyClimbing) {
     hit.reset();
+    const std::optional<ProbeFrame> frame = Frame();
+    if (!frame) return false;
+    const auto [node, s, r, dir] = *frame;
     const QVAvatar& avatar = Avatar();
-    const Node* node = avatar.GetGameObject();
-    if (!node) return false;
-    const float s = manager_.ScaleRate;
-    const float r = CastCapsuleradius;
-    const Vector3 dir = ProbeDirection();
     const Vector3 position = node->Position();
     const Vector3 back = dir * (r * s);
     const physics::Capsule capsule{position + Vector3::Up() * ((VerticalLinecaststartPoint - r) * s) - back,
@@ -137,13 +141,10 @@ bool PlayerStepUpState::IsSameDirection(const QVEntity& entity) const {
 }
 
 bool PlayerStepUpState::FreeAboveLedge() const {
-    if (!m_topHit) return false;
+    const std::optional<ProbeFrame> frame = Frame();
+    if (!m_topHit || !frame) return false;
+    const auto [node, s, r, dir] = *frame;
     const QVAvatar& avatar = Avatar();
-    const Node* node = avatar.GetGameObject();
-    if (!node) return false;
-    const float s = manager_.ScaleRate;
-    const float r = CastCapsuleradius;
-    const Vector3 dir = ProbeDirection();
     const Vector3 a = m_topHit->point + Vector3::Up() * ((r + 0.1f) * s) - dir * (r * s);
     const Vector3 b = a + Vector3::Up() * ((QVAvatar::HipHeight * 0.5f - 2 * r) * s);
     const physics::Capsule probe{a, b, r * s};

@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class Node;
 class QVEntity;
 
 /// Lifts a walking avatar onto a step ahead: a steep face whose top is flat and free. It climbs forward and up at a
@@ -61,6 +62,14 @@ public:
     const std::optional<physics::Hit>& TopHit() const { return m_topHit; }
 
 private:
+    /// What every probe starts from: the avatar's object, its scale, the probes' radius and the input's direction.
+    struct ProbeFrame {
+        const Node* node;
+        float scale, radius;
+        Vector3 direction;
+    };
+    /// None while the avatar has no object.
+    std::optional<ProbeFrame> Frame() const;
     /// The direction of the input, as the probes take it.
     Vector3 ProbeDirection() const;
     /// Keeps a face found ahead, with its top, if it is a step.
