@@ -110,6 +110,8 @@ private:
     void SeeHashing();
 
     PasswordCost cost_;
+    /// The hash of a password that nobody holds: a sign-in for a name without a password is checked against it.
+    std::string unheldHash_;
     SignInThrottle throttle_;
     std::counting_semaphore<kHashesAtOnce> hashes_{kHashesAtOnce};
     std::function<void()> hashWatcher_;
