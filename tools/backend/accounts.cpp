@@ -237,22 +237,30 @@ std::string Accounts::IssueToken(const std::string& account) {
 bool Accounts::LogOut(const std::string& account, const std::string& token) {
     if (account.empty() || token.empty()) return false;
     bool retired = false;
-    std::function<void(const std::string&, const std::string&)> listener;
+    std::vector<std::pair<int, LogOutListener>> listeners;
     {
         const std::lock_guard lock(mutex_);
         db_.InTransaction([&] {
             db_.Run("DELETE FROM tokens WHERE hash = ? AND account = ? RETURNING 1", {TokenHash(token), account},
                     [&](const SqlRow&) { retired = true; });
         });
-        listener = logOutListener_;
+        listeners = logOutListeners_;
     }
-    if (retired && listener) listener(account, token);
+    if (retired) {
+        for (const auto& [number, listener] : listeners) listener(account, token);
+    }
     return retired;
 }
 
-void Accounts::OnLogOut(std::function<void(const std::string& account, const std::string& token)> listener) {
+int Accounts::OnLogOut(LogOutListener listener) {
     const std::lock_guard lock(mutex_);
-    logOutListener_ = std::move(listener);
+    logOutListeners_.emplace_back(++lastListener_, std::move(listener));
+    return lastListener_;
+}
+
+void Accounts::StopListening(int listener) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(logOutListeners_, [&](const auto& entry) { return entry.first == listener; });
 }
 
 bool Accounts::HoldsToken(const std::string& account, const std::string& token) const {
