@@ -31,6 +31,7 @@
 #include "engine/io/preferences.h"
 #include "engine/scene/frame_loop.h"
 #include "net/web/network_manager.h"
+#include "online/social/voice_channel.h"
 #include "resources/store/resource_manager.h"
 #include "scripting/host/events/event_type.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -140,8 +141,10 @@ void GameManager::OnCreate() {
     using enum QVEventType;
     subscriptions_.push_back(FrameLoop::FocusChanged().Connect(
         [](bool on) { TellScripts(on ? ApplicationFocusEnter : ApplicationFocusLeft); }));
-    subscriptions_.push_back(
-        FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? ApplicationPause : ApplicationContinue); }));
+    subscriptions_.push_back(FrameLoop::PauseChanged().Connect([](bool on) {
+        TellScripts(on ? ApplicationPause : ApplicationContinue);
+        VoiceChannelService::Instance().SetAudioStatus(on);
+    }));
     subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(ApplicationQuit); }));
     Init();
 }
