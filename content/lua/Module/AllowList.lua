@@ -129,7 +129,9 @@ AllowList.helpers = {
         GetHumanRagDollPartColliders GetVaildRigidBody GetSplitTreeEntity FindParentAvatar InverseTransformPoint
         InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll CheckSeat TryHumanoidSeat
         HumanoidSeatServer SendHumanoidSeatMsg HumanoidSeat CleanSeatState FindHoldVehicleSeat
-        UpdatePlayerSeatStateData InitVehicleCenter GetSpeed
+        UpdatePlayerSeatStateData InitVehicleCenter GetSpeed GetNetworkOwner GetNetworkOwnershipAuto
+        CheckOwnerShipBelongSelf GetRelateToJoint SetNetworkOwner SetNetworkOwnershipAuto SetNetworkOwnershipLocked
+        CheckBodyJointRecord DestroyAllJoint IgnoreCollisions IsSplit
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true, PhysicsHelper = true }
