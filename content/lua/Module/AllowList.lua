@@ -28,11 +28,12 @@ AllowList.libraries = {
     LateUpdateBeat = "Connect Wait",
 }
 
--- The program's tables of functions. Scripts get copies of the first two, and read the others through a view that
--- shows these members only and lets nothing of the program's be replaced.
+-- The program's tables of functions. Scripts get copies of those that AllowList.views does not name, and read the
+-- others through a view that shows these members only and lets nothing of the program's be replaced.
 AllowList.helpers = {
     CoreFunction = "FireServer FireClient FireAllClient",
     TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
+    GoTreeHelper = "IsGoTreeValid GetObjectConfig GetAllObjList UpdateCorePart",
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
         New GetFilterText FilterTxtIndex FilterTxtNeedIndex EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid
