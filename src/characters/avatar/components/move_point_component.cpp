@@ -36,6 +36,13 @@ void RaiseMoveEnd(int32_t owner, int32_t avatarGuid, bool arrived) {
     LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, kAvatarWalkToPointEnded, avatarGuid, arrived);
 }
 
+/// A walk that the room orders for an avatar that this client does not have tells the client's scripts.
+void ReportNoCommandTarget() {
+    LogService::PrintLogErrorLua({.owner = CLIENT_OWNER,
+                                  .message = "Can't find the object to execute the instruction.",
+                                  .guid = ScriptLine::kNoLocation});
+}
+
 void OnStopMoving(const SC_CS_StopMovingMsg& stop, int32_t owner) {
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(stop.Guid, owner);
     if (!avatar) return;
@@ -287,14 +294,14 @@ void ConnectMovePointMessages() {
     ClientCmdProcessSystem::On<SC_CS_StopMovingMsg>(
         [](const SC_CS_StopMovingMsg& stop) { OnStopMoving(stop, CLIENT_OWNER); });
     ClientCmdProcessSystem::On<SC_PlayerMoveToMsg>([](const SC_PlayerMoveToMsg& move) {
-        if (auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER)) {
-            avatar->MovePoint.MoveTo(move.ToPartGuid, move.Destination, move.StopTime, move.StopDistance);
-        }
+        auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
+        if (!avatar) return ReportNoCommandTarget();
+        avatar->MovePoint.MoveTo(move.ToPartGuid, move.Destination, move.StopTime, move.StopDistance);
     });
     ClientCmdProcessSystem::On<SC_PlayerNavigateToMsg>([](const SC_PlayerNavigateToMsg& move) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
-        if (avatar && move.Path)
-            avatar->MovePoint.MoveWithPath(std::vector<Vector3>(move.Path->begin(), move.Path->end()));
+        if (!avatar) return ReportNoCommandTarget();
+        if (move.Path) avatar->MovePoint.MoveWithPath(std::vector<Vector3>(move.Path->begin(), move.Path->end()));
     });
 }
 
