@@ -99,13 +99,20 @@ void LeaveStudioPlay() {
     }
 }
 
+/// The game ends because the player goes to the lobby or to another room.
+void EndClientForAnotherScene() {
+    LogService::Log("$$$$$begin end client{0}", LogService::TimeOfDay());
+    EndClient();
+    LogService::Log("$$$$$end client{0}", LogService::TimeOfDay());
+}
+
 void LeaveClientGame() {
     GameWorldController::WantQuit();
     if (AppConst().isDependent) {
         if (GameWorldController* game = GameWorldController::Instance.Get()) game->normalQuitGame = true;
         FrameLoop::RequestQuit();
     } else {
-        EndClient();
+        EndClientForAnotherScene();
         // A game may end before its map has loaded, when the room is lost or refuses the player.
         TellLua({"LoadingPanelCtrl", "Close"});
         SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua({"Game", "OpenLobby"}, {MapGuid()}); });
@@ -175,6 +182,7 @@ void EndClient() {
         NetWorkLoginController::EndSystem();
     } else {
         EndGameWorld();
+        LogService::Log("$$$close frameworkpanel time: {0}", LogService::TimeOfDay());
         CloseGamePanels();
     }
     ResetGameServices();
@@ -242,7 +250,7 @@ void ConnectLeaving() {
     ClientRoomHooks& client = ClientRoomHooks::Get();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    client.teleporting.Connect(GameProcessService::EndClient).Detach();
+    client.teleporting.Connect(GameProcessService::EndClientForAnotherScene).Detach();
     LuaService::AddBindings(BindLeaving);
 }
 

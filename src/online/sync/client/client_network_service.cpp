@@ -331,10 +331,12 @@ void ClientNetworkService::SendLeaveRoom(bool isChangeScene) {
 
 void ClientNetworkService::OnLeaveRoom() {
     SendLeaveRoom(false);
+    ClientRoomHooks::Get().leaving.EmitGuarded();
 }
 
 void ClientNetworkService::OnLeaveRoomForChangeScene() {
     SendLeaveRoom(true);
+    ClientRoomHooks::Get().leaving.EmitGuarded();
     // The session stays open until the next Initialize or Cleanup, so that a lost request is sent again.
     EndSendPing();
     networkState_ = ConnectedState::Closed;

@@ -27,6 +27,9 @@ struct ClientRoomHooks {
     Signal<> kicked;
     /// The connection was lost or fell silent, or a kick or a teleport has ended it.
     Signal<> disconnected;
+    /// The player has asked to leave the room, for the lobby, for another room or on quitting, and the game is about
+    /// to end. The voice channel is left here.
+    Signal<> leaving;
     /// Before the dialogue of a lost room: the room's server has ended, and the room with it. With the room's id.
     Signal<uint64_t> serverGone;
 
