@@ -35,7 +35,8 @@ AllowList.helpers = {
     TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
-        New GetFilterText EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid ServerBlockPlayerVoicetoAnother
+        New GetFilterText FilterTxtIndex FilterTxtNeedIndex EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid
+        ServerBlockPlayerVoicetoAnother
         GetCurrentChannelId JoinChannel ExitChannel MuteRemoteAudioForLua MuteLocalAudioForLua DataStoreSet DataStoreGet
         DataStoreRemove
         DataStoreUpdateRequestOldValue DataStoreUpdate DataStoreIncrement RankDataStoreSet RankDataStoreGet
@@ -43,7 +44,7 @@ AllowList.helpers = {
         RankDataStoreGetRank FindDataStore FindRankDataStore CheckMapDataStoreAvailable GetGameRankData
         GetMyGameRankData GetStoreValueByAccount GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow GetGoodsInfo ClearPcAllTestDataStoreAndMarketExchangeData
+        SetConfirmGoods BuyPanelShow GetGoodsInfo GetServerGoodsInfo ClearPcAllTestDataStoreAndMarketExchangeData
         GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
         IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua

@@ -120,6 +120,23 @@ TEST_F(VoiceChannelTest, MutesChosenBeforeTheJoinHoldInTheChannel) {
     EXPECT_TRUE(VoiceChat().IsSpeakerMuted("bob"));
 }
 
+TEST_F(VoiceChannelTest, APauseSilencesEverythingAndResumingBringsBackTheMutesChosen) {
+    service.MuteLocalAudioStream(true);
+    service.SetAudioStatus(true);
+    EXPECT_TRUE(VoiceChat().IsSpeakerMuted("bob"));
+    service.MuteAllRomoteAudioStreams(false);
+    service.MuteLocalAudioStream(false);
+    EXPECT_TRUE(VoiceChat().IsSpeakerMuted("bob")) << "the pause holds over a change of mutes";
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
+
+    service.MuteLocalAudioStream(true);
+    service.SetAudioStatus(false);
+    EXPECT_FALSE(VoiceChat().IsSpeakerMuted("bob"));
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn()) << "muted by choice";
+    service.MuteLocalAudioStream(false);
+    EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
+}
+
 class VoiceScriptTest : public test::ScriptTest {
 protected:
     VoiceScriptTest() { RunAs(ApplicationType::Client); }

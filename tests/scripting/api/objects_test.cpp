@@ -171,8 +171,12 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
         {"H.GetChildByName(top, 'A', 5, 1) print(H.GetChildByNameIndex(top, 5) == a, "
          "(pcall(H.GetChildByName, top, 'A', 5, 1)))",
          "true\tfalse"},
-        {"local s = make(82, '', top) H.ClearChildrenForLua(top, 1) print(H.GetChildrenForLua(top, 1)[0] == s)",
-         "true"},
+        {"local kept = H.GetDescendantsForLua(top, 1) print(kept.Count, H.GetDescendantsForLua(b, 1), kept.Count)",
+         "3\tnil\t0"},
+        // Children that may not be destroyed one by one go with the rest.
+        {"local s = make(82, '', top) print(H.EntityDestroyForLua(s, 1)) H.ClearChildrenForLua(top, 1) "
+         "print(H.GetChildrenForLua(top, 1).Count)",
+         "false|0"},
         {"print(H.EntityDestroyForLua(w, 1), H.SetEntityNameForLua(w, 'x', 1))", "false\tfalse"},
         {"H.AddTag(a, 't', 1) print(H.GetAllTagEntity('t', 2).Count, H.GetAllTagEntity('u', 1))", "0\tnil"},
         {"H.CloneForLua(1)", "invalid arguments to method: ScriptApiHelper.CloneForLua"},

@@ -48,10 +48,12 @@ GuidList GetChildrenForLua(int32_t guid, int32_t owner) {
     return entity ? GuidList({"children", GuidsOf(Shown(entity->GetChildren()))}) : std::nullopt;
 }
 
+/// An entity without descendants still empties the list that an earlier call gave, and gives nil.
 GuidList GetDescendantsForLua(int32_t guid, int32_t owner) {
     const QVEntity* entity = Find(guid, owner);
-    const std::vector<QVEntity*> all = entity ? entity->GetDescendants() : std::vector<QVEntity*>();
-    return all.empty() ? std::nullopt : GuidList({"descendants", GuidsOf(Shown(all))});
+    if (!entity) return std::nullopt;
+    const std::vector<QVEntity*> all = entity->GetDescendants();
+    return GuidList({"descendants", GuidsOf(Shown(all)), all.empty()});
 }
 
 int32_t FindFirstChildOfClassForLua(int32_t guid, int32_t classIndex, bool recursive, int32_t owner) {
@@ -136,8 +138,11 @@ bool EntityDestroyForLua(int32_t guid, int32_t owner) {
     return entity && Destroy(*entity);
 }
 
+/// Unlike `EntityDestroyForLua`, this takes children that may not be destroyed one by one too.
 void ClearChildrenForLua(int32_t guid, int32_t owner) {
-    if (const QVEntity* entity = Find(guid, owner)) ClearChildren(*entity);
+    if (const QVEntity* entity = Find(guid, owner)) {
+        for (QVEntity* child : entity->GetChildren()) child->Destroy();
+    }
 }
 
 void SetParentForLua(int32_t guid, int32_t parentGuid, int32_t owner) {
