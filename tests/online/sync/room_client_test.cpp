@@ -98,7 +98,8 @@ TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
     Client().OnLeaveRoom();
     AwaitClose();
     EXPECT_FALSE(PlayerMgr::FindByUid(2));
-    EXPECT_THAT(events, ElementsAre("map", "leaving"));
+    // One who goes back to the lobby leaves the voice channel as the game ends, not as the room is left.
+    EXPECT_THAT(events, ElementsAre("map"));
 }
 
 TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
