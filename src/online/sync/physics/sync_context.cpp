@@ -637,6 +637,9 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     // The object, told of its owner, may have let go of its body and of this record.
     if (Find(id) != &record || !record.Rigidbody()) return;
+    // The room takes a body's state only from the client that simulates it: any other could move, or drop below the
+    // map and so remove, whatever it names.
+    if (IsServer() && record.GetSyncOwner() != SyncOwner::OfClientIndex(fromClientIndex)) return;
     if (SyncInfo* info = Info(record); info && !client && info->handOver != HandOver::None &&
                                        SyncOwner::OfClientIndex(fromClientIndex) == record.GetSyncOwner()) {
         // The first state of its new owner: the body that the room held goes on from it as it is.
