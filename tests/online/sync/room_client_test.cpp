@@ -98,7 +98,6 @@ TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
     Client().OnLeaveRoom();
     AwaitClose();
     EXPECT_FALSE(PlayerMgr::FindByUid(2));
-    // One who goes back to the lobby leaves the voice channel as the game ends, not as the room is left.
     EXPECT_THAT(events, ElementsAre("map"));
 }
 
