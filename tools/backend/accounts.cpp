@@ -47,6 +47,15 @@ std::string Refusal(const std::string& account, const std::string& password, boo
     return "the name is taken, and the password is not its own";
 }
 
+std::string HashOf(const std::string& password, PasswordCost cost) {
+    std::string hash(crypto_pwhash_STRBYTES, '\0');
+    if (crypto_pwhash_str(hash.data(), password.data(), password.size(), cost.operations, cost.memoryBytes) != 0) {
+        throw std::runtime_error("out of memory for a password hash");
+    }
+    hash.resize(hash.find('\0'));
+    return hash;
+}
+
 }  // namespace
 
 PasswordCost PasswordCost::Interactive() {
@@ -71,6 +80,7 @@ Accounts::Accounts(Server& server, const std::filesystem::path& file, PasswordCo
             "PRIMARY KEY (user, other))");
         db_.Run(fmt::format("PRAGMA user_version = {}", kSchema));
     });
+    unheldHash_ = HashOf(RandomSecret(kTokenBytes), cost_);
     // Without the server's lock: hashing a password takes long on purpose, and the store has a lock of its own.
     server.OnUnlocked("account/signUp", [this](const Request& request) { return Serve(request, true); });
     server.OnUnlocked("account/signIn", [this](const Request& request) { return Serve(request, false); });
@@ -184,11 +194,7 @@ Accounts::SignInResult Accounts::MakeAccount(const std::string& account, const s
     if (!place) return {.retryAfter = kBusyWait, .busy = true};
     // Hashed before the lock is taken: it is slow on purpose.
     SeeHashing();
-    std::string hash(crypto_pwhash_STRBYTES, '\0');
-    if (crypto_pwhash_str(hash.data(), password.data(), password.size(), cost_.operations, cost_.memoryBytes) != 0) {
-        throw std::runtime_error("out of memory for a password hash");
-    }
-    hash.resize(hash.find('\0'));
+    const std::string hash = HashOf(password, cost_);
     const std::lock_guard lock(mutex_);
     bool taken = true;
     db_.InTransaction([&] {
@@ -212,9 +218,11 @@ Accounts::SignInResult Accounts::LogIn(const std::string& account, const std::st
         db_.Run("SELECT password FROM users WHERE account = ? AND password IS NOT NULL", {account},
                 [&](const SqlRow& row) { stored = row.Text(0); });
     }
-    if (!stored) return {};
+    // A name that holds no password is checked against a hash of nobody's, so that the answer takes as long as for
+    // a held name and its time tells nobody which names exist.
     SeeHashing();
-    if (crypto_pwhash_str_verify(stored->c_str(), password.data(), password.size()) != 0) return {};
+    const std::string& against = stored ? *stored : unheldHash_;
+    if (crypto_pwhash_str_verify(against.c_str(), password.data(), password.size()) != 0 || !stored) return {};
     throttle_.Succeeded(account, address);
     const std::lock_guard lock(mutex_);
     return {.token = IssueToken(account)};
@@ -229,22 +237,30 @@ std::string Accounts::IssueToken(const std::string& account) {
 bool Accounts::LogOut(const std::string& account, const std::string& token) {
     if (account.empty() || token.empty()) return false;
     bool retired = false;
-    std::function<void(const std::string&, const std::string&)> listener;
+    std::vector<std::pair<int, LogOutListener>> listeners;
     {
         const std::lock_guard lock(mutex_);
         db_.InTransaction([&] {
             db_.Run("DELETE FROM tokens WHERE hash = ? AND account = ? RETURNING 1", {TokenHash(token), account},
                     [&](const SqlRow&) { retired = true; });
         });
-        listener = logOutListener_;
+        listeners = logOutListeners_;
     }
-    if (retired && listener) listener(account, token);
+    if (retired) {
+        for (const auto& [number, listener] : listeners) listener(account, token);
+    }
     return retired;
 }
 
-void Accounts::OnLogOut(std::function<void(const std::string& account, const std::string& token)> listener) {
+int Accounts::OnLogOut(LogOutListener listener) {
     const std::lock_guard lock(mutex_);
-    logOutListener_ = std::move(listener);
+    logOutListeners_.emplace_back(++lastListener_, std::move(listener));
+    return lastListener_;
+}
+
+void Accounts::StopListening(int listener) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(logOutListeners_, [&](const auto& entry) { return entry.first == listener; });
 }
 
 bool Accounts::HoldsToken(const std::string& account, const std::string& token) const {

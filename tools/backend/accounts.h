@@ -75,8 +75,11 @@ public:
     SignInResult LogIn(const std::string& account, const std::string& password, const std::string& address = {});
     /// Retires the token; false if the account holds no such token.
     bool LogOut(const std::string& account, const std::string& token);
-    /// Runs after each token that `LogOut` retires, with no lock held; none for an empty one.
-    void OnLogOut(std::function<void(const std::string& account, const std::string& token)> listener);
+    using LogOutListener = std::function<void(const std::string& account, const std::string& token)>;
+    /// Runs `listener` after each token that `LogOut` retires, with no lock held, until `StopListening` is given the
+    /// number that this returns.
+    int OnLogOut(LogOutListener listener);
+    void StopListening(int listener);
 
     /// The user, if the account is known and `token` is one that its sign-ins gave and that has not expired or been
     /// retired.
@@ -110,10 +113,13 @@ private:
     void SeeHashing();
 
     PasswordCost cost_;
+    /// The hash of a password that nobody holds: a sign-in for a name without a password is checked against it.
+    std::string unheldHash_;
     SignInThrottle throttle_;
     std::counting_semaphore<kHashesAtOnce> hashes_{kHashesAtOnce};
     std::function<void()> hashWatcher_;
-    std::function<void(const std::string&, const std::string&)> logOutListener_;
+    std::vector<std::pair<int, LogOutListener>> logOutListeners_;
+    int lastListener_ = 0;
     /// Its own, and taken last: the IM service's thread comes here holding its lock, and handlers holding the server's.
     mutable std::recursive_mutex mutex_;
     mutable Database db_;

@@ -67,6 +67,8 @@ Backend::Backend(const Options& options)
               .certificate = options.certificate,
               .key = options.key}),
       advertisedHost_(AddressOf(options, 0).Host()) {
+    coEditLogOut_ = accounts.OnLogOut(
+        [this](const std::string& account, const std::string& token) { coEdit.Retire(account, token); });
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -90,6 +92,7 @@ Backend::Backend(const Options& options)
 
 Backend::~Backend() {
     server.Stop();
+    accounts.StopListening(coEditLogOut_);
     rooms.SetSeatListener(nullptr);
     presence.SetImService(nullptr);
     match.SetImService(nullptr);

@@ -172,6 +172,7 @@ private:
 
     /// The host that room servers and every service name in what they hand out.
     std::string advertisedHost_;
+    int coEditLogOut_ = 0;
     /// The address without its closing "/", for the settings to which a path is added with one.
     std::string Origin() const { return Url().substr(0, Url().size() - 1); }
 };

@@ -28,11 +28,12 @@ std::string Digest(const std::string& token) {
 ChatSignIn::ChatSignIn(Server& server, Accounts& accounts, ChatBroker& broker)
     : server_(server), accounts_(accounts), broker_(broker) {
     server.OnUnlocked("im/login", [this](const Request& request) { return SignIn(request); });
-    accounts_.OnLogOut([this](const std::string& account, const std::string& token) { LoggedOut(account, token); });
+    logOutListener_ =
+        accounts_.OnLogOut([this](const std::string& account, const std::string& token) { LoggedOut(account, token); });
 }
 
 ChatSignIn::~ChatSignIn() {
-    accounts_.OnLogOut(nullptr);
+    accounts_.StopListening(logOutListener_);
 }
 
 void ChatSignIn::LoggedOut(const std::string& account, const std::string& token) {

@@ -34,6 +34,7 @@ private:
     std::mutex mutex_;
     /// By account, a digest of the token that got the password that the broker takes now.
     std::map<std::string, std::string> holders_;
+    int logOutListener_ = 0;
 };
 
 }  // namespace qv::backend

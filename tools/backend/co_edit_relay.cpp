@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -64,8 +65,10 @@ struct CoEditRelay::Member {
     /// Null over plain TCP.
     SSL* tls = nullptr;
     uint64_t order = 0;
-    /// Set by the first message.
+    std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
+    /// Set by the first message, with the token that proved it.
     std::optional<std::string> account;
+    std::string token;
     int64_t team = 0;
     std::vector<std::pair<int32_t, Bytes>> received;
     std::unique_ptr<PackageReader> reader;
@@ -103,7 +106,10 @@ struct CoEditRelay::Member {
 };
 
 CoEditRelay::CoEditRelay(Settings settings)
-    : signedIn_(std::move(settings.signedIn)), longestQueue_(settings.longestQueue), host_(settings.address.Host()) {
+    : signedIn_(std::move(settings.signedIn)),
+      longestQueue_(settings.longestQueue),
+      firstMessageWait_(settings.firstMessageWait),
+      host_(settings.address.Host()) {
     if (!settings.certificate.empty()) {
         tls_ = std::make_unique<Tls>();
         tls_->context = SSL_CTX_new(TLS_server_method());
@@ -162,7 +168,38 @@ std::vector<CoEditRelay::Member*> CoEditRelay::Team(int64_t team) const {
     return team_;
 }
 
+void CoEditRelay::Retire(const std::string& account, const std::string& token) {
+    {
+        const std::scoped_lock lock(mutex_);
+        for (const auto& [socket, member] : members_) {
+            if (member->account == account && member->token == token) member->ending = true;
+        }
+    }
+    const char wake = 0;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_[1], &wake, 1);
+}
+
+int CoEditRelay::TimeOutSilentOnes() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(firstMessageWait_));
+    std::optional<std::chrono::steady_clock::duration> next;
+    for (const auto& [socket, member] : members_) {
+        if (member->account || member->ending) continue;
+        const auto left = member->arrived + wait - now;
+        if (left <= left.zero()) {
+            ++timedOut_;
+            member->ending = true;
+        } else if (!next || left < *next) {
+            next = left;
+        }
+    }
+    if (!next) return -1;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next).count());
+}
+
 void CoEditRelay::Serve() {
+    int timeout = -1;
     while (!stopping_) {
         std::vector<pollfd> waiting{{.fd = wake_[0], .events = POLLIN, .revents = 0},
                                     {.fd = listener_, .events = POLLIN, .revents = 0}};
@@ -173,8 +210,12 @@ void CoEditRelay::Serve() {
                 waiting.push_back({socket, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0});
             }
         }
-        if (::poll(waiting.data(), waiting.size(), -1) <= 0) continue;
-        if (waiting[0].revents) return;
+        if (::poll(waiting.data(), waiting.size(), timeout) < 0) continue;
+        if (waiting[0].revents) {
+            char drained[64];
+            [[maybe_unused]] const ssize_t ignored = ::read(wake_[0], drained, sizeof drained);
+            if (stopping_) return;
+        }
         if (waiting[1].revents & POLLIN) Accept();
         const std::scoped_lock lock(mutex_);
         for (size_t i = 2; i < waiting.size(); ++i) {
@@ -187,6 +228,7 @@ void CoEditRelay::Serve() {
                 member.ending = true;
             }
         }
+        timeout = TimeOutSilentOnes();
         Sweep();
     }
 }
@@ -270,6 +312,7 @@ void CoEditRelay::Handle(Member& sender, int32_t msgId, const std::vector<uint8_
             return;
         }
         sender.account = account;
+        sender.token = request.Token;
         sender.team = request.TeamId;
         Join(sender);
     } else if (account != *sender.account || request.TeamId != sender.team) {

@@ -27,13 +27,16 @@ namespace qv::backend {
 /// send the whole map to each newcomer (5001); and answers every heartbeat (5013).
 ///
 /// One thread serves everyone and never waits for one editor: what an editor has not yet taken waits in a queue of
-/// its own, and an editor whose queue passes a bound is dropped, as one that has fallen too far behind.
+/// its own, and an editor whose queue passes a bound is dropped, as one that has fallen too far behind. A connection
+/// that sends no first message in time is closed, and so is one whose token is retired.
 class CoEditRelay {
 public:
     /// Whether `token` is one that a sign-in of `account` gave.
     using SignInCheck = std::function<bool(const std::string& account, const std::string& token)>;
     /// Bytes that may wait for one editor before it is dropped: several whole maps.
     static constexpr size_t kLongestQueue = size_t{64} << 20;
+    /// Seconds in which a connection is to send its first message.
+    static constexpr double kFirstMessageWait = 10;
 
     struct Settings {
         /// By default a free loopback port.
@@ -43,6 +46,7 @@ public:
         /// PEM files under which it serves TLS; plain TCP without them.
         std::filesystem::path certificate, key;
         size_t longestQueue = kLongestQueue;
+        double firstMessageWait = kFirstMessageWait;
     };
 
     /// Throws std::runtime_error when it cannot listen or read the certificate.
@@ -64,6 +68,11 @@ public:
     uint64_t Refused() const { return refused_; }
     /// Editors dropped because they fell too far behind.
     uint64_t Dropped() const { return dropped_; }
+    /// Connections closed because they sent no first message in time.
+    uint64_t TimedOut() const { return timedOut_; }
+
+    /// Closes the connections that joined with this token of the account. Any thread.
+    void Retire(const std::string& account, const std::string& token);
 
 private:
     struct Member;
@@ -79,6 +88,8 @@ private:
     void Join(Member& member);
     /// Closes every connection that is to end, and tells their teams.
     void Sweep();
+    /// Marks the connections whose first message is overdue to end; the milliseconds until the next is due, or -1.
+    int TimeOutSilentOnes();
     void Leave(int socket);
     void Send(Member& to, int32_t msgId, const std::string& from, const std::vector<uint8_t>& data);
     void PushMemberList(int64_t team);
@@ -86,6 +97,7 @@ private:
 
     SignInCheck signedIn_;
     size_t longestQueue_;
+    double firstMessageWait_;
     std::unique_ptr<Tls> tls_;
     int listener_ = -1;
     std::string host_;
@@ -96,6 +108,7 @@ private:
     std::atomic<uint64_t> joinsFinished_ = 0;
     std::atomic<uint64_t> refused_ = 0;
     std::atomic<uint64_t> dropped_ = 0;
+    std::atomic<uint64_t> timedOut_ = 0;
     mutable std::mutex mutex_;
     /// By socket; `order` keeps who came first.
     std::map<int, std::unique_ptr<Member>> members_;

@@ -28,14 +28,16 @@ AllowList.libraries = {
     LateUpdateBeat = "Connect Wait",
 }
 
--- The program's tables of functions. Scripts get copies of the first two, and read the others through a view that
--- shows these members only and lets nothing of the program's be replaced.
+-- The program's tables of functions. Scripts get copies of those that AllowList.views does not name, and read the
+-- others through a view that shows these members only and lets nothing of the program's be replaced.
 AllowList.helpers = {
     CoreFunction = "FireServer FireClient FireAllClient",
     TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
+    GoTreeHelper = "IsGoTreeValid GetObjectConfig GetAllObjList UpdateCorePart",
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
-        New GetFilterText EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid ServerBlockPlayerVoicetoAnother
+        New GetFilterText FilterTxtIndex FilterTxtNeedIndex EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid
+        ServerBlockPlayerVoicetoAnother
         GetCurrentChannelId JoinChannel ExitChannel MuteRemoteAudioForLua MuteLocalAudioForLua DataStoreSet DataStoreGet
         DataStoreRemove
         DataStoreUpdateRequestOldValue DataStoreUpdate DataStoreIncrement RankDataStoreSet RankDataStoreGet
@@ -43,7 +45,7 @@ AllowList.helpers = {
         RankDataStoreGetRank FindDataStore FindRankDataStore CheckMapDataStoreAvailable GetGameRankData
         GetMyGameRankData GetStoreValueByAccount GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow GetGoodsInfo ClearPcAllTestDataStoreAndMarketExchangeData
+        SetConfirmGoods BuyPanelShow GetGoodsInfo GetServerGoodsInfo ClearPcAllTestDataStoreAndMarketExchangeData
         GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
         IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
@@ -58,7 +60,7 @@ AllowList.helpers = {
         QVModel_ScaleTo QVModel_GetExtentsSize QVModel_GetCorePartForLua QVModel_SetCorePartForLua
         QVModel_GetUploadAssetId QVModel_MakeJoints QVModel_GetObjectByAssetId QVMaterial_SetMaterial
         QVMaterial_GetMaterial QVPart_CreateSpecialMesh QVMesh_UnionOperationForLua QVMesh_NegateOperationForLua
-        ResetCarPosition QVWorkSpace_FindPartOnRay
+        ResetCarPosition GetColloderBoundsSize QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
         PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua
@@ -128,7 +130,9 @@ AllowList.helpers = {
         GetHumanRagDollPartColliders GetVaildRigidBody GetSplitTreeEntity FindParentAvatar InverseTransformPoint
         InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll CheckSeat TryHumanoidSeat
         HumanoidSeatServer SendHumanoidSeatMsg HumanoidSeat CleanSeatState FindHoldVehicleSeat
-        UpdatePlayerSeatStateData InitVehicleCenter GetSpeed
+        UpdatePlayerSeatStateData InitVehicleCenter GetSpeed GetNetworkOwner GetNetworkOwnershipAuto
+        CheckOwnerShipBelongSelf GetRelateToJoint SetNetworkOwner SetNetworkOwnershipAuto SetNetworkOwnershipLocked
+        CheckBodyJointRecord DestroyAllJoint IgnoreCollisions IsSplit
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true, PhysicsHelper = true }

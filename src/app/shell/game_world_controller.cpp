@@ -70,6 +70,7 @@ void GameWorldController::OnCreate() {
     }));
     subscriptions_.push_back(FrameLoop::QuitRequested().Connect([this](bool& granted) { OnQuitRequested(granted); }));
     subscriptions_.push_back(FrameLoop::Quitting().Connect([this] { OnApplicationQuit(); }));
+    LogService::Log("AddCancelQuit");
 
     if (isLocal_) {
         QVGameMainPlayerService::sharedInstance().PlayerId = kLocalPlayerId;
@@ -219,6 +220,7 @@ void GameWorldController::ChangeScreenOrientationForEngine() {
 
 void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {
     LogService::Log("是否有录音权限：{0}", flag);
+    LogService::Log("是否有录音权限lua -> {0}", flag);
     const std::optional<int32_t> answer = ParseNumber<int32_t>(flag);
     if (!answer) throw DecodeError("the microphone permission is no integer");
     LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kRecordLimitAnswered, *answer);

@@ -110,6 +110,13 @@ void LeaveVoiceChannel() {
     }
 }
 
+/// The game ends because the player goes to the lobby or to another room.
+void EndClientForAnotherScene() {
+    LogService::Log("$$$$$begin end client{0}", LogService::TimeOfDay());
+    EndClient();
+    LogService::Log("$$$$$end client{0}", LogService::TimeOfDay());
+}
+
 void LeaveClientGame() {
     GameWorldController::WantQuit();
     LeaveVoiceChannel();
@@ -117,9 +124,7 @@ void LeaveClientGame() {
         if (GameWorldController* game = GameWorldController::Instance.Get()) game->normalQuitGame = true;
         FrameLoop::RequestQuit();
     } else {
-        LogService::Log("$$$$$begin end client{0}", LogService::TimeOfDay());
-        EndClient();
-        LogService::Log("$$$$$end client{0}", LogService::TimeOfDay());
+        EndClientForAnotherScene();
         // A game may end before its map has loaded, when the room is lost or refuses the player.
         TellLua({"LoadingPanelCtrl", "Close"});
         SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua({"Game", "OpenLobby"}, {MapGuid()}); });
@@ -265,7 +270,7 @@ void ConnectLeaving() {
     ClientRoomHooks& client = ClientRoomHooks::Get();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    client.teleporting.Connect(GameProcessService::EndClient).Detach();
+    client.teleporting.Connect(GameProcessService::EndClientForAnotherScene).Detach();
     LuaService::AddBindings(BindLeaving);
 }
 

@@ -13,6 +13,7 @@
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "engine/input/cursor.h"
 #include "engine/render/settings.h"
 #include "net/protocol/records/outfit.h"
@@ -135,6 +136,7 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     Util::CallMethod({"LoadingPanelCtrl", "Show"}, {screenType != 0 && !isDependent});
     Util::CallMethod({"LoadingPanelCtrl", "SetMapName"}, {match.mapMame});
     Util::CallMethod({"LoadingPanelCtrl", "SetCloseBtnVisible"}, {false});
+    LogService::Log("AppConst.isDependent{0}\n{1}", BoolText(isDependent), screenType);
     if (!isDependent) InterfaceForApp::ChangeScreenOrientation(screenType != 0 ? "0" : "1");
     StoreRoom(match);
     AppConst().IsChangeScene = true;

@@ -105,7 +105,6 @@ void ServerController::InitWorld() {
 }
 
 void ServerController::Update() {
-    LogServiceReciver::Instance().SendMsg();
     PhysicNetworkService::Singleton().serverDelteTime = Clock::DeltaTime();
     ServerState::Instance().Update();
     GuardedCall("the server world's frame", [] { QVGameUpdateService::Update(SERVER_OWNER); });
@@ -113,6 +112,8 @@ void ServerController::Update() {
     SendToWorld(EventTypeUpdate);
     ServerSyncPropertyUtility::ExecutePropertyRecord();
     ServerSyncPropertyUtility::ExecuteEndSendLuaEvent();
+    // Last, so that the author reads this frame's lines in this frame.
+    LogServiceReciver::Instance().SendMsg();
 }
 
 void ServerController::FixedUpdate() {

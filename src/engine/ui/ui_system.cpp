@@ -58,8 +58,13 @@ void UiSystem::Install() {
 void UiSystem::LayoutAll() {
     RectTransform::PlacePending();
     LayoutRebuilder::RebuildPending();
-    for (Canvas* canvas : Canvas::InHitOrder()) {
-        canvas->Layout();
+    // A canvas laid out later may grow an atlas page, which moves the glyphs of those laid out before it: they are
+    // laid out again, as a canvas lays its own texts out again when it grows a page itself.
+    const std::vector<Canvas*> canvases = Canvas::InHitOrder();
+    for (int pass = 0; pass < 3; ++pass) {
+        const uint64_t generation = GlyphAtlas::Shared().Generation();
+        for (Canvas* canvas : canvases) canvas->Layout();
+        if (GlyphAtlas::Shared().Generation() == generation) break;
     }
     GlyphAtlas::Shared().Flush();
 }

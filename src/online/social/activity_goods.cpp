@@ -95,8 +95,8 @@ Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string 
     }
 }
 
-void Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner) {
-    Requests().Start(GetServerGoodsInfo(path, request, kind, event, owner));
+RunningTask Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner) {
+    return Requests().Start(GetServerGoodsInfo(path, request, kind, event, owner));
 }
 
 void GetGoodsInfo(int64_t goodsId, const std::string& event, int32_t owner) {

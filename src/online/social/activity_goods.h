@@ -21,7 +21,7 @@ void GetPlayerProductInfo(const std::string& account, int64_t goodsId, const std
 void AcquireGoods(const std::string& account, int64_t goodsId, const std::string& event, int32_t owner);
 /// Posts a script's own request. The path must be one of the service's: "info", "isOwner" or "buy"; any other is
 /// refused with an event without arguments, since it would reach another route of the gateway.
-void Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner);
+RunningTask Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner);
 /// What `Send` does, as a task that has not started: for a caller that runs it in a scope of its own.
 Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string event, int32_t owner);
 

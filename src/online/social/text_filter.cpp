@@ -1,7 +1,7 @@
 #include "online/social/text_filter.h"
 
 #include <charconv>
-#include <vector>
+#include <string>
 
 #include "core/object_model/owner.h"
 #include "online/social/social_events.h"
@@ -13,16 +13,13 @@ namespace {
 /// The audit's kind of text for what a script shows.
 constexpr int32_t kScriptText = 15;
 
-std::vector<int64_t> VersionNumbers(std::string_view version) {
-    std::vector<int64_t> numbers;
-    for (size_t start = 0; start <= version.size();) {
-        const size_t end = std::min(version.find('.', start), version.size());
-        int64_t number = 0;
-        std::from_chars(version.data() + start, version.data() + end, number);
-        numbers.push_back(number);
-        start = end + 1;
-    }
-    return numbers;
+/// The number that a version's digits make once its dots are gone; 0 for a text that is then no whole number.
+int64_t DotlessNumber(std::string_view version) {
+    std::string digits(version);
+    std::erase(digits, '.');
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
 }
 
 void RaiseVerdict(int32_t index, int32_t status, const std::string& text) {
@@ -56,7 +53,7 @@ void GetFilter(const std::string& text, int32_t type) {
     TextFilterState::Get().FilterTxtNeedIndex = false;
     TextAudit::Instance().GetFilterText(text, type, [](const TextFilter& answer) {
         TextFilterState::Get().FilterTxtNeedIndex = true;
-        if (const auto& rules = TextFilterHooks::Get().nameRulesAnswer) rules(answer.code, answer.data);
+        GetFilterTextCallBack(answer.code, answer.data);
     });
 }
 
@@ -64,13 +61,12 @@ void GetFilterTextCallBack(int32_t status, const std::string& text) {
     RaiseVerdict(TextFilterState::Get().FilterTxtIndex, status, text);
 }
 
+void GetFilterTextCallBack(int32_t code, const std::optional<FilterData>& data) {
+    if (const auto& rules = TextFilterHooks::Get().nameRulesAnswer) rules(code, data);
+}
+
 bool IsVersionBefore(std::string_view version, std::string_view than) {
-    std::vector<int64_t> mine = VersionNumbers(version);
-    std::vector<int64_t> other = VersionNumbers(than);
-    const size_t length = std::max(mine.size(), other.size());
-    mine.resize(length);
-    other.resize(length);
-    return mine < other;
+    return DotlessNumber(version) < DotlessNumber(than);
 }
 
 }  // namespace qv::ScriptApiHelper

@@ -35,9 +35,12 @@ void GetFilterText(const std::string& text, int32_t index);
 void GetFilter(const std::string& text, int32_t type);
 /// Raises event 106 keyed by the latest index.
 void GetFilterTextCallBack(int32_t status, const std::string& text);
+/// Hands a verdict to the application's name rules.
+void GetFilterTextCallBack(int32_t code, const std::optional<FilterData>& data);
 
-/// Whether a dotted version comes before another, number by number: 1.2.0 is after 1.1.29. A part that is not a
-/// number counts as 0.
+/// Whether a dotted version comes before another as the numbers that their digits make without the dots: 1.1.28
+/// (1128) and 1.2.0 (120) come before 1.1.29 (1129). Stored maps were sorted by this number, so it stays. A text that
+/// is no number counts as 0.
 bool IsVersionBefore(std::string_view version, std::string_view than);
 
 }  // namespace qv::ScriptApiHelper

@@ -77,8 +77,7 @@ void VoiceChannelService::RequestToken() {
             const auto port = ParseNumber<int>(relay.substr(colon + 1));
             if (colon == std::string::npos || !port) throw std::invalid_argument("the relay has no port: " + relay);
             VoiceChat().Join(relay.substr(0, colon), *port, ticket.at("voiceToken").get<std::string>());
-            VoiceChat().MuteAllSpeakers(remoteMuted_);
-            VoiceChat().SetMicrophoneOn(!localMuted_);
+            ApplyMutes();
             LogService::Log("[Voice] joining channel {0}", channel);
         } catch (const std::exception& failure) {
             LogService::LogError("[Voice] the token for channel {0} does not read: {1}", channel, failure.what());
@@ -100,14 +99,14 @@ int VoiceChannelService::LeaveChannel() {
 int VoiceChannelService::MuteAllRomoteAudioStreams(bool mute) {
     if (!IsStarted()) return kNotStarted;
     remoteMuted_ = mute;
-    VoiceChat().MuteAllSpeakers(mute);
+    ApplyMutes();
     return 0;
 }
 
 int VoiceChannelService::MuteLocalAudioStream(bool mute) {
     if (!IsStarted()) return kNotStarted;
     localMuted_ = mute;
-    VoiceChat().SetMicrophoneOn(!mute);
+    ApplyMutes();
     return 0;
 }
 
@@ -121,14 +120,25 @@ int VoiceChannelService::SetRemoteVolumeByPlayerUid(const std::string& uid, bool
     return 0;
 }
 
+int VoiceChannelService::SetAudioStatus(bool isPause) {
+    if (!IsStarted()) return kNotStarted;
+    paused_ = isPause;
+    ApplyMutes();
+    return 0;
+}
+
+void VoiceChannelService::ApplyMutes() const {
+    VoiceChat().MuteAllSpeakers(paused_ || remoteMuted_);
+    VoiceChat().SetMicrophoneOn(!paused_ && !localMuted_);
+}
+
 void VoiceChannelService::Reset() {
     requests_.StopAll();
     channel_.clear();
     uid_.clear();
     timeStamp_ = 0;
     remoteMuted_ = localMuted_ = false;
-    VoiceChat().MuteAllSpeakers(false);
-    VoiceChat().SetMicrophoneOn(true);
+    ApplyMutes();
 }
 
 }  // namespace qv

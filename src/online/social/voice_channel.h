@@ -28,6 +28,8 @@ public:
     int MuteLocalAudioStream(bool mute);
     /// Mutes or unmutes the client world's player whose voice user id is `uid`, parsed as unsigned 32-bit.
     int SetRemoteVolumeByPlayerUid(const std::string& uid, bool mute);
+    /// While the program is paused nothing is heard or sent; on resuming the mutes chosen hold again.
+    int SetAudioStatus(bool isPause);
 
     /// The channel joined or being joined; empty for none.
     const std::string& Channel() const { return channel_; }
@@ -42,10 +44,14 @@ public:
 private:
     /// Asks the backend for the token of `channel_` and joins the relay that it names.
     void RequestToken();
+    /// Gives the voice engine the mutes chosen, and those of a pause.
+    void ApplyMutes() const;
 
     std::string channel_, uid_;
     uint32_t timeStamp_ = 0;
     bool remoteMuted_ = false, localMuted_ = false;
+    /// Of the program, so that a game that ends or begins meanwhile keeps it.
+    bool paused_ = false;
     TaskScope requests_;
 };
 

@@ -25,16 +25,26 @@ ScriptRoutine::ScriptRoutine(std::vector<Step> steps) : progress_(std::make_shar
     progress_->steps = std::move(steps);
 }
 
+ScriptRoutine ScriptRoutine::Awaiting(std::function<RunningTask()> start) {
+    ScriptRoutine routine({});
+    // The progress owns the step, so the step never outlives what it writes to.
+    Progress* progress = routine.progress_.get();
+    progress->steps.emplace_back([progress, start = std::move(start)] { progress->started = start(); });
+    return routine;
+}
+
 bool ScriptRoutine::MoveNext() {
     if (IsDone()) return false;
-    // The step is taken first: one that throws has still run, and is not run again.
-    const Step step = progress_->steps[progress_->next++];
-    if (step) step();
+    if (progress_->next < progress_->steps.size()) {
+        // The step is taken first: one that throws has still run, and is not run again.
+        const Step step = progress_->steps[progress_->next++];
+        if (step) step();
+    }
     return !IsDone();
 }
 
 bool ScriptRoutine::IsDone() const {
-    return progress_->next >= progress_->steps.size();
+    return progress_->next >= progress_->steps.size() && !progress_->started.IsRunning();
 }
 
 void StartRoutine(ScriptRoutine routine) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/tasks/task.h"
+
 namespace qv {
 
 class ScriptApi;
@@ -16,16 +18,19 @@ public:
     using Step = std::function<void()>;
 
     explicit ScriptRoutine(std::vector<Step> steps);
+    /// A routine whose one step starts a task; it is done once that task has ended.
+    static ScriptRoutine Awaiting(std::function<RunningTask()> start);
 
-    /// Runs the next step; true while one is left, after a wait.
+    /// Runs the next step; true while one is left, or the task that a step started runs, after a wait.
     bool MoveNext();
-    /// Whether every step has run.
+    /// Whether every step has run and the task that one started has ended.
     bool IsDone() const;
 
 private:
     struct Progress {
         std::vector<Step> steps;
         size_t next = 0;
+        RunningTask started;
     };
     std::shared_ptr<Progress> progress_;
 };

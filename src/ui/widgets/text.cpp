@@ -95,12 +95,11 @@ void QVUiTextComponent::ApplyLook() {
     text->SetRaycastTarget(!RayCastTarget());
     text->SetOverrideColorTags(!SupportRichText());
     text->SetColor(ui::StoredColor(TextColor(), TextColorA()));
-    // In the world, a text without an outline draws with the other world widgets, as one batch with them.
+    // In the world a text draws with the other world widgets, as one batch with them, and its outline gives way.
     const auto* widget = Entity().As<QVBaseUi>();
-    const auto outline = static_cast<int32_t>(TextOutline());
-    if (outline == 0 && widget && widget->IsIncludeSurfaceGui()) {
+    if (widget && widget->IsIncludeSurfaceGui()) {
         text->SetMaterial(ui::WorldGuiMaterial());
-    } else if (auto material = ui::TextOutlineMaterial(outline)) {
+    } else if (auto material = ui::TextOutlineMaterial(static_cast<int32_t>(TextOutline()))) {
         text->SetMaterial(material);
     }
 }

@@ -28,7 +28,7 @@ bool IsCursorLocked() {
 
 void ChangeLock(input::CursorLock lock) {
     input::SetCursorLock(lock);
-    AppEventDispatcher::instance().Dispatch(AppEventID::OnCursorlockStateChange);
+    MouseService::OnCursorlockStateChange();
 }
 
 void ShowAsCursor(const render::Texture& texture) {
@@ -54,6 +54,10 @@ MouseService& MouseService::ShareInstance() {
 bool MouseService::IsMouseInGameView() {
     return QVEntityManager::CurSceneType() == CLIENT_OWNER && !QVGameSettingService::map.isShowSetting &&
            (!CoreFunction::IsStudioAppType() || QVAppService::sharedInstance().IsActive);
+}
+
+void MouseService::OnCursorlockStateChange() {
+    if (CoreFunction::IsStudioAppType()) AppEventDispatcher::instance().Dispatch(AppEventID::OnCursorlockStateChange);
 }
 
 Vector2 MouseService::CursorPosition() {

@@ -36,6 +36,8 @@ public:
 
     /// The client's world is shown, no settings menu covers it, and in Studio it has the focus.
     static bool IsMouseInGameView();
+    /// Tells the editor that the cursor's lock changed; a game has nobody to tell.
+    static void OnCursorlockStateChange();
     /// The mouse position or, while the cursor is locked, the middle of the game view.
     static Vector2 CursorPosition();
 

@@ -105,6 +105,7 @@ void ConnectJoints() {
 void BindJointsScripts(ScriptApi& api) {
     BindJoints(api);
     BindBodyLookup(api);
+    BindOwnership(api);
 }
 
 /// The events that joints and explosions raise to scripts.

@@ -62,7 +62,7 @@ void QVMiniMapComponent::Awake() {
 
 void QVMiniMapComponent::OnIsShow() {
     map.isShowMiniMap = IsMiniMapShow();
-    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kGameWindowShown, IsMiniMapShow());
+    LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, kMiniMapShown, IsMiniMapShow());
 }
 
 void QVMiniMapComponent::OnFileName() {

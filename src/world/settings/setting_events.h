@@ -6,6 +6,6 @@ namespace qv {
 
 /// The numbers under which scripts hear of the events of the game's settings; the folder's module declares what each
 /// means. Never renumber: scripts and peers rely on them.
-inline constexpr auto kGameWindowShown = QVEventType{78};
+inline constexpr auto kMiniMapShown = QVEventType{78};
 
 }  // namespace qv

@@ -82,7 +82,7 @@ void ConnectSettings() {
 /// The events that the game's settings raise to scripts.
 void DeclareSettingEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {kGameWindowShown, "Lua_Event_isShow", false, "shown", "the game's window was shown or hidden"},
+        {kMiniMapShown, "Lua_Event_isShow", false, "shown", "the minimap was shown or hidden"},
     };
     DeclareEvents(kEvents);
 }

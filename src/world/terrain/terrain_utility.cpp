@@ -144,6 +144,10 @@ void SetupTerrain(QVTerrain& terrain, std::shared_ptr<TerrainVolumeData> data, c
     // An empty path is a missing database too: the map goes on without ground.
     const std::optional<fs::path> path = data->FullPath();
     if (!path || !fs::is_regular_file(*path)) {
+        const std::string fullPath = path ? path->string() : std::string();
+        LogService::LogError("地图地形文件：{0} 不存在。请联系地图制作者。", data->relativePathToVoxelDatabase);
+        LogService::LogError("地图完整路径：{0}", mapFullPath);
+        LogService::LogError("地形完整路径：{0}", fullPath);
         // Said always, not only in the log: a map without its ground is played on nothing.
         console::Error(
             "the map's terrain \"{}\" was not found{}, so the map has no ground; a terrain file in the map's own "

@@ -134,5 +134,14 @@ TEST_F(MovePointTest, OnlyItsOwnPlayerOrSimulatorMayStopAPlayersAvatar) {
     EXPECT_FALSE(avatar.MovePoint.IsMoving());
 }
 
+TEST_F(MovePointTest, AWalkOrderForAnAvatarThatTheClientLacksIsAScriptError) {
+    const RoomWire wire;
+    RoomWire::ToClient(MsgType::MsgTypeScPlayerMoveToMsg, SC_PlayerMoveToMsg{.Guid = 404});
+    RoomWire::ToClient(MsgType::MsgTypeScPlayerNavigateToMsg, SC_PlayerNavigateToMsg{.Guid = 404});
+    EXPECT_EQ(Output(),
+              "error 0: Can't find the object to execute the instruction.|"
+              "error 0: Can't find the object to execute the instruction.");
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -237,6 +237,7 @@ TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
     using GeneratePropertySerializeCode::Serialize;
     const AudioSourceComponent audio;
     const TextAudioComponent speech;
+    const ParticleEffectComponentSerializer effect;
     const HumanoidComponent humanoid;
     UiButtonComponent button;
     button.ColorMultiplier = 1.5f;
@@ -245,6 +246,8 @@ TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
     EXPECT_EQ(GetPropertyKeyByName(&audio, "status"), -1);
     EXPECT_EQ(GetPropertyKeyByName(&audio, ""), -1);
     EXPECT_EQ(GetPropertyKeyByName(&speech, "Status"), -1);
+    EXPECT_EQ(GetPropertyKeyByName(&effect, "Duration"), -1);
+    EXPECT_FALSE(ComponentPropertyGetKeyByName::HasKey(typeid(effect)));
     EXPECT_EQ(GetPropertyKeyByName(nullptr, "Status"), -1);
     EXPECT_EQ(GetPropertyKeyByName(&button, "Navigation"), 24);
     EXPECT_EQ(GetPropertyKeyByName(&humanoid, "StableMode"), -1);
@@ -255,6 +258,7 @@ TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
     for (int key : {-1, 18, 30}) EXPECT_TRUE(Serialize(&button, key).empty()) << key;
     EXPECT_EQ(Hex(Serialize(&humanoid, 18)), "c2");
     EXPECT_TRUE(Serialize(&humanoid, 31).empty());
+    EXPECT_TRUE(Serialize(&effect, 0).empty());
 }
 
 TEST(LegacyRecordTables, TheCopierMovesOnlyWhatIsNotStoredOrNotSynchronised) {

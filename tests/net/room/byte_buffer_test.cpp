@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/decode_error.h"
+#include "net/room/byte_convert.h"
 #include "net/room/recyclable_byte_buffer.h"
 
 namespace qv {
@@ -64,6 +65,26 @@ TEST(ByteBuffer, BadInputNeitherOverrunsNorWritesHalfAValue) {
     }
     EXPECT_THROW(buffer.Write(std::string(65'536, 'x')), std::length_error);
     EXPECT_EQ(buffer.Length(), 0u);
+}
+
+TEST(ByteConvert, ReversesInPlaceOnlyWhatIsLongEnough) {
+    Bytes bytes{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(ByteConvert::ReverseBytes4(bytes).data(), bytes.data());
+    EXPECT_EQ(bytes, (Bytes{4, 3, 2, 1, 5, 6, 7, 8, 9}));
+    ByteConvert::ReverseBytes8(bytes);
+    EXPECT_EQ(bytes, (Bytes{8, 7, 6, 5, 1, 2, 3, 4, 9}));
+    ByteConvert::ReverseBytes2(bytes);
+    EXPECT_EQ(bytes, (Bytes{7, 8, 6, 5, 1, 2, 3, 4, 9}));
+
+    Bytes three{1, 2, 3};
+    ByteConvert::ReverseBytes4(three);
+    ByteConvert::ReverseBytes8(three);
+    EXPECT_EQ(three, (Bytes{1, 2, 3}));
+
+    EXPECT_EQ(ByteConvert::ReverseBytes(uint16_t{0x0102}), 0x0201);
+    EXPECT_EQ(ByteConvert::ReverseBytes(int32_t{1}), 0x01000000);
+    EXPECT_EQ(ByteConvert::ReverseBytes(uint64_t{0xFF}), 0xFF00000000000000u);
+    EXPECT_EQ(ByteConvert::ReverseBytes(int64_t{-2}), static_cast<int64_t>(0xFEFF'FFFF'FFFF'FFFFu));
 }
 
 }  // namespace

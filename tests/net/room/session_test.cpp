@@ -185,7 +185,7 @@ TEST_P(TcpSessionTest, BadMessagesFailAloneAndTheLastOnesComeBeforeTheDisconnect
     server->Send(Join({wrongCrc, Frame(2, 5000, {0xFF, 0xFF, 0xFF}), Frame(-1, 0, {}), Frame(3, 0, {})}));
     server.reset();
     ASSERT_TRUE(owner.UpdateUntil([&] { return owner.disconnections == 1; }));
-    EXPECT_THAT(owner.received, ElementsAre(Message(1, {'a'}), Message(3, {})));
+    EXPECT_THAT(owner.received, ElementsAre(Message(1, {'a'}), Message(2, {}), Message(3, {})));
     EXPECT_THAT(log.Text(), testing::AllOf(HasSubstr("crc failed!"), HasSubstr("Decompress  msgID:2"),
                                            HasSubstr("NetworkSession bad body")));
 
@@ -221,6 +221,28 @@ TEST_P(TcpSessionTest, HandsOnAThousandPackagesPerFrame) {
 
 INSTANTIATE_TEST_SUITE_P(, TcpSessionTest, testing::Values(SessionType::TCP, SessionType::SOCKET),
                          [](const auto& info) { return info.param == SessionType::TCP ? "Zlib" : "Rings"; });
+
+using RingSessionTest = TcpSessionTest;
+
+TEST_P(RingSessionTest, APayloadMustFitBehindTheHeadInOneStream) {
+    const Bytes largest = Noise(262'128);
+    owner.session.SendData(1, largest);
+    EXPECT_EQ(ReadExactly(16 + largest.size()), Frame(1, 262'128, largest));
+
+    owner.session.SendData(2, Noise(262'129));
+    EXPECT_THAT(log.Text(), HasSubstr("memorystream::WriteBytes: no free!"));
+    owner.session.SendData(3, Bytes{'c'});
+    EXPECT_EQ(ReadExactly(17), Frame(3, 1, {'c'})) << "nothing of the refused frame went out";
+}
+
+TEST_P(RingSessionTest, CleaningUpIsHeardOnceAsADisconnection) {
+    owner.session.Cleanup();
+    ASSERT_TRUE(owner.UpdateUntil([&] { return owner.disconnections == 1; }));
+    owner.session.Update(5);
+    EXPECT_EQ(owner.disconnections, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RingSessionTest, testing::Values(SessionType::SOCKET));
 
 TEST(TcpSession, AHostWithoutAnAddressFailsTheConnection) {
     Owner owner(SessionType::TCP);

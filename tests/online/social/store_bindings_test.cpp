@@ -12,6 +12,7 @@
 #include "net/web/web_hooks.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
 namespace {
@@ -152,6 +153,35 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
                 ::testing::AllOf(::testing::HasSubstr("again false"), ::testing::HasSubstr("ownsNow true"),
                                  ::testing::HasSubstr("elsewhere nil")));
     EXPECT_TRUE(backend.server.Received("data/clear").empty());
+}
+
+TEST_F(StoreBindingsTest, AGoodsRequestGivenAsARoutineIsPostedOnlyOnceItRuns) {
+    backend.activityGoods.Add(7, {.GoodsId = 5, .FileName = "hat.res"});
+    AppConst().GatewayUrl.clear();
+    PhysicNetworkServiceHelper::Singleton().config.GatewayUrl = backend.Url();
+    std::string request;
+    for (const uint8_t byte : ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = 7, .GoodsId = 5})) {
+        request += fmt::format("\\{}", byte);
+    }
+    RunOnServer(fmt::format(R"(
+        local routine = ScriptApiHelper.GetServerGoodsInfo("info", "{}", 0, "hat", 1)
+        EventManager.AddEventHandle("hat", function(names) print("hat " .. names[0]) end)
+        EventManager.AddEventHandle("start", function()
+            ScriptApiHelper.StartRoutine(routine)
+            print("started " .. tostring(routine.IsDone))
+        end)
+        EventManager.AddEventHandle("done", function() print("done " .. tostring(routine.IsDone)) end)
+    )",
+                            request));
+    test::StepFrames(3);
+    EXPECT_EQ(Output(), "");
+    EXPECT_TRUE(backend.server.Received("main/v4/editor/activityGoods/info").empty());
+    LuaCmdService::ProcessLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, std::string("start"));
+    EXPECT_EQ(WaitForOutput(2), "started false|hat hat.res");
+    EXPECT_EQ(backend.server.Received("main/v4/editor/activityGoods/info").size(), 1u);
+    test::StepFrames(2);
+    LuaCmdService::ProcessLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, std::string("done"));
+    EXPECT_EQ(WaitForOutput(1), "done true");
 }
 
 TEST_F(StoreBindingsTest, OnlyTheEditorClearsTheDataOfItsTests) {

@@ -171,8 +171,12 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
         {"H.GetChildByName(top, 'A', 5, 1) print(H.GetChildByNameIndex(top, 5) == a, "
          "(pcall(H.GetChildByName, top, 'A', 5, 1)))",
          "true\tfalse"},
-        {"local s = make(82, '', top) H.ClearChildrenForLua(top, 1) print(H.GetChildrenForLua(top, 1)[0] == s)",
-         "true"},
+        {"local kept = H.GetDescendantsForLua(top, 1) print(kept.Count, H.GetDescendantsForLua(b, 1), kept.Count)",
+         "3\tnil\t0"},
+        // Children that may not be destroyed one by one go with the rest.
+        {"local s = make(82, '', top) print(H.EntityDestroyForLua(s, 1)) H.ClearChildrenForLua(top, 1) "
+         "print(H.GetChildrenForLua(top, 1).Count)",
+         "false|0"},
         {"print(H.EntityDestroyForLua(w, 1), H.SetEntityNameForLua(w, 'x', 1))", "false\tfalse"},
         {"H.AddTag(a, 't', 1) print(H.GetAllTagEntity('t', 2).Count, H.GetAllTagEntity('u', 1))", "0\tnil"},
         {"H.CloneForLua(1)", "invalid arguments to method: ScriptApiHelper.CloneForLua"},
@@ -199,6 +203,17 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
 }
 
 /// The bridge hands out a script's variables as that script's own list, and takes another script's list in its place.
+TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass) {
+    EXPECT_EQ(RunOnServer(R"(
+        local G, H = GoTreeHelper, ScriptApiHelper
+        local value = H.CreateQVEntityFromLua(1, 37, H.GetRootEntityForLua(0, 1))
+        local row, rows = G.GetObjectConfig(value, 1), G.GetAllObjList()
+        print(G.IsGoTreeValid(0), G.IsGoTreeValid(-1), row.ObjectIndex, row.ObjectName, G.GetObjectConfig(value, 2))
+        print(rows.Count > 1, rows[0].Id, G.UpdateCorePart(value, true), G.ProcessGoTreeIDAfterLoad)
+    )"),
+              "false\ttrue\t37\tIntValue\tnil|true\t1\tnil\tnil");
+}
+
 TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
     using Variables = std::vector<std::optional<LuaValueBaseData>>;
     auto& a = Spawn<QVLuaModuleScript>(Workspace(), "A");

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "core/object_model/map_budget.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 #include "scripting/host/states/lua_const.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/print_budget.h"
@@ -214,6 +216,34 @@ TEST_F(Sandbox, AScriptMayEndItsOwnState) {
     test::StepFrames();
     later();
     EXPECT_EQ(Output(), "");
+}
+
+class MapStates : public test::ScriptTest {
+protected:
+    /// What the program's own code of a state sees: the debugger's host, and which native modules it may require.
+    static std::string Libraries(lua::State* state) {
+        LuaService::DoLuaString(state, R"(
+            function __libraries()
+                local loaded, preload = package.loaded, package.preload
+                return tostring(DebugServerIp) .. " " .. tostring(loaded.lpeg ~= nil and loaded.pb ~= nil and
+                    loaded.bit ~= nil) .. " " .. tostring(preload["socket.core"] ~= nil and preload["mime.core"] ~= nil)
+            end)",
+                                "@test");
+        return lua::Ref::Global(*state, "__libraries").Call<std::string>();
+    }
+};
+
+TEST_F(MapStates, TheEditorsStatesHaveTheProtocolAndSocketModulesAndItsServerStateTheDebuggersHostARoomServersNone) {
+    std::filesystem::create_directories(LuaConst::zbsDir());
+    RunAs(ApplicationType::Studio);
+    LuaService::CreateServerLuaState();
+    LuaService::CreateLocalLuaState();
+    EXPECT_EQ(Libraries(QVLuaRunService::LuaRunData().Lua.get()), "localhost true true");
+    EXPECT_EQ(Libraries(QVLuaRunService::LocalLuaRunData().Lua.get()), "nil true true") << "no debugger by default";
+
+    RunAs(ApplicationType::Server);
+    LuaService::CreateServerLuaState();
+    EXPECT_EQ(Libraries(QVLuaRunService::LuaRunData().Lua.get()), "nil false false");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -194,6 +195,23 @@ TEST_F(AccountsTest, WrongPasswordsMakeTheNextAttemptWaitLongerEachTimeButNeverK
     EXPECT_EQ(refused.value("code", 0), 3);
     EXPECT_GT(refused.value("retryAfter", 0), 0);
     EXPECT_THAT(refused.value("message", ""), testing::StartsWith("too many wrong passwords: try again in"));
+}
+
+// Answering a name that holds no password at once would tell a guesser, by the time it takes, which names exist.
+TEST_F(AccountsTest, ASignInHashesAsMuchForANameThatHoldsNoPasswordAsForOneThatDoes) {
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "secret"));
+    backend.accounts.Add({.account = "bob"});
+    std::atomic<int> hashes = 0;
+    backend.accounts.WatchHashing([&] { ++hashes; });
+    for (const char* account : {"ann", "bob", "nobody"}) {
+        SCOPED_TRACE(account);
+        const int before = hashes;
+        const Accounts::SignInResult result = backend.accounts.LogIn(account, "secret-guess", "10.0.0.9");
+        EXPECT_FALSE(result.token);
+        EXPECT_EQ(hashes - before, 1);
+    }
+    EXPECT_FALSE(backend.accounts.LogIn("nobody", "", "10.0.0.9").token) << "nobody's password is nobody's";
+    EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.9").token);
 }
 
 TEST_F(AccountsTest, OneAddressThatTriesAccountAfterAccountWaitsToo) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "backend/backend.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
@@ -224,6 +225,38 @@ TEST_F(CoEditRelayTest, OnlyASignedInAccountJoinsAndLearnsWhoIsInTheTeam) {
     }
     EXPECT_EQ(relay.Refused(), 3u);
     EXPECT_THAT(relay.Members(7), ElementsAre("alice"));
+}
+
+TEST_F(CoEditRelayTest, AConnectionThatNeverSpeaksIsClosedAndOneThatJoinedIsKept) {
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .firstMessageWait = 0.2});
+    Editor alice(relay.Port());
+    ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
+    ASSERT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    Editor silent(relay.Port());
+    ASSERT_TRUE(silent.connected);
+    EXPECT_EQ(silent.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
+    EXPECT_EQ(relay.TimedOut(), 1u) << "closed by the relay, not by the test's own patience";
+    ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
+    EXPECT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    EXPECT_THAT(relay.Members(7), ElementsAre("alice"));
+}
+
+TEST_F(CoEditRelayTest, AnEditorIsDroppedWhenTheTokenThatItJoinedWithLogsOut) {
+    Backend backend({.passwordCost = {1, 8192}});
+    const std::string first = backend.accounts.SignUp("ann", "secret").value_or("");
+    const std::string second = backend.accounts.LogIn("ann", "secret").token.value_or("");
+    Editor laptop(backend.coEdit.Port()), desktop(backend.coEdit.Port());
+    ASSERT_TRUE(laptop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", first, 7));
+    ASSERT_TRUE(laptop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, 7));
+    ASSERT_TRUE(desktop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+
+    ASSERT_TRUE(backend.accounts.LogOut("ann", first));
+    EXPECT_EQ(desktop.WaitFor(MSGID::R2Teamwork_Req_Offline), "ann") << "the other sign-in hears the laptop go";
+    EXPECT_EQ(laptop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
+    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, 7));
+    EXPECT_TRUE(desktop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    EXPECT_THAT(backend.coEdit.Members(7), ElementsAre("ann"));
 }
 
 TEST_F(CoEditRelayTest, AnEditorThatStopsReadingHoldsUpNoOtherTeamAndIsDroppedOnceTooFarBehind) {

@@ -7,9 +7,11 @@
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/text.h"
 #include "ui/widgets/widget_test.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
@@ -145,6 +147,10 @@ TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistanc
     auto& button = Spawn<QVUiButton>(gui, "Press");
     button.UiRectTransform.SizeDelta.Set({2000, 1000});
     EXPECT_EQ(button.GetGameObject()->GetComponent<ui::Image>()->GetMaterial(), ui::WorldGuiMaterial());
+    // An outline gives way in the world as well.
+    auto& label = Spawn<QVUiText>(gui, "Label");
+    label.UiText.TextOutline.Set(TextOutLine::Red);
+    EXPECT_EQ(label.UiText.Bound()->GetMaterial(), ui::WorldGuiMaterial());
     QVPart& avatar = Spawn<QVPart>(Workspace(CLIENT_OWNER), "Walker");
     QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
     EXPECT_EQ(

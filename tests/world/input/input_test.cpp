@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "engine/input/cursor.h"
 #include "engine/input/inject.h"
 #include "engine/render/camera.h"
@@ -193,6 +194,22 @@ TEST_F(Input, TheSettingsMenuOverrulesAScriptsLock) {
     RunOnClient("ScriptApiHelper.QVMouse_LeaveMouseLockModeQueue()");
     EXPECT_EQ(input::GetCursorLock(), input::CursorLock::None);
     EXPECT_TRUE(input::IsCursorVisible());
+}
+
+TEST_F(Input, OnlyTheEditorHearsOfTheCursorsLock) {
+    int told = 0;
+    const Subscription listening =
+        AppEventDispatcher::instance().Add(AppEventID::OnCursorlockStateChange, [&](const EventData&) { ++told; });
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.EnterMouseLockMode();
+    ASSERT_EQ(input::GetCursorLock(), input::CursorLock::Locked);
+    mouse.LeaveMouseLockMode();
+    RunOnClient("ScriptApiHelper.OnCursorlockStateChange()");
+    EXPECT_EQ(told, 0);
+    RunAs(ApplicationType::Studio);
+    mouse.LeaveMouseLockMode();
+    RunOnClient("ScriptApiHelper.OnCursorlockStateChange()");
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {

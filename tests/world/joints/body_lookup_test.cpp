@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "core/object_model/object_hooks.h"
+#include "fixtures/parts/sync_host_stand_in.h"
 #include "joints_test.h"
 #include "world/joints/body_lookup.h"
+#include "world/joints/kinds/hinge_joint.h"
+#include "world/joints/ownership/body_authority.h"
 
 namespace qv {
 namespace {
@@ -69,6 +74,87 @@ TEST_F(BodyLookupTest, APointIsCarriedIntoAnotherPartsSpaceOnlyWhileBothAreAwake
     });
     from.SetParent(&Root(FrameWorkType::StarterPlayers));
     EXPECT_EQ(whileLeaving, (std::vector<Vector3>{Vector3::Zero(), Vector3::Zero()}));
+}
+
+/// Keeps who simulates each object that a test synchronises, as the physics synchronisation's records do.
+class RecordingSyncHost final : public test::SyncHostStandIn {
+public:
+    class Record final : public BodyAuthority {
+    public:
+        explicit Record(QVSceneInfo& object) : object_(object) {}
+        QVSceneInfo* Object() const override { return &object_; }
+        int32_t GetAuthorityIndex() const override { return index_; }
+        bool IsAuthorityManual() const override { return manual_; }
+        void ClearAuthorityManual() override { manual_ = false; }
+        void IncreaseAuthoritySequence() override {}
+        void SetOwnerToLocalPlayer(int32_t uid) override {
+            index_ = SyncOwner::OfUid(uid).AuthorityIndex();
+            manual_ = true;
+        }
+        void TranstingAutoAuthority(int32_t index) override {
+            if (!manual_) index_ = index;
+        }
+
+    private:
+        QVSceneInfo& object_;
+        int32_t index_ = 0;
+        bool manual_ = false;
+    };
+
+    void Synchronise(QVSceneInfo& object) { records_.try_emplace(&object, object); }
+    BodyAuthority* AuthorityOf(const QVSceneInfo& object) const override {
+        const auto found = records_.find(&object);
+        return found == records_.end() ? nullptr : &found->second;
+    }
+
+private:
+    mutable std::map<const QVSceneInfo*, Record> records_;
+};
+
+TEST_F(BodyLookupTest, AScriptGivesAnObjectWithWhatIsJoinedToItToAPlayerAndBack) {
+    QVPart& a = AddPart({0, 0, 0});
+    QVPart& b = AddPart({2, 0, 0});
+    QVPart& loose = AddPart({4, 0, 0});
+    RecordingSyncHost sync;
+    sync.Synchronise(a);
+    sync.Synchronise(b);
+    Connect<QVHingeJoint>(a, b);
+    const std::string prelude = fmt::format(
+        "local H, a, b, loose = PhysicsHelper, World.Find({}), World.Find({}), "
+        "World.Find({}) ",
+        a.GetGuid(), b.GetGuid(), loose.GetGuid());
+
+    EXPECT_EQ(RunOnServer(prelude + R"(
+        print(H.GetNetworkOwner(a), H.GetNetworkOwner(loose), H.GetRelateToJoint(loose), H.GetRelateToJoint(a)[0] == b)
+        H.SetNetworkOwner(a, 3)
+        print(H.GetNetworkOwner(b), H.GetNetworkOwnershipAuto(b), H.CheckOwnerShipBelongSelf(b))
+        H.SetNetworkOwnershipLocked(b, true)
+        H.SetNetworkOwnershipAuto(b)
+        print(H.GetNetworkOwnershipAuto(a), H.GetNetworkOwner(a))
+        H.SetNetworkOwner(loose, 4, true))"),
+              "0\t-1\tnil\ttrue|3\tfalse\tfalse|true\t3");
+    EXPECT_TRUE(sync.AuthorityOf(a)->AuthorityLocked);
+    EXPECT_FALSE(loose.Authority.IsAuto()) << "a request waits for the synchronisation";
+    EXPECT_EQ(loose.Authority.PlayerId(), 4);
+}
+
+TEST_F(BodyLookupTest, AScriptFindsAndUndoesThePartsWelds) {
+    QVPart& a = AddPart({0, 0, 0});
+    QVPart& b = AddPart({1, 0, 0});
+    QVPart& c = AddPart({2, 0, 0});
+    Weld(a, b);
+    Connect<QVHingeJoint>(b, c);
+    FixedStep();
+    const std::string prelude = fmt::format(
+        "local H, a, b, c = PhysicsHelper, World.Find({}), World.Find({}), "
+        "World.Find({}) ",
+        a.GetGuid(), b.GetGuid(), c.GetGuid());
+    EXPECT_EQ(RunOnServer(prelude + "print(H.IsSplit(a), H.IsSplit(b), H.IsSplit(c)) H.DestroyAllJoint(b)"),
+              "true\ttrue\tfalse");
+    FixedStep();
+    EXPECT_EQ(AssemblyOf(a), nullptr);
+    EXPECT_TRUE(b.GetChildren().empty());
+    EXPECT_EQ(RunOnServer(prelude + "print(H.IsSplit(a), H.IsSplit(b))"), "false\tfalse");
 }
 
 }  // namespace

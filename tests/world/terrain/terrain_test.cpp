@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -75,6 +76,10 @@ TEST_F(TerrainTest, EachNewTerrainOfAWorldRemovesTheOneBeforeAndTakesItsSlot) {
 }
 
 TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
+    struct LogOn {
+        LogOn() { LogService::EnableLog = true; }
+        ~LogOn() { LogService::EnableLog = false; }
+    } logOn;
     ASSERT_TRUE(
         WriteFileAtomically(MapFolder() / "broken.vdb", "not a voxel database, and long enough to look like one"));
     for (const std::optional<std::string>& path :
@@ -87,6 +92,9 @@ TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
         EXPECT_TRUE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
         EXPECT_EQ(terrain.GetGameObject()->GetComponentInChildren<physics::MeshCollider>(), nullptr);
     }
+    // The log names the file as the author named it, and where it was looked for.
+    EXPECT_THAT(log.Text(), testing::HasSubstr("地图地形文件：missing.vdb 不存在。请联系地图制作者。"));
+    EXPECT_THAT(log.Text(), testing::HasSubstr("地形完整路径：" + (MapFolder() / "missing.vdb").string()));
 }
 
 /// Paths that a map names may not reach outside its folder, nor name a file anywhere.

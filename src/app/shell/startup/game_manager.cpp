@@ -31,6 +31,7 @@
 #include "engine/io/preferences.h"
 #include "engine/scene/frame_loop.h"
 #include "net/web/network_manager.h"
+#include "online/social/voice_channel.h"
 #include "resources/store/resource_manager.h"
 #include "scripting/host/events/event_type.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -114,8 +115,11 @@ std::optional<ServersInfoData> ParseServerInfo(std::string_view text) {
 
 std::optional<ServersInfoData> ReadPackagedServerInfo() {
     const std::string path = ConfigFiles::GetPath("ReleaseServerInfo.json").string();
-    auto info = ParseServerInfo(ConfigFiles::GetSteamingPathStr(path));
-    if (!info) {
+    const std::string text = ConfigFiles::GetSteamingPathStr(path);
+    auto info = ParseServerInfo(text);
+    if (info) {
+        LogService::Log("$$$$$ load local serverinfo succeed {0}", text);
+    } else {
         LogService::Log("$$$$$ load local serverinfo failed url: {0}", path);
         InterfaceForApp::GetServerInfoFailedForApp();
     }
@@ -140,8 +144,10 @@ void GameManager::OnCreate() {
     using enum QVEventType;
     subscriptions_.push_back(FrameLoop::FocusChanged().Connect(
         [](bool on) { TellScripts(on ? ApplicationFocusEnter : ApplicationFocusLeft); }));
-    subscriptions_.push_back(
-        FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? ApplicationPause : ApplicationContinue); }));
+    subscriptions_.push_back(FrameLoop::PauseChanged().Connect([](bool on) {
+        TellScripts(on ? ApplicationPause : ApplicationContinue);
+        VoiceChannelService::Instance().SetAudioStatus(on);
+    }));
     subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(ApplicationQuit); }));
     Init();
 }
@@ -191,9 +197,13 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     if (answer.IsOk()) {
         LogService::Log("download serverinfo succeed GameManager {0}", answer.Text());
         info = ParseServerInfo(answer.Text());
-    } else if (!maintenance) {
+        LogService::Log("download serverinfo succeed GameManager after ");
+    } else if (maintenance) {
+        LogService::LogError("打印一句话");
+    } else {
         LogService::Log("GameManager.OnGetServersInfo {0} {1} {2} {3}", AppConst().SocketAddress, answer.error,
                         answer.status, kServerInfoTimeout);
+        LogService::Log("$$$$$ GameManager error");
         preferences::SetString("serverInfoFailed", "error_Client_serverInfoRequest");
         if (AppConst().isPlatSubmit) info = ReadPackagedServerInfo();
     }
@@ -248,11 +258,13 @@ void GameManager::StartCheckExtractRes() {
 // The package carries its resources, so there is nothing to extract.
 void GameManager::CheckExtractResource() {
     LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(updateRes_));
+    LogService::Log("$$$$$ OnUpdateResource start ");
     OnResourceInited();
 }
 
 void GameManager::toEngineForResourceExtractSucceed() {
     LogService::Log("$$$$$ toEngineForResourceExtractSucceed start ");
+    LogService::Log("$$$$$ OnUpdateResource start ");
     OnResourceInited();
     Util::RecordPoint("ea_081", SendType::Plain);
 }
@@ -353,7 +365,14 @@ void GameManager::initClientSucceed() {
 bool GameManager::LogInFromLauncher() {
     const std::vector<std::string>& arguments = ProgramOptions::Current().arguments;
     if (arguments.size() <= 1) {
-        WithSettings([] { OpenInBrowser(ConfigFiles::Require<webSiteSetting>("config_webSite.json").WebSiteUrl); });
+        WithSettings([] {
+            LogService::Log("webSiteUrl:{0}", ConfigFiles::GetPath("config_webSite.json").string());
+            LogService::Log("can get webSiteUrl");
+            const std::string url = ConfigFiles::Require<webSiteSetting>("config_webSite.json").WebSiteUrl;
+            LogService::Log("request url");
+            LogService::Log("----->{0}", url);
+            OpenInBrowser(url);
+        });
         Outcome::RequestStop();
         return false;
     }

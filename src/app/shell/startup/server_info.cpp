@@ -28,6 +28,15 @@ struct ServersTeamData {
     }
 };
 
+std::string_view LocalizationName(Localization setting) {
+    switch (setting) {
+        case Localization::MainLand: return "MainLand";
+        case Localization::EastAsia: return "EastAsia";
+        case Localization::WestAsia: return "WestAsia";
+    }
+    return "";
+}
+
 }  // namespace
 
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(CommonInfoData, resourceURL, platUrl, newsUrl, platformServerList,
@@ -57,6 +66,7 @@ std::string ServerInfoAddress(std::string_view platform) {
 }
 
 void ServersInfoData::Apply() const {
+    LogService::Log("$$$$$ AppConst before");
     AppConstants& app = AppConst();
     app.WebUrl = common.resourceURL;
     app.platUrl = common.platUrl;
@@ -88,6 +98,7 @@ void ServersInfoData::Apply() const {
     NameRuleUtils::m_EditorEnv() = common.editorEnv.empty() ? std::nullopt : std::optional(common.editorEnv);
     LogService::Log("AppConst.QVAssetUrlCN{0}", app.QVAssetUrlCN);
     LogService::Log("AppConst.QVAssetUrlEN{0}", app.QVAssetUrlEN);
+    LogService::Log("AppConst.LocalizationSetting{0}", LocalizationName(app.LocalizationSetting));
 }
 
 void ApplyServerList(std::string_view json) {

@@ -20,9 +20,11 @@ struct Member {
     int key;
 };
 
-/// Kinds with stored fields that have no names.
-constexpr std::string_view kUnnamedKinds[] = {"GoTreeEventComponent", "LineRendererComponent",  "StateComponent",
-                                              "TextAudioComponent",   "TrailRendererComponent", "UnuseLanguageType"};
+/// Kinds with stored fields that have no names. The whole particle effect of older files is only ever read as a whole.
+constexpr std::string_view kUnnamedKinds[] = {
+    "GoTreeEventComponent", "LineRendererComponent", "ParticleEffectComponentSerializer",
+    "StateComponent",       "TextAudioComponent",    "TrailRendererComponent",
+    "UnuseLanguageType"};
 
 /// Stored fields that have no name.
 constexpr Member kUnnamedMembers[] = {

@@ -232,6 +232,12 @@ size_t TcpSocket::Receive(std::span<uint8_t> buffer) {
     }
 }
 
+bool TcpSocket::IsConnected() const noexcept {
+    sockaddr_storage peer;
+    socklen_t length = sizeof(peer);
+    return getpeername(descriptor_, Generic(peer), &length) == 0;
+}
+
 void TcpSocket::Shutdown() noexcept {
     shutdown(descriptor_, SHUT_RDWR);
 }

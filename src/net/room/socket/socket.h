@@ -90,6 +90,8 @@ public:
     /// Waits for at least one byte and returns how many came; 0 at the end of the stream.
     size_t Receive(std::span<uint8_t> buffer);
 
+    /// Has a peer: false before the connection is made, and once the system has seen it end.
+    bool IsConnected() const noexcept;
     void Shutdown() noexcept;
     /// Closing will reset the connection and discard what is unsent.
     void SetZeroLinger() noexcept;

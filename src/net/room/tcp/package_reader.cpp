@@ -41,18 +41,16 @@ void PackageReader::ReadHead() {
 
 void PackageReader::Finish() {
     const CompressedFrameHead head = *std::exchange(head_, std::nullopt);
-    std::optional<Bytes> body = std::exchange(gathered_, {});
-    if (const uint32_t crc = Crc32(*body); crc != head.msgCrc) {
+    Bytes body = std::exchange(gathered_, {});
+    if (const uint32_t crc = Crc32(body); crc != head.msgCrc) {
         LogService::LogError(
             "{} crc failed!  messageID:{}  messageCrc:{}  messageLen:{}  messageCompressLen:{}  crc:{}", logName_,
             head.msgID, head.msgCrc, head.msgLen, head.msgCompressLen, crc);
     }
     if (head.msgLen != head.msgCompressLen) {
-        body = Decompress(codec_, head, *body);
+        body = Decompress(codec_, head, body).value_or(Bytes{});
     }
-    if (body) {
-        deliver_(Package::Message(head.msgID, std::move(*body)));
-    }
+    deliver_(Package::Message(head.msgID, std::move(body)));
 }
 
 }  // namespace qv

@@ -14,8 +14,10 @@ public:
     /// `logName` starts the line that reports a wrong checksum.
     PackageReader(FrameCodec codec, uint32_t maxPayload, std::string_view logName, OnRecAllDelegate deliver);
 
-    /// Delivers each message that `bytes` completes. A wrong checksum is only logged; a payload that cannot be
-    /// decompressed is dropped. Throws `DecodeError` at a length beyond the bounds, after which the stream is lost.
+    /// Delivers each message that `bytes` completes, one with an empty payload at once rather than with the next
+    /// bytes, which might never come. A wrong checksum is only logged; a payload that cannot be decompressed is
+    /// logged and delivered without a body, so that the owner still learns that the message came. Throws
+    /// `DecodeError` at a length beyond the bounds, after which the stream is lost.
     void Process(ByteView bytes);
 
 private:

@@ -11,10 +11,15 @@ constexpr int kMaxSpaceWaits = 1000;
 
 }  // namespace
 
-PacketReceiver::PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::function<void()> onEnded)
-    : socket_(socket), remote_(remote), worker_([this, onEnded = std::move(onEnded)](const std::stop_token& stop) {
+PacketReceiver::PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::function<void()> onEnded,
+                               OnRecAllDelegate deliver)
+    : socket_(socket),
+      remote_(remote),
+      deliver_(std::move(deliver)),
+      worker_([this, onEnded = std::move(onEnded)](const std::stop_token& stop) {
           AsyncReceive(stop);
           onEnded();
+          AsyncReceiveCB(stop);
       }) {}
 
 PacketReceiver::~PacketReceiver() {
@@ -29,9 +34,15 @@ void PacketReceiver::Process(PackageReader& reader) {
         ring_.Consume(run.size());
         left -= run.size();
     }
+    const std::scoped_lock lock(drainedMutex_);
+    drained_.notify_all();
 }
 
 void PacketReceiver::AsyncReceive(const std::stop_token& stop) {
+    if (!socket_.IsConnected()) {
+        LogService::LogWarning("PacketReceiver::AsyncReceive(): network interface invalid!");
+        return;
+    }
     try {
         while (WaitForSpace(stop)) {
             const size_t count = socket_.Receive(ring_.Writable());
@@ -46,6 +57,14 @@ void PacketReceiver::AsyncReceive(const std::stop_token& stop) {
         LogService::LogError("PacketReceiver::AsyncReceive(): receive error, disconnect from '{}'! error = '{}'",
                              remote_.ToString(), error.what());
     }
+}
+
+void PacketReceiver::AsyncReceiveCB(const std::stop_token& stop) {
+    {
+        std::unique_lock lock(drainedMutex_);
+        drained_.wait(lock, stop, [this] { return ring_.Used() == 0; });
+    }
+    deliver_(Package::Event(ConnectStatus::Disconnected));
 }
 
 bool PacketReceiver::WaitForSpace(const std::stop_token& stop) const {

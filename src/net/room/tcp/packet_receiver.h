@@ -1,7 +1,11 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
+
+#include "net/room/network_interface.h"
 
 #include "net/room/socket/socket.h"
 #include "net/room/tcp/byte_ring.h"
@@ -15,8 +19,10 @@ class PacketReceiver {
 public:
     static constexpr size_t RECV_BUFFER_MAX = 1 << 20;
 
-    /// Starts the thread, which calls `onEnded` when it ends. Shut the socket down before destroying this.
-    PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::function<void()> onEnded);
+    /// Starts the thread. When its socket ends it calls `onEnded`, waits until `Process` has taken every byte that
+    /// came, so that the peer's last messages go first, and delivers `Disconnected`. Shut the socket down before
+    /// destroying this; the stop request that destruction makes ends the wait.
+    PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::function<void()> onEnded, OnRecAllDelegate deliver);
     ~PacketReceiver();
 
     /// Feeds `reader` the bytes that were waiting when the call began.
@@ -24,11 +30,15 @@ public:
 
 private:
     void AsyncReceive(const std::stop_token& stop);
+    void AsyncReceiveCB(const std::stop_token& stop);
     bool WaitForSpace(const std::stop_token& stop) const;
 
     TcpSocket& socket_;
     const EndPoint remote_;
+    const OnRecAllDelegate deliver_;
     ByteRing ring_{RECV_BUFFER_MAX};
+    std::mutex drainedMutex_;
+    std::condition_variable_any drained_;
     std::jthread worker_;
 };
 

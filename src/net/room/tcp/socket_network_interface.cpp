@@ -52,7 +52,8 @@ void SocketNetworkInterface::UpdateConnectState(const ConnectState& connectData)
         return;
     }
     const EndPoint remote = connectData.remote;
-    if (!connectData.error.empty()) {
+    // A connection that the peer has dropped already fails the attempt here.
+    if (!connectData.error.empty() || !socket_->IsConnected()) {
         LogService::LogError("NetworkInterface::UpdateConnectState(), connect error! ip: {}, err: {}",
                              remote.ToString(), connectData.error);
         Cleanup();
@@ -64,7 +65,7 @@ void SocketNetworkInterface::UpdateConnectState(const ConnectState& connectData)
     reader_.emplace(FrameCodec::Lz4, PACKET_BUFFER_MAX, "PackageReader.Process",
                     [this](Package package) { Report(std::move(package)); });
     const auto onEnded = [this] { ended_ = true; };
-    receiver_.emplace(*socket_, remote, onEnded);
+    receiver_.emplace(*socket_, remote, onEnded, [this](Package package) { Report(std::move(package)); });
     sender_.emplace(*socket_, remote, onEnded);
     Report(ConnectStatus::ConnectSuccessed);
 }
@@ -114,9 +115,9 @@ void SocketNetworkInterface::Cleanup() {
     if (receiver_) {
         socket_->SetZeroLinger();
         socket_->Shutdown();
+        // The receiving worker ends on the closed socket and reports `Disconnected` itself.
         receiver_.reset();
         sender_.reset();
-        Report(ConnectStatus::Disconnected);
     }
     socket_.reset();
     attempt_.reset();

@@ -38,7 +38,7 @@ public:
     void Update(float deltaTime) override;
     /// Resets the connection and reports `Closed`.
     void Close() override;
-    /// Resets the connection; the session hears of it as `Disconnected`.
+    /// Resets the connection and reports nothing: the session hears `Disconnected` from the ending receive worker.
     void Cleanup() final;
 
     using NetworkInterface::SendMessage;

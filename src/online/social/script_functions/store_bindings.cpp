@@ -11,6 +11,7 @@
 #include "online/social/script_functions/script_functions.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/api/script_api.h"
+#include "scripting/api/script_routine.h"
 
 namespace qv {
 namespace {
@@ -203,6 +204,13 @@ void BindShop(lua::TableBinder helper) {
                   "editor only; account, token: forgets the edited map's stored data and the account's test purchases");
 }
 
+/// A script's own activity-goods request; a kind past the three reads its answer as the nearest one.
+RunningTask SendGoodsRequest(const std::string& path, const std::string& request, int32_t kind,
+                             const std::string& event, int32_t owner) {
+    const auto known = static_cast<ActivityGoods::Kind>(std::clamp(kind, 0, 2));
+    return ActivityGoods::Send(path, Bytes(request.begin(), request.end()), known, event, owner);
+}
+
 void BindActivityGoods(lua::TableBinder helper) {
     helper
         .Function("GetGoodsInfo", &ActivityGoods::GetGoodsInfo,
@@ -210,11 +218,16 @@ void BindActivityGoods(lua::TableBinder helper) {
         .Function(
             "GetGoodsInfo",
             [](const std::string& path, const std::string& request, int32_t kind, const std::string& event,
-               int32_t owner) {
-                const auto known = static_cast<ActivityGoods::Kind>(std::clamp(kind, 0, 2));
-                ActivityGoods::Send(path, Bytes(request.begin(), request.end()), known, event, owner);
-            },
+               int32_t owner) { SendGoodsRequest(path, request, kind, event, owner); },
             "path (info, isOwner or buy), request, kind (0 info, 1 owner check, 2 buy), eventName, owner")
+        .Function(
+            "GetServerGoodsInfo",
+            [](const std::string& path, const std::string& request, int32_t kind, const std::string& event,
+               int32_t owner) {
+                return ScriptRoutine::Awaiting([=] { return SendGoodsRequest(path, request, kind, event, owner); });
+            },
+            "path, request, kind, eventName, owner: as GetGoodsInfo, as a routine that posts the request once it is "
+            "started or stepped, and is done once the answer has come")
         .Function("GetPlayerProductInfo", &ActivityGoods::GetPlayerProductInfo,
                   "account, goodsId, eventName, owner: the event gets whether the player owns them")
         .Function("AcquireGoods", &ActivityGoods::AcquireGoods,

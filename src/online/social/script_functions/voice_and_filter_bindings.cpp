@@ -160,8 +160,13 @@ void BindVoiceAndFilter(ScriptApi& api) {
         .Function("GetFilterText", &ScriptApiHelper::GetFilterText,
                   "text, index: the verdict comes as event 106 keyed by the index, with the status and the text")
         .Function("GetFilter", &ScriptApiHelper::GetFilter, "text, type")
-        .Function("GetFilterTextCallBack", &ScriptApiHelper::GetFilterTextCallBack,
+        .Function("GetFilterTextCallBack",
+                  static_cast<void (*)(int32_t, const std::string&)>(&ScriptApiHelper::GetFilterTextCallBack),
                   "status, text: raises event 106 keyed by the latest index")
+        .Function(
+            "GetFilterTextCallBack",
+            [](int32_t code, const FilterData& data) { ScriptApiHelper::GetFilterTextCallBack(code, data); },
+            "framework only; code, verdict: hands the verdict to the name rules")
         .Function(
             "GetFilterTextCallBack", [](int32_t status) { ScriptApiHelper::GetFilterTextCallBack(status, ""); },
             "status: the same with an empty text")

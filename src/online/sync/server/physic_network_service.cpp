@@ -228,6 +228,7 @@ void PhysicNetworkService::OnLeaveRoom(const proto::CSLeaveRoom& request, uint32
 
 void PhysicNetworkService::OnLoadMapOver(const proto::R2P_JoinBattleRoom& join, int32_t uid) {
     Log("接收了 MSG_CSPlayerLoadMapOver");
+    Log("接收了MSG_CSPlayerLoadMapOver");
     if (join.sBatPlayer.empty()) return;
     const proto::BattlePlayerInfo& player = join.sBatPlayer.front();
     if (player.Uid != uid) return LogError("Player {0} has tried to join as player {1}", uid, player.Uid);

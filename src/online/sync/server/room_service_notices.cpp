@@ -25,6 +25,12 @@ void OnRoomServiceNotice(MSGID msgId, ByteView body) {
         case MSGID::MSG_P2R_StartCloseBattleRoom: return PhysicNetworkServiceHelper::Singleton().WillCloseRoom();
         case MSGID::MSG_R2P_NotifyCloseRoom: return ServerState::Instance().OfficialCloseRoom();
         case MSGID::MSG_R2P_RespRestMap: return ServerState::Instance().ResetServerState();
+        case MSGID::MSG_R2P_PlayerWillEnter: {
+            ServerState& room = ServerState::Instance();
+            if (room.ServerStatus == PhysicServerStatus::AllPlayerOffLine)
+                room.ServerStatus = PhysicServerStatus::Fighting;
+            return;
+        }
         case MSGID::MSG_R2P_PlayerOffLine:
             return PlayerMgr::OnPlayerLeaveGameByUid(GetStruct<proto::R2P_PlayerOffLine>(body).Uid);
         case MSGID::MSG_R2P_PlayerReconnect:

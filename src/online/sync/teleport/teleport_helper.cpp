@@ -53,6 +53,7 @@ Accounts AddTravellers(const Accounts& group, proto::C2Match_ReqChangeScene& req
             Log("UserListAdd:Acount{0}", account);
             request.userList.push_back({.account = account, .osType = client->publicParam.osType});
             travellers.push_back(account);
+            Log("SetChangescening{0}", account);
         }
     }
     return travellers;
@@ -84,12 +85,15 @@ SC_ChangeSceneMsg MakeOrder(const proto::Match2C_RespChangeScene& answer, const 
 }
 
 void OnAccepted(const proto::Match2C_RespChangeScene& answer, const Accounts& travellers) {
-    Log("Match2C_RespChangeScene:{0}\t{1}\t{2}\t{3}\t{4}\t{5}", answer.psAddr, answer.roomId, answer.mapGuid,
-        answer.mapName, answer.mapFileName, answer.authorAccount);
+    Log("Match2C_RespChangeScene:{0}\t{1}\t{2}\t{3}\t{4}\t{5}\t{6}\t{7}\t{8}\t{9}\t{10}\t{11}\t{12}\t{13}\t{14}",
+        answer.psAddr, answer.roomId, static_cast<int32_t>(answer.batMode), answer.matchTimeStamp, answer.mapGuid,
+        answer.mapName, answer.mapFileName, answer.mapThumb, answer.authorAccount, answer.fileServerAddr,
+        answer.forumServerAddr, answer.dataServerAddr, answer.matchServerAddr, answer.enCdnAddr, answer.screenType);
     for (const std::string& account : travellers) {
         const auto place =
             std::ranges::find(answer.signList, account, &proto::Match2C_RespChangeScene::UserInfo::account);
         const Player* player = PlayerMgr::FindByAccount(account);
+        // Freed again, or the player could never be sent anywhere else from this room.
         if (!player || place == answer.signList.end() || place->sign.empty()) {
             Unmark(account);
             continue;
@@ -172,9 +176,11 @@ void TeleportHelper::ChangeScene(const std::string& placeId, const Accounts& acc
     const ClientPlayer* leader = FindClient(leaderAccount);
     if (!leader) return Log("Can't find Leader{0}", leaderAccount);
 
+    Log("ChangeScene 6");
     proto::C2Match_ReqChangeScene request;
     const Accounts travellers = AddTravellers(accountList, request);
     if (travellers.empty()) return;
+    Log("ChangeScene 7");
     request.curMapId = ParseNumber<uint64_t>(ServerState::Instance().MapGuid).value_or(0);
     request.dstMapId = ParseNumber<uint64_t>(placeId).value_or(0);
     request.dstRoomId = roomId;
@@ -184,6 +190,9 @@ void TeleportHelper::ChangeScene(const std::string& placeId, const Accounts& acc
                                .OsType = kServerOsType,
                                .Ts = std::to_string(Clock::UnixMilliseconds()),
                                .SignKey = leader->initkey};
+    Log("ChangeScene 8");
+    Log("ChangeScene 9");
+    Log("ChangeScene 10");
 
     const ServerConfigSetting& config = PhysicNetworkServiceHelper::Singleton().config;
     const std::string& url = roomId != 0 ? config.ChangeSceneToRoomUrl : config.ChangeSceneUrl;

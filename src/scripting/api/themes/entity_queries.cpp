@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include "core/object_model/entity_extension.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/component_schema.h"
 #include "core/object_model/tag_service.h"
 #include "core/runtime/game_services.h"
+#include "core/runtime/tables/object_rows.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
@@ -48,10 +50,12 @@ GuidList GetChildrenForLua(int32_t guid, int32_t owner) {
     return entity ? GuidList({"children", GuidsOf(Shown(entity->GetChildren()))}) : std::nullopt;
 }
 
+/// An entity without descendants still empties the list that an earlier call gave, and gives nil.
 GuidList GetDescendantsForLua(int32_t guid, int32_t owner) {
     const QVEntity* entity = Find(guid, owner);
-    const std::vector<QVEntity*> all = entity ? entity->GetDescendants() : std::vector<QVEntity*>();
-    return all.empty() ? std::nullopt : GuidList({"descendants", GuidsOf(Shown(all))});
+    if (!entity) return std::nullopt;
+    const std::vector<QVEntity*> all = entity->GetDescendants();
+    return GuidList({"descendants", GuidsOf(Shown(all)), all.empty()});
 }
 
 int32_t FindFirstChildOfClassForLua(int32_t guid, int32_t classIndex, bool recursive, int32_t owner) {
@@ -136,8 +140,11 @@ bool EntityDestroyForLua(int32_t guid, int32_t owner) {
     return entity && Destroy(*entity);
 }
 
+/// Unlike `EntityDestroyForLua`, this takes children that may not be destroyed one by one too.
 void ClearChildrenForLua(int32_t guid, int32_t owner) {
-    if (const QVEntity* entity = Find(guid, owner)) ClearChildren(*entity);
+    if (const QVEntity* entity = Find(guid, owner)) {
+        for (QVEntity* child : entity->GetChildren()) child->Destroy();
+    }
 }
 
 void SetParentForLua(int32_t guid, int32_t parentGuid, int32_t owner) {
@@ -252,6 +259,42 @@ void BindSubscriptions(lua::TableBinder helper) {
         .Function("GetChangingProperties", &GetChangingProperties, "guid, owner: the properties that Changed reports");
 }
 
+std::optional<config::ObjectRelationConfig> GetObjectConfig(int32_t guid, int32_t owner) {
+    const config::ObjectRelationConfig* row = GoTreeHelper::GetObjectConfig(Find(guid, owner));
+    return row ? std::optional(*row) : std::nullopt;
+}
+
+/// What the editor knows of each class: the rows of the object-relation table, as copies.
+void BindObjectRelations(ScriptApi& api) {
+    using Row = config::ObjectRelationConfig;
+    api.GetBinder()
+        .Class<Row>("ObjectRelationConfig", lua::Audience::Maps)
+        .Field("Id", &Row::Id)
+        .Field("ObjectComment", &Row::ObjectComment)
+        .Field("ObjectName", &Row::ObjectName)
+        .Field("ObjectIndex", &Row::ObjectIndex)
+        .Field("IconPath", &Row::IconPath)
+        .Field("ObjectType", &Row::ObjectType)
+        .Field("ObjectOrder", &Row::ObjectOrder)
+        .Field("ObjectNotShow", &Row::ObjectNotShow)
+        .Field("ChildrenObjects", &Row::ChildrenObjects)
+        .Field("ObjectWorkOrder", &Row::ObjectWorkOrder)
+        .Field("Name2", &Row::Name2)
+        .Field("Components", &Row::Components)
+        .Field("ButtonTipsID", &Row::ButtonTipsID);
+    // ProcessGoTreeIDAfterLoad is not bound: it clears the parent of whatever it is given without the tree's own
+    // processing, so a script could leave an entity listed by a parent that it no longer names.
+    api.Table("GoTreeHelper")
+        .Function(
+            "IsGoTreeValid", [](int32_t guid) { return GoTreeHelper::IsGoTreeValid(guid); },
+            "guid: whether a parent id names a parent, as every number but 0 does")
+        .Function("GetObjectConfig", &GetObjectConfig, "guid, owner: the row of its class; nil without one")
+        .Function(
+            "GetAllObjList", [] { return GoTreeHelper::GetAllObjList(); }, "the rows, in the order of the table")
+        .Function(
+            "UpdateCorePart", [](int32_t, bool) {}, "guid, isLoop: does nothing");
+}
+
 }  // namespace
 
 void BindEntityQueries(ScriptApi& api) {
@@ -259,6 +302,7 @@ void BindEntityQueries(ScriptApi& api) {
     BindLife(api.Helper());
     BindTags(api.Helper());
     BindSubscriptions(api.Helper());
+    BindObjectRelations(api);
 }
 
 }  // namespace qv

@@ -271,6 +271,8 @@ template <class T>
 struct SharedList {
     const char* name;
     std::vector<T> items;
+    /// Whether the list, emptied, is given as nil.
+    bool nilWhenEmpty = false;
 };
 
 template <class T>
@@ -279,6 +281,10 @@ struct Stack<SharedList<T>> {
     static void Push(lua_State* L, const SharedList<T>& list) {
         ListStack<T>::PushTable(L, list.items);
         WrapAsSharedList(L, static_cast<int>(list.items.size()), list.name);
+        if (list.nilWhenEmpty && list.items.empty()) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
     }
 };
 

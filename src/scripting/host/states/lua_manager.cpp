@@ -1,5 +1,6 @@
 #include "scripting/host/states/lua_manager.h"
 
+#include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_loader.h"
@@ -11,8 +12,12 @@ namespace {
 
 /// `LuaManager:CallFunction(name, ...)`, which gives Lua the function's own results.
 int CallByName(lua_State* L) {
-    lua::PushGlobal(L, lua::Get<std::string_view>(L, 2));
-    if (!lua_isfunction(L, -1)) return 0;
+    const auto name = lua::Get<std::string_view>(L, 2);
+    lua::PushGlobal(L, name);
+    if (!lua_isfunction(L, -1)) {
+        LogService::Log("Lua function {0} not exists", name);
+        return 0;
+    }
     lua_replace(L, 2);
     lua_call(L, lua_gettop(L) - 2, LUA_MULTRET);
     return lua_gettop(L) - 1;

@@ -2,7 +2,6 @@
 
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/scene_info.h"
-#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/input.h"
 #include "engine/input/power.h"
@@ -141,17 +140,11 @@ int GetSurface() {
     return ScriptApiHelper::NearestSide(node->Rotation().Inverse() * hit.normal);
 }
 
-void OnCursorlockStateChange() {
-    if (QVAppService::sharedInstance().IsStudioAppType()) {
-        AppEventDispatcher::instance().Dispatch(AppEventID::OnCursorlockStateChange);
-    }
-}
-
 void BindCursor(lua::TableBinder helper) {
     helper.Function("QVMouse_SetCursor", [](bool visible) { MouseService::ShareInstance().MouseVisible = visible; })
         .Function(
             "QVMouse_SetCursorPos", [](float, float) {}, "x, y: ignored, since a game may not move the cursor")
-        .Function("OnCursorlockStateChange", &OnCursorlockStateChange, "tells the editor")
+        .Function("OnCursorlockStateChange", &MouseService::OnCursorlockStateChange, "tells the editor")
         .Function("QVMouse_GetSurface", &GetSurface, "the face under the mouse as a number of Side");
 }
 

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
@@ -30,18 +31,22 @@ void Give(QVAudioSource& sound) {
     PlayAnimationSound(sound.GetGuid(), static_cast<int32_t>(Command), sound.AudioSource.SupportClientSync());
 }
 
-/// Unlike most functions by GUID, these fail loudly for a GUID that names no sound.
-template <AudioSourceStatus Command>
-void GiveByGuid(int32_t guid, int32_t owner) {
-    auto* sound = CoreFunction::GetQVEntityByGuid<QVAudioSource>(guid, owner);
-    if (!sound) throw std::invalid_argument(fmt::format("{} is no sound of world {}", guid, owner));
-    Give<Command>(*sound);
+/// Unlike most functions by GUID, the sound functions fail loudly for a GUID that names no object of their kind.
+template <class T>
+T& Require(int32_t guid, int32_t owner, std::string_view kind) {
+    auto* object = CoreFunction::GetQVEntityByGuid<T>(guid, owner);
+    if (!object) throw std::invalid_argument(fmt::format("{} is no {} of world {}", guid, kind, owner));
+    return *object;
 }
 
-/// Nothing happens for a GUID that names no text audio of that world.
+template <AudioSourceStatus Command>
+void GiveByGuid(int32_t guid, int32_t owner) {
+    Give<Command>(Require<QVAudioSource>(guid, owner, "sound"));
+}
+
 template <void (QVTextAudio::*Command)()>
 void TellTextAudio(int32_t guid, int32_t owner) {
-    if (auto* speaker = CoreFunction::GetQVEntityByGuid<QVTextAudio>(guid, owner)) (speaker->*Command)();
+    (Require<QVTextAudio>(guid, owner, "text audio").*Command)();
 }
 
 }  // namespace

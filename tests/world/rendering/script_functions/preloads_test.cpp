@@ -26,13 +26,17 @@ TEST_F(PreloadsTest, APreloadedAssetIsAnnouncedAndAnUnknownKindIsNot) {
               "true\tfalse");
 }
 
-TEST_F(PreloadsTest, ABadTimeStampAndAMissingSoundAreScriptErrors) {
+TEST_F(PreloadsTest, ABadTimeStampAndAMissingSoundOrTextAudioAreScriptErrors) {
     EXPECT_EQ(RunOnClient(R"(
         print(pcall(ScriptApiHelper.ObjectListPreLoad, { 1 }, "soon"))
         print((pcall(ScriptApiHelper.AudioSourceFuncPlay, 999, 2)))
+        for _, name in ipairs({ "TextAudioFuncPlay", "TextAudioFuncStop", "TextAudioFuncPause" }) do
+            print(pcall(ScriptApiHelper[name], 999, 2))
+        end
         local now = ScriptApiHelper.GetNowMillisecond()
         print(now > 6.3e13 and now < 6.5e13))"),
-              "false\tthe time stamp \"soon\" is no number|false|true");
+              "false\tthe time stamp \"soon\" is no number|false|false\t999 is no text audio of world 2|"
+              "false\t999 is no text audio of world 2|false\t999 is no text audio of world 2|true");
 }
 
 }  // namespace

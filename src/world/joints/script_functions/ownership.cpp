@@ -1,0 +1,62 @@
+#include "core/object_model/entity_extension.h"
+#include "scripting/api/objects/object_binder.h"
+#include "scripting/api/script_api.h"
+#include "world/joints/body_lookup.h"
+#include "world/joints/ownership/joint_record.h"
+#include "world/joints/ownership/network_owner.h"
+#include "world/joints/script_functions/script_functions.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv {
+namespace {
+
+using lua::Defaults;
+
+/// Nil for an object that is not synchronised; the start is listed only when a ring of joints leads back to it.
+std::optional<std::vector<QVEntity*>> GetRelateToJoint(QVSceneInfo* object) {
+    if (!EntityExtension::IsValid(object) || !PhysicsHelper::GetNeedSyncNetComponent(object)) return std::nullopt;
+    const std::vector<QVSceneInfo*> joined = PhysicsHelper::GetRelateToJoint(object);
+    return std::vector<QVEntity*>(joined.begin(), joined.end());
+}
+
+void CheckBodyJointRecord(QVEntity* parent, QVEntity* target, QVEntity* joint, bool isAdd) {
+    if (joint) PhysicsHelper::CheckBodyJointRecord(parent, target, *joint, isAdd);
+}
+
+}  // namespace
+
+// The synchronisation's own record of a body is not handed out: it goes with the body's synchronisation, and a script
+// could hold it longer. The objects stand for their records here.
+void BindOwnership(ScriptApi& api) {
+    using namespace PhysicsHelper;
+    api.Table("PhysicsHelper")
+        .Function("GetNetworkOwner", &GetNetworkOwner,
+                  "object: the uid of the player who simulates it, 0 for the server, -1 when it is not synchronised")
+        .Function("GetNetworkOwnershipAuto", &GetNetworkOwnershipAuto,
+                  "object: whether the synchronisation hands it over by itself")
+        .Function("CheckOwnerShipBelongSelf", &CheckOwnerShipBelongSelf, "object: whether this side simulates it")
+        .Function("GetRelateToJoint", &qv::GetRelateToJoint,
+                  "object: the synchronised objects that its joints lead to; nil when it is not synchronised")
+        .Function("SetNetworkOwner", &SetNetworkOwner, Defaults(false, false),
+                  "object, uid [, isRecord [, needResetJoint]]: gives it and what is joined to it to the player, or "
+                  "to the server for 0; with isRecord an object not yet synchronised keeps the request; not for an "
+                  "anchored part")
+        .Function("SetNetworkOwnershipAuto", &SetNetworkOwnershipAuto, Defaults(false),
+                  "object [, isRecord]: lets the synchronisation hand it and what is joined to it over again; not for "
+                  "avatars and anchored parts")
+        .Function("SetNetworkOwnershipLocked", &SetNetworkOwnershipLocked,
+                  "object, locked: whether touching keeps it and what is joined to it from being taken over; not "
+                  "for avatars and anchored parts")
+        .Function("CheckBodyJointRecord", &qv::CheckBodyJointRecord,
+                  "part, otherPart, joint, isAdd: relates the joint to the bodies and avatars at its ends, and gives "
+                  "both ends one owner, or lets go of them")
+        .Function("DestroyAllJoint", &DestroyAllJoint,
+                  "part: destroys the joints and welds that hang on it or aim at it")
+        .Function("IgnoreCollisions", &IgnoreCollisions,
+                  "guid, otherGuid, ignore, owner: whether the two parts pass through each other")
+        .Function(
+            "IsSplit", [](const QVScenePrimitive* part) { return part && IsSplit(*part); },
+            "part: whether a weld that has a target holds it");
+}
+
+}  // namespace qv
