@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/i18n/translation_client.h"
 #include "app/session/app_lua.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
@@ -267,6 +268,30 @@ TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     host.calls.clear();
     RunLua(R"(InterfaceForApp.ChangeScreenOrientation("2") InterfaceForApp.quitGame())");
     EXPECT_THAT(host.calls, ElementsAre("toAppForChangeEngineScreenFinished", "toAppForQuitGame"));
+}
+
+TEST_F(StartUp, TheModulesRewriteTheSettingsFilesThatTheyNameAndChooseTheTranslationAccount) {
+    Write("config/config_KConfig.json", R"({"GAME_KEY": "old", "REQUEST_URL": "kept"})");
+    Write("config/PanelThirdpartyUrl.json", "{}");
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local AppConst = Luvrak.AppConst
+        assert(AppConst.ChangeKConfigFunc("key", "hush", "up", "ask"))
+        assert(AppConst.ChangeThirdpartyUrl("inland", "overseas", "faces", "talk"))
+        AppConst.ChangeConfigBaiDuFunc("12345678901234567", "whisper")
+        assert(AppConst.FrameworkRoot:sub(-8) == "/QuoVale")
+    )");
+    const KServerInfos written = ConfigFiles::Read<KServerInfos>(DataFolder() / "config_KConfig.json").value();
+    EXPECT_EQ(std::tie(written.GAME_KEY, written.GAME_SECRET, written.REQUEST_URL),
+              std::make_tuple("key", "hush", "ask"));
+    EXPECT_EQ(
+        ConfigFiles::Read<PanelThirdpartyUrl>(DataFolder() / "PanelThirdpartyUrl.json").value().OverseasDiscordUrl,
+        "talk");
+    EXPECT_EQ(BaiduTranslationHelper::Account().AppId, "12345678901234567");
+    EXPECT_EQ(BaiduTranslationHelper::Account().SecretKey, "whisper");
+    for (const char* secret : {"hush", "whisper"}) EXPECT_EQ(log.Text().find(secret), std::string::npos) << secret;
+    BaiduTranslationHelper::Reset();
 }
 
 TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {

@@ -1,6 +1,8 @@
+#include "app/i18n/translation_client.h"
 #include "app/shell/bindings/bindings.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
+#include "engine/io/folders.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -72,7 +74,26 @@ void BindAppConst(lua::Binder& binder) {
         .Function("ChangeConfigPointFunc", &ConfigFiles::ChangeConfigPointFunc)
         .Function("ChangeConfigNetPackFunc", &ConfigFiles::ChangeConfigNetPackFunc)
         .Function("ChangeConfigPlatFunc", &ConfigFiles::ChangeConfigPlatFunc)
-        .Function("StudioVersionConfig", &ConfigFiles::StudioVersionConfig);
+        .Function("StudioVersionConfig", &ConfigFiles::StudioVersionConfig)
+        .Function("ChangeThirdpartyUrl",
+                  [](std::string inland, std::string overseas, std::string faceBook, std::string discord) {
+                      return ConfigFiles::ChangeThirdpartyUrl(
+                          {std::move(inland), std::move(overseas), std::move(faceBook), std::move(discord)});
+                  })
+        .Function("ChangeKConfigFunc",
+                  [](std::string gameKey, std::string gameSecret, std::string uploadingUrl, std::string requestUrl) {
+                      return ConfigFiles::ChangeKConfigFunc(
+                          {std::move(gameKey), std::move(gameSecret), std::move(uploadingUrl), std::move(requestUrl)});
+                  })
+        // The translation account changes for this run only: its secret is written nowhere.
+        .Function("ChangeConfigBaiDuFunc",
+                  [](std::string appId, std::string secretKey) {
+                      MachineTranslationAccount account = BaiduTranslationHelper::Account();
+                      account.AppId = std::move(appId);
+                      account.SecretKey = std::move(secretKey);
+                      BaiduTranslationHelper::ChangeConfigBaiDuFunc(std::move(account));
+                  })
+        .StaticProperty("FrameworkRoot", [] { return (DataFolder() / "QuoVale").string(); });
     for (const char* ignored : {"ChangeConfigXunFeiFunc", "BuildTimeConfig"}) {
         table.Function(ignored, [](std::monostate) {});
     }
