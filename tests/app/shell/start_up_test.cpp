@@ -294,6 +294,18 @@ TEST_F(StartUp, TheModulesRewriteTheSettingsFilesThatTheyNameAndChooseTheTransla
     BaiduTranslationHelper::Reset();
 }
 
+TEST_F(StartUp, TheModulesSeeTheBundlesHeldAndMayLetThemAllGo) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        assert(ResourceManager.IsInitialized() and not ResourceManager.HasRequestToFinish())
+        local held = ResourceManager.GetLoadedAssetBundles()
+        assert(held["platformresources/font.ab"] == 1, tostring(held["platformresources/font.ab"]))
+        ResourceManager.CleanUp()
+        assert(next(ResourceManager.GetLoadedAssetBundles()) == nil and ResourceManager.IsInitialized())
+    )");
+}
+
 TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
     options.type = ApplicationType::Studio;
     Start();
