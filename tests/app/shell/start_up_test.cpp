@@ -306,6 +306,26 @@ TEST_F(StartUp, TheModulesSeeTheBundlesHeldAndMayLetThemAllGo) {
     )");
 }
 
+TEST_F(StartUp, TheModulesLogThroughTheLogServiceWhileItIsOn) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        LogService.EnableLog = true
+        LogService.Log("a {0} and {1}", 1, true)
+        LogService.LogWarning("careful")
+        assert(not pcall(LogService.Log, "{1}", "only one"))
+        assert(LogService.GetLogTime():match("^%d%d:%d%d:%d%d%.%d%d%d > $"))
+        LogService.EnableLog = false
+        LogService.Log("hidden {0}", 2)
+        LogService.LogAlways("always {0}", 3)
+        assert(not LogService.EnableLog)
+    )");
+    EXPECT_THAT(log.Text(), HasSubstr("a 1 and true"));
+    EXPECT_THAT(log.Text(), HasSubstr("<color=green>careful</color>"));
+    EXPECT_THAT(log.Text(), HasSubstr("always 3"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("hidden")));
+}
+
 TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
     options.type = ApplicationType::Studio;
     Start();
