@@ -326,6 +326,23 @@ TEST_F(StartUp, TheModulesLogThroughTheLogServiceWhileItIsOn) {
     EXPECT_THAT(log.Text(), Not(HasSubstr("hidden")));
 }
 
+TEST_F(StartUp, TheModulesReadTheBuildsConstantsAndSetTheMapsVersions) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local AppConst = Luvrak.AppConst
+        assert(AppConst.AppName == "QuoVale" and AppConst.ManifestDir == "platformresources/platformresources")
+        assert(AppConst.GameDeviceFrameRate == 35 and AppConst.LuaByteMode and not AppConst.LuaBundleMode)
+        assert(not pcall(function() AppConst.AppName = "other" end) and AppConst.AppName == "QuoVale")
+        AppConst.CurStudioMapVersion = "2.3.4"
+        assert(AppConst.CurStudioMapMiddleVersion == 3 and AppConst.CurStudioMapSmallVersion == 4)
+        AppConst.CurNewStudioMapVersion = ""
+        assert(AppConst.CurNewStudioMapBigVersion == 0 and AppConst.CurNewStudioMapVersion == "")
+        AppConst.LocalizationSetting = 2
+    )");
+    EXPECT_EQ(AppConst().LocalizationSetting, Localization::WestAsia);
+}
+
 TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
     options.type = ApplicationType::Studio;
     Start();
