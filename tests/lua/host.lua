@@ -14,7 +14,8 @@ local original = {
     gsub = string.gsub, format = string.format, sort = table.sort, resume = coroutine.resume, wrap = coroutine.wrap,
 }
 local GLOBALS = { "__host", "ScriptApiHelper", "PhysicsHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper",
-    "QVTweenService", "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray",
+    "GoTreeHelper", "QVTweenService", "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion",
+    "Color", "Ray",
     "Bounds", "int64", "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData",
     "TrailWidth", "ParticleFourValueSwitch", "ParticleFourVector3Switch", "ParticleMinorityValueSwitch",
     "ParticleNoLableMinorityVector3Switch", "ValueStream", "HitResult", "wait",
@@ -58,6 +59,7 @@ function host.Start(globals)
     _G.LuaProfilerHelper = { profilerOpen = false, RemoveProfilerInfoFromLua = function() end }
     _G.CoreFunction = { FireServer = print, FireClient = print, FireAllClient = print }
     _G.TransformHelper = { Server_SyncPosition = print, Server_SyncRotation = print, Server_SyncScale = print }
+    _G.GoTreeHelper = { IsGoTreeValid = print, GetObjectConfig = print, GetAllObjList = print, UpdateCorePart = print }
     -- A variable of a bound table lives outside it, behind its metatable.
     local variables = { tweenID = 7 }
     _G.QVTweenService = setmetatable({ CreateTween = print, Delay = print }, {

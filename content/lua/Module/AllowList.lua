@@ -28,11 +28,12 @@ AllowList.libraries = {
     LateUpdateBeat = "Connect Wait",
 }
 
--- The program's tables of functions. Scripts get copies of the first two, and read the others through a view that
--- shows these members only and lets nothing of the program's be replaced.
+-- The program's tables of functions. Scripts get copies of those that AllowList.views does not name, and read the
+-- others through a view that shows these members only and lets nothing of the program's be replaced.
 AllowList.helpers = {
     CoreFunction = "FireServer FireClient FireAllClient",
     TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
+    GoTreeHelper = "IsGoTreeValid GetObjectConfig GetAllObjList UpdateCorePart",
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
         New GetFilterText FilterTxtIndex FilterTxtNeedIndex EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid
@@ -59,7 +60,7 @@ AllowList.helpers = {
         QVModel_ScaleTo QVModel_GetExtentsSize QVModel_GetCorePartForLua QVModel_SetCorePartForLua
         QVModel_GetUploadAssetId QVModel_MakeJoints QVModel_GetObjectByAssetId QVMaterial_SetMaterial
         QVMaterial_GetMaterial QVPart_CreateSpecialMesh QVMesh_UnionOperationForLua QVMesh_NegateOperationForLua
-        ResetCarPosition QVWorkSpace_FindPartOnRay
+        ResetCarPosition GetColloderBoundsSize QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
         PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua

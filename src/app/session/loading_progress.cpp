@@ -87,9 +87,11 @@ void OnLoadMapFinish() {
     LogHostTiming("slid progress is 100%");
     // A server waits for its first player.
     if (!app.IsGameServer()) app.PhysicsSimulationEnabled = true;
+    LogScriptMemory();
     CallApplicationLua({"LoadingPanelCtrl", "Close"});
     RecordPackagePoint("LoadMapEndForDependentPackage", "LoadMapEndForPlatsubmitPackage");
     RecordPackagePoint("DisplayGameSceneForDependentPackage", "DisplayGameSceneForPlatsubmitPackage");
+    LogHostTiming("slid progress is 100%");
     GameSessionHooks::Call(GameSessionHooks::Get().hostEnterGame);
     app.CanScreenShotByApp = true;
     LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:True");

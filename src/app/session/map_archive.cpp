@@ -155,6 +155,8 @@ Task DownloadMapFile(MapSource source, fs::path archive) {
 
     const std::optional<uint64_t> total = co_await AskLength(source.mapFile, url);
     if (!total) co_return;
+    // Each download starts from byte 0 into a file of its own, so the length it writes is always a new one.
+    LogService::LogError("url:{0},length:{1}", url, *total);
 
     // The bytes go to a file beside the archive as they come, so that no archive ever lies whole in memory.
     const fs::path aside =
@@ -311,7 +313,10 @@ TaskOf<fs::path> FetchMap(MapSource source) {
         LogService::Log("SceneService.LoadSceneData Extract Success MapFile:{0} Size:{1}", files.archive.string(),
                         size);
     } catch (const std::exception& failure) {
-        DiscardMap(source);
+        // The archive passed its check, and a read that failed may well succeed on the next entry: only what was
+        // unpacked of it goes.
+        std::error_code ignored;
+        fs::remove_all(files.folder, ignored);
         throw std::runtime_error(fmt::format("SceneService.LoadSceneData Extract MapFile:{0} error:{1}",
                                              files.archive.string(), failure.what()));
     }

@@ -14,6 +14,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/future.h"
@@ -113,16 +114,20 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     if (!AppConst().IsChangeScene) {
         RecordPackagePoint("StartLoadMapForDependentPackage", "StartLoadMapForPlatsubmitPackage");
     }
+    AppConst().CurEntityVersion = 0;
     QVAppService::sharedInstance().PhysicsSimulationEnabled = false;
 
     const std::string guid = MapGuidOf(owner);
     RequirePlainFileName(guid, "the map's GUID");
     MapLoadState::Get().MapPath = path;
     TranslationUtils::SetLoadedMap(path, guid);
-    ReadMapVersion(path / (guid + ".version"));
     const fs::path sceneFile = path / mapName;
+    const fs::path versionFile = path / (guid + ".version");
     LogService::Log("assetID:{0}", sceneFile.string());
+    LogService::Log("assetIDVer:{0}", versionFile.string());
+    LogService::Log("File.Exists(assetIDVer):{0}", BoolText(fs::exists(versionFile)));
     LogService::Log("CurEntityVersion:{0}", AppConst().CurEntityVersion);
+    ReadMapVersion(versionFile);
     if (!fs::is_regular_file(sceneFile)) {
         throw std::runtime_error("SceneService.LoadLocalMap mapfile not exists at : " + sceneFile.string());
     }
@@ -130,6 +135,8 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     loading_.Start(Reported(RunProgress(mapName, owner)));
     EntityLoading.Emit(owner);
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
+    LogService::Log("CurEntityVersion:{0}", AppConst().CurEntityVersion);
+    LogService::Log("CoreFunction.IsGameClient() = {0}", BoolText(owner == CLIENT_OWNER));
     ScriptAssets::InitLuaScriptAssets(path, guid);
     // Every client world gets its entities from its room, which for a local game is the server world beside it.
     if (owner == CLIENT_OWNER && CoreFunction::IsClientAppType()) {

@@ -1,6 +1,7 @@
 #include "app/session/session_module.h"
 
 #include "app/i18n/speech_service.h"
+#include "app/session/game_process_bindings.h"
 #include "app/session/official_templates.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_players.h"
@@ -20,6 +21,7 @@
 #include "online/sync/server/server_state.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/host/script_hooks.h"
+#include "scripting/host/states/lua_service.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {
@@ -110,6 +112,7 @@ void ConnectSession() {
     ConnectSessionPlayers();
     WebHooks::Get().currentGame = DescribeCurrentGame;
     WebHooks::Get().dataStoreProof = DataStoreProof;
+    LuaService::AddBindings(BindGameProcess);
 }
 
 }  // namespace qv

@@ -24,6 +24,7 @@
 #include "net/web/network_manager.h"
 #include "online/social/friends.h"
 #include "online/social/im_manager.h"
+#include "online/social/voice_channel.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
 #include "online/sync/physics/physics_sync.h"
@@ -99,13 +100,31 @@ void LeaveStudioPlay() {
     }
 }
 
+/// A voice service that fails keeps nobody in the game.
+void LeaveVoiceChannel() {
+    try {
+        VoiceChannelService::Instance().LeaveChannel();
+        LogService::Log("normal  玩家退出语音频道");
+    } catch (const std::exception&) {
+        LogService::Log("Exception  玩家退出语音频道");
+    }
+}
+
+/// The game ends because the player goes to the lobby or to another room.
+void EndClientForAnotherScene() {
+    LogService::Log("$$$$$begin end client{0}", LogService::TimeOfDay());
+    EndClient();
+    LogService::Log("$$$$$end client{0}", LogService::TimeOfDay());
+}
+
 void LeaveClientGame() {
     GameWorldController::WantQuit();
+    LeaveVoiceChannel();
     if (AppConst().isDependent) {
         if (GameWorldController* game = GameWorldController::Instance.Get()) game->normalQuitGame = true;
         FrameLoop::RequestQuit();
     } else {
-        EndClient();
+        EndClientForAnotherScene();
         // A game may end before its map has loaded, when the room is lost or refuses the player.
         TellLua({"LoadingPanelCtrl", "Close"});
         SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua({"Game", "OpenLobby"}, {MapGuid()}); });
@@ -155,6 +174,7 @@ void OnPlayerLeaveRoom() {
     } else {
         LeaveClientGame();
     }
+    ScriptApiHelper::DisConnect();
     QVAppService::sharedInstance().CanScreenShotByApp = false;
     LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:False");
 }
@@ -164,9 +184,7 @@ void EndClient() {
     StopLoading();
     DataStore::Singleton().Reset();
     IMManager::Instance().LeaveRoomChat();
-    ScriptApiHelper::DisConnect();
-    if (PySyncDistributedWorkerGuest* guest = PhysicsSync::Get().FindGuest();
-        guest && !QVAppService::sharedInstance().IsLocalMode) {
+    if (PySyncDistributedWorkerGuest* guest = PhysicsSync::Get().FindGuest(); guest && !IsPlainLocalGame()) {
         guest->DisconnectFromServer();
         guest->OnPlayerLeaveRoom();
     }
@@ -175,11 +193,21 @@ void EndClient() {
         NetWorkLoginController::EndSystem();
     } else {
         EndGameWorld();
+        LogService::Log("$$$close frameworkpanel time: {0}", LogService::TimeOfDay());
         CloseGamePanels();
     }
     ResetGameServices();
-    if (AppConst().isPlatSubmit && AppView::HasQuitLoadingPanel()) {
-        LogService::Log("$$$$$$$$$$$$$$$$$ {0}", LogService::TimeOfDay());
+    LogService::Log("$$$change screen to Portrait  {0}..{1}", Clock::FrameCount(), LogService::TimeOfDay());
+    if (!AppConst().isPlatSubmit) return;
+    LogService::Log("$$$change screen to Portrait{0}", LogService::TimeOfDay());
+    LogService::Log("$$$change screen{0}", LogService::TimeOfDay());
+    // The lobby stands upright on an iPhone.
+    if (HostApp::attached && HostApp::attached->GetKind() == HostApp::Kind::Ios) {
+        Util::ChangeScreenOrientationToPortrait();
+    }
+    LogService::Log("$$$change screen succeed{0}", LogService::TimeOfDay());
+    if (AppView::HasQuitLoadingPanel()) {
+        LogService::Log("$$$$$$$$$$$$$$$$${0}", LogService::TimeOfDay());
         AppView::SetQuitLoadingPanelTrue();
     }
 }
@@ -242,7 +270,7 @@ void ConnectLeaving() {
     ClientRoomHooks& client = ClientRoomHooks::Get();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    client.teleporting.Connect(GameProcessService::EndClient).Detach();
+    client.teleporting.Connect(GameProcessService::EndClientForAnotherScene).Detach();
     LuaService::AddBindings(BindLeaving);
 }
 

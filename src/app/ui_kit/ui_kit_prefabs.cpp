@@ -8,6 +8,7 @@
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/pickers/drag_date.h"
 #include "app/ui_kit/pickers/drag_region.h"
 #include "app/ui_kit/text/ui_input_field.h"
 #include "engine/ui/button.h"
@@ -22,7 +23,7 @@
 namespace qv {
 namespace {
 
-/// One of the older region picker's wheels, with its three rows of text.
+/// One of the older pickers' wheels, with its three rows of text.
 template <class Wheel>
 Wheel& AddWheel(Node& node, const ui::PrefabFields& fields) {
     auto& wheel = node.AddComponent<Wheel>();
@@ -116,6 +117,20 @@ void RegisterUiKitPrefabs() {
         auto& wheel = AddWheel<City::CountryUI>(node, fields);
         wheel.provinceNum = fields.Integer("provinceNum").value_or(wheel.provinceNum);
         wheel.cityNum = fields.Integer("cityNum").value_or(wheel.cityNum);
+    });
+    // The older date picker: its wheels reach one another once all have been made; the confirming behaviour listens
+    // to its `button`, else to the button on its own node, and shows the date in the text of the object "ShowData".
+    ui::RegisterPrefabComponent(
+        "YearUI", [](Node& node, const ui::PrefabFields& fields) { AddWheel<City::YearUI>(node, fields); });
+    ui::RegisterPrefabComponent(
+        "MonthUI", [](Node& node, const ui::PrefabFields& fields) { AddWheel<City::MonthUI>(node, fields); });
+    ui::RegisterPrefabComponent(
+        "DayUI", [](Node& node, const ui::PrefabFields& fields) { AddWheel<City::DayUI>(node, fields); });
+    ui::RegisterPrefabComponent("SureButton", [](Node& node, const ui::PrefabFields& fields) {
+        auto& sure = node.AddComponent<City::SureButton>();
+        ui::Button* button = fields.ComponentAt<ui::Button>("button");
+        if (!button) button = node.GetComponent<ui::Button>();
+        if (button) sure.ConfirmOn(*button);
     });
     ui::RegisterPrefabComponent("City", [](Node& node, const ui::PrefabFields& fields) {
         auto& picker = node.AddComponent<City::City>();

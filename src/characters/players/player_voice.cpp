@@ -94,6 +94,8 @@ void RegisterVoiceHandlers() {
         voice.MuteOtherPlayerByServer(order.PlayerId.value_or(""), order.IsMute);
     });
     OnOrder<SC_MuteAllMsg>([](auto& voice, const auto& order) { voice.SetMuteAllPlayerByServer(order.IsMuteAll); });
+    // The order to leave holds whatever the record says, and with or without a local player.
+    ClientCmdProcessSystem::On<SC_LAgoraByServerMsg>([](const SC_LAgoraByServerMsg&) { ExitChannel(); });
 }
 
 }  // namespace qv

@@ -45,7 +45,12 @@ void NetworkSession::Connect(const std::string& ip, int port) {
     client_ = MakeInterface(ip, port);
     client_->OnRecAll = [this](Package package) {
         const std::scoped_lock lock(eventsMutex_);
-        events_.push_back(std::move(package));
+        try {
+            events_.push_back(std::move(package));
+        } catch (const std::exception& error) {
+            LogService::LogError("[Network] OnRecAll exception:{}={} connect={} count={}", error.what(),
+                                 BoolText(package.isData), NameOf(package.connect), events_.size());
+        }
     };
     client_->Connect();
 }

@@ -1,6 +1,7 @@
 #include "net/web/socket_client.h"
 
 #include "core/runtime/log_service.h"
+#include "net/web/record_point_to_server.h"
 
 namespace qv {
 
@@ -9,6 +10,9 @@ SocketClient::SocketClient(std::string ip, int port, bool isLongSocket, NetworkS
     const auto receive = [this, onMessage = std::move(onMessage)](int32_t msgId, Bytes body) {
         CountAnswer();
         onMessage(msgId, std::move(body));
+    };
+    session_.hooks.recordPoint = [](std::string_view point, const std::vector<std::string>& extras) {
+        RecordPointToServer::Instance().RecordTimedPoint(std::string(point), extras);
     };
     session_.Init([this](bool success) { OnConnected(success); }, [this] { state_ = State::Down; }, receive,
                   SessionType::TCP);

@@ -3,6 +3,7 @@
 #include "characters/players/player.h"
 #include "characters/players/player_hooks.h"
 #include "core/object_model/owner.h"
+#include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
 #include "online/social/friends.h"
 #include "online/social/friends_state.h"
@@ -67,6 +68,19 @@ void ConnectChat() {
             VoiceChannelService::Instance().LeaveChannel();
             IMManager::Instance().LeaveRoomChat();
             IMManager::Instance().Disconnect();
+        })
+        .Detach();
+    // Whoever leaves the room for another room leaves its voice channel, or would go on being heard by the players left
+    // behind.
+    ClientRoomHooks::Get()
+        .leaving
+        .Connect([] {
+            try {
+                VoiceChannelService::Instance().LeaveChannel();
+                LogService::Log("normal  玩家退出语音频道");
+            } catch (const std::exception&) {
+                LogService::Log("Exception  玩家退出语音频道");
+            }
         })
         .Detach();
     QVGameSettingService::VoiceChatVolumes()

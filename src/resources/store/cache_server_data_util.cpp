@@ -72,6 +72,7 @@ void CacheServerDataUtil::StoreData(const std::string& mapBaseInfo) {
     Lines entries = WithRoomForOne(Read(TxtPath).value_or(Lines{}), kMaxMaps);
     entries.push_back(mapBaseInfo);
     Write(TxtPath, entries);
+    allData.clear();
     if (txtData) txtData->clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     std::filesystem::path RecentSearchPath;
     /// None once an operation has found no list.
     std::optional<Lines> txtData = Lines{};
+    /// The scripts' own, by key; storing an entry empties it.
+    std::map<std::string, std::string> allData;
+    /// The scripts' own; nothing here reads or writes it.
+    std::optional<Lines> newGuid;
 
 private:
     void PlaceFilesIn(const std::filesystem::path& folder);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -70,9 +71,12 @@ ScriptValue::List InputObject(UserInputState state) {
     return {Vector3{}, 0, position, static_cast<int32_t>(state), static_cast<int32_t>(type)};
 }
 
-/// 0 for the left button or a finger, 1 for the right, 2 for the middle: added to the kind of the left button.
-int32_t ButtonOffset(int pointerId) {
-    return pointerId == -2 ? 1 : pointerId == -3 ? 2 : 0;
+/// The kind of that button: `left` for the left button or the first finger, the next for the right, the one after for
+/// the middle. Further fingers press no button.
+std::optional<GUI_INPUT_TYPE> ButtonKind(GUI_INPUT_TYPE left, int pointerId) {
+    if (pointerId < -3 || pointerId > 0) return std::nullopt;
+    const int32_t offset = pointerId == -2 ? 1 : pointerId == -3 ? 2 : 0;
+    return static_cast<GUI_INPUT_TYPE>(left + offset);
 }
 
 }  // namespace
@@ -148,8 +152,8 @@ void InputCallBackBehaviour::OnPointerDown(ui::PointerEventData& data) {
         isMone_ = true;
         isDrag_ = false;
         inputBeginTime_ = Clock::UnscaledTime();
-        RaiseIfListening(static_cast<GUI_INPUT_TYPE>(GUIBUTTON_MouseLeftButtonDown + ButtonOffset(data.pointerId)),
-                         MouseAt());
+        if (const auto button = ButtonKind(GUIBUTTON_MouseLeftButtonDown, data.pointerId))
+            RaiseIfListening(*button, MouseAt());
         RaiseIfListening(GUIObject_InputBegan, InputObject(UserInputState::Begin));
         RaiseIfListening(GUI_OnPointerDown, PointerRecord(data));
     }
@@ -159,8 +163,8 @@ void InputCallBackBehaviour::OnPointerDown(ui::PointerEventData& data) {
 void InputCallBackBehaviour::OnPointerUp(ui::PointerEventData& data) {
     if (const QVBaseUi* widget = Widget(); widget && widget->GuiEvents) {
         isMone_ = false;
-        RaiseIfListening(static_cast<GUI_INPUT_TYPE>(GUIBUTTON_MouseLeftButtonUp + ButtonOffset(data.pointerId)),
-                         MouseAt());
+        if (const auto button = ButtonKind(GUIBUTTON_MouseLeftButtonUp, data.pointerId))
+            RaiseIfListening(*button, MouseAt());
         RaiseIfListening(GUIObject_InputEnded, InputObject(UserInputState::End));
         RaiseIfListening(GUI_OnPointerUp, PointerRecord(data));
     }
@@ -169,9 +173,8 @@ void InputCallBackBehaviour::OnPointerUp(ui::PointerEventData& data) {
 
 // A finger's tap is no click of a button.
 void InputCallBackBehaviour::OnPointerClick(ui::PointerEventData& data) {
-    if (data.pointerId < 0) {
-        RaiseIfListening(static_cast<GUI_INPUT_TYPE>(GUIBUTTON_MouseLeftButtonClick + ButtonOffset(data.pointerId)),
-                         MouseAt());
+    if (const auto button = ButtonKind(GUIBUTTON_MouseLeftButtonClick, data.pointerId); button && data.pointerId < 0) {
+        RaiseIfListening(*button, MouseAt());
     }
     Transmit(Kind::Click, data);
 }

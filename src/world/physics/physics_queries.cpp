@@ -136,4 +136,17 @@ QVEntity* EntityOf(const physics::Collider* collider) {
     return collider ? GameObjectExtensions::GetQVEntity(&collider->GetNode()) : nullptr;
 }
 
+physics::Collider* WidestAlongX(const std::vector<physics::Collider*>& colliders) {
+    physics::Collider* widest = nullptr;
+    float width = 0;
+    for (physics::Collider* collider : colliders) {
+        const float each = collider ? collider->WorldBounds().Size().x : 0;
+        if (collider && (!widest || each > width)) {
+            widest = collider;
+            width = each;
+        }
+    }
+    return widest;
+}
+
 }  // namespace qv::PhysicsHelper

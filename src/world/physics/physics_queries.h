@@ -59,5 +59,8 @@ bool IsHumanoidBodyPart(const QVEntity* entity, bool aliveValid);
 /// The entity of the node that carries the collider, never that of a node above; null also for no collider.
 QVEntity* EntityOf(const physics::Collider* collider);
 
+/// The collider whose world box is widest along x, the first of equally wide ones; null for none.
+physics::Collider* WidestAlongX(const std::vector<physics::Collider*>& colliders);
+
 }  // namespace PhysicsHelper
 }  // namespace qv

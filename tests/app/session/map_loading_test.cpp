@@ -164,7 +164,7 @@ TEST_F(MapLoading, NothingUncheckedIsDownloadedAndNoNameLeavesItsFolder) {
     EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("not a plain file name"));
 }
 
-TEST_F(MapLoading, AFailedLoadLeavesNothingButAnArchiveThatCannotBeFetchedAgain) {
+TEST_F(MapLoading, AFailedUnpackKeepsTheArchiveAndAFailedLoadLeavesOnlyOneThatCannotBeFetchedAgain) {
     const Bytes cut(archive.begin(), archive.end() - 30);
     ASSERT_TRUE(WriteFileAtomically(OnDisk(), cut));
     EXPECT_THAT(Load(""), HasSubstr("Extract MapFile"));
@@ -172,7 +172,9 @@ TEST_F(MapLoading, AFailedLoadLeavesNothingButAnArchiveThatCannotBeFetchedAgain)
     EXPECT_TRUE(fs::exists(OnDisk())) << "without an MD5 there is no other copy";
 
     EXPECT_THAT(Load(Md5Hex(cut)), HasSubstr("Extract MapFile"));
-    EXPECT_FALSE(fs::exists(OnDisk()));
+    EXPECT_TRUE(fs::is_empty(Extracted()));
+    EXPECT_TRUE(fs::exists(OnDisk())) << "it passed its check, and fetching it again would give the same bytes";
+    EXPECT_EQ(Requests(), 0u);
 
     ASSERT_EQ(Load(Md5Hex(archive)), "ready");
     ASSERT_TRUE(WriteFileAtomically(Extracted() / kMapFile / kMapFile, "no scene"));

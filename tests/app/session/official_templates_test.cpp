@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "app/modules/modules.h"
+#include "app/session/game_process_bindings.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "fixtures/world/world_test.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
+#include "scripting/host/lua/state.h"
 #include "scripting/host/scripts/script_containers.h"
 #include "scripting/host/scripts/script_entities.h"
 #include "world/settings/game_setting.h"
@@ -61,6 +65,27 @@ TEST_F(OfficialTemplates, TheMapsVersionDecidesWhoseAnimationScriptACharacterGet
     EXPECT_THAT(scriptsFor(2), ElementsAre("OfficialAnimate -1"));
     EXPECT_THAT(scriptsFor(4), ElementsAre("Own -1", "OfficialAnimate -1"));
     EXPECT_THAT(scriptsFor(5), ElementsAre("Own -1"));
+}
+
+TEST_F(OfficialTemplates, TheApplicationsScriptsReachThemByGuid) {
+    choice->ChatTemplate.Set(true);
+    choice->CameraTemplate.Set(false);
+    const QVEntity& starter = Spawn<QVStarterCharacterScripts>(Root(FrameWorkType::StarterPlayers));
+    QVEntity& folder = Spawn(Storage());
+    Spawn<QVLuaLocalScript>(folder, "Own").OfficialTag.OfficialTag_type.Set(OfficialTagType::Chat);
+
+    lua::State lua(lua::StateType::Application);
+    lua::Binder binder(lua);
+    BindGameProcess(binder);
+    lua.Run(fmt::format(R"(function probe()
+        local G, yes = GameProcessService, function(truth) return truth and "y" or "n" end
+        return G.GetStarterPlayerCharacterScrips(1) - {0} .. " " .. G.GetStarterPlayerScrips(1) .. " " ..
+               yes(G.CheckAddOfficial(1, 4)) .. yes(G.CheckAddOfficial(1, 8)) .. yes(G.CheckAddOfficial(2, 4)) ..
+               " " .. yes(G.CheckContainOfficial({1}, 4, 1)) .. yes(G.CheckContainOfficial({1}, 5, 1))
+    end)",
+                        starter.GetGuid(), folder.GetGuid()),
+            "=test");
+    EXPECT_EQ(lua::Ref::Global(lua, "probe").Call<std::string>(), "0 -1 ynn yn");
 }
 
 }  // namespace

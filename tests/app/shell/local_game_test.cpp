@@ -143,6 +143,7 @@ TEST_F(LocalGame, LeavingEndsTheServerWorldAndFreesItsPort) {
     RunLua("function Game.OpenLobby() inLobby = true end");
     GameProcessService::BackLobby();
     ASSERT_TRUE(test::StepUntil([] { return !GameWorldController::Instance; })) << log.Text();
+    EXPECT_THAT(log.Text(), testing::HasSubstr("normal  玩家退出语音频道"));
     EXPECT_TRUE(connection.EntryKey.empty());
     UdpSocket socket;
     EXPECT_NO_THROW(socket.Bind(EndPoint::Loopback(port))) << "nothing listens on the game's port any more";

@@ -5,11 +5,13 @@
 #include "app/shell/anti_addiction.h"
 #include "app/shell/device/native_tools.h"
 #include "app/shell/device/system_info_helper.h"
+#include "app/shell/leaving.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/tables/table_define.h"
@@ -17,6 +19,7 @@
 #include "fixtures/runtime/runtime_test.h"
 #include "net/room/messages/script_messages.h"
 #include "net/room/room_hooks.h"
+#include "online/social/friends_state.h"
 #include "scripting/host/events/script_messages.h"
 
 namespace qv {
@@ -94,6 +97,19 @@ TEST_F(Services, AnInstanceOfTheEditorsTestPlayIsTheMapsDeveloper) {
     guid = kept;
     EXPECT_TRUE(AppConst().isMyGame);
     EXPECT_EQ(QVAppService::sharedInstance().DebugerType, DebugType::Client);
+}
+
+TEST_F(Services, LeavingTheEditorsTestPlayEndsItsPlayAndItsChat) {
+    QVAppService::sharedInstance().AppType = ApplicationType::Studio;
+    FriendsState::Get().NeedReconnect = true;
+    int quits = 0;
+    const Subscription onQuit =
+        AppEventDispatcher::instance().Add(AppEventID::QuitStudioPlayMode, [&](const auto&) { ++quits; });
+    GameProcessService::OnPlayerLeaveRoom();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(FriendsState::Get().NeedReconnect) << "the chat would come back by itself";
+    EXPECT_FALSE(QVAppService::sharedInstance().CanScreenShotByApp);
+    FriendsState::Get() = {};
 }
 
 TEST_F(Services, TheChannelIsTheSystemsNameAndTheNativeSideLogsIntoTheLog) {

@@ -523,7 +523,11 @@ TEST_F(StartUp, TheLobbysModulesPageThroughTheMapsTheyHaveSeen) {
         local called = false
         List.FetchData(0, 3, function() called = true end)
         assert(not called and not List.IsStoreMapData("1,a"))
+        assert(List.newGuid == nil and next(List.allData) == nil)
+        List.allData = { ["1"] = "a map" }
+        assert(List.allData["1"] == "a map")
         for i = 0, 9 do List.StoreData(i .. ",map") end
+        assert(next(List.allData) == nil, "storing an entry empties it")
         assert(not List.IsStoreMapData("3,again") and List.IsStoreMapData("10,new"))
         List.FetchData(3, 3, function(page, count) called = page[0] .. page[2] .. count end)
         assert(called == "6,map4,map3", called)

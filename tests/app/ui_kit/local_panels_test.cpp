@@ -260,6 +260,16 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     EXPECT_EQ(volumes->MusicField()->GetText(), "3");
     EXPECT_EQ(QVGameSettingService::setting.GameVolume, 3);
 
+    // The voice chat follows the voice volume at once, on its own scale of four times the slider's.
+    std::optional<std::pair<int32_t, int32_t>> told;
+    const Subscription voice = QVGameSettingService::VoiceChatVolumes().Connect(
+        [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
+    volumes->VoiceInputValueChanged("25");
+    EXPECT_EQ(told, std::pair(100, 100));
+    volumes->VoiceSlidValueChanged(3.0303f);
+    EXPECT_EQ(told, std::pair(12, 12));
+    EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);
+
     volumes->DevelopClick();
     EXPECT_FALSE(page.IsActiveSelf());
     EXPECT_TRUE(LoadLocalUIService::Slot("panelGamesetting")->Find("DeveloperConsoleInterface")->IsActiveSelf());

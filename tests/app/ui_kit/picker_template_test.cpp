@@ -2,6 +2,7 @@
 
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/pickers/drag_date.h"
 #include "app/ui_kit/pickers/drag_region.h"
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "core/helpers/language_utils.h"
@@ -80,6 +81,38 @@ TEST_F(PickerTemplates, TheOlderRegionWheelsAreMadeFromATemplate) {
     EXPECT_FALSE(province->text2.Get()->GetText().empty());
     EXPECT_FALSE(city->text2.Get()->GetText().empty());
     EXPECT_FALSE(county->text2.Get()->GetText().empty());
+}
+
+// So are the older date wheels, and the button that confirms their date shows it where the template says.
+TEST_F(PickerTemplates, TheOlderDateWheelsAreMadeFromATemplateAndItsButtonConfirms) {
+    const auto wheel = [](const char* name, float x) {
+        return fmt::format(R"({{"name": "{0}", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+            "position": [{1}, 100], "size": [100, 120], "image": {{}},
+            "components": [{{"type": "{0}", "text1": "{0}/Top", "text2": "{0}/Middle", "text3": "{0}/Bottom"}}],
+            "children": [{{"name": "Top", "text": {{}}}}, {{"name": "Middle", "text": {{}}}},
+                         {{"name": "Bottom", "text": {{}}}}]}})",
+                           name, x);
+    };
+    const std::string description = fmt::format(
+        R"({{"name": "Date", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [400, 300],
+            "children": [{}, {}, {},
+                {{"name": "ShowData", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [0, 0],
+                  "size": [300, 40], "text": {{}}}},
+                {{"name": "Sure", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [300, 0],
+                  "size": [100, 40], "image": {{"raycastTarget": true}},
+                  "components": [{{"type": "Button"}}, {{"type": "SureButton"}}]}}]}})",
+        wheel("YearUI", 0), wheel("MonthUI", 100), wheel("DayUI", 200));
+    Node* date = ui::BuildUiPrefab(description, "date", &canvas->GetNode());
+    ASSERT_NE(date, nullptr);
+    ASSERT_TRUE(YearUI::Instance() && MonthUI::Instance() && DayUI::Instance());
+    EXPECT_EQ(MonthUI::Instance()->text2.Get(), ui::PartAt<ui::Text>(*date, "MonthUI/Middle"));
+    test::StepFrames(2);
+    EXPECT_EQ(YearUI::Instance()->text1->GetText(), "2024");
+    EXPECT_EQ(DayUI::Instance()->text3->GetText(), "3");
+
+    Click({350, 20});
+    test::StepFrames(1);
+    EXPECT_EQ(ui::PartAt<ui::Text>(*date, "ShowData")->GetText(), "年-月-日:2025-2-2");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/event_service.h"
+#include "core/object_model/placed/bounds_utils.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "dressed_test.h"
@@ -148,6 +149,17 @@ TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {
         EXPECT_THAT(root.tposPositionOffset,
                     test::IsWithin(1e-4f, AnimRetargetUtil::TposBones().at("Bip001").localPosition));
     }
+}
+
+TEST_F(FigureTest, ACompletionMakesTheCachedBoundsOfTheAvatarStale) {
+    QVAvatar& avatar = AddAvatar();
+    Spawn<QVAvatarRetarget>(avatar);
+    const Bounds before = BoundsUtils::UpdateGameEntityGoTreeBounds(&avatar);
+    avatar.GetChild<QVBodySize>()->BodySize.HeightScale.Set(2);
+    AnimRetargetService::AddHumaniodAniReTarget(avatar);
+    const Bounds cached = BoundsUtils::UpdateGameEntityGoTreeBounds(&avatar);
+    EXPECT_GT(cached.Size().y, before.Size().y * 1.1f) << "the body is taller";
+    EXPECT_THAT(cached.Size(), test::IsWithin(1e-5f, BoundsUtils::GetRenderGoTreeBounds(&avatar).Size()));
 }
 
 TEST_F(FigureTest, ItsHeightFollowsTheBodySizeFromTheSolesToTheCrown) {

@@ -4,7 +4,6 @@
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
-#include "core/runtime/script_log.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/avatar_messages.h"
@@ -135,20 +134,13 @@ TEST_F(MovePointTest, OnlyItsOwnPlayerOrSimulatorMayStopAPlayersAvatar) {
     EXPECT_FALSE(avatar.MovePoint.IsMoving());
 }
 
-TEST_F(MovePointTest, AWalkOrderedForAnAvatarThatTheClientLacksTellsItsScripts) {
-    RoomWire wire;
-    std::vector<std::string> listed;
-    const Subscription listening =
-        LogService::ScriptHooks().listed.Connect([&](const ScriptLine& line, LogServiceType type, const std::string&) {
-            if (type == LogServiceType::Error && line.owner == CLIENT_OWNER) listed.push_back(line.message);
-        });
-    QVAppService::sharedInstance().AppType = ApplicationType::Client;
-
-    RoomWire::ToClient(MsgType::MsgTypeScPlayerMoveToMsg, SC_PlayerMoveToMsg{.Guid = 987654});
-    RoomWire::ToClient(MsgType::MsgTypeScPlayerNavigateToMsg, SC_PlayerNavigateToMsg{.Guid = 987654});
-    const std::string text = "Can't find the object to execute the instruction.";
-    EXPECT_EQ(listed, (std::vector<std::string>{text, text}));
-    QVAppService::sharedInstance().AppType = ApplicationType::Server;
+TEST_F(MovePointTest, AWalkOrderForAnAvatarThatTheClientLacksIsAScriptError) {
+    const RoomWire wire;
+    RoomWire::ToClient(MsgType::MsgTypeScPlayerMoveToMsg, SC_PlayerMoveToMsg{.Guid = 404});
+    RoomWire::ToClient(MsgType::MsgTypeScPlayerNavigateToMsg, SC_PlayerNavigateToMsg{.Guid = 404});
+    EXPECT_EQ(Output(),
+              "error 0: Can't find the object to execute the instruction.|"
+              "error 0: Can't find the object to execute the instruction.");
 }
 
 }  // namespace

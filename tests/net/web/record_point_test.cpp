@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/debug_cmd_services.h"
+#include "net/web/socket_client.h"
 
 #include "web_test.h"
 
@@ -38,6 +39,17 @@ TEST_F(RecordPointTest, OnlyALaunchedClientSendsAndSomePointsWait) {
 
     recorder.SendCollected();
     EXPECT_EQ(OnlyReport("point/many")["points"][0]["describe"], R"({"ext01":"0","ext02":"false"})");
+}
+
+TEST_F(RecordPointTest, AServiceSocketRecordsItsConnection) {
+    AppConst().mutilPointUrl = backend.Url() + "point/many";
+    AppConst().isDependent = true;
+    App().AppType = ApplicationType::Client;
+    const SocketClient socket("127.0.0.1", 9, false, [](int32_t, Bytes) {});
+    recorder.SendCollected();
+    const auto points = OnlyReport("point/many")["points"];
+    EXPECT_EQ(points[0]["point"], "ea_171");
+    EXPECT_EQ(points[0]["describe"], R"({"ext01":"0","ext02":"TCP","ext03":"127.0.0.1","ext04":"9"})");
 }
 
 TEST_F(RecordPointTest, AFurtherTestPlayInstanceSaysSoInItsPoints) {

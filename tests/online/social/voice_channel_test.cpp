@@ -4,10 +4,12 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "fixtures/scripting/script_test.h"
+#include "online/social/chat_module.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
+#include "online/sync/client/client_network_service.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
@@ -135,6 +137,18 @@ TEST_F(VoiceChannelTest, APauseSilencesEverythingAndResumingBringsBackTheMutesCh
     EXPECT_FALSE(VoiceChat().IsMicrophoneOn()) << "muted by choice";
     service.MuteLocalAudioStream(false);
     EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
+}
+
+TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannel) {
+    ChatModule().connect();
+    service.JoinChannel("9.1", "1", 1);
+    ASSERT_TRUE(test::StepUntil([&] {
+        VoiceChat().Update();
+        return VoiceChat().GetState() == voice::VoiceClient::State::Joined;
+    }));
+    ClientNetworkService::Singleton().OnLeaveRoomForChangeScene();
+    EXPECT_TRUE(service.Channel().empty());
+    EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
 }
 
 class VoiceScriptTest : public test::ScriptTest {

@@ -35,6 +35,7 @@ protected:
         subscriptions.push_back(
             hooks.refused.Connect([this](std::string_view code) { events.push_back("refused " + std::string(code)); }));
         subscriptions.push_back(hooks.mapReceived.Connect([this] { events.push_back("map"); }));
+        subscriptions.push_back(hooks.leaving.Connect([this] { events.push_back("leaving"); }));
         subscriptions.push_back(hooks.quitDialogue.Connect([this](std::string_view title, const std::string& text) {
             events.push_back(fmt::format("{} {}", title, text));
         }));
@@ -148,7 +149,7 @@ TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "there:7001"});
     OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "stale"});
     AwaitClose();
-    EXPECT_THAT(events, ElementsAre("to there 7001"));
+    EXPECT_THAT(events, ElementsAre("leaving", "to there 7001"));
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));
     // Leaving gave up the seat: coming back takes a new match.
     tickets.clear();

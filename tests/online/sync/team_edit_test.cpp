@@ -3,6 +3,7 @@
 #include "backend/co_edit_relay.h"
 #include "core/object_model/values/int_value.h"
 #include "core/runtime/app_const.h"
+#include "core/scene_format/msgpack/codec.h"
 #include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/world/world_test.h"
@@ -10,15 +11,21 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
 #include "net/room/byte_convert.h"
+#include "net/room/messages/transform_messages.h"
 #include "net/room/network_session.h"
+#include "net/room/recyclable_byte_buffer.h"
 #include "online/sync/sync_module.h"
 #include "online/sync/team_edit/te_cmd_service.h"
 #include "online/sync/team_edit/te_input_msg_system.h"
 #include "online/sync/team_edit/te_output_msg_service.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/team_edit_apply.h"
 #include "online/sync/team_edit/team_edit_sync_utility.h"
 #include "support/frames.h"
 #include "support/test_certificate.h"
+#include "world/parts/containers/model.h"
+#include "world/parts/part.h"
+#include "world/parts/parts_module.h"
 
 namespace qv {
 namespace {
@@ -27,7 +34,7 @@ using proto::MSGID;
 using testing::ElementsAre;
 
 constexpr int64_t kTeam = 7;
-constexpr int kCreation = 81, kProperties = 53, kDeletion = 83, kSplitFinished = 86;
+constexpr int kCreation = 81, kProperties = 53, kModelMove = 62, kDeletion = 83, kSplitFinished = 86;
 
 Bytes Frame(MSGID subId, int16_t kind, size_t bodySize = 0) {
     Bytes frame;
@@ -280,6 +287,28 @@ TEST_F(TeamEditThroughRelay, ARebuiltAssemblyIsAnnouncedOnceEvenInAFlushWithNoth
     TeamEditSyncUtility::RecordSplitFinish(77, value);
     TeamEditSyncUtility::RecordSplitFinish(77, value);
     EXPECT_THAT(Flush(2), ElementsAre(kCreation, kSplitFinished));
+}
+
+TEST_F(TeamEditThroughRelay, AModelMovesForTheOthersByItsOwnFrameAndAMoveFromThemGoesNoFurther) {
+    RegisterPartClasses();
+    QVModel& model = Spawn<QVModel>(Workspace(), "Model");
+    const QVPart& part = Spawn<QVPart>(model, "Part");
+    Flush(1);
+
+    // Its parts move with no property marked, so only the model's own frame tells the others.
+    model.MoveTo({4, 0, 0});
+    TeamEditSyncUtility::ExecutePropertyRecord();
+    TEOutputMsgService::Instance().DoOutputMsgs();
+    Until([&] { return std::ranges::count(peer.ChangeKinds(), kModelMove) > 0; });
+    EXPECT_EQ(std::ranges::count(peer.ChangeKinds(), kModelMove), 1);
+    EXPECT_TRUE(Approximately(part.Transform.WorldPosition(), {4, 0, 0}));
+
+    const Bytes body = msgpack::Encode(SC_ModelMoveTo{.guid = model.GetGuid(), .position = {0, 5, 0}});
+    RecyclableByteBuffer frame{ByteView(body)};
+    TeamEditApply::ApplyTransferFrame(MsgType::MsgTypeScMoveTo, frame);
+    EXPECT_TRUE(Approximately(part.Transform.WorldPosition(), {0, 5, 0}));
+    TeamEditSyncUtility::ExecutePropertyRecord();
+    EXPECT_EQ(TEOutputMsgService::Instance().PendingTransferMsgs(), 0u) << "what came from another editor";
 }
 
 }  // namespace

@@ -203,6 +203,17 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
 }
 
 /// The bridge hands out a script's variables as that script's own list, and takes another script's list in its place.
+TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass) {
+    EXPECT_EQ(RunOnServer(R"(
+        local G, H = GoTreeHelper, ScriptApiHelper
+        local value = H.CreateQVEntityFromLua(1, 37, H.GetRootEntityForLua(0, 1))
+        local row, rows = G.GetObjectConfig(value, 1), G.GetAllObjList()
+        print(G.IsGoTreeValid(0), G.IsGoTreeValid(-1), row.ObjectIndex, row.ObjectName, G.GetObjectConfig(value, 2))
+        print(rows.Count > 1, rows[0].Id, G.UpdateCorePart(value, true), G.ProcessGoTreeIDAfterLoad)
+    )"),
+              "false\ttrue\t37\tIntValue\tnil|true\t1\tnil\tnil");
+}
+
 TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
     using Variables = std::vector<std::optional<LuaValueBaseData>>;
     auto& a = Spawn<QVLuaModuleScript>(Workspace(), "A");

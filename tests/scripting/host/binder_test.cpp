@@ -73,6 +73,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         .Function("Word", [](std::string_view word) { return std::string(word) + "."; })
         .Function("Size", [](const Bytes& bytes) { return static_cast<int>(bytes.size()); })
         .Function("List", [](std::vector<int> items) { return items; })
+        .Function("Texts", [](std::map<std::string, std::string> texts) { return texts; })
         .Function("Suit", [](Suit suit) { return suit; })
         .Function(
             "Pair", [](int a, int b, int c) { return std::tuple(a + b, c); }, Defaults(10, 20))
@@ -90,6 +91,8 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"Api.Word(nil), Api.Word('ab'), Api.Word(5)", ".,ab.,5."},
         {"Api.List({5, 6})[0], Api.List(Api.List({5, 6})).Count, #Api.List({5, 6}):ToTable()", "5,2,2"},
         {"(function(l) l:Insert(0, 4) l:Remove(5) l:Add(7) return unpack(l:ToTable()) end)(Api.List({5, 6}))", "4,6,7"},
+        {"Api.Texts({a = 'x', ['b\\0c'] = 'y'}).a, Api.Texts({['b\\0c'] = 'y'})['b\\0c'], next(Api.Texts({}))",
+         "x,y,nil"},
         {"Api.Suit(Suit.Spades) == Suit.IntToEnum(7), Suit.Hearts, Suit.Hearts:ToInt()", "true,Hearts,3"},
         {"Api.Pair(1)", "11,20"},
         {"Api.Pair(1, 2)", "3,20"},
@@ -114,6 +117,9 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"Api.Pair()", "invalid arguments to method: Api.Pair"},
         {"Api.Kind(1, Vector2.one)", "invalid arguments to method: Api.Kind"},
         {"Api.List({1})[1]", "index out of range"},
+        {"Api.Texts({'x'})", "string key expected, got number"},
+        {"Api.Texts({a = {}})", "string expected, got table"},
+        {"Api.Texts('a')", "table expected, got string"},
         {"Api.Throw()", "test:1: no luck"},
         {"Vector3.Cross(Vector3.up, Vector2.one)", "Vector3 expected, got Vector2"},
         {"Vector3.Cross(Vector3.up, newproxy(true))", "Vector3 expected, got userdata"},

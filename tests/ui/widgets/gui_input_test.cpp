@@ -78,5 +78,27 @@ TEST_F(GuiInputTest, AFingersTapAndPanReachAListeningPictureButNoClick) {
     EXPECT_EQ(Output(), "3") << "a finger's tap is no click";
 }
 
+TEST_F(GuiInputTest, OnlyTheFirstFingerPressesTheLeftButton) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local picture = World.Create("UiImage", World.Find({}))
+        picture.GuiInput:Connect(function(kind, values) print(kind) end)
+        for _, kind in ipairs({{ 0, 3 }}) do picture:ListenGuiInput(kind) end)",
+                                      gameUi->GetGuid())),
+              "");
+    StepFrames(1);
+    using input::TouchPhase;
+    input::inject::Finger(1, TouchPhase::Began, {200, 150});
+    StepFrames(1);
+    EXPECT_EQ(Output(), "0");
+    input::inject::Finger(2, TouchPhase::Began, {220, 150});
+    StepFrames(1);
+    input::inject::Finger(2, TouchPhase::Ended, {220, 150});
+    StepFrames(2);
+    EXPECT_EQ(Output(), "") << "a second finger";
+    input::inject::Finger(1, TouchPhase::Ended, {200, 150});
+    StepFrames(2);
+    EXPECT_EQ(Output(), "3");
+}
+
 }  // namespace
 }  // namespace qv::test

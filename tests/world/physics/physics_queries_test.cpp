@@ -91,5 +91,16 @@ TEST_F(PhysicsQueriesTest, TheNearestEntityOnARayIsNeverATouchingTrigger) {
     ASSERT_EQ(PhysicsHelper::RaycastAllEntitys(Down(0), CLIENT_OWNER).size(), 1u);
 }
 
+TEST_F(PhysicsQueriesTest, TheWidestColliderAlongXIsTheFirstOfTheWidest) {
+    QVPart& part = AddPart({}, {1, 1, 1}, true, &Workspace(CLIENT_OWNER));
+    Node& node = *part.GetGameObject();
+    physics::Collider* narrow = &node.AddComponent<physics::BoxCollider>(Vector3{1, 9, 9});
+    physics::Collider* wide = &node.AddComponent<physics::BoxCollider>(Vector3{3, 1, 1});
+    physics::Collider* asWide = &node.AddComponent<physics::BoxCollider>(Vector3{3, 2, 2});
+    EXPECT_EQ(PhysicsHelper::WidestAlongX({narrow, wide, asWide}), wide);
+    EXPECT_EQ(PhysicsHelper::WidestAlongX({asWide, narrow, wide}), asWide);
+    EXPECT_EQ(PhysicsHelper::WidestAlongX({}), nullptr);
+}
+
 }  // namespace
 }  // namespace qv

@@ -31,6 +31,12 @@ std::string DecimalText(float value) {
     return fmt::format("{}", std::round(value * 10) / 10);
 }
 
+/// The voice chat's scale runs to four times as loud as the slider's, for recording and playback alike.
+void TellVoiceChat(float volume) {
+    const int32_t scaled = RoundToInt(static_cast<double>(volume) * 4);
+    QVGameSettingService::VoiceChatVolumes().Emit(scaled, scaled);
+}
+
 }  // namespace
 
 Signal<float>& GameSettingController::MusicSizeChaged() {
@@ -96,6 +102,7 @@ void GameSettingController::InputChanged(Kind kind, const std::string& text) {
         kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
     stored = static_cast<int32_t>(std::trunc(value));
     QVGameSettingService::WriteGameSettingInfo();
+    if (kind == Kind::Voice) TellVoiceChat(value);
 }
 
 void GameSettingController::SliderChanged(Kind kind, float value) {
@@ -107,6 +114,7 @@ void GameSettingController::SliderChanged(Kind kind, float value) {
         kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
     stored = std::isfinite(value) ? static_cast<int32_t>(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
     QVGameSettingService::WriteGameSettingInfo();
+    if (kind == Kind::Voice) TellVoiceChat(value);
 }
 
 void GameSettingController::MusicInputValueChanged(const std::string& text) {

@@ -29,6 +29,12 @@ void BindCacheServerDataUtil(lua::Binder& binder) {
         .StaticProperty(
             "txtData", [] { return Lists().txtData; },
             [](std::optional<Lines> keys) { Lists().txtData = std::move(keys); })
+        .StaticProperty(
+            "allData", [] { return Lists().allData; },
+            [](std::map<std::string, std::string> data) { Lists().allData = std::move(data); })
+        .StaticProperty(
+            "newGuid", [] { return Lists().newGuid; },
+            [](std::optional<Lines> guids) { Lists().newGuid = std::move(guids); })
         .Function("StoreData", [](const std::string& mapBaseInfo) { Lists().StoreData(mapBaseInfo); })
         .Function("ReadData", [](const std::string& mapBaseInfo) { Lists().ReadData(mapBaseInfo); })
         .Function("RemoveData", [] { Lists().RemoveData(); })

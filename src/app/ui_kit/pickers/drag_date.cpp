@@ -6,6 +6,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
 namespace qv::City {
@@ -249,6 +250,10 @@ void SureButton::ClickSure() {
     const std::string text = fmt::format("年-月-日:{}-{}-{}", ChosenYear(), ChosenMonth(), day ? day->t2 : 0);
     LogService::Log(text);
     if (ui::Text* label = showdata.Get()) label->SetText(text);
+}
+
+void SureButton::ConfirmOn(ui::Button& button) {
+    click_ = button.onClick.Connect([this] { ClickSure(); });
 }
 
 }  // namespace qv::City

@@ -2,6 +2,10 @@
 
 #include "app/ui_kit/pickers/drag_wheel.h"
 
+namespace qv::ui {
+class Button;
+}  // namespace qv::ui
+
 namespace qv::City {
 
 /// The older date picker's year wheel: it starts on last year, and never goes past this year or below 1900.
@@ -84,9 +88,13 @@ public:
     Handle<ui::Text> showdata;
 
     void ClickSure();
+    /// Confirms whenever `button` is clicked, as long as both live.
+    void ConfirmOn(ui::Button& button);
 
 private:
     void OnCreate() override;
+
+    Subscription click_;
 };
 
 }  // namespace qv::City

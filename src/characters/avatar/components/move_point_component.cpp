@@ -36,13 +36,6 @@ void RaiseMoveEnd(int32_t owner, int32_t avatarGuid, bool arrived) {
     LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, kAvatarWalkToPointEnded, avatarGuid, arrived);
 }
 
-/// A walk that the room orders for an avatar that this client does not have tells the client's scripts.
-void ReportNoCommandTarget() {
-    LogService::PrintLogErrorLua({.owner = CLIENT_OWNER,
-                                  .message = "Can't find the object to execute the instruction.",
-                                  .guid = ScriptLine::kNoLocation});
-}
-
 void OnStopMoving(const SC_CS_StopMovingMsg& stop, int32_t owner) {
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(stop.Guid, owner);
     if (!avatar) return;
@@ -283,6 +276,17 @@ void QVMovePointComponent::Clone(QVComponent& target) const {
     other.m_vec3Destination = m_vec3Destination;
 }
 
+namespace {
+
+/// What the author reads when the server has sent this client's world a walk for an avatar that it does not hold.
+void ReportMissingWalker() {
+    LogService::PrintLogErrorLua({.owner = CLIENT_OWNER,
+                                  .message = "Can't find the object to execute the instruction.",
+                                  .guid = ScriptLine::kNoLocation});
+}
+
+}  // namespace
+
 void ConnectMovePointMessages() {
     CmdProcessSystems::On<SC_CS_StopMovingMsg>([](const SC_CS_StopMovingMsg& stop, int32_t sender) {
         const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(stop.Guid, SERVER_OWNER);
@@ -295,12 +299,12 @@ void ConnectMovePointMessages() {
         [](const SC_CS_StopMovingMsg& stop) { OnStopMoving(stop, CLIENT_OWNER); });
     ClientCmdProcessSystem::On<SC_PlayerMoveToMsg>([](const SC_PlayerMoveToMsg& move) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
-        if (!avatar) return ReportNoCommandTarget();
+        if (!avatar) return ReportMissingWalker();
         avatar->MovePoint.MoveTo(move.ToPartGuid, move.Destination, move.StopTime, move.StopDistance);
     });
     ClientCmdProcessSystem::On<SC_PlayerNavigateToMsg>([](const SC_PlayerNavigateToMsg& move) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
-        if (!avatar) return ReportNoCommandTarget();
+        if (!avatar) return ReportMissingWalker();
         if (move.Path) avatar->MovePoint.MoveWithPath(std::vector<Vector3>(move.Path->begin(), move.Path->end()));
     });
 }

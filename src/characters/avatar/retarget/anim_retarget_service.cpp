@@ -10,6 +10,7 @@
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity_extension.h"
+#include "core/object_model/placed/bounds_utils.h"
 #include "engine/base/text.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/muscle.h"
@@ -139,7 +140,8 @@ void ResetSphereCollider(anim::Muscle& muscle, const BoneNode& node) {
 
 void AddHumaniodAniReTarget(QVAvatar& avatar) {
     if (!avatar.IsActive) return;
-    CompletionHumanoid(avatar);
+    // The parts have been fitted and their slots moved, which the cached bounds of the avatar do not notice.
+    if (CompletionHumanoid(avatar)) BoundsUtils::SetGameEntityBoundCacheDirty(&avatar);
 }
 
 BoneNode* CompletionHumanoid(QVEntity& entity) {

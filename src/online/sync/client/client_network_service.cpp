@@ -335,6 +335,7 @@ void ClientNetworkService::OnLeaveRoom() {
 
 void ClientNetworkService::OnLeaveRoomForChangeScene() {
     SendLeaveRoom(true);
+    ClientRoomHooks::Get().leaving.EmitGuarded();
     // The session stays open until the next Initialize or Cleanup, so that a lost request is sent again.
     EndSendPing();
     networkState_ = ConnectedState::Closed;

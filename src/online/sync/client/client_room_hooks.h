@@ -27,6 +27,9 @@ struct ClientRoomHooks {
     Signal<> kicked;
     /// The connection was lost or fell silent, or a kick or a teleport has ended it.
     Signal<> disconnected;
+    /// The player leaves the room for another room, and the game is about to end. The voice channel is left here;
+    /// one who goes back to the lobby leaves it as the game ends.
+    Signal<> leaving;
     /// Before the dialogue of a lost room: the room's server has ended, and the room with it. With the room's id.
     Signal<uint64_t> serverGone;
 

@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 
@@ -158,6 +159,15 @@ bool IsOwnAccount(int32_t sender, const std::optional<std::string>& account) {
     return false;
 }
 
+/// A request's fields, tab-separated, for the log; a list of accounts joined by commas.
+std::string RequestText(std::initializer_list<std::string> fields) {
+    return fmt::format("{}", fmt::join(fields, "\t"));
+}
+
+std::string AccountsText(const OptionalList<std::string>& accounts) {
+    return fmt::format("{}", fmt::join(accounts.value_or(Accounts()), ","));
+}
+
 }  // namespace
 
 void BindTeleports(ScriptApi& api) {
@@ -188,23 +198,38 @@ void RegisterTeleportRequests() {
     // A client acts only for itself: the leader of a move and the owner of the data must be its own account, and the
     // answer goes back to its connection, whatever player the message names.
     CmdProcessSystems::On<CS_TeleportMsg>([](const CS_TeleportMsg& move, int32_t sender) {
+        LogService::Log("CmdProcessSsytem:MsgTypeC2S_Teleport");
+        LogService::Log(
+            "MsgTypeC2S_Teleport Result: \t{0}",
+            RequestText({move.placeId.value_or(""), AccountsText(move.playerIdList), move.teleportData.value_or(""),
+                         std::string(BoolText(move.isPrivate)), move.leaderPlayerId.value_or("")}));
         if (!IsOwnAccount<CS_TeleportMsg>(sender, move.leaderPlayerId)) return;
         Teleport(move.placeId.value_or(""), move.playerIdList.value_or(Accounts()), move.teleportData.value_or(""),
                  move.isPrivate, *move.leaderPlayerId, SERVER_OWNER);
     });
     CmdProcessSystems::On<CS_TeleportToMsg>([](const CS_TeleportToMsg& move, int32_t sender) {
+        LogService::Log("MsgTypeC2S_TeleportTo\t{0}",
+                        RequestText({move.placeId.value_or(""), AccountsText(move.playerIdList),
+                                     move.roomId.value_or(""), move.teleportData.value_or(""),
+                                     std::string(BoolText(move.isPrivate)), move.leaderPlayerId.value_or("")}));
         if (!IsOwnAccount<CS_TeleportToMsg>(sender, move.leaderPlayerId)) return;
         TeleportTo(move.placeId.value_or(""), move.roomId.value_or(""), move.playerIdList.value_or(Accounts()),
                    move.teleportData.value_or(""), move.isPrivate, *move.leaderPlayerId, SERVER_OWNER);
     });
     CmdProcessSystems::On<CS_GetPlayerCurrentLocation>([](const CS_GetPlayerCurrentLocation& ask, int32_t sender) {
+        LogService::Log("MsgTypeC2S_GetPlayerCurrentLocation\t{0}",
+                        RequestText({ask.Account.value_or(""), ask.eventParam.value_or(""), std::to_string(sender)}));
         GetPlayerCurrentLocation(ask.Account.value_or(""), ask.eventParam.value_or(""), SERVER_OWNER, sender);
     });
     CmdProcessSystems::On<CS_GetTeleportData>([](const CS_GetTeleportData& ask, int32_t sender) {
+        LogService::Log("MsgTypeC2S_GetTeleportData\t{0}",
+                        RequestText({ask.playerId.value_or(""), ask.eventName.value_or(""), std::to_string(sender)}));
         if (!IsOwnAccount<CS_GetTeleportData>(sender, ask.playerId)) return;
         GetTeleportData(*ask.playerId, ask.eventName.value_or(""), SERVER_OWNER, sender);
     });
     CmdProcessSystems::On<CS_DeleteTeleportData>([](const CS_DeleteTeleportData& ask, int32_t sender) {
+        LogService::Log("MsgTypeC2S_DeleteTeleportData\t{0}",
+                        RequestText({ask.account.value_or(""), ask.eventName.value_or(""), std::to_string(sender)}));
         if (!IsOwnAccount<CS_DeleteTeleportData>(sender, ask.account)) return;
         DelTeleportData(*ask.account, ask.eventName.value_or(""), SERVER_OWNER, sender);
     });

@@ -7,6 +7,7 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
 #include "net/room/byte_convert.h"
+#include "net/web/record_point_to_server.h"
 #include "online/sync/team_edit/te_input_msg_system.h"
 #include "online/sync/team_edit/te_state_controller.h"
 
@@ -25,7 +26,11 @@ TECmdService& TECmdService::Instance() {
     return service;
 }
 
-TECmdService::TECmdService() : networkSession_(std::make_unique<NetworkSession>()) {}
+TECmdService::TECmdService() : networkSession_(std::make_unique<NetworkSession>()) {
+    networkSession_->hooks.recordPoint = [](std::string_view point, const std::vector<std::string>& extras) {
+        RecordPointToServer::Instance().RecordTimedPoint(std::string(point), extras);
+    };
+}
 
 TECmdService::~TECmdService() {
     StopHeart();

@@ -7,12 +7,14 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/log_service.h"
 #include "net/room/messages/replication_messages.h"
+#include "net/room/messages/transform_messages.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "online/sync/replication/created_entity.h"
 #include "online/sync/replication/local_frame.h"
 #include "online/sync/replication/scoped_flag.h"
 #include "online/sync/replication/sync_services.h"
 #include "online/sync/team_edit/team_edit_sync_utility.h"
+#include "world/parts/containers/model.h"
 
 namespace qv::TeamEditApply {
 namespace {
@@ -86,6 +88,13 @@ void ApplyTransferFrame(MsgType kind, RecyclableByteBuffer& body) {
         case MsgType::MsgTypeScSyncPropertyMsg: return OnProperties(body);
         case MsgType::MsgTypeScSyncSetParentMsg:
             return OnMove(msgpack::Decode<SC_ScSyncSetParentMsg>(body.Remaining()));
+        case MsgType::MsgTypeScMoveTo: {
+            const auto move = msgpack::Decode<SC_ModelMoveTo>(body.Remaining());
+            QVEntity* entity = Find(move.guid);
+            QVModel* model = entity ? entity->As<QVModel>() : nullptr;
+            if (model && move.position.IsFinite()) model->MoveTo(move.position);
+            return;
+        }
         case MsgType::MsgTypeScSyncDeleteMsg:
             if (QVEntity* entity = Find(msgpack::Decode<SC_ScSyncDeleteMsg>(body.Remaining()).Guid)) entity->Destroy();
             return;

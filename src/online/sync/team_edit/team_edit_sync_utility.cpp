@@ -14,6 +14,7 @@
 #include "net/protocol/records/message_id.h"
 #include "net/room/byte_convert.h"
 #include "net/room/messages/replication_messages.h"
+#include "net/room/messages/transform_messages.h"
 #include "net/room/room_hooks.h"
 #include "online/sync/replication/change_log.h"
 #include "online/sync/replication/local_frame.h"
@@ -23,6 +24,7 @@
 #include "scripting/host/script_hooks.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/parts/part_hooks.h"
 
 namespace qv::TeamEditSyncUtility {
 namespace {
@@ -186,6 +188,10 @@ void Connect() {
         RoomHooks::Get().assemblyRebuilt.Connect(
             [](QVEntity& assembly) { RecordSplitFinish(assembly.GetGuid(), assembly); }),
         objects.worldsCleared.Connect([] { Noted() = {}; }),
+        // A model's move writes no property, so it travels as itself; one applied from another editor goes no further.
+        PartHooks::Get().modelMovedInTeamEdit.Connect([](const SC_ModelMoveTo& move) {
+            if (CanRecordForOperation) TEOutputMsgSystem::AddOutputMsg(ChangeFrame(move), NextIndex(), false);
+        }),
     };
 }
 

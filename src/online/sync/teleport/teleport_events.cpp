@@ -55,6 +55,7 @@ void RegisterTeleportHandlers() {
     On<SC_GetTeleportData>(
         [](const auto& answer) { Raise(CLIENT_OWNER, answer.eventParam, answer.errCode, answer.strData); });
     On<SC_DeleteTeleportData>([](const auto& answer) {
+        LogService::Log("MsgTypeS2C_DeleteTeleportData");
         LogService::Log("MsgTypeS2C_DeleteTeleportData{0}\t{1}", answer.eventParam.value_or(""), answer.errCode);
         Raise(CLIENT_OWNER, answer.eventParam, answer.errCode);
     });

@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include "core/object_model/entity_extension.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/component_schema.h"
 #include "core/object_model/tag_service.h"
 #include "core/runtime/game_services.h"
+#include "core/runtime/tables/object_rows.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
@@ -257,6 +259,42 @@ void BindSubscriptions(lua::TableBinder helper) {
         .Function("GetChangingProperties", &GetChangingProperties, "guid, owner: the properties that Changed reports");
 }
 
+std::optional<config::ObjectRelationConfig> GetObjectConfig(int32_t guid, int32_t owner) {
+    const config::ObjectRelationConfig* row = GoTreeHelper::GetObjectConfig(Find(guid, owner));
+    return row ? std::optional(*row) : std::nullopt;
+}
+
+/// What the editor knows of each class: the rows of the object-relation table, as copies.
+void BindObjectRelations(ScriptApi& api) {
+    using Row = config::ObjectRelationConfig;
+    api.GetBinder()
+        .Class<Row>("ObjectRelationConfig", lua::Audience::Maps)
+        .Field("Id", &Row::Id)
+        .Field("ObjectComment", &Row::ObjectComment)
+        .Field("ObjectName", &Row::ObjectName)
+        .Field("ObjectIndex", &Row::ObjectIndex)
+        .Field("IconPath", &Row::IconPath)
+        .Field("ObjectType", &Row::ObjectType)
+        .Field("ObjectOrder", &Row::ObjectOrder)
+        .Field("ObjectNotShow", &Row::ObjectNotShow)
+        .Field("ChildrenObjects", &Row::ChildrenObjects)
+        .Field("ObjectWorkOrder", &Row::ObjectWorkOrder)
+        .Field("Name2", &Row::Name2)
+        .Field("Components", &Row::Components)
+        .Field("ButtonTipsID", &Row::ButtonTipsID);
+    // ProcessGoTreeIDAfterLoad is not bound: it clears the parent of whatever it is given without the tree's own
+    // processing, so a script could leave an entity listed by a parent that it no longer names.
+    api.Table("GoTreeHelper")
+        .Function(
+            "IsGoTreeValid", [](int32_t guid) { return GoTreeHelper::IsGoTreeValid(guid); },
+            "guid: whether a parent id names a parent, as every number but 0 does")
+        .Function("GetObjectConfig", &GetObjectConfig, "guid, owner: the row of its class; nil without one")
+        .Function(
+            "GetAllObjList", [] { return GoTreeHelper::GetAllObjList(); }, "the rows, in the order of the table")
+        .Function(
+            "UpdateCorePart", [](int32_t, bool) {}, "guid, isLoop: does nothing");
+}
+
 }  // namespace
 
 void BindEntityQueries(ScriptApi& api) {
@@ -264,6 +302,7 @@ void BindEntityQueries(ScriptApi& api) {
     BindLife(api.Helper());
     BindTags(api.Helper());
     BindSubscriptions(api.Helper());
+    BindObjectRelations(api);
 }
 
 }  // namespace qv

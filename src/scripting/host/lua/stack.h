@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <lua.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,6 +238,33 @@ struct ListStack {
 
 template <class T>
 struct Stack<std::vector<T>> : ListStack<T> {};
+
+/// A plain table keyed by texts, both ways. A key of another type is an argument error.
+template <class T>
+struct Stack<std::map<std::string, T>> {
+    static std::string Name() { return "table of string to " + Stack<T>::Name(); }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index); }
+    static std::map<std::string, T> Get(lua_State* L, int index) {
+        if (!Is(L, index)) RaiseTypeError(L, index, "table");
+        std::map<std::string, T> items;
+        lua_pushnil(L);
+        while (lua_next(L, index) != 0) {
+            // Converting a number key in place would confuse the traversal.
+            if (lua_type(L, -2) != LUA_TSTRING) RaiseTypeError(L, lua_gettop(L) - 1, "string key");
+            items.insert_or_assign(lua::Get<std::string>(L, lua_gettop(L) - 1), lua::Get<T>(L, lua_gettop(L)));
+            lua_pop(L, 1);
+        }
+        return items;
+    }
+    static void Push(lua_State* L, const std::map<std::string, T>& items) {
+        lua_createtable(L, 0, static_cast<int>(items.size()));
+        for (const auto& [key, item] : items) {
+            lua::Push(L, key);
+            lua::Push(L, item);
+            lua_rawset(L, -3);
+        }
+    }
+};
 
 /// A result that arrives in the state's one list of that name, which the next such result refills.
 template <class T>

@@ -99,7 +99,6 @@ void BindModels(ScriptApi& api) {
         .Function("QVModel_GetObjectByAssetId", &GetObjectByAssetId,
                   "assetId, callback, owner: the callback is not called; the keyed event of the asset id answers")
         .Function("QVPart_CreateSpecialMesh", &CreateSpecialMesh, "partGuid, owner: a new special mesh under it");
-    // GetColloderBoundsSize is not bound: it takes engine colliders, which no script can hold.
     // The room server's own transform messages reach the clients by replication; these only let scripts call them.
     api.Table("TransformHelper")
         .Function(

@@ -72,6 +72,9 @@ void BindPhysicsHelper(ScriptApi& api) {
                   "ray, owner: every entity on it, terrain included, in no order; nil for none")
         .Function("RaycastNearEntity", &RaycastNearEntity, "ray, owner: the nearest entity; an empty record for none")
         .Function("IsHumanoidBodyPart", &IsHumanoidBodyPart, "entity, aliveValid: only while its avatar lives, if so");
+    api.Helper().Function("GetColloderBoundsSize", &WidestAlongX,
+                          "colliders: the one whose box is widest along x, the first of equally wide ones; nil for "
+                          "none");
 }
 
 }  // namespace qv

@@ -1,0 +1,59 @@
+#include "app/session/game_process_bindings.h"
+
+#include "app/session/official_templates.h"
+#include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
+#include "characters/players/player.h"
+#include "core/object_model/entity_manager.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+using namespace GameProcessService;
+
+int32_t GuidOf(const QVEntity* entity) {
+    return entity ? entity->GetGuid() : -1;
+}
+
+bool UsesOfficial(int32_t owner, int32_t type) {
+    const QVInnerProcessComponent* procedure = GetOfficialConfig(owner);
+    return procedure && CheckAddOfficial(*procedure, static_cast<OfficialTagType>(type));
+}
+
+bool ContainsOfficial(int32_t guid, int32_t type, int32_t owner) {
+    const QVEntity* container = QVEntityManager::GetQVEntityByGuid(guid, owner);
+    return container && CheckContainOfficial(*container, static_cast<OfficialTagType>(type));
+}
+
+void ClearRetargets(int32_t guid, int32_t owner) {
+    if (const QVEntity* avatar = QVEntityManager::GetQVEntityByGuid(guid, owner)) ClearAvatarRetarget(*avatar);
+}
+
+void CopyStarterPack(int32_t guid, int32_t owner) {
+    if (const auto* player = QVEntityManager::GetQVEntityByGuid<QVPlayer>(guid, owner)) {
+        CoreFunction::CopyStarterPackToPlayer(*player);
+    }
+}
+
+}  // namespace
+
+void BindGameProcess(lua::Binder& binder) {
+    binder.Table("GameProcessService", lua::Audience::Application)
+        .Function(
+            "GetStarterPlayerScrips", [](int32_t owner) { return GuidOf(GetStarterPlayerScrips(owner)); },
+            "owner: the GUID of the world's folder of scripts for each player, or -1")
+        .Function(
+            "GetStarterPlayerCharacterScrips",
+            [](int32_t owner) { return GuidOf(GetStarterPlayerCharacterScrips(owner)); },
+            "owner: the GUID of the world's folder of scripts for each character, or -1")
+        .Function("CheckAddOfficial", &UsesOfficial,
+                  "owner, officialTagType: whether the world's settings choose the official template of that kind")
+        .Function("CheckContainOfficial", &ContainsOfficial,
+                  "guid, officialTagType, owner: whether a direct child carries an official tag of that kind")
+        .Function("ClearAvatarRetarget", &ClearRetargets, "guid, owner: destroys the avatar's retargeting children")
+        .Function("CopyStarterPackToPlayer", &CopyStarterPack,
+                  "guid, owner: copies the starter pack's first tools into that player's backpack, one a cell");
+}
+
+}  // namespace qv
