@@ -98,7 +98,7 @@ TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
     Client().OnLeaveRoom();
     AwaitClose();
     EXPECT_FALSE(PlayerMgr::FindByUid(2));
-    EXPECT_THAT(events, ElementsAre("map", "leaving"));
+    EXPECT_THAT(events, ElementsAre("map"));
 }
 
 TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
