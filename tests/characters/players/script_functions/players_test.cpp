@@ -7,6 +7,7 @@
 #include "characters/players/teams/team_child.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -136,6 +137,24 @@ TEST_F(PlayersTest, APlayerTakesTheStarterControlTypeAndItsScriptsHearOfAChange)
     EXPECT_EQ(Events({83}), fmt::format("83 {} amy", amy.GetGuid()));
     starters.StarterPlayer.Clone(amy.StarterPlayer);
     EXPECT_EQ(Events({83}), "");
+}
+
+TEST_F(PlayersTest, AnArrivalIsToldToTheClientsScriptsAndADepartureToTheScriptsOfItsWorld) {
+    const int32_t root = Root(FrameWorkType::Players).GetGuid();
+    RecordEvents(CLIENT_OWNER);
+    QVPlayer& amy = AddPlayer("amy", 3);
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), fmt::format("104 {} amy", root));
+    amy.Destroy();
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), "");
+
+    // The client's scripts still hear of the arrival.
+    RecordEvents(SERVER_OWNER);
+    QVPlayer& bob = AddPlayer("bob", 4);
+    bob.Destroy();
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), fmt::format("104 {0} bob|102 {0} bob", root));
 }
 
 }  // namespace
