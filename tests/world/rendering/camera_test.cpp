@@ -172,6 +172,8 @@ TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
     EXPECT_EQ(watcher.GetSecondaryCamera(), nullptr);
     // The next camera that draws into a texture takes over the released one.
     EXPECT_EQ(Spawn<QVCamera>(Workspace(CLIENT_OWNER)).GenRenderTexture(), target);
+    // The server's world draws nothing.
+    EXPECT_EQ(Spawn<QVCamera>(Workspace(SERVER_OWNER)).GenRenderTexture(), nullptr);
 }
 
 }  // namespace
