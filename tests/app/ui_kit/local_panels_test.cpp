@@ -106,6 +106,28 @@ TEST_F(LocalPanels, APanelIsMadeOnceAndDestroyedWithTheGameButForTheSharedOnes) 
     EXPECT_NE(Local::Slot("panelGamesetting"), nullptr);
 }
 
+TEST_F(LocalPanels, ThePopWindowShowsItsTextEachTimeItOpensThenFadesAndHides) {
+    Local::openPopWindowPanel("Your friend is in another game");
+    Node* window = Local::Slot("panelFriendPopupWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend is in another game");
+    // A new text while the window shows waits for its next showing.
+    Local::openPopWindowPanel("Your friend has left");
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend is in another game");
+    test::StepSeconds(2.25);
+    const float alpha = window->GetComponent<ui::CanvasGroup>()->Alpha();
+    EXPECT_TRUE(window->IsActiveSelf());
+    EXPECT_GT(alpha, 0);
+    EXPECT_LT(alpha, 1);
+    ASSERT_TRUE(test::StepUntil([&] { return !window->IsActiveSelf(); }, 5));
+
+    Local::openPopWindowPanel("Your friend has left");
+    EXPECT_EQ(Local::Slot("panelFriendPopupWindow"), window);
+    EXPECT_TRUE(window->IsActiveSelf());
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend has left");
+    EXPECT_EQ(window->GetComponent<ui::CanvasGroup>()->Alpha(), 1);
+}
+
 TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesTheLast) {
     Local::CreateLocalUI();
     Node* first = Local::UiSettingPoint();

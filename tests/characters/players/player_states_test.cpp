@@ -8,6 +8,7 @@
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/runtime/app_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/settings.h"
@@ -427,6 +428,27 @@ TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
     EXPECT_FALSE(SeatState().IsDriving);
     EXPECT_FALSE(avatar.IsDriving());
+}
+
+TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDesiredDirection) {
+    StepFrames(24);
+    QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
+    seat.PhysicsProperty.Anchored.Set(false);
+    seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+    StepFrames(2);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    StepFrames(1);
+    ASSERT_TRUE(SeatState().IsDriving);
+
+    // Forward on the keys, while the desired direction points to the right.
+    avatar.PhysicMovement.OriginInput = {0, 1};
+    avatar.PhysicMovement.DesDic = {1, 0};
+    for (const auto& [version, throttles] : {std::pair{7, true}, {8, false}, {0, false}}) {
+        EntitySerializer::SetVersionOfLoadingEntites(version);
+        StepFrames(3);
+        EXPECT_EQ(seat.Driver().Throttle() > 0, throttles) << version;
+        EXPECT_EQ(seat.Driver().Steer() > 0, !throttles) << version;
+    }
 }
 
 }  // namespace

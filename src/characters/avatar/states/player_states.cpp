@@ -13,6 +13,7 @@
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/world.h"
@@ -480,6 +481,13 @@ void PlayerSeatState::ClearForceSit() {
     forceSitting_ = false;
 }
 
+Vector2 PlayerSeatState::DriveInput(const QVPhysicMovementComponent& movement) {
+    // Maps saved before the desired direction was made the driving input steer by the raw input. A map of the
+    // current format reads no older file and so counts as the newest.
+    const int version = EntitySerializer::VersionOfLoadingEntites();
+    return version > 0 && version < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
+}
+
 QVVehicleSeat* PlayerSeatState::VehicleSeat() const {
     QVEntity* seat = seat_.Get();
     return seat ? seat->As<QVVehicleSeat>() : nullptr;
@@ -521,7 +529,7 @@ void PlayerSeatState::OnUpdateState() {
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) {
         // Only where the driver is simulated does it drive, or count the time towards getting up.
         if (!Avatar().IsOwnAuthority()) return;
-        vehicle->Driver().Step(Avatar().PhysicMovement.DesDic);
+        vehicle->Driver().Step(DriveInput(Avatar().PhysicMovement));
     }
     keepTime_ += Clock::FixedDeltaTime();
 }
