@@ -2,6 +2,7 @@
 
 #include "core/object_model/entity.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 
 // QVEntity: stored records, the replication layout and copies.
@@ -91,11 +92,17 @@ void QVEntity::SerializeComponentByStream(int32_t componentIndex, int64_t tag, B
     message.insert(message.end(), writer.View().begin(), writer.View().end());
 }
 
-void QVEntity::DeserializeByStream(ByteView layout) {
+void QVEntity::DeserializeByStream(ByteView layout, bool refuseHierarchy) {
     while (!layout.empty()) {
         const auto index = static_cast<int32_t>(TakeBigEndian(layout, kIndexBytes));
         const auto tag = static_cast<int64_t>(TakeBigEndian(layout, kTagBytes));
         msgpack::Reader reader(layout);
+        if (refuseHierarchy && index == GoTreeComponentIndex) {
+            LogService::LogError("############   gotree  error");
+            GoTree.Skip(reader, tag);
+            layout = reader.Remaining();
+            continue;
+        }
         // Entries have no lengths, so nothing after the values of an unknown component can be found.
         if (!OnDeserialize(index, reader, tag) && tag != 0) {
             throw DecodeError(fmt::format("\"{}\" has no component {}", Name(), index));
