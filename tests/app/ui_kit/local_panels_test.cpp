@@ -288,8 +288,9 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
         [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
     volumes->VoiceInputValueChanged("25");
     EXPECT_EQ(told, std::pair(100, 100));
-    volumes->VoiceSlidValueChanged(3.0303f);
-    EXPECT_EQ(told, std::pair(12, 12));
+    // The slider's own value, not the field's text of one decimal that it writes: 3.37 x 4 is 13, 3.4 x 4 is 14.
+    volumes->VoiceSlidValueChanged(3.37f);
+    EXPECT_EQ(told, std::pair(13, 13));
     EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);
 
     volumes->DevelopClick();
