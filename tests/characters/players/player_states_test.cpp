@@ -443,8 +443,10 @@ TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDes
     // Forward on the keys, while the desired direction points to the right.
     avatar.PhysicMovement.OriginInput = {0, 1};
     avatar.PhysicMovement.DesDic = {1, 0};
-    for (const auto& [version, throttles] : {std::pair{7, true}, {8, false}, {0, false}}) {
-        EntitySerializer::SetVersionOfLoadingEntites(version);
+    // An older file read meanwhile, of a model for instance, is not the map.
+    EntitySerializer::SetVersionOfLoadingEntites(3);
+    for (const auto& [version, throttles] : {std::pair{0, true}, {7, true}, {8, false}}) {
+        EntitySerializer::SetVersionOfPlayedMap(version);
         StepFrames(3);
         EXPECT_EQ(seat.Driver().Throttle() > 0, throttles) << version;
         EXPECT_EQ(seat.Driver().Steer() > 0, !throttles) << version;

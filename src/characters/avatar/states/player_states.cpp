@@ -482,10 +482,9 @@ void PlayerSeatState::ClearForceSit() {
 }
 
 Vector2 PlayerSeatState::DriveInput(const QVPhysicMovementComponent& movement) {
-    // Maps saved before the desired direction was made the driving input steer by the raw input. A map of the
-    // current format reads no older file and so counts as the newest.
-    const int version = EntitySerializer::VersionOfLoadingEntites();
-    return version > 0 && version < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
+    // Maps saved before the desired direction was made the driving input steer by the raw input. It is the map's own
+    // version, as the last file read may have been another, and a client reads none.
+    return EntitySerializer::VersionOfPlayedMap() < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
 }
 
 QVVehicleSeat* PlayerSeatState::VehicleSeat() const {

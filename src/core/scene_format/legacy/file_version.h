@@ -11,4 +11,10 @@ int VersionOfLoadingEntites();
 /// The entity version of the file that is being loaded, which the older records' readers consult.
 void SetVersionOfLoadingEntites(int version);
 
+/// The version of the older format of the scene file of the map being played; the newest for a map of the current
+/// format, and before any map. Each map load sets it, also for a client that takes its entities from the room and so
+/// reads no scene file; loads of anything else leave it alone.
+int VersionOfPlayedMap();
+void SetVersionOfPlayedMap(int version);
+
 }  // namespace qv::EntitySerializer
