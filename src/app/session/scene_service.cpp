@@ -35,16 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Maps before this entity version are in the older format.
-constexpr int32_t kFirstCurrentFormat = 4;
-
 std::string MapGuidOf(int32_t owner) {
     return owner == SERVER_OWNER ? ServerState::Instance().MapGuid : ClientNetworkService::Singleton().MapGuid;
 }
 
 /// Vehicles of maps of the older format steer as such maps were made to.
 void PublishFormatVersion(const fs::path& sceneFile) {
-    if (AppConst().CurEntityVersion >= kFirstCurrentFormat) {
+    if (AppConst().CurEntityVersion >= EntitySerializer::FirstEntityVersionOfCurrentFormat) {
         return EntitySerializer::SetVersionOfPlayedMap(EntitySerializer::SerializerVersion);
     }
     // Read here, since a client's world takes its entities from the room and reads no scene file.
@@ -173,7 +170,7 @@ Task SceneService::RunProgress(std::string mapName, int32_t owner) {
 
 Task SceneService::ReadEntities(fs::path sceneFile, int32_t owner) {
     using Reader = Task (*)(int32_t, fs::path, bool, LoadProgress, LoadCallback, bool);
-    const Reader read = AppConst().CurEntityVersion < kFirstCurrentFormat
+    const Reader read = AppConst().CurEntityVersion < EntitySerializer::FirstEntityVersionOfCurrentFormat
                             ? Reader(EntitySerializer::BytesToEntityArray)
                             : Reader(QVEntitySerializer::BytesToEntityArray);
     bool isRead = false;

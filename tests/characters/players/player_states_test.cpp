@@ -440,16 +440,16 @@ TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDes
     StepFrames(1);
     ASSERT_TRUE(SeatState().IsDriving);
 
-    // Forward on the keys, while the desired direction points to the right.
+    // Forward on the keys, while the desired direction points to the right. The version is the map's: an older file
+    // read meanwhile, of a model for instance, changes nothing.
     avatar.PhysicMovement.OriginInput = {0, 1};
     avatar.PhysicMovement.DesDic = {1, 0};
-    // An older file read meanwhile, of a model for instance, is not the map.
     EntitySerializer::SetVersionOfLoadingEntites(3);
-    for (const auto& [version, throttles] : {std::pair{0, true}, {7, true}, {8, false}}) {
+    for (const auto& [version, byKeys] : {std::pair{0, true}, {7, true}, {8, false}}) {
         EntitySerializer::SetVersionOfPlayedMap(version);
         StepFrames(3);
-        EXPECT_EQ(seat.Driver().Throttle() > 0, throttles) << version;
-        EXPECT_EQ(seat.Driver().Steer() > 0, !throttles) << version;
+        EXPECT_EQ(seat.Driver().Throttle() > 0, byKeys) << version;
+        EXPECT_EQ(seat.Driver().Steer() > 0, !byKeys) << version;
     }
 }
 
