@@ -113,14 +113,26 @@ void Fail(Exchange& exchange, std::string message) {
     exchange.done = true;
 }
 
+/// An answer that the service sent but that cannot be used.
+void FailReceiving(Exchange& exchange, std::string message) {
+    LogService::Log("[XFTTS ERROR --- ] {0}", message);
+    Fail(exchange, std::move(message));
+}
+
+/// The connection itself broke.
+void FailConnection(Exchange& exchange, std::string message) {
+    LogService::Log("[error -- WebSocketException] {0}", message);
+    Fail(exchange, std::move(message));
+}
+
 /// Handles one whole answer frame; true once the last one came.
 void Receive(Exchange& exchange, std::string_view text) {
     const Json answer = Json::parse(text, nullptr, false);
-    if (!answer.is_object()) return Fail(exchange, "an answer that is no JSON object");
+    if (!answer.is_object()) return FailReceiving(exchange, "an answer that is no JSON object");
     const int code = answer.value("code", 0);
     if (code != 0) {
         // The audio before a vendor's error is no whole speech: none of it is kept.
-        return Fail(exchange, "Result error: " + answer.value("message", std::string{}));
+        return FailReceiving(exchange, "Result error: " + answer.value("message", std::string{}));
     }
     const auto data = answer.find("data");
     if (data == answer.end() || !data->is_object()) return;
@@ -128,7 +140,7 @@ void Receive(Exchange& exchange, std::string_view text) {
         const Bytes audio = FromBase64(data->value("audio", std::string{}));
         exchange.result.Data.insert(exchange.result.Data.end(), audio.begin(), audio.end());
     } catch (const DecodeError& error) {
-        return Fail(exchange, error.what());
+        return FailReceiving(exchange, error.what());
     }
     if (data->value("status", 0) == 2) exchange.done = true;
 }
@@ -175,12 +187,13 @@ int Callback(lws* wsi, lws_callback_reasons reason, void*, void* in, size_t leng
             }
             break;
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
-            Fail(*exchange, in ? std::string(static_cast<const char*>(in), length) : "the connection failed");
+            FailConnection(*exchange, in ? std::string(static_cast<const char*>(in), length) : "the connection failed");
             break;
         case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE:
         case LWS_CALLBACK_CLIENT_CLOSED:
             if (!exchange->done) {
-                Fail(*exchange, "服务器主动断开连接，可能是整个会话是否已经超过了60s、读取数据超时等原因引起的。");
+                FailConnection(*exchange,
+                               "服务器主动断开连接，可能是整个会话是否已经超过了60s、读取数据超时等原因引起的。");
             }
             exchange->closing = true;
             break;

@@ -9,6 +9,7 @@
 #include "app/ui_kit/behaviours/pointer_behaviours.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
+#include "app/ui_kit/panels/friend_popup_window.h"
 #include "app/ui_kit/panels/friend_request_notice.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
@@ -64,6 +65,9 @@ void RegisterControlBehaviours() {
     });
     ui::RegisterPrefabComponent("FriendRequestNotice", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<FriendRequestNotice>().isWindow = fields.Flag("window").value_or(false);
+    });
+    ui::RegisterPrefabComponent("FriendPopupWindowController", [](Node& node, const ui::PrefabFields&) {
+        node.AddComponent<FriendPopupWindowController>();
     });
     ui::RegisterPrefabComponent("CountDown", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<CountDown>().sendCodeBtn = fields.ComponentAt<ui::Button>("sendCodeBtn");

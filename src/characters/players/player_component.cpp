@@ -21,6 +21,7 @@ void QVPlayerComponent::Describe(Schema<QVPlayerComponent>& s) {
     s.Field("ControlType", Key{5}, &Self::ControlType).NoClone().Legacy(&Old::ControlType);
     s.Field("Avatar", Key{6}, &Self::Avatar).NoClone().ReadOnly().Legacy(&Old::Avatar);
     s.Field("StartSpawn", Key{7}, &Self::StartSpawn).NoClone().Legacy(&Old::StartSpawn);
+    // A plain setter, also while the team that it names is gone: a player whose team was removed still joins another.
     s.Field("Team", Key{8}, &Self::Team).NoClone().ReadOnly().Legacy(&Old::Team);
     s.Field("TeamSideColor", Key{9}, &Self::TeamSideColor).NoClone().ReadOnly().Color255().Legacy(&Old::TeamSideColor);
     s.Field("Icon", Key{10}, &Self::Icon).NoClone().ReadOnly();

@@ -52,20 +52,22 @@ QVEntitySerializerTemplate QVEntity::SerializerTemplate(bool isServerSync) const
 
 void QVEntity::Deserialize(const QVEntitySerializerTemplate& record, GuidMap* resetGuids) {
     CurEntityVersion = record.EntityVersion;
-    if (!record.Components) return OnEntityDeserializered();
-
-    for (const QVComponentSerializerTemplate& stored : *record.Components) {
-        if (stored.ComponentIndex == NoComponentIndex) continue;
-        msgpack::Reader reader(stored.Data);
-        OnDeserialize(stored.ComponentIndex, reader, stored.Tag);
+    if (record.Components) {
+        for (const QVComponentSerializerTemplate& stored : *record.Components) {
+            if (stored.ComponentIndex == NoComponentIndex) continue;
+            msgpack::Reader reader(stored.Data);
+            OnDeserialize(stored.ComponentIndex, reader, stored.Tag);
+        }
+        if (resetGuids) GuidHelper::ResetGuid(*this, resetGuids);
     }
-    if (resetGuids) GuidHelper::ResetGuid(*this, resetGuids);
     OnEntityDeserializered();
+    // Values that come later, from peers and editors, are in this version's form.
     CurEntityVersion = EntityVersion;
 }
 
 void QVEntity::EnterWorld() {
-    Deserialize({});
+    // Made here and now: nothing of an older version is read or converted.
+    Deserialize({.EntityVersion = EntityVersion});
 }
 
 void QVEntity::SerializerTemplateByStream(Bytes& message) const {

@@ -71,7 +71,7 @@ void ConnectChat() {
         })
         .Detach();
     // Whoever leaves the room for another room leaves its voice channel, or would go on being heard by the players left
-    // behind.
+    // behind, and closes its chat connection before it moves, as one who goes back to the lobby does.
     ClientRoomHooks::Get()
         .leaving
         .Connect([] {
@@ -81,6 +81,7 @@ void ConnectChat() {
             } catch (const std::exception&) {
                 LogService::Log("Exception  玩家退出语音频道");
             }
+            IMManager::Instance().Disconnect();
         })
         .Detach();
     QVGameSettingService::VoiceChatVolumes()

@@ -10,7 +10,8 @@ QVColorRGBAComponent::QVColorRGBAComponent(QVEntity& entity) : QVComponent(entit
 void QVColorRGBAComponent::Describe(Schema<QVColorRGBAComponent>& s) {
     using Self = QVColorRGBAComponent;
     s.Component("ColorRGBA", ColorRGBAComponentIndex);
-    s.Field("Color", Key{0}, &Self::Color).OnChange(&Self::Combine).Apply(&Self::Tell);
+    // Scripts see the colour in steps of 0 to 255, as every other colour of the interface.
+    s.Field("Color", Key{0}, &Self::Color).Color255().OnChange(&Self::Combine).Apply(&Self::Tell);
     s.Field("Transparency", Key{1}, &Self::Transparency).OnChange(&Self::Combine).Apply(&Self::Tell);
 }
 

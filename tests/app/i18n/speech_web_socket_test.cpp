@@ -128,6 +128,7 @@ TEST_F(SpeechWebSocketTest, AnErrorFrameGivesAnErrorAndWritesNoFile) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(*clip, nullptr);
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(Logged("[XFTTS ERROR --- ] Result error:"));
 }
 
 TEST_F(SpeechWebSocketTest, TheServiceSpeaksRealSpeech) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/i18n/translation_client.h"
 #include "app/session/app_lua.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
@@ -26,6 +27,8 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
+#include "online/social/voice_chat.h"
+#include "online/social/voice_client.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
@@ -126,6 +129,17 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return AppFacade::Instance().GetManager<GameManager>("GameManager"); }))
+        << log.Text();
+    ASSERT_TRUE(VoiceChat().IsMicrophoneOn());
+    FrameLoop::PauseChanged().Emit(true);
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
+    FrameLoop::PauseChanged().Emit(false);
+    EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
 }
 
 /// Where the server list names a chat broker, a game's login asks the backend for the chat's credentials first.
@@ -267,6 +281,79 @@ TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     host.calls.clear();
     RunLua(R"(InterfaceForApp.ChangeScreenOrientation("2") InterfaceForApp.quitGame())");
     EXPECT_THAT(host.calls, ElementsAre("toAppForChangeEngineScreenFinished", "toAppForQuitGame"));
+}
+
+TEST_F(StartUp, TheModulesRewriteTheSettingsFilesThatTheyNameAndChooseTheTranslationAccount) {
+    Write("config/config_KConfig.json", R"({"GAME_KEY": "old", "REQUEST_URL": "kept"})");
+    Write("config/PanelThirdpartyUrl.json", "{}");
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local AppConst = Luvrak.AppConst
+        assert(AppConst.ChangeKConfigFunc("key", "hush", "up", "ask"))
+        assert(AppConst.ChangeThirdpartyUrl("inland", "overseas", "faces", "talk"))
+        AppConst.ChangeConfigBaiDuFunc("12345678901234567", "whisper")
+        assert(AppConst.FrameworkRoot:sub(-8) == "/QuoVale")
+    )");
+    const KServerInfos written = ConfigFiles::Read<KServerInfos>(DataFolder() / "config_KConfig.json").value();
+    EXPECT_EQ(std::tie(written.GAME_KEY, written.GAME_SECRET, written.REQUEST_URL),
+              std::make_tuple("key", "hush", "ask"));
+    EXPECT_EQ(
+        ConfigFiles::Read<PanelThirdpartyUrl>(DataFolder() / "PanelThirdpartyUrl.json").value().OverseasDiscordUrl,
+        "talk");
+    EXPECT_EQ(BaiduTranslationHelper::Account().AppId, "12345678901234567");
+    EXPECT_EQ(BaiduTranslationHelper::Account().SecretKey, "whisper");
+    for (const char* secret : {"hush", "whisper"}) EXPECT_EQ(log.Text().find(secret), std::string::npos) << secret;
+    BaiduTranslationHelper::Reset();
+}
+
+TEST_F(StartUp, TheModulesSeeTheBundlesHeldAndMayLetThemAllGo) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        assert(ResourceManager.IsInitialized() and not ResourceManager.HasRequestToFinish())
+        local held = ResourceManager.GetLoadedAssetBundles()
+        assert(held["platformresources/font.ab"] == 1, tostring(held["platformresources/font.ab"]))
+        ResourceManager.CleanUp()
+        assert(next(ResourceManager.GetLoadedAssetBundles()) == nil and ResourceManager.IsInitialized())
+    )");
+}
+
+TEST_F(StartUp, TheModulesLogThroughTheLogServiceWhileItIsOn) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        LogService.EnableLog = true
+        LogService.Log("a {0} and {1}", 1, true)
+        LogService.LogWarning("careful")
+        assert(not pcall(LogService.Log, "{1}", "only one"))
+        assert(LogService.GetLogTime():match("^%d%d:%d%d:%d%d%.%d%d%d > $"))
+        LogService.EnableLog = false
+        LogService.Log("hidden {0}", 2)
+        LogService.LogAlways("always {0}", 3)
+        assert(not LogService.EnableLog)
+    )");
+    EXPECT_THAT(log.Text(), HasSubstr("a 1 and true"));
+    EXPECT_THAT(log.Text(), HasSubstr("<color=green>careful</color>"));
+    EXPECT_THAT(log.Text(), HasSubstr("always 3"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("hidden")));
+}
+
+TEST_F(StartUp, TheModulesReadTheBuildsConstantsAndSetTheMapsVersions) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local AppConst = Luvrak.AppConst
+        assert(AppConst.AppName == "QuoVale" and AppConst.ManifestDir == "platformresources/platformresources")
+        assert(AppConst.GameDeviceFrameRate == 35 and AppConst.LuaByteMode and not AppConst.LuaBundleMode)
+        assert(not pcall(function() AppConst.AppName = "other" end) and AppConst.AppName == "QuoVale")
+        AppConst.CurStudioMapVersion = "2.3.4"
+        assert(AppConst.CurStudioMapMiddleVersion == 3 and AppConst.CurStudioMapSmallVersion == 4)
+        AppConst.CurNewStudioMapVersion = ""
+        assert(AppConst.CurNewStudioMapBigVersion == 0 and AppConst.CurNewStudioMapVersion == "")
+        AppConst.LocalizationSetting = 2
+    )");
+    EXPECT_EQ(AppConst().LocalizationSetting, Localization::WestAsia);
 }
 
 TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {

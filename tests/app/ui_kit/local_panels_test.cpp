@@ -106,6 +106,28 @@ TEST_F(LocalPanels, APanelIsMadeOnceAndDestroyedWithTheGameButForTheSharedOnes) 
     EXPECT_NE(Local::Slot("panelGamesetting"), nullptr);
 }
 
+TEST_F(LocalPanels, ThePopWindowShowsItsTextEachTimeItOpensThenFadesAndHides) {
+    Local::openPopWindowPanel("Your friend is in another game");
+    Node* window = Local::Slot("panelFriendPopupWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend is in another game");
+    // A new text while the window shows waits for its next showing.
+    Local::openPopWindowPanel("Your friend has left");
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend is in another game");
+    test::StepSeconds(2.25);
+    const float alpha = window->GetComponent<ui::CanvasGroup>()->Alpha();
+    EXPECT_TRUE(window->IsActiveSelf());
+    EXPECT_GT(alpha, 0);
+    EXPECT_LT(alpha, 1);
+    ASSERT_TRUE(test::StepUntil([&] { return !window->IsActiveSelf(); }, 5));
+
+    Local::openPopWindowPanel("Your friend has left");
+    EXPECT_EQ(Local::Slot("panelFriendPopupWindow"), window);
+    EXPECT_TRUE(window->IsActiveSelf());
+    EXPECT_EQ(TextAt(*window, "Text"), "Your friend has left");
+    EXPECT_EQ(window->GetComponent<ui::CanvasGroup>()->Alpha(), 1);
+}
+
 TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesTheLast) {
     Local::CreateLocalUI();
     Node* first = Local::UiSettingPoint();
@@ -266,8 +288,9 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
         [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
     volumes->VoiceInputValueChanged("25");
     EXPECT_EQ(told, std::pair(100, 100));
-    volumes->VoiceSlidValueChanged(3.0303f);
-    EXPECT_EQ(told, std::pair(12, 12));
+    // The slider's own value, not the field's text of one decimal that it writes: 3.37 x 4 is 13, 3.4 x 4 is 14.
+    volumes->VoiceSlidValueChanged(3.37f);
+    EXPECT_EQ(told, std::pair(13, 13));
     EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);
 
     volumes->DevelopClick();

@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "app/ui_kit/behaviours/scroll_widgets.h"
+#include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/clip.h"
 #include "engine/ui/ui_event_test.h"
 #include "engine/ui/ui_prefab.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
 #include "scripting/host/timers/frame_timer_heap.h"
 
@@ -76,6 +79,22 @@ TEST_F(PageViews, ADragEndsOnTheNearestPageCarriedOnBySensitivity) {
     EXPECT_EQ(MarkedPage(), 2);
     test::StepSeconds(0.5);
     EXPECT_THAT(Position(), FloatNear(1, 0.01f));
+}
+
+TEST_F(PageViews, TheScriptsDragItOntoTheNearestPage) {
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    BindUiKit(binder);
+    lua.Run(
+        "function begin(node) PageView.Of(node):OnBeginDrag() end "
+        "function finish(node) PageView.Of(node):OnEndDrag() end",
+        "=test");
+    Make(3);
+    lua::Ref::Global(lua, "begin").Call(&view->GetNode());
+    view->rect->SetNormalizedPosition(0.6f, 0);
+    lua::Ref::Global(lua, "finish").Call(&view->GetNode());
+    EXPECT_EQ(view->currentPageIndex, 1);
+    EXPECT_EQ(MarkedPage(), 1);
 }
 
 TEST_F(PageViews, LeftAloneItStepsForwardAndBackEveryThreeSeconds) {
@@ -184,6 +203,25 @@ TEST_F(PullViews, APullPastTheThresholdIsHeldUntilTheScriptsAreDoneOrTheTimeIsUp
     Pull(400);
     test::StepSeconds(2.2);
     EXPECT_EQ(Heard(), "pulled;released;over;pulled;released;over;");
+}
+
+TEST_F(PullViews, TheScriptsPullThroughTheViewAsAFingerWould) {
+    lua::Binder binder{lua};
+    BindUiKit(binder);
+    view->movementType = static_cast<int>(ui::ScrollView::Movement::Unrestricted);
+    lua.Run(R"(
+        function pull(node)
+            local list = UIScrollView.Of(node)
+            list:OnBeginDrag(150, 110)
+            list:OnDrag(150, -290)
+            list:OnDrag(150, -300)
+            list:OnEndDrag(150, -300)
+        end
+    )",
+            "=test");
+    lua::Ref::Global(lua, "pull").Call(&view->GetNode());
+    EXPECT_EQ(Heard(), "pulled;released;");
+    EXPECT_LT(view->Content()->AnchoredPosition().y, -220) << "held where the scripts left it";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/settings.h"
@@ -427,6 +429,33 @@ TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
     EXPECT_FALSE(SeatState().IsDriving);
     EXPECT_FALSE(avatar.IsDriving());
+}
+
+TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDesiredDirection) {
+    StepFrames(24);
+    QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
+    seat.PhysicsProperty.Anchored.Set(false);
+    seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+    StepFrames(2);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    StepFrames(1);
+    ASSERT_TRUE(SeatState().IsDriving);
+
+    // Forward on the keys, while the desired direction points to the right. A map of the current format drives by
+    // the desired direction, whatever older file was read last.
+    avatar.PhysicMovement.OriginInput = {0, 1};
+    avatar.PhysicMovement.DesDic = {1, 0};
+    const int32_t mapVersion = AppConst().CurEntityVersion;
+    for (const auto& [entityVersion, fileVersion, byKeys] :
+         {std::tuple{3, 7, true}, {3, 8, false}, {6, 7, false}, {3, 0, false}}) {
+        AppConst().CurEntityVersion = entityVersion;
+        EntitySerializer::SetVersionOfLoadingEntites(fileVersion);
+        StepFrames(3);
+        EXPECT_EQ(seat.Driver().Throttle() > 0, byKeys) << entityVersion << " " << fileVersion;
+        EXPECT_EQ(seat.Driver().Steer() > 0, !byKeys) << entityVersion << " " << fileVersion;
+    }
+    AppConst().CurEntityVersion = mapVersion;
+    EntitySerializer::SetVersionOfLoadingEntites(0);
 }
 
 }  // namespace

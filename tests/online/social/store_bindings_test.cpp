@@ -171,14 +171,17 @@ TEST_F(StoreBindingsTest, AGoodsRequestGivenAsARoutineIsPostedOnlyOnceItRuns) {
             print("started " .. tostring(routine.IsDone))
         end)
         EventManager.AddEventHandle("done", function() print("done " .. tostring(routine.IsDone)) end)
+        -- Asked after the routine was made: once its answer is in, a request that the routine had posted at once
+        -- would have arrived before it.
+        EventManager.AddEventHandle("asked", function(names) print("asked " .. names[0]) end)
+        ScriptApiHelper.GetGoodsInfo(5, "asked", 1)
     )",
                             request));
-    test::StepFrames(3);
-    EXPECT_EQ(Output(), "");
-    EXPECT_TRUE(backend.server.Received("main/v4/editor/activityGoods/info").empty());
+    EXPECT_EQ(WaitForOutput(1), "asked hat.res");
+    EXPECT_EQ(backend.server.Received("main/v4/editor/activityGoods/info").size(), 1u);
     LuaCmdService::ProcessLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, std::string("start"));
     EXPECT_EQ(WaitForOutput(2), "started false|hat hat.res");
-    EXPECT_EQ(backend.server.Received("main/v4/editor/activityGoods/info").size(), 1u);
+    EXPECT_EQ(backend.server.Received("main/v4/editor/activityGoods/info").size(), 2u);
     test::StepFrames(2);
     LuaCmdService::ProcessLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, std::string("done"));
     EXPECT_EQ(WaitForOutput(1), "done true");

@@ -191,8 +191,12 @@ TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 1);
     EXPECT_LT(Vector3::Distance(box.PhysicsProperty.Rigidbody()->Position(), {1, 5, 3}), 0.01f);
 
+    // Nor does another client's state of it move it, or drop it below the map to have it removed.
     SendBody(eve, 2, 0, At(box.GetGuid(), 3, {0, 0, 0}));
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 1);
+    EXPECT_GT(Vector3::Distance(box.PhysicsProperty.Rigidbody()->Position(), {0, 0, 0}), 1);
+    SendBody(eve, 2, 1, At(box.GetGuid(), 3, {0, -1000, 0}));
+    EXPECT_FALSE(box.IsDestroyed());
 
     // When ann leaves, what she simulated goes back to the server.
     ann.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});

@@ -38,6 +38,7 @@
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/physics/welds.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -1030,6 +1031,36 @@ TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {
     ASSERT_EQ(driver.Seating.SubjectSeat(), &seat);
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(car), kOtherUid);
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&first), kLocalUid);
+}
+
+TEST_F(PhysicsWorlds, WhatAClientReportsBelowTheFallenPartsHeightIsRemovedWithTheWholeOfItsAssembly) {
+    const auto part = [&](Vector3 position) -> QVPart& {
+        auto& made = Spawn<QVPart>(Workspace());
+        made.Transform.SetPosition(position);
+        made.PhysicsProperty.Anchored.Set(false);
+        return made;
+    };
+    QVPart& loose = part({4, 1, 0});
+    QVPart& seat = part({0, 1, 0});
+    QVPart& back = part({0, 2, 0});
+    test::Weld(seat, back);
+    test::StepFrames(5);
+    const QVSceneInfo* assembly = seat.SplitParent();
+    ASSERT_TRUE(assembly && PhysicsSync::Get().RecordOf(*assembly));
+    QVGameSettingService::map.FalenPartsDestroyHeight = -64;
+    const auto below = [](const QVEntity& body, float y) {
+        BodyUpdate update{.cubeId = body.GetGuid()};
+        update.state.authorityIndex = SyncOwner::OfUid(kLocalUid).AuthorityIndex();
+        update.state.motion.position = PySyncSnapshot::Quantize({0, y, 0});
+        return update;
+    };
+    const std::vector<BodyUpdate> states{below(loose, -60), below(*assembly, -70)};
+    PhysicsSync::Get().ContextOf(SERVER_OWNER)->ApplyCubeStateUpdates(states, kLocalUid, 0, false);
+    test::StepFrames(1);
+    EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(loose.GetGuid(), SERVER_OWNER)) << "above the height";
+    for (const QVPart* member : {&seat, &back}) {
+        EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(member->GetGuid(), SERVER_OWNER)) << member->Name();
+    }
 }
 
 TEST_F(PhysicsWorlds, APlayersTouchOnAWeldedPartCountsForItsAssembly) {

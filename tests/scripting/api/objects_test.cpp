@@ -202,7 +202,6 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
 }
 
-/// The bridge hands out a script's variables as that script's own list, and takes another script's list in its place.
 TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass) {
     EXPECT_EQ(RunOnServer(R"(
         local G, H = GoTreeHelper, ScriptApiHelper
@@ -210,10 +209,14 @@ TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass)
         local row, rows = G.GetObjectConfig(value, 1), G.GetAllObjList()
         print(G.IsGoTreeValid(0), G.IsGoTreeValid(-1), row.ObjectIndex, row.ObjectName, G.GetObjectConfig(value, 2))
         print(rows.Count > 1, rows[0].Id, G.UpdateCorePart(value, true), G.ProcessGoTreeIDAfterLoad)
+        -- The rows are the script's copies: the table itself stays as the editor knows it.
+        row.ObjectName, rows[0].Id = "Mine", 99
+        print(G.GetObjectConfig(value, 1).ObjectName, G.GetAllObjList()[0].Id)
     )"),
-              "false\ttrue\t37\tIntValue\tnil|true\t1\tnil\tnil");
+              "false\ttrue\t37\tIntValue\tnil|true\t1\tnil\tnil|IntValue\t1");
 }
 
+/// The bridge hands out a script's variables as that script's own list, and takes another script's list in its place.
 TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
     using Variables = std::vector<std::optional<LuaValueBaseData>>;
     auto& a = Spawn<QVLuaModuleScript>(Workspace(), "A");

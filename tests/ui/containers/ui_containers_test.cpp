@@ -3,6 +3,7 @@
 #include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/ui_panel.h"
+#include "ui/containers/ui_viewport.h"
 
 namespace qv::test {
 namespace {
@@ -33,6 +34,15 @@ TEST_F(UiContainersTest, ScriptWritesToAPanelsImageAreHeldToTheirRanges) {
     EXPECT_FLOAT_EQ(panel.UiImage.FillAmount(), 1);
     panel.SetValueForLua(UiImageComponentIndex, 7, -2.0f);
     EXPECT_FLOAT_EQ(panel.UiImage.ImageColorA(), 0);
+}
+
+TEST_F(UiContainersTest, ScriptsSeeAViewportsColourInStepsOf255AndItsTransparencyAsStored) {
+    auto& viewport = Spawn<QVUiViewPort>(Workspace());
+    viewport.SetValueForLua(ColorRGBAComponentIndex, 0, Vector3{300, -5, 128});
+    EXPECT_EQ(viewport.ViewColor.Color(), (Vector3{1, 0, 128 / 255.0f}));
+    EXPECT_EQ(viewport.GetValueForLua(ColorRGBAComponentIndex, 0), PropertyValue(Vector3{255, 0, 128}));
+    viewport.SetValueForLua(ColorRGBAComponentIndex, 1, 1.5f);
+    EXPECT_FLOAT_EQ(viewport.ViewColor.Transparency(), 1.5f);
 }
 
 TEST_F(UiContainersTest, ACopiedPanelKeepsItsImageAndTag) {

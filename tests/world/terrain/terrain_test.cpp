@@ -94,6 +94,7 @@ TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
     }
     // The log names the file as the author named it, and where it was looked for.
     EXPECT_THAT(log.Text(), testing::HasSubstr("地图地形文件：missing.vdb 不存在。请联系地图制作者。"));
+    EXPECT_THAT(log.Text(), testing::HasSubstr("地图完整路径：" + MapFolder().string() + "/\n"));
     EXPECT_THAT(log.Text(), testing::HasSubstr("地形完整路径：" + (MapFolder() / "missing.vdb").string()));
 }
 

@@ -1,6 +1,8 @@
+#include "app/i18n/translation_client.h"
 #include "app/shell/bindings/bindings.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
+#include "engine/io/folders.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -59,10 +61,65 @@ void BindVariables(lua::TableBinder& table) {
 
 }  // namespace
 
+/// The build's constants, which Lua reads and cannot change.
+void BindConstants(lua::TableBinder& table) {
+    using Constant = std::variant<bool, int32_t, std::string_view>;
+    using App = AppConstants;
+#define QV_CONSTANT(name) \
+    { #name, App::name }
+    const std::pair<const char*, Constant> constants[] = {
+        QV_CONSTANT(ExampleMode),
+        QV_CONSTANT(UpdateMode),
+        QV_CONSTANT(LuaByteMode),
+        QV_CONSTANT(LuaBundleMode),
+        QV_CONSTANT(TimerInterval),
+        QV_CONSTANT(GameFrameRate),
+        QV_CONSTANT(GameDeviceFrameRate),
+        QV_CONSTANT(AppName),
+        QV_CONSTANT(LuaTempDir),
+        QV_CONSTANT(AppPrefix),
+        QV_CONSTANT(ExtName),
+        QV_CONSTANT(AssetDir),
+        QV_CONSTANT(DirectoryDir),
+        QV_CONSTANT(ManifestDir),
+        QV_CONSTANT(EntityVersion),
+        QV_CONSTANT(AppBundleVersionName),
+        QV_CONSTANT(AppResVersionName),
+        QV_CONSTANT(StudioVersionName),
+        QV_CONSTANT(StudioNewVersionName),
+        QV_CONSTANT(SerializerVersionName),
+        QV_CONSTANT(EntityVersionName),
+    };
+#undef QV_CONSTANT
+    for (const auto& [name, constant] : constants) {
+        std::visit(
+            [&](auto value) {
+                if constexpr (std::same_as<decltype(value), std::string_view>) {
+                    table.StaticProperty(name, [value] { return std::string(value); });
+                } else {
+                    table.StaticProperty(name, [value] { return value; });
+                }
+            },
+            constant);
+    }
+}
+
 void BindAppConst(lua::Binder& binder) {
     auto table = binder.Table("Luvrak.AppConst", lua::Audience::Application);
     BindVariables(table);
+    BindConstants(table);
     table
+        .StaticProperty(
+            "CurStudioMapVersion", [] { return AppConst().CurStudioMapVersion(); },
+            [](const std::string& version) { AppConst().SetCurStudioMapVersion(version); })
+        .StaticProperty(
+            "CurNewStudioMapVersion", [] { return AppConst().CurNewStudioMapVersion(); },
+            [](const std::string& version) { AppConst().SetCurNewStudioMapVersion(version); })
+        .StaticProperty(
+            "LocalizationSetting", [] { return static_cast<int32_t>(AppConst().LocalizationSetting); },
+            [](int32_t setting) { AppConst().LocalizationSetting = static_cast<Localization>(setting); })
+        .StaticProperty("TestKcpCount", [] { return AppConstants::TestKcpCount.load(); })
+        .StaticProperty("TestSocketCount", [] { return AppConstants::TestSocketCount.load(); })
         .StaticProperty(
             "Diamond", [] { return AppConst().Diamond(); }, [](int32_t value) { AppConst().SetDiamond(value); })
         .StaticProperty(
@@ -72,7 +129,26 @@ void BindAppConst(lua::Binder& binder) {
         .Function("ChangeConfigPointFunc", &ConfigFiles::ChangeConfigPointFunc)
         .Function("ChangeConfigNetPackFunc", &ConfigFiles::ChangeConfigNetPackFunc)
         .Function("ChangeConfigPlatFunc", &ConfigFiles::ChangeConfigPlatFunc)
-        .Function("StudioVersionConfig", &ConfigFiles::StudioVersionConfig);
+        .Function("StudioVersionConfig", &ConfigFiles::StudioVersionConfig)
+        .Function("ChangeThirdpartyUrl",
+                  [](std::string inland, std::string overseas, std::string faceBook, std::string discord) {
+                      return ConfigFiles::ChangeThirdpartyUrl(
+                          {std::move(inland), std::move(overseas), std::move(faceBook), std::move(discord)});
+                  })
+        .Function("ChangeKConfigFunc",
+                  [](std::string gameKey, std::string gameSecret, std::string uploadingUrl, std::string requestUrl) {
+                      return ConfigFiles::ChangeKConfigFunc(
+                          {std::move(gameKey), std::move(gameSecret), std::move(uploadingUrl), std::move(requestUrl)});
+                  })
+        // The translation account changes for this run only: its secret is written nowhere.
+        .Function("ChangeConfigBaiDuFunc",
+                  [](std::string appId, std::string secretKey) {
+                      MachineTranslationAccount account = BaiduTranslationHelper::Account();
+                      account.AppId = std::move(appId);
+                      account.SecretKey = std::move(secretKey);
+                      BaiduTranslationHelper::ChangeConfigBaiDuFunc(std::move(account));
+                  })
+        .StaticProperty("FrameworkRoot", [] { return (DataFolder() / "QuoVale").string(); });
     for (const char* ignored : {"ChangeConfigXunFeiFunc", "BuildTimeConfig"}) {
         table.Function(ignored, [](std::monostate) {});
     }

@@ -1,6 +1,15 @@
+#include <fmt/args.h>
+#include <fmt/format.h>
+
+#include <lua.hpp>
+
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/log/log_service_handler.h"
+#include "core/runtime/log_service.h"
+#include "core/runtime/script_log.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/function.h"
+#include "scripting/host/lua/stack.h"
 
 namespace qv {
 namespace {
@@ -29,9 +38,96 @@ LogServiceHandler& List() {
     return LogServiceHandler::Instance();
 }
 
+/// The first argument, with "{0}", "{1}" ... filled from the others as Lua's tostring writes them. A format that its
+/// arguments do not fit is the caller's error.
+std::string Formatted(lua_State* L) {
+    const auto format = lua::Get<std::string_view>(L, 1);
+    const int top = lua_gettop(L);
+    if (top < 2) return std::string(format);
+    fmt::dynamic_format_arg_store<fmt::format_context> values;
+    for (int index = 2; index <= top; ++index) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, index);
+        lua_call(L, 1, 1);
+        values.push_back(lua::Get<std::string>(L, -1));
+        lua_pop(L, 1);
+    }
+    try {
+        return fmt::vformat(format, values);
+    } catch (const fmt::format_error& error) {
+        lua::Raise(L, fmt::format("the log line \"{}\" does not fit its arguments: {}", format, error.what()));
+    }
+}
+
+/// A level writer: nothing is formatted while the log is off, unless the line is to be written always.
+template <LogService::LogLevel kLevel, bool kAlways = false>
+int Write(lua_State* L) {
+    if (kAlways || LogService::EnableLog) LogService::PrintLog(kLevel, Formatted(L));
+    return 0;
+}
+
+ScriptLine LineOf(int32_t owner, std::string text, int32_t guid, std::string path, int32_t line, std::string strDate,
+                  LogTerminalType service) {
+    return {.owner = owner,
+            .message = std::move(text),
+            .guid = guid,
+            .path = std::move(path),
+            .line = line,
+            .strDate = std::move(strDate),
+            .service = service};
+}
+
+/// The log as the application's own Lua modules reach it; map scripts print through their own functions.
+void BindLogService(lua::Binder& binder) {
+    using LogService::LogLevel;
+    binder.Table("LogService", lua::Audience::Application)
+        .Function("Log", &Write<LogLevel::Normal>, "text, ...: \"{0}\" and on are filled from the values after it")
+        .Function("LogLua", &Write<LogLevel::Normal>, "text, ...")
+        .Function("LogErrorLua", &Write<LogLevel::Normal>, "text, ...: an ordinary line")
+        .Function("LogWarning", &Write<LogLevel::Warning>, "text, ...")
+        .Function("LogError", &Write<LogLevel::Error>, "text, ...")
+        .Function("LogAlways", &Write<LogLevel::Normal, true>, "text, ...: written whether the log is on or not")
+        .Function("LogToFile", &LogService::LogToFile)
+        .Function("GetLogTime", &LogService::GetLogTime)
+        .Function("Init", [] { LogService::Init(); })
+        .Function(
+            "InitServerLogger", [](std::string_view, int32_t) {}, "index, processId: does nothing")
+        .Function("PrintLogLua",
+                  [](int32_t owner, std::string text, int32_t guid, std::string path, int32_t line, std::string strDate,
+                     LogTerminalType service) {
+                      LogService::PrintLogLua(
+                          LineOf(owner, std::move(text), guid, std::move(path), line, std::move(strDate), service));
+                  })
+        .Function("PrintLogWarningLua",
+                  [](int32_t owner, std::string text, int32_t guid, std::string path, int32_t line, std::string strDate,
+                     LogTerminalType service) {
+                      LogService::PrintLogWarningLua(
+                          LineOf(owner, std::move(text), guid, std::move(path), line, std::move(strDate), service));
+                  })
+        .Function("PrintLogErrorLua",
+                  [](int32_t owner, std::string text, int32_t guid, std::string path, int32_t line, std::string strDate,
+                     LogTerminalType service) {
+                      LogService::PrintLogErrorLua(
+                          LineOf(owner, std::move(text), guid, std::move(path), line, std::move(strDate), service));
+                  })
+        .Function("OutputLuaError", [](int32_t owner, std::string_view error,
+                                       LogTerminalType service) { LogService::OutputLuaError(owner, error, service); })
+        .StaticProperty(
+            "EnableLog", [] { return LogService::EnableLog.load(); },
+            [](bool enabled) { LogService::EnableLog = enabled; })
+        .Variable("EnableLuaLog", &LogService::EnableLuaLog)
+        .Variable("EnableTime", &LogService::EnableTime)
+        .Variable("EnableSave", &LogService::EnableSave)
+        .Variable("OpenPhysicsSimulate", &LogService::OpenPhysicsSimulate)
+        .StaticProperty(
+            "LogName", [] { return LogService::LogName(); },
+            [](std::string name) { LogService::LogName() = std::move(name); });
+}
+
 }  // namespace
 
 void BindLogConsole(lua::Binder& binder) {
+    BindLogService(binder);
     binder.Class<LogServiceItem>("LogServiceItem", lua::Audience::Maps)
         .Field("realtime", &LogServiceItem::realtime)
         .Field("logstr", &LogServiceItem::logstr)

@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "net/web/network_manager.h"
 #include "resources/store/resource_manager.h"
+#include "scripting/host/events/script_value.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 
@@ -169,7 +170,29 @@ void BindResourceManager(lua::Binder& binder) {
                       ResourceManager::Instance().LoadPbcData(bundle, asset, std::move(onLoaded));
                   })
         .Function("UnloadAssetBundle",
-                  [](const std::string& bundle) { ResourceManager::Instance().UnloadAssetBundle(bundle); });
+                  [](const std::string& bundle) { ResourceManager::Instance().UnloadAssetBundle(bundle); })
+        .Function(
+            "Initialize",
+            [](const std::string& manifest, std::function<void()> initOK) {
+                ResourceManager::Instance().Initialize(manifest, std::move(initOK));
+            },
+            "manifest, initOK: initOK() once the manifest and the fonts are there")
+        .Function("IsInitialized", [] { return ResourceManager::Instance().IsInitialized(); })
+        .Function("HasRequestToFinish", [] { return ResourceManager::Instance().HasRequestToFinish(); })
+        .Function(
+            "GetLoadedAssetBundles",
+            [](lua_State* L) {
+                ScriptValue::Record counts;
+                for (const auto& [key, bundle] : ResourceManager::Instance().GetLoadedAssetBundles()) {
+                    counts.emplace_back(key, bundle.m_ReferencedCount);
+                }
+                ScriptValue(std::move(counts)).Push(L);
+                return 1;
+            },
+            "the references held to each loaded bundle, by its key")
+        .Function("CleanUp", [] { ResourceManager::Instance().CleanUp(); })
+        .Function("ClearAreadyLoadedBundle", [] { ResourceManager::Instance().ClearAreadyLoadedBundle(); })
+        .Function("AsyncLoadStudioScene", [] { ResourceManager::Instance().AsyncLoadStudioScene(); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ui_kit/panels/friend_popup_window.h"
 #include "app/ui_kit/panels/panel_orientation.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/player_controller.h"

@@ -57,9 +57,4 @@ Node* Slot(std::string_view name);
 
 }  // namespace LoadLocalUIService
 
-/// The text that the pop-up window shows when it becomes active.
-namespace FriendPopupWindowController {
-inline std::string Details;
-}
-
 }  // namespace qv

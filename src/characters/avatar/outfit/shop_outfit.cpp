@@ -81,15 +81,20 @@ void ChangeHumanBody(const Order& order, const std::string& file) {
     }
 }
 
-void SendResourceDetailInfoByResId(const Order& order, int64_t resId, const Customer& customer) {
+/// `listed`: the id is one of an item of several pieces.
+void SendResourceDetailInfoByResId(const Order& order, int64_t resId, const Customer& customer, bool listed) {
     static std::map<int64_t, std::string> HumanClothDic;
     if (const auto known = HumanClothDic.find(resId); known != HumanClothDic.end()) {
         return ChangeHumanBody(order, known->second);
     }
     proto::C2F_Req_ResourceDetailInfoByResId request;
     request.resId = resId;
-    const auto onAnswer = [order, resId](const proto::F2C_Resp_ResourceDetailInfoByResId& answer) {
-        if (!answer.resInfo) return LogService::Log("$$$$$$$cloth data is null{0}", resId);
+    const auto onAnswer = [order, resId, listed](const proto::F2C_Resp_ResourceDetailInfoByResId& answer) {
+        if (!answer.resInfo) {
+            if (!listed) LogService::Log("$$$$$$$cloth data is null{0}", resId);
+            return;
+        }
+        if (listed) LogService::Log("-------->:{0}", answer.resInfo->FileName);
         ChangeHumanBody(order, HumanClothDic[resId] = answer.resInfo->FileName);
     };
     ShopResImport::StoreResinforesid(request, onAnswer, customer.account, customer.md5);
@@ -106,6 +111,7 @@ void ChangeCloth(QVAvatar& avatar, const proto::PlayResourceInfo& item, const pr
     const int32_t kind = NormalizeKind(item.scendMenu);
     const Order order{avatar, kind, item.idType2, WeightOf(kind, clothing)};
     auto ids = SplitText(item.uniqueId, ";");
+    const bool listed = item.uniqueId.find(';') != std::string::npos;
     if (order.idType == kShopResourceId) {
         // An item of several pieces names a part for each.
         ids.resize(std::min(ids.size(), std::max<size_t>(1, SplitText(item.part, ";").size())));
@@ -114,7 +120,7 @@ void ChangeCloth(QVAvatar& avatar, const proto::PlayResourceInfo& item, const pr
         if (order.idType != kShopResourceId) {
             ChangeHumanBody(order, std::string(id));
         } else if (const std::optional<int64_t> resId = ParseNumber<int64_t>(id)) {
-            SendResourceDetailInfoByResId(order, *resId, customer);
+            SendResourceDetailInfoByResId(order, *resId, customer, listed);
         }
     }
 }

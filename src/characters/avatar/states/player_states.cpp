@@ -9,10 +9,12 @@
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/world.h"
@@ -480,6 +482,14 @@ void PlayerSeatState::ClearForceSit() {
     forceSitting_ = false;
 }
 
+Vector2 PlayerSeatState::DriveInput(const QVPhysicMovementComponent& movement) {
+    // Maps of the older format saved before the desired direction was made the driving input steer by the raw input.
+    // The version is that of the older file read last, which tells of the map only while the map is of that format.
+    const bool olderMap = AppConst().CurEntityVersion < EntitySerializer::FirstEntityVersionOfCurrentFormat;
+    const int version = EntitySerializer::VersionOfLoadingEntites();
+    return olderMap && version > 0 && version < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
+}
+
 QVVehicleSeat* PlayerSeatState::VehicleSeat() const {
     QVEntity* seat = seat_.Get();
     return seat ? seat->As<QVVehicleSeat>() : nullptr;
@@ -521,7 +531,7 @@ void PlayerSeatState::OnUpdateState() {
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) {
         // Only where the driver is simulated does it drive, or count the time towards getting up.
         if (!Avatar().IsOwnAuthority()) return;
-        vehicle->Driver().Step(Avatar().PhysicMovement.DesDic);
+        vehicle->Driver().Step(DriveInput(Avatar().PhysicMovement));
     }
     keepTime_ += Clock::FixedDeltaTime();
 }

@@ -9,6 +9,7 @@
 namespace qv {
 
 class QVBaseSeat;
+class QVPhysicMovementComponent;
 class QVEntity;
 class QVVehicleSeat;
 
@@ -148,6 +149,11 @@ public:
 
     /// The avatar sits on a vehicle seat.
     bool IsDriving = false;
+
+    /// The version of the older format from which the desired direction, not the raw input, drives a vehicle.
+    static constexpr int kDesiredDirectionDrives = 8;
+    /// The throttle (y) and steering (x) input of a driver.
+    static Vector2 DriveInput(const QVPhysicMovementComponent& movement);
 
 private:
     QVVehicleSeat* VehicleSeat() const;

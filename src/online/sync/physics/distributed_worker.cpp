@@ -126,6 +126,13 @@ bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connectio
 }
 
 bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData& connection, ByteView received) {
+    try {
+        ReadStream header(received, BufferOffset);
+        PacketSerializer::ReadStateUpdatePacketHeader(header);
+    } catch (const DecodeError&) {
+        LogService::Log("error: failed to read state update packet header");
+        return false;
+    }
     if (!ReadStateUpdatePacket(received)) return false;
     const uint32_t frame = packet_.header.frameNumber;
     PySyncJitterBuffer& jitter = connection.jitterBuffer;

@@ -8,6 +8,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/guid_changes.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
@@ -18,6 +19,8 @@
 #include "net/stream/util.h"
 #include "online/sync/physics/need_sync_data.h"
 #include "online/sync/physics/touch_listeners.h"
+#include "world/parts/scene_primitive.h"
+#include "world/parts/welded_assembly.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {
@@ -634,6 +637,9 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     // The object, told of its owner, may have let go of its body and of this record.
     if (Find(id) != &record || !record.Rigidbody()) return;
+    // The room takes a body's state only from the client that simulates it: any other could move, or drop below the
+    // map and so remove, whatever it names.
+    if (IsServer() && record.GetSyncOwner() != SyncOwner::OfClientIndex(fromClientIndex)) return;
     if (SyncInfo* info = Info(record); info && !client && info->handOver != HandOver::None &&
                                        SyncOwner::OfClientIndex(fromClientIndex) == record.GetSyncOwner()) {
         // The first state of its new owner: the body that the room held goes on from it as it is.
@@ -674,9 +680,15 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
 
 void PySyncContext::DestroyFallenPart(QVSceneInfo& object, float y) const {
     // The trigger below the map destroys what falls in the simulation; this catches what a client reports there.
-    if (y <= static_cast<float>(QVGameSettingService::map.FalenPartsDestroyHeight) && !object.As<QVAvatar>()) {
-        object.Destroy();
+    if (y > static_cast<float>(QVGameSettingService::map.FalenPartsDestroyHeight) || object.As<QVAvatar>()) return;
+    // The parts of an assembly lie elsewhere in the tree, and would stay behind without it.
+    if (const auto* assembly = object.As<WeldedAssembly>()) {
+        const std::vector<QVScenePrimitive*> members = assembly->Members();
+        for (auto member = members.rbegin(); member != members.rend(); ++member) {
+            if (EntityExtension::IsValid(*member)) (*member)->Destroy();
+        }
     }
+    if (!object.IsDestroyed()) object.Destroy();
 }
 
 bool PySyncContext::TakesMoveSpeed(const QVAvatar& avatar) const {

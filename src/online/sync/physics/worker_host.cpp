@@ -53,6 +53,7 @@ void PySyncDistributedWorkerHost::DisconnectClient(int32_t slot, bool isReconnec
 void PySyncDistributedWorkerHost::DisconnectAllClient() {
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (clients_[slot].state == ClientState::Connected) {
+            LogService::Log(" left the game");
             Context().ResetAuthorityForClientRigidBodies(slot);
             Unlink(slot);
             Context().DestoryServerConnectionData(slot);

@@ -40,6 +40,8 @@ QVCameraComponent* CameraOf(const QVEntity* entity) {
     return entity ? static_cast<QVCameraComponent*>(entity->FindComponent(CameraComponentIndex)) : nullptr;
 }
 
+/// Each world asks its own StarterPlayers: a single record for the process would let the removal of a second starter
+/// camera, or of the other world's, make the one that remains unknown.
 QVEntity* FindStarterCamera(int32_t owner) {
     const QVEntity* root = StarterPlayers(owner);
     return root ? root->MatchDescendant([](QVEntity& entity) { return entity.IsKindOf(QVStarterCameraIndex); })
