@@ -14,6 +14,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene.h"
@@ -31,9 +32,6 @@ namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Maps before this entity version are in the older format.
-constexpr int32_t kFirstCurrentFormat = 4;
 
 std::string MapGuidOf(int32_t owner) {
     return owner == SERVER_OWNER ? ServerState::Instance().MapGuid : ClientNetworkService::Singleton().MapGuid;
@@ -158,7 +156,7 @@ Task SceneService::RunProgress(std::string mapName, int32_t owner) {
 
 Task SceneService::ReadEntities(fs::path sceneFile, int32_t owner) {
     using Reader = Task (*)(int32_t, fs::path, bool, LoadProgress, LoadCallback, bool);
-    const Reader read = AppConst().CurEntityVersion < kFirstCurrentFormat
+    const Reader read = AppConst().CurEntityVersion < EntitySerializer::FirstEntityVersionOfCurrentFormat
                             ? Reader(EntitySerializer::BytesToEntityArray)
                             : Reader(QVEntitySerializer::BytesToEntityArray);
     bool isRead = false;

@@ -66,6 +66,8 @@ void RegisterControlBehaviours() {
     ui::RegisterPrefabComponent("FriendRequestNotice", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<FriendRequestNotice>().isWindow = fields.Flag("window").value_or(false);
     });
+    ui::RegisterPrefabComponent("ImTipsController",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<ImTipsController>(); });
     ui::RegisterPrefabComponent("FriendPopupWindowController", [](Node& node, const ui::PrefabFields&) {
         node.AddComponent<FriendPopupWindowController>();
     });

@@ -111,10 +111,12 @@ void DressingSprites::SetFirstSprite(const Handle<Node>& image, const std::strin
             if (!loaded) return;
             std::shared_ptr<SpriteSheet> sheet = SpriteSheet::Of(*loaded);
             loaded->Destroy();
-            if (!sheet) return;
-            QventityDic.Remove(spriteResourceId);
-            QventityDic.TryAdd(spriteResourceId, sheet);
-            OnSetTexture(image, sheet, spriteResourceId, playEmoji);
+            // An item that has no sheet shows nothing, but the page still hears that it arrived.
+            if (sheet) {
+                QventityDic.Remove(spriteResourceId);
+                QventityDic.TryAdd(spriteResourceId, sheet);
+                OnSetTexture(image, sheet, spriteResourceId, playEmoji);
+            }
             if (callback) callback(image, spriteResourceId);
         },
         false);

@@ -89,6 +89,13 @@ void QVComponent::Deserialize(msgpack::Reader& reader, int64_t tag) {
     ForEachKey(tag, [&](int key) { OnDeserialize(reader, key); });
 }
 
+void QVComponent::Skip(msgpack::Reader& reader, int64_t tag) const {
+    ForEachKey(tag, [&](int key) {
+        const PropertyInfo* row = schema_.FindByKey(key);
+        if (row && row->storage != Storage::None) row->type->read(reader, [](const void*) {});
+    });
+}
+
 void QVComponent::OnSerialize(int key, msgpack::Writer& writer) const {
     const PropertyInfo* row = schema_.FindByKey(key);
     if (row && row->IsWritten()) row->Write(*this, writer);

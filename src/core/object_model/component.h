@@ -75,6 +75,8 @@ public:
     void Serialize(int64_t tag, msgpack::Writer& writer) const;
     /// Reads what Serialize wrote, through the setters. Throws DecodeError.
     void Deserialize(msgpack::Reader& reader, int64_t tag);
+    /// Reads past what Serialize wrote and applies none of it. Throws DecodeError.
+    void Skip(msgpack::Reader& reader, int64_t tag) const;
     /// Writes the value of one key, by its row; nothing for a key without a written row.
     virtual void OnSerialize(int key, msgpack::Writer& writer) const;
     /// Reads the value of one key into its row; a row that is only a bit of the mask reads nothing.

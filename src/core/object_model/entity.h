@@ -187,7 +187,9 @@ public:
     /// Appends one entry of that layout, with the values that `tag` selects.
     void SerializeComponentByStream(int32_t componentIndex, int64_t tag, Bytes& message) const;
     /// Applies entries of that layout to the end of the bytes. Throws DecodeError; earlier entries stay applied.
-    void DeserializeByStream(ByteView layout);
+    /// With `refuseHierarchy` an entry of the hierarchy is logged and read past: the message that made the entity names
+    /// its parent.
+    void DeserializeByStream(ByteView layout, bool refuseHierarchy = false);
 
     /// Writes the values of one component that `tag` selects; nothing when the entity has no such component.
     virtual void OnSerializerTemplate(int32_t componentIndex, int64_t tag, msgpack::Writer& writer) const;

@@ -2,6 +2,7 @@
 
 #include "core/object_model/entity.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 
 // QVEntity: stored records, the replication layout and copies.
@@ -51,20 +52,22 @@ QVEntitySerializerTemplate QVEntity::SerializerTemplate(bool isServerSync) const
 
 void QVEntity::Deserialize(const QVEntitySerializerTemplate& record, GuidMap* resetGuids) {
     CurEntityVersion = record.EntityVersion;
-    if (!record.Components) return OnEntityDeserializered();
-
-    for (const QVComponentSerializerTemplate& stored : *record.Components) {
-        if (stored.ComponentIndex == NoComponentIndex) continue;
-        msgpack::Reader reader(stored.Data);
-        OnDeserialize(stored.ComponentIndex, reader, stored.Tag);
+    if (record.Components) {
+        for (const QVComponentSerializerTemplate& stored : *record.Components) {
+            if (stored.ComponentIndex == NoComponentIndex) continue;
+            msgpack::Reader reader(stored.Data);
+            OnDeserialize(stored.ComponentIndex, reader, stored.Tag);
+        }
+        if (resetGuids) GuidHelper::ResetGuid(*this, resetGuids);
     }
-    if (resetGuids) GuidHelper::ResetGuid(*this, resetGuids);
     OnEntityDeserializered();
+    // Values that come later, from peers and editors, are in this version's form.
     CurEntityVersion = EntityVersion;
 }
 
 void QVEntity::EnterWorld() {
-    Deserialize({});
+    // Made here and now: nothing of an older version is read or converted.
+    Deserialize({.EntityVersion = EntityVersion});
 }
 
 void QVEntity::SerializerTemplateByStream(Bytes& message) const {
@@ -89,11 +92,17 @@ void QVEntity::SerializeComponentByStream(int32_t componentIndex, int64_t tag, B
     message.insert(message.end(), writer.View().begin(), writer.View().end());
 }
 
-void QVEntity::DeserializeByStream(ByteView layout) {
+void QVEntity::DeserializeByStream(ByteView layout, bool refuseHierarchy) {
     while (!layout.empty()) {
         const auto index = static_cast<int32_t>(TakeBigEndian(layout, kIndexBytes));
         const auto tag = static_cast<int64_t>(TakeBigEndian(layout, kTagBytes));
         msgpack::Reader reader(layout);
+        if (refuseHierarchy && index == GoTreeComponentIndex) {
+            LogService::LogError("############   gotree  error");
+            GoTree.Skip(reader, tag);
+            layout = reader.Remaining();
+            continue;
+        }
         // Entries have no lengths, so nothing after the values of an unknown component can be found.
         if (!OnDeserialize(index, reader, tag) && tag != 0) {
             throw DecodeError(fmt::format("\"{}\" has no component {}", Name(), index));

@@ -20,6 +20,8 @@
 #include "net/room/messages/script_messages.h"
 #include "net/room/room_hooks.h"
 #include "online/social/friends_state.h"
+#include "online/sync/physics/physics_sync.h"
+#include "online/sync/physics/worker_guest.h"
 #include "scripting/host/events/script_messages.h"
 
 namespace qv {
@@ -110,6 +112,20 @@ TEST_F(Services, LeavingTheEditorsTestPlayEndsItsPlayAndItsChat) {
     EXPECT_FALSE(FriendsState::Get().NeedReconnect) << "the chat would come back by itself";
     EXPECT_FALSE(QVAppService::sharedInstance().CanScreenShotByApp);
     FriendsState::Get() = {};
+}
+
+TEST_F(Services, TheEndOfADebuggedLocalGameDisconnectsItsPhysicsGuestAndThatOfAPlainOneDoesNot) {
+    QVAppService& app = QVAppService::sharedInstance();
+    app.IsLocalMode = true;
+    for (const bool debugged : {false, true}) {
+        app.IsDebugMode = debugged;
+        PySyncDistributedWorkerGuest& guest = PhysicsSync::Get().Guest();
+        guest.StartConnectionToServer();
+        GameProcessService::EndClient();
+        EXPECT_EQ(guest.State() == PySyncDistributedWorkerGuest::GuestState::Disconnected, debugged) << debugged;
+    }
+    app.IsDebugMode = app.IsLocalMode = false;
+    PhysicsSync::Get().Reset();
 }
 
 TEST_F(Services, TheChannelIsTheSystemsNameAndTheNativeSideLogsIntoTheLog) {

@@ -27,6 +27,8 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
+#include "online/social/voice_chat.h"
+#include "online/social/voice_client.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
@@ -127,6 +129,17 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return AppFacade::Instance().GetManager<GameManager>("GameManager"); }))
+        << log.Text();
+    ASSERT_TRUE(VoiceChat().IsMicrophoneOn());
+    FrameLoop::PauseChanged().Emit(true);
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
+    FrameLoop::PauseChanged().Emit(false);
+    EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
 }
 
 /// Where the server list names a chat broker, a game's login asks the backend for the chat's credentials first.

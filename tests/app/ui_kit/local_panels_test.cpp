@@ -2,12 +2,14 @@
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/panels/anti_addiction_tips.h"
+#include "app/ui_kit/panels/friend_popup_window.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/button.h"
@@ -126,6 +128,25 @@ TEST_F(LocalPanels, ThePopWindowShowsItsTextEachTimeItOpensThenFadesAndHides) {
     EXPECT_TRUE(window->IsActiveSelf());
     EXPECT_EQ(TextAt(*window, "Text"), "Your friend has left");
     EXPECT_EQ(window->GetComponent<ui::CanvasGroup>()->Alpha(), 1);
+}
+
+TEST_F(LocalPanels, TheChatsTipSaysWhyItOpenedThenFadesAndHides) {
+    Local::CreateLocalUI();
+    Local::openDelFriendPanel();
+    Node* tip = Local::Slot("delFriendPanel");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(TextAt(*tip, "Text"), LanguageUtils::GetLanguage(ImTipsController::kFriendRemovedText));
+    ASSERT_TRUE(test::StepUntil([&] { return !tip->IsActiveSelf(); }, 5));
+
+    FriendsState::Get().ShowIMTipsCause = 1;
+    Local::openDelFriendPanel();
+    EXPECT_TRUE(tip->IsActiveSelf());
+    EXPECT_EQ(TextAt(*tip, "Text"), LanguageUtils::GetLanguage(ImTipsController::kMinorLimitText));
+    EXPECT_NE(LanguageUtils::GetLanguage(ImTipsController::kMinorLimitText),
+              LanguageUtils::GetLanguage(ImTipsController::kFriendRemovedText));
+    ASSERT_TRUE(test::StepUntil([&] { return !tip->IsActiveSelf(); }, 5));
+    Local::openDelFriendPanel();
+    EXPECT_EQ(TextAt(*tip, "Text"), LanguageUtils::GetLanguage(ImTipsController::kFriendRemovedText));
 }
 
 TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesTheLast) {

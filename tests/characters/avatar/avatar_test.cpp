@@ -371,14 +371,19 @@ TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhat
                                       ->FindMuscle(*avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh"))
                                       ->Colliders()
                                       .size();
-    EXPECT_EQ(
-        RunOnServer(fmt::format(R"(
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
         local P, avatar, thigh, box = PhysicsHelper, World.Find({}), World.Find({}), World.Find({})
         local body = P.GetVaildRigidBody(nil, thigh, false)
         print(body == P.GetHumanRagDollPart(avatar, thigh), body == P.GetHumanRagDollPartRigidbody(avatar, thigh),
             body ~= P.GetVaildRigidBody(nil, thigh, true),
             P.FindRelateToPhysBone(avatar, nil, false) == P.GetVaildRigidBody(nil, avatar, false))
-        print(P.GetHumanRagDollPartColliders(avatar, thigh).Count, P.GetHumanRagDollPartColliders(box, thigh))
+        local colliders = P.GetHumanRagDollPartColliders(avatar, thigh)
+        print(colliders.Count, P.GetHumanRagDollPartColliders(box, thigh))
+        -- The widest of them along x is one of them.
+        local widest = ScriptApiHelper.GetColloderBoundsSize(colliders)
+        local found = false
+        for i = 0, colliders.Count - 1 do found = found or colliders[i] == widest end
+        print(found, ScriptApiHelper.GetColloderBoundsSize({{}}))
         print(P.IsHumanoidBodyPart(thigh, false), P.IsHumanoidBodyPart(box, false), P.FindParentAvatar(thigh, true) == avatar)
         local list = {{9, 7, 5}}
         P.SortInsert(list, 7)
@@ -392,10 +397,10 @@ TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhat
         print(hits.Count, hits[0].Entity == box, hits[0].Distance)
         P.PhysicsBoneColliderStateChange(thigh, true)
         P.CreatRagdoll(avatar))",
-                                avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
-        fmt::format(
-            "true\ttrue\ttrue\ttrue|{}\tnil|true\tfalse\ttrue|9 7 7 5\t2\ttrue\ttrue|true\ttrue\tnil|1\ttrue\t9.5",
-            thighColliders));
+                                      avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
+              fmt::format("true\ttrue\ttrue\ttrue|{}\tnil|true\tnil|true\tfalse\ttrue|9 7 7 "
+                          "5\t2\ttrue\ttrue|true\ttrue\tnil|1\ttrue\t9.5",
+                          thighColliders));
 }
 
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {

@@ -14,6 +14,7 @@
 #include "core/runtime/tables/avatar_rows.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "engine/render/texture.h"
+#include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/entity_resources.h"
@@ -191,6 +192,25 @@ TEST_F(DressingRoomTest, EachPreviewHumanWaitsForItsOwnPartsAlone) {
     Cloth::displayMan = nullptr;
     EXPECT_FALSE(Cloth::AvatarPartResIntegrity()) << "without a display human the preview is never ready";
     (void)second;
+}
+
+TEST_F(DressingRoomTest, APreviewHumanBecomesAnimatableOnceEveryPartHasReportedAndRecordsItsHead) {
+    Node::Create("Room").AddComponent<Cloth>();
+    QVAvatar& human = LoadPreview();
+    ASSERT_TRUE(test::StepUntil([] { return !Cloth::isTakePhotoChance; }));
+    EXPECT_TRUE(Cloth::AvatarPartResIntegrity());
+    EXPECT_TRUE(Cloth::IsHumanBodyCompiete());
+    ASSERT_NE(human.GetBodyPart(BodySlot::Head), nullptr);
+    EXPECT_EQ(Cloth::HeadObj.Get(), human.GetBodyPart(BodySlot::Head)->GetGameObject());
+
+    const auto bare = [&](BodySlot slot) {
+        auto& textures = human.GetBodyPart(slot)->As<QVMeshPart>()->Texture;
+        textures.EngineTexture = textures.ReplaceTexture = nullptr;
+    };
+    for (const BodySlot slot : {BodySlot::Waist, BodySlot::Hip, BodySlot::LeftPalm, BodySlot::RightPalm}) bare(slot);
+    EXPECT_TRUE(Cloth::IsHumanBodyCompiete()) << "the waist, the hip and the palms may go bare";
+    bare(BodySlot::Chest);
+    EXPECT_FALSE(Cloth::IsHumanBodyCompiete());
 }
 
 TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {

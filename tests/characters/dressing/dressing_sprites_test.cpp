@@ -3,6 +3,7 @@
 #include "app/modules/modules.h"
 #include "backend/backend.h"
 #include "characters/appearance/face.h"
+#include "characters/avatar/outfit/garments.h"
 #include "characters/dances/frame_emoji.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
@@ -109,6 +110,21 @@ TEST_F(DressingSpritesTest, TheBubblePageHidesTheFirstCellOfAnEmojiButNotOfAFace
     EXPECT_EQ(image->GetSprite(), nullptr);
     getSpriteResInfo(&imageNode, "82", false, false, {});
     ASSERT_TRUE(test::StepUntil([&] { return image->GetSprite() != nullptr; }));
+}
+
+TEST_F(DressingSpritesTest, ThePageHearsOfEveryItemThatArrivesEvenOneWithoutASheet) {
+    auto& shirt = Spawn<QVShirt>(Root(FrameWorkType::ServerStorage));
+    Publish(83, "T1shirt", shirt);
+    std::vector<std::string> arrived;
+    const Callback heard = [&](const Handle<Node>& shown, const std::string& id) {
+        EXPECT_EQ(shown.Get(), &imageNode);
+        arrived.push_back(id);
+    };
+    getSpriteResInfo(&imageNode, "83", false, false, heard);
+    getSpriteResInfo(&imageNode, "82", false, false, heard);
+    ASSERT_TRUE(test::StepUntil([&] { return arrived.size() == 2; }));
+    EXPECT_THAT(arrived, testing::UnorderedElementsAre("82", "83"));
+    EXPECT_FALSE(QventityDic.Contains("83"));
 }
 
 }  // namespace

@@ -32,6 +32,22 @@ TEST_F(TeamsTest, APlayerMovesFromTeamToTeam) {
     EXPECT_EQ(blue.GetPlayers().size(), 1u);
 }
 
+TEST_F(TeamsTest, AMoveFromTeamToTeamTellsTheFirstOfTheLeavingAndThenTheSecondOfTheJoining) {
+    QVTeamChild& red = AddTeam();
+    QVTeamChild& blue = AddTeam();
+    red.AddPlayer(ann);
+    StepFrames(1);
+    EXPECT_EQ(Events({13, 14, 86, 87}), fmt::format("13 {0} {1} ann|86 {1} ann", ann.GetGuid(), red.GetGuid()));
+
+    blue.AddPlayer(ann);
+    StepFrames(1);
+    EXPECT_EQ(Events({13, 14, 86, 87}), fmt::format("14 {0} {1} ann|87 {1} ann|13 {0} {2} ann|86 {2} ann",
+                                                    ann.GetGuid(), red.GetGuid(), blue.GetGuid()));
+    blue.AddPlayer(ann);
+    StepFrames(1);
+    EXPECT_EQ(Events({13, 14, 86, 87}), "") << "already in that team";
+}
+
 TEST_F(TeamsTest, APlayerWhoseTeamWasRemovedJoinsAnother) {
     QVTeamChild& red = AddTeam();
     red.AddPlayer(ann);

@@ -16,6 +16,10 @@ TEST(EffectRecords, LeafRecordsHaveTheirStoredBytes) {
     EXPECT_EQ(Hex(Encode(GradientColorItem{Color(1, 0, 0, 1), 0})),
               "92 94 ca 3f 80 00 00 ca 00 00 00 00 ca 00 00 00 00 ca 3f 80 00 00 ca 00 00 00 00");
     EXPECT_EQ(Hex(Encode(std::make_shared<ColorGradient>())), "92 c0 c0");
+    // The colour keys come first, the alpha keys second.
+    EXPECT_EQ(Hex(Encode(std::make_shared<ColorGradient>(
+                  ColorGradient{.alphaKeys = std::vector<GradientAlphaItem>{{1, 0.5f}}}))),
+              "92 c0 91 92 ca 3f 80 00 00 ca 3f 00 00 00");
     EXPECT_EQ(Hex(Encode(std::shared_ptr<ColorGradient>())), "c0");
     EXPECT_EQ(Hex(Encode(TrailWidth{TrailWidthType::Curve, 0.5f, nullptr})), "93 01 ca 3f 00 00 00 c0");
 

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 
 #include "backend/chat_broker.h"
 #include "net/mqtt/chat_topics.h"
@@ -66,7 +68,11 @@ TEST_F(MqttClientTest, TellsOfEachConnectionOnceEvenWhenASubscriptionIsAddedWhil
     broker.Restart();
     ASSERT_TRUE(Until([&] { return told.back() == "up"; }));
     ASSERT_TRUE(Fence());
-    EXPECT_THAT(told, testing::ElementsAre("up", "heard", "down", "up", "heard"));
+    // A message whose receipt the killed broker never saw may come again: it is delivered at least once.
+    std::vector<std::string> connection;
+    std::ranges::copy_if(told, std::back_inserter(connection), [](const std::string& word) { return word != "heard"; });
+    EXPECT_THAT(connection, testing::ElementsAre("up", "down", "up"));
+    EXPECT_EQ(told.back(), "heard");
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ TEST(ByteConvert, ReversesInPlaceOnlyWhatIsLongEnough) {
     ByteConvert::ReverseBytes2(bytes);
     EXPECT_EQ(bytes, (Bytes{7, 8, 6, 5, 1, 2, 3, 4, 9}));
 
+    Bytes exactly{1, 2, 3, 4};
+    ByteConvert::ReverseBytes4(exactly);
+    EXPECT_EQ(exactly, (Bytes{4, 3, 2, 1}));
+
     Bytes three{1, 2, 3};
     ByteConvert::ReverseBytes4(three);
     ByteConvert::ReverseBytes8(three);

@@ -8,6 +8,7 @@
 #include "net/room/network_session.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "net/room/tcp/package_reader.h"
+#include "net/room/tcp/socket_network_interface.h"
 #include "net/room/transport_test.h"
 
 namespace qv {
@@ -243,6 +244,61 @@ TEST_P(RingSessionTest, CleaningUpIsHeardOnceAsADisconnection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RingSessionTest, testing::Values(SessionType::SOCKET));
+
+using RingTransport = TransportTest;
+
+TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
+    TcpSocket listener;
+    listener.Bind(EndPoint::Loopback(0));
+    listener.Listen();
+    SocketNetworkInterface ring(listener.LocalEndPoint().port, "127.0.0.1");
+    std::mutex mutex;
+    std::vector<Package> reported;
+    ring.OnRecAll = [&](Package package) {
+        const std::scoped_lock lock(mutex);
+        reported.push_back(std::move(package));
+    };
+    // Hands each report on as the session would; what has been taken stays in `history`, in order.
+    std::vector<Package> history;
+    const auto take = [&] {
+        std::vector<Package> taken;
+        {
+            const std::scoped_lock lock(mutex);
+            taken = std::exchange(reported, {});
+        }
+        for (Package& package : taken) {
+            if (!package.isData && package.connect == ConnectStatus::ConnectState) {
+                ring.UpdateConnectState(*package.connectData);
+            }
+            history.push_back(std::move(package));
+        }
+        ring.Update(0);
+    };
+    const auto heard = [&](ConnectStatus status) {
+        return std::ranges::any_of(history, [&](const Package& p) { return !p.isData && p.connect == status; });
+    };
+    ring.Connect();
+    ASSERT_TRUE(Eventually([&] {
+        take();
+        return heard(ConnectStatus::ConnectSuccessed);
+    }));
+    std::optional<TcpSocket> peer = listener.Accept(std::chrono::seconds(10));
+    ASSERT_TRUE(peer);
+    peer->Send(Frame(1, 1, {'a'}));
+    peer.reset();
+    // The receiving worker has met the end while the main thread has not yet taken the last message.
+    ASSERT_TRUE(Eventually([&] { return log.Text().find("receive 0 bytes") != std::string::npos; }));
+    ASSERT_TRUE(Eventually([&] {
+        take();
+        return heard(ConnectStatus::Disconnected);
+    }));
+    std::vector<std::string> order;
+    for (const Package& package : history) {
+        if (package.isData) order.push_back(fmt::format("message {}", package.msgId));
+        if (!package.isData && package.connect == ConnectStatus::Disconnected) order.emplace_back("end");
+    }
+    EXPECT_THAT(order, ElementsAre("message 1", "end"));
+}
 
 TEST(TcpSession, AHostWithoutAnAddressFailsTheConnection) {
     Owner owner(SessionType::TCP);

@@ -5,6 +5,7 @@
 #include "core/runtime/app_service.h"
 #include "fixtures/scripting/script_test.h"
 #include "online/social/chat_module.h"
+#include "online/social/friends_state.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
@@ -139,8 +140,9 @@ TEST_F(VoiceChannelTest, APauseSilencesEverythingAndResumingBringsBackTheMutesCh
     EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
 }
 
-TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannel) {
+TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannelAndItsChat) {
     ChatModule().connect();
+    FriendsState::Get().NeedReconnect = true;
     service.JoinChannel("9.1", "1", 1);
     ASSERT_TRUE(test::StepUntil([&] {
         VoiceChat().Update();
@@ -149,6 +151,8 @@ TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannel) 
     ClientNetworkService::Singleton().OnLeaveRoomForChangeScene();
     EXPECT_TRUE(service.Channel().empty());
     EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
+    EXPECT_FALSE(FriendsState::Get().NeedReconnect) << "the chat would come back by itself";
+    FriendsState::Get() = {};
 }
 
 class VoiceScriptTest : public test::ScriptTest {

@@ -271,6 +271,28 @@ TEST_F(Replication, BrokenBodiesLeaveNothingBehind) {
     EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(known.GetGuid(), CLIENT_OWNER)->IsServerSyncProperty);
 }
 
+TEST_F(Replication, ACreationTakesItsParentFromItsHeadAndReadsPastAnEntryOfTheHierarchy) {
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    QVIntValue& known = Value(Workspace(), "known");
+    Join();
+    QVIntValue& fresh = Value(known, "fresh");
+    fresh.IntValue.Value.Set(5);
+    // The head names no parent; an entry of the hierarchy, which no server writes, names one before the values.
+    constexpr size_t kHeadSize = 10;
+    const Bytes written = MakeCreationBody(fresh, 0);
+    Bytes body(written.begin(), written.begin() + kHeadSize);
+    fresh.SerializeComponentByStream(GoTreeComponentIndex, int64_t{1} << 1, body);
+    body.insert(body.end(), written.begin() + kHeadSize, written.end());
+    wire.RawToClient(MsgType{kCreation}, body);
+    const auto* made = QVEntityManager::GetQVEntityByGuid<QVIntValue>(fresh.GetGuid(), CLIENT_OWNER);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->IntValue.Value(), 5) << "what follows the entry is read";
+    EXPECT_EQ(ClientTree(), "known=0 ");
+    EXPECT_THAT(log.Text(), HasSubstr("############   gotree  error"));
+    LogService::EnableLog = false;
+}
+
 TEST_F(Replication, ALateJoinerGetsAWeldedAssemblyWhereTheServerHasIt) {
     const auto part = [](std::string name) -> QVPart& {
         auto& made = Spawn<QVPart>(Workspace(), name);

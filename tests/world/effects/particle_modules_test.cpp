@@ -51,6 +51,20 @@ TEST_F(ParticleModules, AnUntouchedModuleIsNotMadeYetStoresSendsAndClonesAsOneAt
     }
 }
 
+// An editor that made an effect itself gets the changes of the others in the form of today's records.
+TEST_F(ParticleModules, AnEffectMadeHereReadsTheValuesThatAPeerSendsIt) {
+    auto& made = Spawn<QVParticle>(AddPart());
+    auto& peers = Spawn<QVParticle>(AddPart());
+    peers.ParticleMainModule->StartLifetime.Set({.OneValue = 2.5f});
+    const int64_t tag = peers.ParticleMainModule->Tag();
+    msgpack::Writer writer;
+    peers.ParticleMainModule->Serialize(tag, writer);
+    const Bytes sent = writer.Take();
+    msgpack::Reader reader(sent);
+    made.ParticleMainModule->Deserialize(reader, tag);
+    EXPECT_EQ(made.ParticleMainModule->StartLifetime().OneValue, 2.5f);
+}
+
 TEST_F(ParticleModules, AWriteToAModuleThatIsNotMadeYetIsKeptSavedSentAndCloned) {
     auto& particle = Spawn<QVParticle>(AddPart());
     particle.SetValueForLua(ParticleMainModuleComponentIndex, 5001, 2.5f);

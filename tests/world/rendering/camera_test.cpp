@@ -129,6 +129,32 @@ TEST_F(CameraTest, LimitsDragTheirValuesAlongAndAStoredSetComesBackUnchanged) {
     EXPECT_EQ(loaded.Pitch(), 120);
 }
 
+// A record of the first version holds the engine's far clip, twice ours; the editor halves such a camera's once more.
+TEST_F(CameraTest, AFirstVersionRecordsFarClipIsHalvedAndTheEditorHalvesItAgainButNotANewOnes) {
+    struct Case {
+        ApplicationType type;
+        bool stored;
+        float farClip;
+    };
+    for (const Case& each : {Case{ApplicationType::Studio, true, 32}, Case{ApplicationType::Client, true, 64},
+                             Case{ApplicationType::Studio, false, 64}, Case{ApplicationType::Client, false, 128}}) {
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        auto& older = Spawn<QVCamera>(Workspace(CLIENT_OWNER));
+        if (each.stored) {
+            older.Camera.FarClipPlane.Set(100);
+            older.Camera.FarClipPlane.Set(128);
+        }
+        older.EntityVersion = 1;
+        QVAppService::sharedInstance().AppType = each.type;
+        EXPECT_EQ(Reloaded(older, CLIENT_OWNER).Camera.FarClipPlane(), each.farClip)
+            << (each.type == ApplicationType::Studio ? "editor" : "client") << (each.stored ? ", stored" : "");
+    }
+    // One made in the editor is of today.
+    QVAppService::sharedInstance().AppType = ApplicationType::Studio;
+    EXPECT_EQ(Spawn<QVCamera>(Workspace(CLIENT_OWNER)).Camera.FarClipPlane(), 128);
+    QVAppService::sharedInstance().AppType = ApplicationType::Client;
+}
+
 TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
     auto& watcher = Spawn<QVCamera>(Workspace(CLIENT_OWNER));
     QVPart& screen = Add({0, 0, 5}, Vector3::One());
@@ -146,6 +172,8 @@ TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
     EXPECT_EQ(watcher.GetSecondaryCamera(), nullptr);
     // The next camera that draws into a texture takes over the released one.
     EXPECT_EQ(Spawn<QVCamera>(Workspace(CLIENT_OWNER)).GenRenderTexture(), target);
+    // The server's world draws nothing.
+    EXPECT_EQ(Spawn<QVCamera>(Workspace(SERVER_OWNER)).GenRenderTexture(), nullptr);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #include "app/ui_kit/panels/friend_popup_window.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "core/helpers/language_utils.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
+#include "online/social/friends_state.h"
 
 namespace qv {
 
 void FriendPopupWindowController::OnEnable() {
-    if (ui::Text* text = ui::PartAt<ui::Text>(GetNode(), "Text")) text->SetText(Details);
+    if (ui::Text* text = ui::PartAt<ui::Text>(GetNode(), "Text")) text->SetText(Message());
     GetNode().GetOrAddComponent<ui::CanvasGroup>().SetAlpha(1);
     shownAt_ = Clock::UnscaledTime();
 }
@@ -24,6 +27,12 @@ void FriendPopupWindowController::Update() {
         return;
     }
     GetNode().GetOrAddComponent<ui::CanvasGroup>().SetAlpha(static_cast<float>(1 - fading / kFadeSeconds));
+}
+
+std::string ImTipsController::Message() const {
+    // The cause is the minor limit's once: a friend removed later in another game is told as such.
+    const bool minor = std::exchange(FriendsState::Get().ShowIMTipsCause, 0) == 1;
+    return LanguageUtils::GetLanguage(minor ? kMinorLimitText : kFriendRemovedText);
 }
 
 }  // namespace qv

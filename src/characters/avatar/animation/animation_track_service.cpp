@@ -52,7 +52,7 @@ void LoadAnimationObject(RecyclableByteBuffer& body, int32_t sender, int16_t kin
     auto* animation = dynamic_cast<QVAnimation*>(QVEntitySerializerHelper::MakeEntityByIndex(classIndex, SERVER_OWNER));
     if (!animation) return;
     try {
-        animation->DeserializeByStream(body.Remaining());
+        animation->DeserializeByStream(body.Remaining(), true);
     } catch (...) {
         animation->Destroy();
         throw;

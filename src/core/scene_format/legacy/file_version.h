@@ -4,6 +4,8 @@ namespace qv::EntitySerializer {
 
 /// The newest version of the older format.
 inline constexpr int SerializerVersion = 8;
+/// Maps of an entity version below this are in the older format.
+inline constexpr int FirstEntityVersionOfCurrentFormat = 4;
 
 /// The version of the file of the older format that was read last, 0 before any. Records use it to bring themselves up
 /// to date, and vehicles to choose their input. It is process-wide; loads of the current format leave it alone.

@@ -110,7 +110,7 @@ void OnCreation(RecyclableByteBuffer& body) {
     if (!entity) return;
 
     entity->IsCreateByServer = true;
-    ReadCreatedEntity(*entity, guid, body.Remaining());
+    ReadCreatedEntity(*entity, guid, body.Remaining(), true);
     entity->IsCreateByClient = false;
 
     if (const QVEntity* parent = Find(parentGuid)) {

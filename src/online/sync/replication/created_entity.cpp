@@ -4,9 +4,9 @@
 
 namespace qv {
 
-void ReadCreatedEntity(QVEntity& entity, int32_t guid, ByteView bytes) {
+void ReadCreatedEntity(QVEntity& entity, int32_t guid, ByteView bytes, bool refuseHierarchy) {
     try {
-        entity.DeserializeByStream(bytes);
+        entity.DeserializeByStream(bytes, refuseHierarchy);
     } catch (...) {
         if (!entity.IsDeserialized) entity.Destroy();
         throw;

@@ -3,9 +3,11 @@
 #include "characters/avatar/outfit/garments.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
+#include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team_child.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -120,6 +122,39 @@ TEST_F(PlayersTest, ATeamAndASpawnAreObjectsToAPlayersScripts) {
     )",
                                  amy.GetGuid(), team.GetGuid())),
               "nil|true\ttrue\tfalse|false\tWorkSpace.Test.lua:8: Player.StartSpawn takes an object or nil");
+}
+
+TEST_F(PlayersTest, APlayerTakesTheStarterControlTypeAndItsScriptsHearOfAChange) {
+    RecordEvents(SERVER_OWNER);
+    auto& starters = MakeEntity<QVStarterPlayers>(SERVER_OWNER);
+    starters.EnterWorld();
+    starters.StarterPlayer.ControlType.Set(HandleMode::TheFirstPerson);
+    QVPlayer& amy = AddPlayer("amy", 3);
+    EXPECT_EQ(Events({83}), "") << "the root's own change is nobody's";
+
+    starters.StarterPlayer.Clone(amy.StarterPlayer);
+    EXPECT_EQ(amy.StarterPlayer.ControlType(), HandleMode::TheFirstPerson);
+    EXPECT_EQ(Events({83}), fmt::format("83 {} amy", amy.GetGuid()));
+    starters.StarterPlayer.Clone(amy.StarterPlayer);
+    EXPECT_EQ(Events({83}), "");
+}
+
+TEST_F(PlayersTest, AnArrivalIsToldToTheClientsScriptsAndADepartureToTheScriptsOfItsWorld) {
+    const int32_t root = Root(FrameWorkType::Players).GetGuid();
+    RecordEvents(CLIENT_OWNER);
+    QVPlayer& amy = AddPlayer("amy", 3);
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), fmt::format("104 {} amy", root));
+    amy.Destroy();
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), "");
+
+    // The client's scripts still hear of the arrival.
+    RecordEvents(SERVER_OWNER);
+    QVPlayer& bob = AddPlayer("bob", 4);
+    bob.Destroy();
+    test::StepFrames();
+    EXPECT_EQ(Events({102, 104}), fmt::format("104 {0} bob|102 {0} bob", root));
 }
 
 }  // namespace
