@@ -942,6 +942,34 @@ TEST_F(PhysicsWorlds, EveryChangeOfABodyAtRestReachesTheClient) {
     }
 }
 
+// The stream has room for the players' slots alone: a script's owner beyond them would travel as another player, or
+// as a number that no client can read, which loses every packet that carries the body.
+TEST_F(PhysicsWorlds, ABodyGivenToAUidThatNamesNoPlayerStaysTheServersAndTravelsAsSuch) {
+    Enter();
+    for (const int32_t uid : {-5, MaxClients, 1000}) {
+        SCOPED_TRACE(uid);
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.Transform.SetPosition({3, 1, 0});
+        box.PhysicsProperty.Anchored.Set(false);
+        PhysicsHelper::SetNetworkOwner(&box, uid);
+        EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+        toGuest.clear();
+        ASSERT_TRUE(StepUntil([&] { return StatesSentToGuest(box) > 0; }));
+        for (const Bytes& packet : toGuest) {
+            if (packet[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) continue;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(packet, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            for (const BodyUpdate& body : read.bodies) {
+                if (body.cubeId == box.GetGuid()) EXPECT_EQ(body.state.authorityIndex, 0);
+            }
+        }
+        box.Destroy();
+        test::StepFrames(1);
+    }
+}
+
 TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     const auto piled = [&](Vector3 position, int size) -> QVPart& {
         auto& part = Spawn<QVPart>(Workspace());
