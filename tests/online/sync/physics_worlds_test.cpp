@@ -993,6 +993,57 @@ TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
 }
 
+// Bodies that touch form piles, a smaller one going into the larger; a pile grown past two hundred is the server's to
+// settle, with every body in it that a client simulated.
+TEST_F(PhysicsWorlds, TouchingBodiesJoinTheLargerPileAndAPileTooLargeGoesBackToTheServer) {
+    Enter();
+    const int32_t local = SyncOwner::OfUid(kLocalUid).AuthorityIndex();
+    const auto box = [&](Vector3 position) -> PySyncNeedSyncData& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        return *PhysicsSync::Get().RecordOf(part);
+    };
+    int32_t unregistered = 0;
+    const auto pile = [&](PySyncNeedSyncData& record, int size) {
+        record.HeapIndex = HeapBodyHelper::CreateHeap();
+        HeapBodyHelper::Heap& heap = *HeapBodyHelper::GetHeapByIndex(record.HeapIndex);
+        heap[record.GetCubeId()] = true;
+        while (heap.Size() < static_cast<size_t>(size)) heap[--unregistered] = true;
+        return record.HeapIndex;
+    };
+    const auto touch = [&](PySyncNeedSyncData& lower, PySyncNeedSyncData& upper) {
+        return StepUntil([&] { return lower.touchBodys.contains(upper.GetCubeId()); });
+    };
+
+    PySyncNeedSyncData& five = box({3, 0.5f, 0});
+    PySyncNeedSyncData& three = box({3, 2, 0});
+    const int32_t larger = pile(five, 5);
+    pile(three, 3);
+    ASSERT_TRUE(touch(five, three));
+    EXPECT_EQ(five.HeapIndex, larger);
+    EXPECT_EQ(three.HeapIndex, larger);
+    EXPECT_EQ(HeapBodyHelper::GetHeapByIndex(larger)->Size(), 8u);
+
+    // The falling body stays the room's, so that it falls: the room holds still what it hands to a client until the
+    // client speaks for it.
+    PySyncNeedSyncData& base = box({-3, 0.5f, 0});
+    PySyncNeedSyncData& falling = box({-3, 2, 0});
+    PySyncNeedSyncData& elsewhere = box({-8, 0.5f, 4});
+    for (PySyncNeedSyncData* record : {&base, &elsewhere}) {
+        record->TakeAutoAuthorityForceToRemotePlayer(local);
+        ASSERT_EQ(record->GetAuthorityIndex(), local);
+    }
+    const int32_t full = pile(base, NumForLargerHeap - 1);
+    (*HeapBodyHelper::GetHeapByIndex(full))[elsewhere.GetCubeId()] = true;
+    elsewhere.HeapIndex = full;
+    ASSERT_TRUE(touch(base, falling));
+    for (const PySyncNeedSyncData* record : {&base, &falling, &elsewhere}) {
+        EXPECT_EQ(record->GetAuthorityIndex(), 0) << record->GetCubeId();
+    }
+}
+
 // More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them
 // comes within reach.
 TEST_F(PhysicsWorlds, AnAvatarReachesEveryBodyWithinItHoweverMany) {
