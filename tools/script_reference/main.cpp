@@ -8,6 +8,7 @@
 #include <lua.hpp>
 
 #include "app/modules/modules.h"
+#include "app/shell/shell.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
 #include "engine/base/text.h"
@@ -232,6 +233,8 @@ std::string DescribeEverything() {
     lua::BindValueTypes(binder);
     ScriptApi api(binder);
     BindAllScripts(api);
+    // The shell's tables too, of which a map's state gets the parts for maps.
+    for (const LuaService::Bindings bind : ShellBindings()) bind(binder);
 
     const std::string text =
         "# Script reference\n\nThe build target `script_reference` writes this page from the program's declarations. "

@@ -151,7 +151,17 @@ AllowList.privateEvents = {
 -- them, and a table of which none is bound is left out.
 AllowList.shell = {
     AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
-    CoreFunction = "SeatStateChange WheelStateChange PlayerSeatStateChange ResetCarPosition",
+    -- Lookups and queries, helpers of the map's own world, and the commands that go where an avatar is simulated.
+    -- Not for maps: the copies, creations and moves of entities that skip the checks of ScriptApiHelper's own, the
+    -- handlers of the room's commands, whatever acts for another player, and the program's values, loads, downloads
+    -- and teardown.
+    CoreFunction = [[
+        SeatStateChange WheelStateChange PlayerSeatStateChange ResetCarPosition Move MoveTo NavigateTo Jump
+        GetQVEntityByGuid GetWorkSpaceEntity GetTeamsEntity GetTeamEntities GetChildByName FindFirstChildOfClass
+        GetCurrentCamera GetCameraRealtimeDistance GetCameraFollowPoint GetLargerstBlockDistance
+        GetMainPlayerForwardPosition GetPlayerEntityGuid GetPlayerAccountId GetMapSize SetMapSize PlayBornEffect
+        CalcPlayerMass SetupMaterialParam GetStringList GetLine
+    ]],
     ScriptApiHelper = "GetLogs GetLogsCount ClearByType ClearAllLogs",
 }
 

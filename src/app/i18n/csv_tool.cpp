@@ -16,8 +16,18 @@ bool NeedsQuotes(std::string_view cell) {
     return cell.find_first_of(",\r\n") != std::string_view::npos || cell.starts_with('"');
 }
 
+/// The pieces between every CR LF pair, empty ones dropped.
+void SplitAtEveryLineEnd(std::string_view text, std::vector<std::string_view>& rows) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(kLineEnd, start), text.size());
+        if (end > start) rows.push_back(text.substr(start, end - start));
+        start = end + kLineEnd.size();
+    }
+}
+
 /// The pieces between the CR LF pairs that stand outside quoted cells, empty ones dropped. It follows the quoting of
-/// ParseLine so that a quoted cell keeps its line breaks.
+/// ParseLine so that a quoted cell keeps its line breaks; from a quote that is never closed on, every CR LF ends a
+/// row, so that one stray quote costs no more than its own row.
 std::vector<std::string_view> SplitRows(std::string_view text) {
     std::vector<std::string_view> rows;
     size_t start = 0;
@@ -45,7 +55,11 @@ std::vector<std::string_view> SplitRows(std::string_view text) {
             cellStart = false;
         }
     }
-    if (start < text.size()) rows.push_back(text.substr(start));
+    if (quoted) {
+        SplitAtEveryLineEnd(text.substr(start), rows);
+    } else if (start < text.size()) {
+        rows.push_back(text.substr(start));
+    }
     return rows;
 }
 

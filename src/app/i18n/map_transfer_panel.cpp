@@ -42,12 +42,13 @@ std::vector<std::string> TranslationMap::ShowMap(const fs::path& ownMaps) {
     for (const fs::directory_entry& folder : fs::directory_iterator(ownMaps)) {
         if (!folder.is_directory()) continue;
         for (const fs::directory_entry& file : fs::directory_iterator(folder.path())) {
-            if (file.is_regular_file()) files.push_back(file);
+            // A map's own file has no extension; the files beside it have theirs.
+            if (file.is_regular_file() && !file.path().has_extension()) files.push_back(file);
         }
     }
     std::ranges::stable_sort(files, std::greater<>{},
                              [](const fs::directory_entry& file) { return file.last_write_time(); });
-    for (const fs::directory_entry& file : files) scenes_.push_back(file.path().stem().string());
+    for (const fs::directory_entry& file : files) scenes_.push_back(file.path().filename().string());
     return scenes_;
 }
 

@@ -41,8 +41,8 @@ public:
     std::string NewExt = "_NEW";
     std::string saveTime;
 
-    /// The names, without extension, of every file directly in a sub-folder of the creator's maps folder, newest
-    /// first. Throws std::filesystem::filesystem_error when that folder is missing.
+    /// The names of the files without an extension directly in a sub-folder of the creator's maps folder, the maps
+    /// themselves, newest first. Throws std::filesystem::filesystem_error when that folder is missing.
     std::vector<std::string> ShowMap(const std::filesystem::path& ownMaps);
     /// Lists the creator's own maps as rows, which select on a click, and shows the list. A missing folder is
     /// logged, and leaves the list as it was.

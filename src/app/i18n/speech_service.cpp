@@ -291,11 +291,12 @@ Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesyste
             }
         }
     }
-    FinishNative(std::move(clip));
+    // The session and the login end before the caller hears, so that a request made from its callback starts anew.
     mscdll::QTTSSessionEnd(session_ID.c_str(), "");
     mscdll::MSPLogout();
     LogService::Log("会话结束");
     LogService::Log("退出登录");
+    FinishNative(std::move(clip));
 }
 
 void XFTTS::FinishNative(audio::ClipPtr clip) {

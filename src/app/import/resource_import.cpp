@@ -535,8 +535,7 @@ ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& p
     if (texture.resource) resource->SelfInfos.push_back(std::move(texture.resource));
     // The editor photographs the new part for the library; its thumbnail goes up after the part itself.
     if (render::Renderer::Current() && part.GetGameObject()) {
-        MakeThumbnail(*part.GetGameObject(), EAssetType::MeshPart,
-                      [resource](Bytes png) { resource->TextureByte = std::move(png); });
+        MakeThumbnail(part, EAssetType::MeshPart, [resource](Bytes png) { resource->TextureByte = std::move(png); });
     }
     return {.resource = resource};
 }

@@ -1,11 +1,19 @@
 #include "app/import/take_snapshot.h"
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/import/object_to_texture.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
+#include "engine/effects/line_render_helper.h"
+#include "engine/effects/partical_take_snap_helper.h"
+#include "engine/effects/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
@@ -13,6 +21,11 @@
 #include "engine/tasks/clock.h"
 #include "engine/ui/image.h"
 #include "resources/import/image_pipeline.h"
+#include "world/effects/line.h"
+#include "world/joints/joint.h"
+#include "world/joints/kinds/rope_joint.h"
+#include "world/joints/visuals/rope_render_helper.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 namespace {
@@ -34,7 +47,101 @@ bool DrawsAnything(Node& object) {
     return false;
 }
 
+using NodePairs = std::vector<std::pair<const Node*, Node*>>;
+
+/// Each node of `original`'s tree, depth first, with its counterpart in `copy`, a clone made of it.
+void PairNodes(const Node& original, Node& copy, NodePairs& pairs) {
+    pairs.emplace_back(&original, &copy);
+    auto to = copy.Children().begin();
+    for (auto from = original.Children().begin(); from != original.Children().end() && to != copy.Children().end();
+         ++from, ++to) {
+        PairNodes(**from, **to, pairs);
+    }
+}
+
+/// The copy of the node of the entity with that GUID, when it was copied too.
+Node* CopyOf(const QVEntity& line, int32_t guid, const NodePairs& pairs) {
+    const auto* end = line.Resolve<QVSceneInfo>(guid);
+    const Node* original = end ? end->GetGameObject() : nullptr;
+    const auto found = std::ranges::find(pairs, original, &NodePairs::value_type::first);
+    return original && found != pairs.end() ? found->second : nullptr;
+}
+
 }  // namespace
+
+Node& CloneEntity(const QVSceneInfo& entity) {
+    // Only the nodes of local kinds hang under their entity's node: the descendants' other nodes are copied one by
+    // one and hung under the copy where they stand.
+    std::vector<Node*> originals{entity.GetGameObject()};
+    for (const QVEntity* descendant : entity.GetDescendants()) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(descendant);
+        Node* node = placed ? placed->GetGameObject() : nullptr;
+        if (node && std::ranges::none_of(originals, [&](const Node* copied) { return node->IsWithin(*copied); })) {
+            originals.push_back(node);
+        }
+    }
+    for (Node* original : originals) {
+        for (auto* system : original->GetComponentsInChildren<effects::ParticleSystem>(Inactive::Include)) {
+            system->GetNode().GetOrAddComponent<effects::ParticalTakeSnapHelper>().isPlaying = system->IsPlaying();
+        }
+    }
+    NodePairs pairs;
+    Node& copy = originals.front()->Clone();
+    PairNodes(*originals.front(), copy, pairs);
+    for (const Node* original : std::span(originals).subspan(1)) {
+        Node& below = original->Clone();
+        below.SetPositionAndRotation(original->Position(), original->Rotation());
+        below.SetLocalScale(original->WorldScale());
+        below.SetParent(&copy, Keep::World);
+        PairNodes(*original, below, pairs);
+    }
+
+    // A joint's rope, rod or coil is drawn on a node of its own, which is copied too. No joint drives the copy of a
+    // rope: a helper draws it between two markers at the anchors, which go along with the copy.
+    const auto copyVisual = [&](const QVEntity& each) {
+        const auto* joint = dynamic_cast<const QVJoint*>(&each);
+        const Node* visual = joint ? joint->GetJoint().VisualNode() : nullptr;
+        if (!visual) return;
+        Node& drawn = visual->Clone();
+        drawn.SetPositionAndRotation(visual->Position(), visual->Rotation());
+        drawn.SetLocalScale(visual->WorldScale());
+        drawn.SetParent(&copy, Keep::World);
+        const QVScenePrimitive* parent = joint->GetJoint().ParentPart();
+        const QVScenePrimitive* target = joint->GetJoint().TargetPart();
+        const Node* from = parent ? parent->GetGameObject() : nullptr;
+        const Node* to = target ? target->GetGameObject() : nullptr;
+        if (!dynamic_cast<const QVRopeJointComponent*>(&joint->GetJoint()) || !from || !to) return;
+        Node& start = Node::Create("Anchor", &drawn);
+        start.SetPosition(from->TransformPoint(joint->GetJoint().Anchor()));
+        Node& end = Node::Create("ConnectAnchor", &drawn);
+        end.SetPosition(to->TransformPoint(joint->GetJoint().ConnectedAnchor()));
+        auto& helper = drawn.AddComponent<RopeRenderHelper>();
+        helper.startObj = start;
+        helper.endObj = end;
+    };
+    copyVisual(entity);
+    for (const QVEntity* descendant : entity.GetDescendants()) copyVisual(*descendant);
+
+    // A copied system starts afresh: one that was not playing is left out.
+    for (const auto& [original, copied] : pairs) {
+        auto* system = copied->GetComponent<effects::ParticleSystem>();
+        const auto* helper = copied->GetComponent<effects::ParticalTakeSnapHelper>();
+        if (system && helper && !helper->isPlaying) system->DestroyImmediate();
+    }
+    // No entity drives a copied line: a helper keeps it between the copies of its ends.
+    for (const auto& [original, copied] : pairs) {
+        const auto* line = dynamic_cast<const QVLineRenderer*>(GameObjectExtensions::GetQVEntity(original));
+        if (!line || copied->GetComponent<effects::LineRenderHelper>()) continue;
+        const QVLineRendererComponent& look = line->LineRenderer;
+        auto& helper = copied->AddComponent<effects::LineRenderHelper>();
+        helper.startPointCurvature = look.StartPointCurvature();
+        helper.endPointCurvature = look.EndPointCurvature();
+        helper.curvatureVertices = look.CurvatureVertices();
+        helper.startObj = CopyOf(*line, look.StartPoint(), pairs);
+        helper.endObj = CopyOf(*line, look.EndPoint(), pairs);
+    }
+    return copy;
+}
 
 void SnapshotAmbient::Apply() {
     render::Environment& environment = render::GetEnvironment();
@@ -125,23 +232,24 @@ void TakeSnapshot::Finish(render::TexturePtr picture) {
     }
 }
 
-void MakeThumbnail(Node& object, EAssetType assetType, std::function<void(Bytes png)> done) {
+void MakeThumbnail(const QVSceneInfo& entity, EAssetType assetType, std::function<void(Bytes png)> done) {
     Node& holder = Node::Create("TakeSnapshot");
-    holder.Tasks().Start(
-        [holder = Handle<Node>(holder), object = Handle<Node>(object), assetType, done = std::move(done)]() -> Task {
-            // A model's mesh may still be on its way; a copy made before it arrives would show nothing.
-            const double giveUp = Clock::Time() + kThumbnailPatience;
-            while (object && Clock::Time() < giveUp && !DrawsAnything(*object)) co_await NextFrame();
-            if (!object || !holder) co_return;
-            auto& snapshot = holder->AddComponent<TakeSnapshot>();
-            snapshot.target = object->Clone();
-            snapshot.AssetType = assetType;
-            snapshot.destroyWhenFinished = true;
-            snapshot.OnFinish = [done](render::TexturePtr picture) {
-                const Bytes png = picture->GetImage().EncodePng();
-                done(ImageCompressed::LoadPngBuf(png).value_or(png));
-            };
-        });
+    holder.Tasks().Start([holder = Handle<Node>(holder), entity = Handle<const QVSceneInfo>(&entity), assetType,
+                          done = std::move(done)]() -> Task {
+        const auto node = [&entity] { return entity ? entity->GetGameObject() : nullptr; };
+        // A model's mesh may still be on its way; a copy made before it arrives would show nothing.
+        const double giveUp = Clock::Time() + kThumbnailPatience;
+        while (node() && Clock::Time() < giveUp && !DrawsAnything(*node())) co_await NextFrame();
+        if (!node() || !holder) co_return;
+        auto& snapshot = holder->AddComponent<TakeSnapshot>();
+        snapshot.target = CloneEntity(*entity);
+        snapshot.AssetType = assetType;
+        snapshot.destroyWhenFinished = true;
+        snapshot.OnFinish = [done](render::TexturePtr picture) {
+            const Bytes png = picture->GetImage().EncodePng();
+            done(ImageCompressed::LoadPngBuf(png).value_or(png));
+        };
+    });
 }
 
 }  // namespace qv

@@ -14,6 +14,7 @@ namespace qv {
 
 class Node;
 class ObjectToTexture;
+class QVSceneInfo;
 
 namespace render {
 class Camera;
@@ -73,8 +74,13 @@ private:
     Handle<Node> cameraNode_;
 };
 
-/// The editor's thumbnail of what `object` shows: a copy of it is photographed apart and destroyed again, and the
+/// What a thumbnail photographs of an awake entity: a copy of its node with copies of its descendants' nodes below it,
+/// which belongs to no entity. It looks as the original does: particle systems that were not playing are left out,
+/// since a copied system starts afresh, and copied lines stay bent between the copies of their ends.
+Node& CloneEntity(const QVSceneInfo& entity);
+
+/// The editor's thumbnail of what `entity` shows: a copy of it is photographed apart and destroyed again, and the
 /// picture goes to `done` as a palette PNG, or nothing when no picture could be taken.
-void MakeThumbnail(Node& object, EAssetType assetType, std::function<void(Bytes png)> done);
+void MakeThumbnail(const QVSceneInfo& entity, EAssetType assetType, std::function<void(Bytes png)> done);
 
 }  // namespace qv

@@ -14,8 +14,10 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/entity_template.h"
 #include "core/scene_format/legacy/file_version.h"
 #include "engine/base/text.h"
+#include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/future.h"
@@ -35,6 +37,17 @@ namespace fs = std::filesystem;
 
 std::string MapGuidOf(int32_t owner) {
     return owner == SERVER_OWNER ? ServerState::Instance().MapGuid : ClientNetworkService::Singleton().MapGuid;
+}
+
+/// Vehicles of maps of the older format steer as such maps were made to.
+void PublishFormatVersion(const fs::path& sceneFile) {
+    if (AppConst().CurEntityVersion >= EntitySerializer::FirstEntityVersionOfCurrentFormat) {
+        return EntitySerializer::SetVersionOfPlayedMap(EntitySerializer::SerializerVersion);
+    }
+    // Read here, since a client's world takes its entities from the room and reads no scene file.
+    const std::optional<Bytes> scene = ReadFile(sceneFile);
+    if (!scene) throw std::runtime_error("the scene file cannot be read: " + sceneFile.string());
+    EntitySerializer::SetVersionOfPlayedMap(legacy::ReadFileVersion(*scene));
 }
 
 Task CallWhenSwitched(std::function<void()> callback) {
@@ -129,6 +142,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     if (!fs::is_regular_file(sceneFile)) {
         throw std::runtime_error("SceneService.LoadLocalMap mapfile not exists at : " + sceneFile.string());
     }
+    PublishFormatVersion(sceneFile);
 
     loading_.Start(Reported(RunProgress(mapName, owner)));
     EntityLoading.Emit(owner);

@@ -190,6 +190,28 @@ void ConnectLuaPanels() {
 
 }  // namespace
 
+std::span<const LuaService::Bindings> ShellBindings() {
+    static constexpr LuaService::Bindings kBindings[] = {BindManagers,
+                                                         BindGameStates,
+                                                         BindLaunch,
+                                                         BindStudioDebug,
+                                                         BindAppConst,
+                                                         BindUtil,
+                                                         BindHostApp,
+                                                         BindCoreFunction,
+                                                         BindCoreFunctionWorld,
+                                                         BindCacheServerDataUtil,
+                                                         BindAiService,
+                                                         BindAvatarCommands,
+                                                         BindLogConsole,
+                                                         BindEditorServices,
+                                                         BindAppPanels,
+                                                         BindBuyPanel,
+                                                         BindUiKit,
+                                                         BindLuaBehaviourForStudio};
+    return kBindings;
+}
+
 void ConnectShell() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
@@ -225,12 +247,7 @@ void ConnectShell() {
     session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
     session.downloadFailed = [] { AppView::UpdateDownLoadFailMessage(); };
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
-    for (const LuaService::Bindings bind :
-         {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
-          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole,
-          BindEditorServices, BindAppPanels, BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
-        LuaService::AddBindings(bind);
-    }
+    for (const LuaService::Bindings bind : ShellBindings()) LuaService::AddBindings(bind);
 }
 
 }  // namespace qv

@@ -1,8 +1,12 @@
 #include "app/shell/stored_game_data.h"
 
+#include "core/object_model/guid_helper.h"
 #include "core/object_model/owner.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
+#include "net/room/player_mgr.h"
+#include "net/web/data_store.h"
 #include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
@@ -21,6 +25,18 @@ void SetStudioJoinBattleRoomStoreData() {
     const ClientNetworkService::MatchInfo& player = ClientNetworkService::Singleton().matchInfo;
     LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, "Lua_Event_JoinBattleRoomStoreData",
                                 player.account, player.data, player.RankParam);
+}
+
+int32_t StudioCreatePlayer() {
+    PlayerMgr::Reset();
+    DataStore::Singleton().Reset();
+    const int32_t guid = GuidHelper::CreateGuid();
+    PlayerMgr::AddPlayer({.Account = AppConst().UserId,
+                          .PlayerUid = 1,
+                          .EntityGuid = guid,
+                          .NickName = AppConst().NickName,
+                          .Icon = AppConst().Icon});
+    return guid;
 }
 
 }  // namespace qv::CoreFunction

@@ -10,6 +10,8 @@
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
+#include "core/scene_format/legacy/animation_records.h"
+#include "core/scene_format/legacy/movement_records.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "engine/ragdoll/reaction.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -133,6 +135,8 @@ void QVAvatar::CopyTo(QVEntity& target) const {
 }
 
 bool QVAvatar::IComponentToQVComponent(const legacy::Record& record) {
+    // An older file's animator state and seat are those of the moment it was saved: the avatar starts from its own.
+    if (record.As<legacy::StateComponent>() || record.As<legacy::VehicleStateComponent>()) return false;
     if (BodyPartHolder::IComponentToQVComponent(record)) return true;
     if (!record.As<legacy::HealthComponent>()) return false;
     // The record's own component reads it for a moment; what the avatar keeps is the humanoid's health, which its

@@ -1,5 +1,6 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/commands/born_effect.h"
 #include "characters/avatar/humanoid/health_panel.h"
 #include "characters/avatar/retarget/anim_retarget_service.h"
 #include "engine/animation/animator.h"
@@ -9,10 +10,6 @@
 
 namespace qv {
 namespace {
-
-/// Where the spawn effect stands along the head bone, and how far it comes in for each unit of head scale.
-constexpr float kEffectReach = 1.4f;
-constexpr float kEffectReachPerHeadScale = 0.6f;
 
 float FallenPartsDestroyHeight() {
     return static_cast<float>(QVGameSettingService::map.FalenPartsDestroyHeight);
@@ -59,7 +56,7 @@ void QVAvatar::RefreshEffectLogic() {
     const bool shown = Humanoid.ForceFiledDuration() > 0 && Humanoid.Health() > 0;
     if (shown) {
         Vector3 position = effect->LocalPosition();
-        position.x = kEffectReach - kEffectReachPerHeadScale * AvatarHeadScale;
+        position.x = CoreFunction::kBornEffectReach - CoreFunction::kBornEffectReachPerHeadScale * AvatarHeadScale;
         effect->SetLocalPosition(position);
     }
     effect->SetActive(shown);

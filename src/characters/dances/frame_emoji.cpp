@@ -3,11 +3,17 @@
 #include "characters/dances/dance_events.h"
 #include "core/object_model/event_type.h"
 #include "core/runtime/app_service.h"
+#include "core/scene_format/legacy/sound_records.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
+
+bool QVFrameEmoji::IComponentToQVComponent(const legacy::Record& record) {
+    if (record.As<legacy::AudioSourceComponent>() || record.As<legacy::TextAudioComponent>()) return false;
+    return QVUiGraphic::IComponentToQVComponent(record);
+}
 
 void QVFrameEmoji::Awake() {
     QVUiGraphic::Awake();

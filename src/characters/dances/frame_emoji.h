@@ -21,6 +21,8 @@ public:
     QVFrameImageComponent FrameImage{*this};
     QVAudioSourceComponent AudioSource{*this};
 
+    /// Takes its sheet, picture and billboard from an older file's records; its sound keeps its own settings.
+    bool IComponentToQVComponent(const legacy::Record& record) override;
     void Awake() override;
     void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;

@@ -38,9 +38,9 @@ constexpr BodySlot kWaitedParts[] = {BodySlot::Root,         BodySlot::Head,    
 }  // namespace
 
 size_t HumanChangeCloth::AvatarPartRes(const QVAvatar& avatar) {
-    // Each preview human waits for its own parts alone: one that never reported must not hold up the next.
+    // Each preview human waits for its own parts alone: one that never reported must not hold up the next. What has
+    // reported stays known, as the store reports an asset that it holds already before the human asks for it.
     AvatarPartResources.Clear();
-    ResourceDownList.clear();
     const auto wait = [](const std::string& id) {
         if (!id.empty()) AvatarPartResources.TryAdd(WithoutScheme(id), false);
     };

@@ -5,6 +5,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
+#include "core/scene_format/legacy/mesh_records.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "world/effects/particle_util.h"
@@ -183,6 +184,11 @@ void QVLineRendererComponent::SetMaterial() {
 
 QVLineRenderer::QVLineRenderer() {
     EntityVersion = CurEntityVersion = kEntityVersion;
+}
+
+bool QVLineRenderer::IComponentToQVComponent(const legacy::Record& record) {
+    if (record.As<legacy::TextureComponent>()) return false;
+    return QVBasePrimitive::IComponentToQVComponent(record);
 }
 
 void QVLineRenderer::Awake() {

@@ -98,6 +98,8 @@ public:
     /// Made on first use: the room server, which loads no texture, leaves it alone unless a texture is set.
     DeferredComponent<QVTextureComponent> Texture{*this};
 
+    /// Takes from an older file's records only what every placed object takes; its texture keeps its own settings.
+    bool IComponentToQVComponent(const legacy::Record& record) override;
     void Awake() override;
     void OnTextureLoaded(const render::TexturePtr& texture) override;
     QVTextureComponent& GetTexture() override { return *Texture; }

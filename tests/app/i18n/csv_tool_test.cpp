@@ -51,6 +51,8 @@ TEST(CsvToolTest, LinesAreReadAsTheDialectSays) {
     // Only CR LF ends a row, empty lines vanish, and a row whose first six cells are blank is dropped.
     EXPECT_EQ(CSVTool::ReadText("a,b\nc,d\n"), (TextRows{{"a", "b\nc", "d\n"}}));
     EXPECT_EQ(CSVTool::ReadText("a\r\n\r\n ,\u3000,,,,,late\r\nb\r\n"), (TextRows{{"a"}, {"b"}}));
+    // A quote that is never closed leaves its cell open to the end of its own line, and the rows after it stand.
+    EXPECT_EQ(CSVTool::ReadText("a\r\n\"open,cell\r\nb,c\r\n"), (TextRows{{"a"}, {"open,cell\r\n"}, {"b", "c"}}));
 }
 
 }  // namespace

@@ -38,10 +38,11 @@ TEST(MapTransferTest, TheTextsAssignedToTextAreFoundAndChineseIsTold) {
 
 TEST(MapTransferTest, MapsAreListedNewestFirstAndCopiedUnderNewNames) {
     TempFolder folder;
-    ASSERT_TRUE(WriteFileAtomically(folder / "maps/one/old.map", "1"));
-    ASSERT_TRUE(WriteFileAtomically(folder / "maps/two/new.map", "2"));
-    fs::last_write_time(folder / "maps/one/old.map",
-                        fs::last_write_time(folder / "maps/two/new.map") - std::chrono::hours(1));
+    // A map is the file without an extension in its folder; the files beside it, such as its language table, are not.
+    ASSERT_TRUE(WriteFileAtomically(folder / "maps/one/old", "1"));
+    ASSERT_TRUE(WriteFileAtomically(folder / "maps/one/old.csv", "1"));
+    ASSERT_TRUE(WriteFileAtomically(folder / "maps/two/new", "2"));
+    fs::last_write_time(folder / "maps/one/old", fs::last_write_time(folder / "maps/two/new") - std::chrono::hours(1));
     TranslationMap panel;
     EXPECT_EQ(panel.ShowMap(folder / "maps"), (std::vector<std::string>{"new", "old"}));
     EXPECT_THROW(panel.ShowMap(folder / "missing"), fs::filesystem_error);

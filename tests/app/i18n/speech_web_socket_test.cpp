@@ -103,6 +103,7 @@ TEST_F(SpeechWebSocketTest, UnderTheHostsCertificateItIsTrustedThroughTheHostsAu
     account.TTSUrl = hosted.Url();
     account.TrustedCertificates.clear();
     EXPECT_EQ(Speak(account, "hello").Code, XFTTSResultCode::Error) << "no authority vouches for it yet";
+    EXPECT_TRUE(Logged("[error -- WebSocketException] ")) << "a connection that fails is no answer of the service";
     SetHttpsAuthorities(certificate.authority);
     const XFTTSResultModel spoken = Speak(account, "hello");
     SetHttpsAuthorities({});

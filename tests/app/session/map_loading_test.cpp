@@ -18,9 +18,11 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/file_version.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "fixtures/legacy/legacy_file.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/world/world_test.h"
 #include "net/room/messages/replication_messages.h"
@@ -285,6 +287,25 @@ TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndT
     MapLoadState::Get().g_curTerrainShcedule = 1;
     EXPECT_EQ(Finish(), "ready");
     EXPECT_TRUE(QVAppService::sharedInstance().PhysicsSimulationEnabled);
+}
+
+TEST_F(MapLoading, AClientThatTakesItsEntitiesFromTheRoomKnowsTheFormatOfTheMapThatItPlays) {
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = false;
+    ZipWriter older;
+    older.Add("scene", test::LegacyFile(3, {test::LegacyEntity("WorkSpace", "WorkSpace", 10, 0)}));
+    older.Add("1.version", AsBytes(std::string_view("EntityVersion:3\n")));
+    const Bytes olderArchive = older.Finish();
+    backend.content.Add("Old", olderArchive);
+    const auto enter = [this](const Bytes& map, const std::string& file) {
+        ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd = false;
+        Begin(Md5Hex(map), file, CLIENT_OWNER);
+        return test::StepUntil([] { return ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd; });
+    };
+    ASSERT_TRUE(enter(olderArchive, "Old"));
+    EXPECT_EQ(EntitySerializer::VersionOfPlayedMap(), 3);
+    ASSERT_TRUE(enter(archive, kMapFile));
+    EXPECT_EQ(EntitySerializer::VersionOfPlayedMap(), EntitySerializer::SerializerVersion);
 }
 
 TEST_F(MapLoading, TheVersionFile) {

@@ -4,6 +4,9 @@
 
 #include "app/modules/modules.h"
 #include "app/session/game_process_bindings.h"
+#include "characters/players/backpack.h"
+#include "characters/players/player.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "fixtures/world/world_test.h"
@@ -86,6 +89,22 @@ TEST_F(OfficialTemplates, TheApplicationsScriptsReachThemByGuid) {
                         starter.GetGuid(), folder.GetGuid()),
             "=test");
     EXPECT_EQ(lua::Ref::Global(lua, "probe").Call<std::string>(), "0 -1 ynn yn");
+}
+
+TEST_F(OfficialTemplates, TheApplicationsScriptsGiveThePlayerOfAGuidTheStarterPack) {
+    auto& pack = *Root(FrameWorkType::StarterPack).As<QVStarterPack>();
+    pack.BackpackInit.BackpackCellCount.Set(2);
+    for (const char* tool : {"Sword", "Shield", "Bow"}) Spawn<QVTool>(pack, tool);
+    QVPlayer& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    const QVEntity& backpack = Spawn<QVBackpack>(player);
+
+    lua::State lua(lua::StateType::Application);
+    lua::Binder binder(lua);
+    BindGameProcess(binder);
+    lua.Run(fmt::format("GameProcessService.CopyStarterPackToPlayer({}, 1)", player.GetGuid()), "=test");
+    std::vector<std::string> carried;
+    for (const QVEntity* tool : backpack.GetChildren()) carried.push_back(tool->Name());
+    EXPECT_THAT(carried, ElementsAre("Sword", "Shield"));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/layer_define.h"
+#include "core/scene_format/legacy/animation_records.h"
 #include "core/scene_format/legacy/avatar_records.h"
+#include "core/scene_format/legacy/movement_records.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/base/text.h"
 #include "engine/physics/world.h"
@@ -243,6 +245,22 @@ TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {
     ASSERT_TRUE(avatar.IComponentToQVComponent(old));
     EXPECT_EQ(avatar.HumanoidSkeletonRotation.Angle(), 30);
     EXPECT_EQ(avatar.HumanoidSkeletonRotation.SkeletonName(), "Head");
+}
+
+TEST_F(AvatarTest, AnOlderFileKeepsItsAnimatorStateAndItsSeatToItself) {
+    auto& avatar = MakeEntity<QVAvatar>();
+    const ActionState action = avatar.State.State();
+    const float speed = avatar.State.Speed();
+    legacy::StateComponent state;
+    state.State = ActionState::Death;
+    state.Speed = 3;
+    legacy::VehicleStateComponent riding;
+    riding.seatGuid = 77;
+    EXPECT_FALSE(avatar.IComponentToQVComponent(state));
+    EXPECT_FALSE(avatar.IComponentToQVComponent(riding));
+    EXPECT_EQ(avatar.State.State(), action);
+    EXPECT_EQ(avatar.State.Speed(), speed);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
 }
 
 TEST_F(AvatarTest, TheDefaultBodyGoesWithItsSixteenthMesh) {

@@ -4,6 +4,8 @@
 #include "backend/backend.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
+#include "core/scene_format/legacy/sound_records.h"
+#include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -82,6 +84,25 @@ TEST_F(FrameEmojiTest, ASheetThatArrivesForAReplacedIdIsDropped) {
     emoji.FrameEmoji.Image.Set("");
     EXPECT_EQ(Shown(emoji), nullptr);
     EXPECT_EQ(emoji.FrameEmoji.Texture, nullptr);
+}
+
+TEST_F(FrameEmojiTest, AnOlderFileGivesItsSheetButNotItsSound) {
+    auto& emoji = MakeEntity<QVFrameEmoji>(CLIENT_OWNER);
+    legacy::FrameImageComponent frames;
+    frames.TilesX = 3;
+    EXPECT_TRUE(emoji.IComponentToQVComponent(frames));
+    EXPECT_EQ(emoji.FrameImage.TilesX(), 3);
+
+    const float volume = emoji.AudioSource.Volume();
+    legacy::AudioSourceComponent sound;
+    sound.Volume = volume / 2;
+    sound.PlayOnAwake = !emoji.AudioSource.PlayOnAwake();
+    legacy::TextAudioComponent spoken;
+    spoken.Volume = volume / 2;
+    EXPECT_FALSE(emoji.IComponentToQVComponent(sound));
+    EXPECT_FALSE(emoji.IComponentToQVComponent(spoken));
+    EXPECT_EQ(emoji.AudioSource.Volume(), volume);
+    EXPECT_NE(emoji.AudioSource.PlayOnAwake(), sound.PlayOnAwake);
 }
 
 TEST_F(FrameEmojiTest, ScriptsPlayOnlyAFrameEmoji) {

@@ -211,6 +211,12 @@ TEST_F(DressingRoomTest, APreviewHumanBecomesAnimatableOnceEveryPartHasReportedA
     EXPECT_TRUE(Cloth::IsHumanBodyCompiete()) << "the waist, the hip and the palms may go bare";
     bare(BodySlot::Chest);
     EXPECT_FALSE(Cloth::IsHumanBodyCompiete());
+
+    // The next human's files are in memory already, and were reported before it asked for them.
+    human.Destroy();
+    QVAvatar& next = LoadPreview();
+    ASSERT_TRUE(test::StepUntil([] { return !Cloth::isTakePhotoChance; }));
+    EXPECT_EQ(Cloth::HeadObj.Get(), next.GetBodyPart(BodySlot::Head)->GetGameObject());
 }
 
 TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {

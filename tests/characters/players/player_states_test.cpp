@@ -7,7 +7,6 @@
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
-#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
@@ -441,21 +440,17 @@ TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDes
     StepFrames(1);
     ASSERT_TRUE(SeatState().IsDriving);
 
-    // Forward on the keys, while the desired direction points to the right. A map of the current format drives by
-    // the desired direction, whatever older file was read last.
+    // Forward on the keys, while the desired direction points to the right. The version is the map's: an older file
+    // read meanwhile, of a model for instance, changes nothing.
     avatar.PhysicMovement.OriginInput = {0, 1};
     avatar.PhysicMovement.DesDic = {1, 0};
-    const int32_t mapVersion = AppConst().CurEntityVersion;
-    for (const auto& [entityVersion, fileVersion, byKeys] :
-         {std::tuple{3, 7, true}, {3, 8, false}, {6, 7, false}, {3, 0, false}}) {
-        AppConst().CurEntityVersion = entityVersion;
-        EntitySerializer::SetVersionOfLoadingEntites(fileVersion);
+    EntitySerializer::SetVersionOfLoadingEntites(3);
+    for (const auto& [version, byKeys] : {std::pair{0, true}, {7, true}, {8, false}}) {
+        EntitySerializer::SetVersionOfPlayedMap(version);
         StepFrames(3);
-        EXPECT_EQ(seat.Driver().Throttle() > 0, byKeys) << entityVersion << " " << fileVersion;
-        EXPECT_EQ(seat.Driver().Steer() > 0, !byKeys) << entityVersion << " " << fileVersion;
+        EXPECT_EQ(seat.Driver().Throttle() > 0, byKeys) << version;
+        EXPECT_EQ(seat.Driver().Steer() > 0, !byKeys) << version;
     }
-    AppConst().CurEntityVersion = mapVersion;
-    EntitySerializer::SetVersionOfLoadingEntites(0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#include <fstream>
+
 #include "engine/base/decode_error.h"
 #include "fixtures/net/lossy_relay.h"
 #include "net/room/kcp/kcp_server_network_interface.h"
@@ -245,22 +247,21 @@ TEST_P(RingSessionTest, CleaningUpIsHeardOnceAsADisconnection) {
 
 INSTANTIATE_TEST_SUITE_P(, RingSessionTest, testing::Values(SessionType::SOCKET));
 
-using RingTransport = TransportTest;
+/// The ring transport alone, driven as its session would drive it, against a server played by hand.
+class RingTransport : public TransportTest {
+protected:
+    RingTransport() {
+        listener.Bind(EndPoint::Loopback(0));
+        listener.Listen();
+        ring.emplace(listener.LocalEndPoint().port, "127.0.0.1");
+        ring->OnRecAll = [this](Package package) {
+            const std::scoped_lock lock(mutex);
+            reported.push_back(std::move(package));
+        };
+    }
 
-TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
-    TcpSocket listener;
-    listener.Bind(EndPoint::Loopback(0));
-    listener.Listen();
-    SocketNetworkInterface ring(listener.LocalEndPoint().port, "127.0.0.1");
-    std::mutex mutex;
-    std::vector<Package> reported;
-    ring.OnRecAll = [&](Package package) {
-        const std::scoped_lock lock(mutex);
-        reported.push_back(std::move(package));
-    };
-    // Hands each report on as the session would; what has been taken stays in `history`, in order.
-    std::vector<Package> history;
-    const auto take = [&] {
+    /// Takes every report that has come, as the session would; each stays in `history`, in order.
+    void Take(bool update = true) {
         std::vector<Package> taken;
         {
             const std::scoped_lock lock(mutex);
@@ -268,19 +269,47 @@ TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
         }
         for (Package& package : taken) {
             if (!package.isData && package.connect == ConnectStatus::ConnectState) {
-                ring.UpdateConnectState(*package.connectData);
+                ring->UpdateConnectState(*package.connectData);
             }
             history.push_back(std::move(package));
         }
-        ring.Update(0);
-    };
-    const auto heard = [&](ConnectStatus status) {
+        if (update) ring->Update(0);
+    }
+
+    bool Heard(ConnectStatus status) const {
         return std::ranges::any_of(history, [&](const Package& p) { return !p.isData && p.connect == status; });
-    };
-    ring.Connect();
+    }
+
+    /// Whether the system still holds a connection to the listener from this side: one that a reset has ended is
+    /// gone from its table.
+    bool ConnectedToListener() const {
+        std::ifstream table("/proc/net/tcp");
+        const std::string port = fmt::format(":{:04X}", listener.LocalEndPoint().port);
+        std::string line;
+        std::getline(table, line);
+        for (std::string slot, local, remote; table >> slot >> local >> remote; table.ignore(1 << 16, '\n')) {
+            if (remote.ends_with(port)) return true;
+        }
+        return false;
+    }
+
+    bool Reported(ConnectStatus status) {
+        const std::scoped_lock lock(mutex);
+        return std::ranges::any_of(reported, [&](const Package& p) { return !p.isData && p.connect == status; });
+    }
+
+    TcpSocket listener;
+    std::mutex mutex;
+    std::vector<Package> reported;
+    std::vector<Package> history;
+    std::optional<SocketNetworkInterface> ring;
+};
+
+TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
+    ring->Connect();
     ASSERT_TRUE(Eventually([&] {
-        take();
-        return heard(ConnectStatus::ConnectSuccessed);
+        Take();
+        return Heard(ConnectStatus::ConnectSuccessed);
     }));
     std::optional<TcpSocket> peer = listener.Accept(std::chrono::seconds(10));
     ASSERT_TRUE(peer);
@@ -289,8 +318,8 @@ TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
     // The receiving worker has met the end while the main thread has not yet taken the last message.
     ASSERT_TRUE(Eventually([&] { return log.Text().find("receive 0 bytes") != std::string::npos; }));
     ASSERT_TRUE(Eventually([&] {
-        take();
-        return heard(ConnectStatus::Disconnected);
+        Take();
+        return Heard(ConnectStatus::Disconnected);
     }));
     std::vector<std::string> order;
     for (const Package& package : history) {
@@ -298,6 +327,21 @@ TEST_F(RingTransport, ReportsItsEndOnlyAfterThePeersLastMessage) {
         if (!package.isData && package.connect == ConnectStatus::Disconnected) order.emplace_back("end");
     }
     EXPECT_THAT(order, ElementsAre("message 1", "end"));
+}
+
+TEST_F(RingTransport, AConnectionResetBeforeTheOwnerTakesItFailsTheAttempt) {
+    ring->Connect();
+    ASSERT_TRUE(Eventually([&] { return Reported(ConnectStatus::ConnectState); }));
+    std::optional<TcpSocket> peer = listener.Accept(std::chrono::seconds(10));
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(ConnectedToListener());
+    peer->SetZeroLinger();
+    peer.reset();
+    ASSERT_TRUE(Eventually([&] { return !ConnectedToListener(); }));
+    Take(false);
+    Take(false);
+    EXPECT_TRUE(Heard(ConnectStatus::ConnectFailed));
+    EXPECT_FALSE(Heard(ConnectStatus::ConnectSuccessed));
 }
 
 TEST(TcpSession, AHostWithoutAnAddressFailsTheConnection) {

@@ -4,6 +4,7 @@
 #include "net/stream/state/packet_serializer.h"
 #include "online/sync/physics/need_sync_data.h"
 #include "online/sync/physics/physics_sync.h"
+#include "online/sync/physics/worker_host.h"
 #include "room_test.h"
 #include "world/parts/part.h"
 
@@ -202,6 +203,25 @@ TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     ann.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
     Settle(eve);
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+}
+
+TEST_F(PhysicsHost, StoppingAllEditingTakesBackWhatClientsSimulatedAndTellsThemNothing) {
+    RawClient& ann = Join("ann");
+    QVPart& box = Box();
+    HasTheMap(ann);
+    SendBody(ann, 1, 0, At(box.GetGuid(), 2, {1, 5, 3}));
+    ASSERT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 1);
+    const auto count = [&](PacketSerializer::PacketType type) { return Packets(ann, type).size(); };
+    const size_t infos = count(PacketSerializer::PacketType::ServerInfo);
+
+    PhysicsSync::Get().Host()->DisconnectAllClient();
+    const size_t states = count(PacketSerializer::PacketType::StateUpdate);
+    test::StepSeconds(0.5);
+    Settle(ann);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+    EXPECT_THAT(log.Text(), testing::HasSubstr(" left the game"));
+    EXPECT_EQ(count(PacketSerializer::PacketType::ServerInfo), infos) << "the clients keep their last table";
+    EXPECT_EQ(count(PacketSerializer::PacketType::StateUpdate), states) << "until the map is reported again";
 }
 
 TEST_F(PhysicsHost, TakesBackWhatAClientSimulatedWhenItFallsSilent) {

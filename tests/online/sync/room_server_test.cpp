@@ -145,6 +145,19 @@ TEST_F(RoomServer, NoClientSpeaksForAnother) {
     }
 }
 
+TEST_F(RoomServer, ARoomThatAllHaveLeftGoesBackToItsGameWhenTheManagerSendsSomeoneIn) {
+    FinishLoading();
+    PhysicNetworkServiceHelper::Singleton().config.RoomServiceAddresses = {"127.0.0.1"};
+    RawClient& manager = Connect();
+    for (const auto& [before, after] : {std::pair{PhysicServerStatus::AllPlayerOffLine, PhysicServerStatus::Fighting},
+                                        std::pair{PhysicServerStatus::Fighting, PhysicServerStatus::Fighting}}) {
+        ServerState::Instance().ServerStatus = before;
+        manager.Send(MSGID::MSG_R2P_PlayerWillEnter, proto::R2P_PlayerWillEnter{});
+        Settle(manager);
+        EXPECT_EQ(ServerState::Instance().ServerStatus, after);
+    }
+}
+
 TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     FinishLoading();
     RawClient& ann = Join("ann");

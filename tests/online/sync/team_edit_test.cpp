@@ -307,6 +307,11 @@ TEST_F(TeamEditThroughRelay, AModelMovesForTheOthersByItsOwnFrameAndAMoveFromThe
     RecyclableByteBuffer frame{ByteView(body)};
     TeamEditApply::ApplyTransferFrame(MsgType::MsgTypeScMoveTo, frame);
     EXPECT_TRUE(Approximately(part.Transform.WorldPosition(), {0, 5, 0}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Bytes broken = msgpack::Encode(SC_ModelMoveTo{.guid = model.GetGuid(), .position = {nan, 0, 0}});
+    RecyclableByteBuffer brokenFrame{ByteView(broken)};
+    TeamEditApply::ApplyTransferFrame(MsgType::MsgTypeScMoveTo, brokenFrame);
+    EXPECT_TRUE(Approximately(part.Transform.WorldPosition(), {0, 5, 0})) << "a move to nowhere is not taken";
     TeamEditSyncUtility::ExecutePropertyRecord();
     EXPECT_EQ(TEOutputMsgService::Instance().PendingTransferMsgs(), 0u) << "what came from another editor";
 }

@@ -1,4 +1,5 @@
 #include "core/object_model/event_service.h"
+#include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/bezier_line.h"
 #include "engine/effects/trail_renderer.h"
@@ -48,6 +49,17 @@ TEST_F(Ribbon, APreloadFetchesTheTextureOfASleepingLineOrTrail) {
     Cached("ribbon picture", 4, 4);
     EXPECT_EQ(TexturesPreloadedAsleep<QVLineRenderer>("ribbon picture"), 1);
     EXPECT_EQ(TexturesPreloadedAsleep<QVTrailRenderer>("ribbon picture"), 1);
+}
+
+TEST_F(Ribbon, FromAnOlderFileATrailTakesItsTextureRecordAndALineNone) {
+    legacy::TextureComponent old;
+    old.TextureId = "qvasset://QVTexture/Old";
+    auto& trail = MakeEntity<QVTrailRenderer>(CLIENT_OWNER);
+    EXPECT_TRUE(trail.IComponentToQVComponent(old));
+    EXPECT_EQ(trail.Texture->TextureId(), *old.TextureId);
+    auto& line = MakeEntity<QVLineRenderer>(CLIENT_OWNER);
+    EXPECT_FALSE(line.IComponentToQVComponent(old));
+    EXPECT_TRUE(!line.Texture.IfMade() || line.Texture.IfMade()->TextureId().empty());
 }
 
 TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {

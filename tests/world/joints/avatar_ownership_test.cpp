@@ -43,6 +43,14 @@ TEST_F(AvatarOwnership, APartJoinedToAPlayersAvatarIsHisAndHeldStillOnTheServer)
     ASSERT_NE(box.PhysicsProperty.Rigidbody(), nullptr);
     EXPECT_TRUE(box.PhysicsProperty.Rigidbody()->IsKinematic());
 
+    // Automatic hand-over is not for avatars, nor through them; the part alone may have it.
+    ASSERT_FALSE(PhysicsHelper::GetNetworkOwnershipAuto(&box));
+    PhysicsHelper::SetNetworkOwnershipAuto(&avatar);
+    EXPECT_FALSE(PhysicsHelper::GetNetworkOwnershipAuto(&box));
+    PhysicsHelper::SetNetworkOwnershipAuto(&box);
+    EXPECT_TRUE(PhysicsHelper::GetNetworkOwnershipAuto(&box));
+    EXPECT_FALSE(PhysicsHelper::GetNetworkOwnershipAuto(&avatar));
+
     hinge.Destroy();
     EXPECT_FALSE(box.PhysicsProperty.Rigidbody()->IsKinematic());
     EXPECT_EQ(GetNetworkOwner(&avatar), 3);

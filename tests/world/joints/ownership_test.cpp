@@ -136,11 +136,28 @@ TEST_F(Ownership, AnAnchoredPartKeepsWhatIsJoinedToItWithTheServer) {
     QVPart& base = AddPart(true);
     QVPart& arm = AddPart();
     Hinge(base, arm);
-    PhysicsHelper::SetNetworkOwner(&base, 3);
+    PhysicsHelper::SetNetworkOwner(&base, 3, true);
     EXPECT_EQ(GetNetworkOwner(&arm), 0);
     EXPECT_EQ(GetNetworkOwner(&base), -1);
+    EXPECT_TRUE(base.Authority.IsAuto()) << "nor is a request kept for it";
+    EXPECT_EQ(base.Authority.PlayerId(), -1);
     EXPECT_EQ(GetNetworkOwner(nullptr), -1);
     EXPECT_TRUE(PhysicsHelper::CheckOwnerShipBelongSelf(arm));
+}
+
+TEST_F(Ownership, AnOwnerThatThePhysicsStreamCannotCarryIsRefused) {
+    QVPart& arm = AddPart();
+    for (const int32_t uid : {21, -2, 65'539}) {
+        SCOPED_TRACE(uid);
+        PhysicsHelper::SetNetworkOwner(&arm, uid);
+        EXPECT_EQ(GetNetworkOwner(&arm), 0);
+        EXPECT_FALSE(Record(arm).IsAuthorityManual());
+    }
+    PhysicsHelper::SetNetworkOwner(&arm, 20);
+    EXPECT_EQ(GetNetworkOwner(&arm), 20);
+    PhysicsHelper::SetNetworkOwner(&arm, -1);
+    EXPECT_EQ(GetNetworkOwner(&arm), 0) << "a stored request for nobody in particular is the server's";
+    EXPECT_TRUE(Record(arm).IsAuthorityManual());
 }
 
 TEST_F(Ownership, AJointMadeOnTheServerGivesBothPartsOneOwner) {

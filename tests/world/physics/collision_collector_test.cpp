@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "engine/base/text.h"
 #include "fixtures/scripting/script_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "welds.h"
@@ -56,6 +57,22 @@ TEST_F(CollisionReport, APartThatReportsHearsWhenATouchStartsAndEndsButNotWhileI
     loud.Transform.SetPosition({0, 6, 0});
     Steps(2);
     EXPECT_EQ(Output(), Contact(2, loud));
+}
+
+// A belt hears of what it carries at every step, for the carrying; its scripts hear only of the start.
+TEST_F(CollisionReport, ABeltThatReportsHearsOnlyWhenItsLoadArrives) {
+    floor->PhysicsProperty.SetVelocity({1, 0, 0});
+    floor->PhysicsProperty.IsCollisionCallBack.Set(true);
+    const QVPart& load = AddCube({0, 1.01f, 0}, false);
+    Steps(60);
+    const std::string start = fmt::format("0 {0} {1} {1}", floor->GetGuid(), load.GetGuid());
+    const std::string end = fmt::format("2 {0} {1} {1}", floor->GetGuid(), load.GetGuid());
+    // The load may bounce as the belt pulls it along, but a touch that lasts is never told of.
+    const std::string output = Output();
+    const std::vector<std::string_view> heard = SplitNonEmpty(output, "|");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), start);
+    EXPECT_THAT(heard, testing::Each(testing::AnyOf(start, end)));
 }
 
 // The compound body is what collides, but scripts hear of the member that touched, as of a part on its own.

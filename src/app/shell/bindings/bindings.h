@@ -26,8 +26,10 @@ void BindCoreFunction(lua::Binder& binder);
 void BindCacheServerDataUtil(lua::Binder& binder);
 /// `AiServiceCSharp`, the navigation of map scripts.
 void BindAiService(lua::Binder& binder);
-/// The seat, wheel and vehicle commands of `CoreFunction`, for map scripts.
-void BindVehicleFunctions(lua::Binder& binder);
+/// The movement, seat, vehicle and player-state commands of `CoreFunction`.
+void BindAvatarCommands(lua::Binder& binder);
+/// The lookups, copies and world helpers of `CoreFunction`.
+void BindCoreFunctionWorld(lua::Binder& binder);
 /// `MaterialServiceCSharp` and `ModelServiceCSharp`, for the editor's modules, over the engine objects they hold.
 void BindEditorServices(lua::Binder& binder);
 /// The list of the latest script lines, for map scripts: `GetLogs`, `GetLogsCount`, `ClearByType`, `ClearAllLogs`.

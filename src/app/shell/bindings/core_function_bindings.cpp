@@ -4,6 +4,7 @@
 #include "app/shell/stored_game_data.h"
 #include "app/shell/teardown.h"
 #include "app/tools/scene_view/grid_gizmo.h"
+#include "characters/avatar/commands/move_commands.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
@@ -11,6 +12,7 @@
 #include "core/runtime/tables/config_mgr.h"
 #include "net/room/network_utility.h"
 #include "net/web/data_store.h"
+#include "net/web/download_data.h"
 #include "net/web/http_url.h"
 #include "net/web/store_local.h"
 #include "online/sync/client/client_network_service.h"
@@ -23,6 +25,14 @@ namespace qv {
 namespace {
 
 using namespace CoreFunction;
+
+/// Fetches for the application's modules; a callback whose state has closed does nothing.
+void DownloadForLua(std::string url, std::function<void(std::string)> callback) {
+    static auto* downloads = new TaskScope;  // Never destroyed: a download may still wait as the program ends.
+    downloads->Start(DowdloadData(std::move(url), [callback = std::move(callback)](const Bytes& bytes) {
+        if (callback) callback(std::string(bytes.begin(), bytes.end()));
+    }));
+}
 
 void BindForEverybody(lua::Binder& binder) {
     binder.Table("CoreFunction", lua::Audience::All)
@@ -40,8 +50,10 @@ void BindForEverybody(lua::Binder& binder) {
         .Function("IsStudioServer", &IsStudioServer)
         .Function("IsGameSingle", &IsGameSingle)
         .Function("IsStudioClient", &IsStudioClient)
-        .StaticProperty("IsDestroyAlling", [] { return IsDestroyAlling; })
-        .StaticProperty("CONST_RAYCAST_LAYER", [] { return CONST_RAYCAST_LAYER; })
+        .Variable("IsDestroyAlling", &IsDestroyAlling)
+        .Variable("CONST_RAYCAST_LAYER", &CONST_RAYCAST_LAYER)
+        .Variable("OriginInput", &OriginInput)
+        .Variable("GridSize", &GridSize)
         .Function("GetPing", [] { return ClientNetworkService::Singleton().PingDelayTime(); })
         .Function("SetSkyBoxColor", &SetSkyBoxColor)
         .Function("SetSkyBoxExposure", &SetSkyBoxExposure)
@@ -60,13 +72,21 @@ void BindForApplication(lua::Binder& binder) {
         .Function("SetAppDebugMode", &SetAppDebugMode)
         .Function("LoadMap", &LoadMap)
         .Function("LoadRemoteScene", &LoadRemoteScene)
-        .Function("ShowGird", &ShowGird)
+        .Function("ServerLoadRemoteScene", &ServerLoadRemoteScene)
+        .Function("DowdloadData", &DownloadForLua, "url, callback: calls back with the bytes as a text")
+        .Function(
+            "ShowGird", [](float size, int gap) { ShowGird(size, gap); }, "size, gap: hidden for a gap of 0")
+        .Function(
+            "ShowGird", [](int gap) { ShowGird(gap); }, "gap")
+        .Function(
+            "ShowGird", [](bool visible) { ShowGird(visible); }, "visible")
         .Function("DestoryGameAllEntity", &DestoryGameAllEntity)
         .Function("IsExistStoreLocalFile", &IsExistStoreLocalFile)
         .Function("DelStoreLocalPlayer", &StoreLocal::DeleteStoreLocalInfo)
         .Function("ReadStoreLocalUpLoad", &ReadStoreLocalUpLoad)
         .Function("SetLocalPlayerEnterGameData", &SetLocalPlayerEnterGameData)
         .Function("SetStudioJoinBattleRoomStoreData", &SetStudioJoinBattleRoomStoreData)
+        .Function("StudioCreatePlayer", &StudioCreatePlayer, "the GUID for the avatar of the editor's one player")
         .Function("SetLocalPlayerEnterGame",
                   [](const std::string& account, const std::string& data, uint64_t rank) {
                       DataStore::Singleton().OnPlayerEnterGame(account, data, rank);

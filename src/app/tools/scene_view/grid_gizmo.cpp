@@ -110,7 +110,7 @@ void GridGizmo::Update() {
 
 namespace CoreFunction {
 
-void ShowGird(int gap) {
+void ShowGird(float size, int gap) {
     if (!theGrid.Get()) {
         Node* parent = Scene::FindNode("Game View");
         Node& node = Node::Create("Grid", parent);
@@ -118,7 +118,18 @@ void ShowGird(int gap) {
     }
     GridGizmo& grid = *theGrid.Get();
     grid.GetNode().SetActive(gap > 0);
-    if (gap > 0) grid.Set(0, gap);
+    if (gap <= 0) return;
+    grid.Set(size, gap);
+    GridSize = gap;
+}
+
+void ShowGird(int gap) {
+    ShowGird(0, gap);
+}
+
+void ShowGird(bool visible) {
+    GridGizmo* grid = theGrid.Get();
+    if (grid && grid->GetNode().IsActiveSelf() != visible) grid->GetNode().SetActive(visible);
 }
 
 }  // namespace CoreFunction

@@ -54,9 +54,15 @@ private:
 
 namespace CoreFunction {
 
+/// The gap of the grid last shown.
+inline int GridSize = 0;
+
 /// Shows the editor's grid with `gap` units between lines, or hides it for a gap of 0 or less. The grid is made the
-/// first time, under the scene's "Game View".
+/// first time, under the scene's "Game View"; it always covers GridGizmo::kExtent, whatever `size` says.
+void ShowGird(float size, int gap);
 void ShowGird(int gap);
+/// Shows or hides the grid once it has been made.
+void ShowGird(bool visible);
 
 }  // namespace CoreFunction
 }  // namespace qv

@@ -9,7 +9,6 @@
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
-#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
@@ -483,11 +482,9 @@ void PlayerSeatState::ClearForceSit() {
 }
 
 Vector2 PlayerSeatState::DriveInput(const QVPhysicMovementComponent& movement) {
-    // Maps of the older format saved before the desired direction was made the driving input steer by the raw input.
-    // The version is that of the older file read last, which tells of the map only while the map is of that format.
-    const bool olderMap = AppConst().CurEntityVersion < EntitySerializer::FirstEntityVersionOfCurrentFormat;
-    const int version = EntitySerializer::VersionOfLoadingEntites();
-    return olderMap && version > 0 && version < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
+    // Maps saved before the desired direction was made the driving input steer by the raw input. It is the map's own
+    // version, as the last file read may have been another, and a client reads none.
+    return EntitySerializer::VersionOfPlayedMap() < kDesiredDirectionDrives ? movement.OriginInput : movement.DesDic;
 }
 
 QVVehicleSeat* PlayerSeatState::VehicleSeat() const {

@@ -12,6 +12,11 @@ constexpr uint32_t kVersionedHeaderCount = 2;
 /// From this version on a team id and an author id follow the version, although the header does not count them.
 constexpr int kFirstVersionWithIds = 6;
 
+/// The version from the file's header, which the reader has not yet passed.
+int ReadVersion(msgpack::Reader& reader) {
+    return reader.ReadArrayHeader() == kVersionedHeaderCount ? reader.ReadInt32() : 0;
+}
+
 }  // namespace
 
 std::vector<const Record*> EntityTemplate::Records() const {
@@ -32,7 +37,7 @@ EntityTemplateArray DecodeTemplates(ByteView stored) {
     EntityTemplateArray file;
     if (reader.TryReadNil()) return file;
 
-    file.Version = reader.ReadArrayHeader() == kVersionedHeaderCount ? reader.ReadInt32() : 0;
+    file.Version = ReadVersion(reader);
     EntitySerializer::SetVersionOfLoadingEntites(file.Version);
     if (file.Version >= kFirstVersionWithIds) {
         msgpack::Read<OptionalString>(reader);
@@ -40,6 +45,12 @@ EntityTemplateArray DecodeTemplates(ByteView stored) {
     }
     msgpack::Read(reader, file.EntityTemplates);
     return file;
+}
+
+int ReadFileVersion(ByteView stored) {
+    const Bytes body = msgpack::UnwrapLz4(stored);
+    msgpack::Reader reader(body);
+    return reader.TryReadNil() ? EntitySerializer::SerializerVersion : ReadVersion(reader);
 }
 
 }  // namespace qv::legacy

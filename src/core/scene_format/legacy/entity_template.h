@@ -42,5 +42,7 @@ struct EntityTemplateArray {
 /// Decodes a file, compressed or not, and publishes its version before the first record is read. A body of nil has no
 /// templates. Throws DecodeError.
 EntityTemplateArray DecodeTemplates(ByteView stored);
+/// The version of a file, compressed or not, without its templates. Throws DecodeError.
+int ReadFileVersion(ByteView stored);
 
 }  // namespace qv::legacy

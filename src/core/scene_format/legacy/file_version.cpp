@@ -4,6 +4,7 @@ namespace qv::EntitySerializer {
 namespace {
 
 int loadingVersion = 0;
+int playedMapVersion = SerializerVersion;
 
 }  // namespace
 
@@ -13,6 +14,14 @@ int VersionOfLoadingEntites() {
 
 void SetVersionOfLoadingEntites(int version) {
     loadingVersion = version;
+}
+
+int VersionOfPlayedMap() {
+    return playedMapVersion;
+}
+
+void SetVersionOfPlayedMap(int version) {
+    playedMapVersion = version;
 }
 
 }  // namespace qv::EntitySerializer

@@ -17,7 +17,12 @@ PacketReceiver::PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::f
       remote_(remote),
       deliver_(std::move(deliver)),
       worker_([this, onEnded = std::move(onEnded)](const std::stop_token& stop) {
-          AsyncReceive(stop);
+          // Whatever ends the receiving, the session hears of the end.
+          try {
+              AsyncReceive(stop);
+          } catch (const std::exception& error) {
+              LogService::LogWarning("PacketReceiver::AsyncReceiveCB() {}", error.what());
+          }
           onEnded();
           AsyncReceiveCB(stop);
       }) {}

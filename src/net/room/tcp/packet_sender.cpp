@@ -5,10 +5,14 @@
 namespace qv {
 
 PacketSender::PacketSender(TcpSocket& socket, const EndPoint& remote, std::function<void()> onFailed)
-    : socket_(socket),
-      remote_(remote),
-      onFailed_(std::move(onFailed)),
-      worker_([this](const std::stop_token& stop) { AsyncSend(stop); }) {}
+    : socket_(socket), remote_(remote), onFailed_(std::move(onFailed)), worker_([this](const std::stop_token& stop) {
+          try {
+              AsyncSend(stop);
+          } catch (const std::exception& error) {
+              LogService::LogWarning("PacketSender::AsyncSendCB() {}", error.what());
+              onFailed_();
+          }
+      }) {}
 
 PacketSender::~PacketSender() {
     LogService::Log("PacketSender::~PacketSender(), destroyed!");

@@ -7,6 +7,7 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/game_services.h"
+#include "net/stream/state/sync_constants.h"
 #include "world/joints/depth_first.h"
 #include "world/joints/joint.h"
 #include "world/joints/ownership/body_authority.h"
@@ -128,6 +129,10 @@ std::vector<BodyAuthority*> GetRelateToJoint(BodyAuthority& start) {
 }
 
 void SetNetworkOwner(QVSceneInfo* object, int32_t uid, bool isRecord, bool needResetJoint) {
+    // The physics stream tells the server and 20 players apart: an owner beyond them could not be sent, and every
+    // packet that carried the body would fail to read at the other end. -1, the request that an authority component
+    // holds by default, gives the body to the server, as it always has.
+    if (uid < -1 || uid >= PySyncContants::MaxClients) return;
     if (!object || IsAnchoredPart(*object)) return;
     if (!GetNeedSyncNetComponent(object)) {
         if (isRecord) RecordAuthority(*object, false, static_cast<int16_t>(uid));

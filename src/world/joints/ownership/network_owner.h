@@ -25,8 +25,9 @@ std::vector<QVSceneInfo*> GetRelateToJoint(QVSceneInfo* object);
 /// For scripts: the same by the engine's joints, and never with the start.
 std::vector<BodyAuthority*> GetRelateToJoint(BodyAuthority& start);
 
-/// Nothing for an anchored part. With `isRecord`, an object that is not synchronised yet keeps the request.
-/// With `needResetJoint`, the avatars among the objects link their joints again.
+/// Nothing for an anchored part, nor for a uid that names neither the server (0, or -1) nor a player the room could
+/// hold. With `isRecord`, an object that is not synchronised yet keeps the request. With `needResetJoint`, the avatars
+/// among the objects link their joints again.
 void SetNetworkOwner(QVSceneInfo* object, int32_t uid, bool isRecord = false, bool needResetJoint = false);
 /// These two leave avatars and anchored parts alone.
 void SetNetworkOwnershipAuto(QVSceneInfo* object, bool isRecord = false);

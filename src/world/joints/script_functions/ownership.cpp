@@ -40,7 +40,7 @@ void BindOwnership(ScriptApi& api) {
         .Function("SetNetworkOwner", &SetNetworkOwner, Defaults(false, false),
                   "object, uid [, isRecord [, needResetJoint]]: gives it and what is joined to it to the player, or "
                   "to the server for 0; with isRecord an object not yet synchronised keeps the request; not for an "
-                  "anchored part")
+                  "anchored part, nor for a uid past 20")
         .Function("SetNetworkOwnershipAuto", &SetNetworkOwnershipAuto, Defaults(false),
                   "object [, isRecord]: lets the synchronisation hand it and what is joined to it over again; not for "
                   "avatars and anchored parts")
