@@ -970,6 +970,39 @@ TEST_F(PhysicsWorlds, ABodyGivenToAUidThatNamesNoPlayerStaysTheServersAndTravels
     }
 }
 
+// A client that has run for a while before it connects, as one that loaded long or came from another room, smooths the
+// bodies that it plays out from a quarter second after connecting, as any other.
+TEST_F(PhysicsWorlds, AClientSmoothsTheBodiesThatItPlaysOutSoonAfterConnectingHoweverLongItRanBefore) {
+    guest.OnFrame(60);
+    Enter();
+    QVPart* boxes[2] = {};
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        auto& part = MakeEntity<QVPart>(owner);
+        if (boxes[0]) part.Guid.Guid.Set(boxes[0]->GetGuid());
+        part.EnterWorld();
+        part.IsCreateByServer = true;
+        part.SetParent(&Workspace(owner));
+        part.Transform.SetPosition({0, 4, 0});
+        part.PhysicsProperty.UseGravity.Set(false);
+        part.PhysicsProperty.Anchored.Set(false);
+        boxes[owner == SERVER_OWNER ? 0 : 1] = &part;
+    }
+    QVPart& server = *boxes[0];
+    QVPart& client = *boxes[1];
+    PySyncNeedSyncData* record = PhysicsSync::Get().RecordOf(client);
+    ASSERT_TRUE(record);
+    record->isSmoothSync = true;
+    server.PhysicsProperty.Rigidbody()->SetVelocity({2, 0, 0});
+    test::StepSeconds(1);
+    ASSERT_FALSE(client.PhysicsProperty.Rigidbody()->IsKinematic()) << "the client has been sent the box";
+
+    physics::Body& body = *client.PhysicsProperty.Rigidbody();
+    body.SetPosition(body.Position() + Vector3(0, 0, 0.3f));
+    test::StepFrames(12);
+    const float gap = client.GetGameObject()->Position().z - server.GetGameObject()->Position().z;
+    EXPECT_GT(gap, 0.1f) << "drawn back over several steps, not put back at once";
+}
+
 TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     const auto piled = [&](Vector3 position, int size) -> QVPart& {
         auto& part = Spawn<QVPart>(Workspace());

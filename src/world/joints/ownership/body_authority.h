@@ -21,8 +21,9 @@ class QVSceneInfo;
 class SyncOwner {
 public:
     static constexpr SyncOwner Server() { return SyncOwner(0); }
-    /// A uid that names no player's slot, as a script may give, is the room server's: the physics stream has room for
-    /// the slots alone, and would carry it as another player or as a number that no client reads.
+    /// A uid that names no player's slot is the room server's: the physics stream has room for the slots alone, and
+    /// would carry it as another player or as a number that no client reads. (Scripts' requests for one are refused
+    /// before they get here.)
     static constexpr SyncOwner OfUid(int32_t uid) {
         return SyncOwner(uid > 0 && uid < PySyncContants::MaxClients ? uid + 1 : 0);
     }
