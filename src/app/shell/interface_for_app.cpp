@@ -1,6 +1,7 @@
 #include "app/shell/interface_for_app.h"
 
 #include <functional>
+#include <stdexcept>
 
 #include "app/shell/host/status_bar_manager.h"
 #include "app/shell/util.h"
@@ -115,7 +116,10 @@ void quitGame() {
     LogService::Log("$$$$$$$quit game");
     Util::ChangeScreenOrientationToPortrait();
     try {
-        const std::string roomId = std::to_string(ClientNetworkService::Singleton().matchInfo.roomId);
+        const uint64_t room = ClientNetworkService::Singleton().matchInfo.roomId;
+        // Match information that was never filled in has room 0: there is no match, and the host hears no room.
+        if (room == 0) throw std::runtime_error("there is no current match");
+        const std::string roomId = std::to_string(room);
         CallHost("toAppForQuitGame", {roomId}, [&] { StatusBarManager::QuitGameForApp(roomId); });
     } catch (const std::exception& failure) {
         LogService::LogError("[InterFaceForApp] - [quiteGame] - ErrorCode:{0}", failure.what());
@@ -241,7 +245,9 @@ bool toAppForJudgePlatform() {
 
 void KillApplication() {
     LogService::Log("$$$$$to app for kill application");
-    HostApp::attached ? CallHost("ExitGame") : FrameLoop::RequestQuit();
+    // Only an Android host ends the program itself; an iOS host has no function for it.
+    const HostApp* host = HostApp::attached;
+    host && host->GetKind() == HostApp::Kind::Android ? CallHost("ExitGame") : FrameLoop::RequestQuit();
 }
 
 bool HasSpeakingHost() {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/tools/scene_view/grid_gizmo.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/born_effect.h"
 #include "characters/avatar/commands/move_commands.h"
+#include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/look_ups.h"
 #include "core/runtime/app_const.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
 #include "net/room/player_mgr.h"
@@ -108,6 +113,7 @@ TEST_F(CoreFunctionBindings, LookupsGiveTheObjectsOfTheirWorld) {
     QVPart& lid = MakeEntity<QVPart>(SERVER_OWNER);
     lid.EnterWorld();
     lid.SetParent(&part);
+    Workspace(CLIENT_OWNER);
     EXPECT_EQ(RunOnServer(fmt::format(R"(
         local f = CoreFunction
         local workspace = f.GetWorkSpaceEntity(1)
@@ -118,6 +124,51 @@ TEST_F(CoreFunctionBindings, LookupsGiveTheObjectsOfTheirWorld) {
         print(f.GetStringList().Count, f.GetLine().Count))",
                                       part.GetGuid(), lid.GetGuid())),
               "true\tnil\tnil|true\ttrue\tnil|0\t0");
+
+    // Where both worlds share the process, the client's scripts still hold none of the server's objects.
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local f = CoreFunction
+        print(f.GetQVEntityByGuid({}, 1), f.GetWorkSpaceEntity(1), f.GetTeamsEntity(1), f.GetCurrentCamera(1),
+            f.GetTeamEntities(1).Count, f.GetWorkSpaceEntity(2) ~= nil))",
+                                      part.GetGuid())),
+              "nil\tnil\tnil\tnil\t0\ttrue");
+}
+
+TEST_F(CoreFunctionBindings, PlayersAreFoundByTheirUid) {
+    RegisterPlayerClasses();
+    PlayerMgr::AddPlayer({.Account = "amy", .PlayerUid = 7, .EntityGuid = 4242});
+    for (const auto& [uid, account] : {std::pair{3, "bob"}, {7, "amy"}}) {
+        QVPlayer& player = MakeEntity<QVPlayer>(SERVER_OWNER);
+        player.Player.PlayerUid.Set(uid);
+        player.Player.Account.Set(account);
+        player.EnterWorld();
+        player.SetParent(&Root(FrameWorkType::Players));
+    }
+    EXPECT_EQ(RunOnServer(R"(
+        local f = CoreFunction
+        print(f.GetPlayerEntityGuid(7), f.GetPlayerEntityGuid(3), f.GetPlayerAccountId(7), f.GetPlayerAccountId(3),
+            f.GetPlayerAccountId(8) == ""))"),
+              "4242\t-1\tamy\tbob\ttrue")
+        << "the registry knows the avatar of uid 7 alone";
+    PlayerMgr::Reset();
+}
+
+TEST_F(CoreFunctionBindings, TheGridShowsForAGapAndKeepsTheLastOne) {
+    CoreFunction::GridSize = 0;
+    CoreFunction::ShowGird(false);
+    EXPECT_EQ(Scene::FindNode("Grid"), nullptr) << "nothing to hide before it is made";
+    CoreFunction::ShowGird(10, 4);
+    Node* grid = Scene::FindNode("Grid");
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->IsActiveSelf());
+    EXPECT_EQ(CoreFunction::GridSize, 4);
+    CoreFunction::ShowGird(0);
+    EXPECT_FALSE(grid->IsActiveSelf());
+    EXPECT_EQ(CoreFunction::GridSize, 4) << "a gap of 0 hides it and keeps the last gap";
+    CoreFunction::ShowGird(true);
+    EXPECT_TRUE(grid->IsActiveSelf());
+    CoreFunction::ShowGird(false);
+    EXPECT_FALSE(grid->IsActiveSelf());
 }
 
 TEST_F(CoreFunctionBindings, AMoveKeepsItsRawInputForTheFacadesValue) {

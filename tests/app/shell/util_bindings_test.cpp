@@ -18,6 +18,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/settings.h"
 #include "engine/render/texture.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_test.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
@@ -172,10 +174,13 @@ TEST_F(UtilBindings, AnIosHostHearsEachMessageThroughItsOwnFunction) {
         InterfaceForApp.toAppForRoute("/action/engineBoot")
         -- An Android host's own messages that an iOS host has no function for go nowhere.
         InterfaceForApp.hiddenPower()
-        InterfaceForApp.toAppForRoute("/again"))",
+        InterfaceForApp.toAppForRoute("/again")
+        -- Nor can it end the program, which quits by itself.
+        InterfaceForApp.KillApplication())",
             "test");
     EXPECT_THAT(host.calls, ::testing::ElementsAre("Show true", "BarStyle 4", "Show false", "VersionForApp 1.2",
                                                    "Route /action/engineBoot", "Route /again"));
+    EXPECT_TRUE(FrameLoop::IsQuitting());
 }
 
 TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheirArguments) {
@@ -232,10 +237,15 @@ TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheir
         InterfaceForApp::toAppForGetUserClothData();
         EXPECT_THAT(ios.calls, ::testing::ElementsAre(
                                    "GetServerInfoFailedForApp", "versionTypeStrForApp beta", "ReleasResourcesSucceed",
-                                   "ForBeLogoutMsg", "EnterGame", "QuitGameForApp 0", "UploadVideoDataSucceed f2 a2",
+                                   "ForBeLogoutMsg", "EnterGame", "QuitGameForApp ", "UploadVideoDataSucceed f2 a2",
                                    "UploadVideoEntity thumb dance f3", "LeaveDisplayWindow",
                                    "ClothTextureData texture f4", "ClothTextureDataFailed", "GoToUserDiyPage scene9",
                                    "OutChangeClothForApp", "ForTakePhotoSucceed", "GetUserClothData"));
+        ios.calls.clear();
+        ClientNetworkService::Singleton().matchInfo.roomId = 42;
+        InterfaceForApp::quitGame();
+        ClientNetworkService::Singleton().matchInfo = {};
+        EXPECT_THAT(ios.calls, ::testing::ElementsAre("QuitGameForApp 42"));
     }
     {
         // An Android host hears the same messages by its activity's methods, and none of the iOS functions.
@@ -248,6 +258,10 @@ TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheir
                                            "toAppForRequestRoomFailed full", "toAppForUploadVideoDataErrorCode 1 2",
                                            "toAppForBornEntityError bad 3", "toAppForUploadClothEntity thumb cloth f1",
                                            "toAppForResourcesIsReady true", "ForQuitGameHandle", "QueryRecordLimit"));
+        // An Android host ends the program itself.
+        InterfaceForApp::KillApplication();
+        EXPECT_EQ(android.calls.back(), "ExitGame");
+        EXPECT_FALSE(FrameLoop::IsQuitting());
     }
     AppConst() = {};
 }

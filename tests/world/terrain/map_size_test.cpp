@@ -20,20 +20,20 @@ TEST_F(MapSizeTest, TheMiniMapTakesTheTerrainsWidthAndKeepsASizeOnceSet) {
     EXPECT_EQ(CoreFunction::GetMapSize(SERVER_OWNER), 0) << "no terrain";
     EXPECT_EQ(MiniMap().MapSize(), 128) << "nothing changes without a terrain";
 
-    test::WriteGround(MapFolder() / "ground.vdb");
+    test::WriteGround(MapFolder() / "ground.vdb", 95);
     test::AddTerrain(Workspace(), "ground.vdb");
     ASSERT_TRUE(test::TerrainBuilt());
-    EXPECT_EQ(CoreFunction::GetMapSize(SERVER_OWNER), 63) << "from corner to corner of 64 voxels";
+    EXPECT_EQ(CoreFunction::GetMapSize(SERVER_OWNER), 95) << "the longer side, from corner to corner of 96 voxels";
     EXPECT_EQ(CoreFunction::GetMapSize(CLIENT_OWNER), 0) << "the other world has none";
 
     CoreFunction::SetMapSize(SERVER_OWNER);
-    EXPECT_EQ(MiniMap().MapSize(), 63);
-    EXPECT_EQ(MiniMap().Size(), 63) << "a size of 0 is filled in";
+    EXPECT_EQ(MiniMap().MapSize(), 95);
+    EXPECT_EQ(MiniMap().Size(), 95) << "a size of 0 is filled in";
 
     MiniMap().Size.Set(200);
     MiniMap().MapSize.Set(10);
     CoreFunction::SetMapSize(SERVER_OWNER);
-    EXPECT_EQ(MiniMap().MapSize(), 63);
+    EXPECT_EQ(MiniMap().MapSize(), 95);
     EXPECT_EQ(MiniMap().Size(), 200);
 }
 

@@ -22,12 +22,13 @@ inline void UseTerrain(const std::filesystem::path& mapFolder) {
     MapLoadState::Get().MapPath = mapFolder;
 }
 
-/// A database 64 x 32 x 64 voxels from the origin, with a floor of material 1 four voxels thick.
-inline void WriteGround(const std::filesystem::path& path) {
+/// A database 64 x 32 x 64 voxels from the origin, or as deep as asked, with a floor of material 1 four voxels thick.
+inline void WriteGround(const std::filesystem::path& path, int32_t upperZ = 63) {
     const std::string name = path.string();
     uint32_t volume = 0;
-    ASSERT_EQ(vxNewEmptyTerrainVolume(0, 0, 0, 63, 31, 63, name.data(), static_cast<int32_t>(name.size()), 32, &volume),
-              VX_SUCCESS)
+    ASSERT_EQ(
+        vxNewEmptyTerrainVolume(0, 0, 0, 63, 31, upperZ, name.data(), static_cast<int32_t>(name.size()), 32, &volume),
+        VX_SUCCESS)
         << vxGetLastErrorMessage();
     ASSERT_EQ(vxGenerateFloor(volume, 4, 1, 0, 1), VX_SUCCESS) << vxGetLastErrorMessage();
     ASSERT_EQ(vxAcceptOverrideChunks(volume), VX_SUCCESS);

@@ -41,15 +41,29 @@ EntityList Present(EntityList entities) {
 // GetHumanoid gives a component, which scripts reach as the properties of its avatar; SetKeyframeTangent shapes the
 // keys of an animation clip's engine curve, unlike the curves that scripts hold; GetSceneViewRectTransform gives the
 // editor's engine rectangle; lineObject, lineRender and xiaoqiu are the nodes and the line renderer of SetLine.
+//
+// A state's scripts see the objects of its own world alone, as World does: where both worlds share the process, a
+// lookup in the other one finds nothing, and the client's scripts never hold the server's objects.
 void BindLookups(lua::Binder& binder) {
+    const lua::State* state = &binder.GetState();
+    const auto own = [state](int32_t owner) { return owner == state->World(); };
     binder.Table("CoreFunction", lua::Audience::Maps)
         .Function(
-            "GetQVEntityByGuid", [](int32_t guid, int32_t owner) { return GetQVEntityByGuid(guid, owner); },
+            "GetQVEntityByGuid",
+            [own](int32_t guid, int32_t owner) { return own(owner) ? GetQVEntityByGuid(guid, owner) : nullptr; },
             "guid, owner: the object, or nil")
-        .Function("GetWorkSpaceEntity", &GetWorkSpaceEntity, "owner: the world's workspace")
-        .Function("GetTeamsEntity", &GetTeamsEntity, "owner: the root of the world's teams")
-        .Function("GetTeamEntities", &GetTeamEntities,
-                  "owner: the teams; nil when that root has none, and an empty list without the root")
+        .Function(
+            "GetWorkSpaceEntity", [own](int32_t owner) { return own(owner) ? GetWorkSpaceEntity(owner) : nullptr; },
+            "owner: the world's workspace")
+        .Function(
+            "GetTeamsEntity", [own](int32_t owner) { return own(owner) ? GetTeamsEntity(owner) : nullptr; },
+            "owner: the root of the world's teams")
+        .Function(
+            "GetTeamEntities",
+            [own](int32_t owner) {
+                return own(owner) ? GetTeamEntities(owner) : std::optional<std::vector<QVEntity*>>(EntityList{});
+            },
+            "owner: the teams; nil when that root has none, and an empty list without the root")
         .Function("SetParentWorkSpace", &SetParentWorkSpace, "object: moves it under its world's workspace")
         .Function("GetChildByName", &GetChildByName, "object, name: the first child of that name, or nil")
         .Function(
@@ -64,7 +78,10 @@ void BindLookups(lua::Binder& binder) {
                 return FindFirstChildOfClass(entity, className, recursive);
             },
             "object, className, recursive")
-        .Function("GetCurrentCamera", &GetCurrentCamera, "owner: the world's current camera, or nil")
+        .Function(
+            "GetCurrentCamera",
+            [own](int32_t owner) -> CameraEntity* { return own(owner) ? GetCurrentCamera(owner) : nullptr; },
+            "owner: the world's current camera, or nil")
         .Function("GetLargerstBlockDistance", &GetLargerstBlockDistance,
                   "object, origin, end, maxDistance: for a camera, how much nearer than maxDistance it may stand")
         .Function("SetupMaterialParam", &MaterialService::SetupMaterialParam,

@@ -49,10 +49,11 @@ void PySyncDistributedWorkerGuest::OnPhysicsStep() {
     for (const Bytes& packet : std::exchange(packetRecvCache_, {})) OnProcessPacketsFromServer(packet);
     if (state_ == GuestState::Connected) {
         ConnectionData& connection = *Context().GetClientConnectionData();
-        // The bodies are eased in only once the first states after connecting have set them.
+        // The bodies are eased in only once the first states after connecting have set them. The render clock has
+        // restarted at connecting: measured from the time it showed before, a client that had run a while, or came
+        // from another room, would stay unsmoothed for as long again.
         if (enableJitterBuffer) {
-            ProcessStateUpdateFromJitterBuffer(connection, 0, clientIndex_,
-                                               renderTime_ > timeConnected_ + kEaseInDelay);
+            ProcessStateUpdateFromJitterBuffer(connection, 0, clientIndex_, renderTime_ > kEaseInDelay);
         }
         if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
         ProcessAcksForConnection(connection);
@@ -115,7 +116,6 @@ void PySyncDistributedWorkerGuest::ConnectToServer(int32_t clientIndex) {
     state_ = GuestState::Connected;
     clientIndex_ = clientIndex;
     Context().Initialize(clientIndex);
-    timeConnected_ = renderTime_;
     Context().Activate();
     renderTime_ = physicsTime_ = 0;
     frameNumber_ = 0;

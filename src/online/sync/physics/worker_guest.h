@@ -53,8 +53,6 @@ private:
 
     GuestState state_ = GuestState::LoggingIn;
     int32_t clientIndex_ = -1;
-    /// The render clock when the guest connected, before the clocks restart.
-    double timeConnected_ = 0;
     double timeLastPacketReceived_ = 0;
     std::vector<Bytes> packetRecvCache_;
 };
