@@ -98,6 +98,15 @@ EImportError ConvertFile(const std::filesystem::path& file, EAssetType target, L
     return EImportError::None;
 }
 
+EImportError ConvertFile(const std::filesystem::path& file, LocalFileInfoPtr& info) {
+    ImportResult imported = ImportFile(file);
+    if (imported.error != EImportError::FileTypeError) {
+        if (imported.resource) info = std::move(imported.resource);
+        return imported.error;
+    }
+    return ConvertAnimation(file, info);
+}
+
 void ClearEntityUploadList() {
     EntityUploadList().clear();
 }

@@ -74,6 +74,9 @@ ImportResult ImportFile(const std::filesystem::path& file);
 /// Converts a creator's file into a resource of `target` (Texture2D or AnimationClip) and backs it up; the record
 /// is set only when the conversion succeeds. A file of another kind is a FileTypeError.
 EImportError ConvertFile(const std::filesystem::path& file, EAssetType target, LocalFileInfoPtr& info);
+/// The same for a file of whatever kind: a picture, a sound and a model are told by their bytes, and what is none of
+/// them may still be an animation resource.
+EImportError ConvertFile(const std::filesystem::path& file, LocalFileInfoPtr& info);
 /// A mesh part under `parent` that shows an imported model, with an imported picture as its texture when one is given,
 /// and the record that uploads the mesh, the picture and then the part. Nothing is made when either file fails.
 ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,

@@ -68,6 +68,26 @@ TEST_F(ResourceConvertTest, PicturesAndAnimationsBecomeTheirTargetAndEverythingE
         EXPECT_TRUE(info->Url.starts_with("qvlocal://"));
         EXPECT_TRUE(std::filesystem::exists(info->FilePath)) << "the backup is what goes up";
     }
+
+    // Without a target the kind is told from the file.
+    const struct {
+        std::filesystem::path file;
+        EImportError error;
+        EAssetType detected;
+    } kDetected[] = {{picture, EImportError::None, EAssetType::Texture2D},
+                     {dance, EImportError::None, EAssetType::AnimationClip},
+                     {cut, EImportError::FileTypeError, {}},
+                     {DataFolder() / "missing.qv", EImportError::NoFileError, {}}};
+    for (const auto& [file, error, detected] : kDetected) {
+        LocalFileInfoPtr info;
+        EXPECT_EQ(ConvertFile(file, info), error) << file.filename();
+        if (error != EImportError::None) {
+            EXPECT_EQ(info, nullptr) << file.filename();
+            continue;
+        }
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->AssetType, detected) << file.filename();
+    }
 }
 
 TEST_F(ResourceConvertTest, AnItemIsOneRecordUnlessItShowsLocalFilesWhichFollowIt) {

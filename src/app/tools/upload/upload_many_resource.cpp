@@ -9,20 +9,6 @@
 #include "engine/io/folders.h"
 
 namespace qv {
-namespace {
-
-/// Whatever kind the file is: a picture, a sound and a model are told by their bytes, and what is none of them may
-/// still be an animation resource.
-EImportError Convert(const std::filesystem::path& file, LocalFileInfoPtr& converted) {
-    ResourceImport::ImportResult imported = ResourceImport::ImportFile(file);
-    if (imported.error != EImportError::FileTypeError) {
-        converted = std::move(imported.resource);
-        return imported.error;
-    }
-    return ResourceImport::ConvertFile(file, EAssetType::AnimationClip, converted);
-}
-
-}  // namespace
 
 void UploadManyResource::OnManyResourceBtnClick() {
     constexpr int32_t kFileCharacters = 256;
@@ -44,7 +30,7 @@ void UploadManyResource::OnManyResourceBtnClick() {
     for (const std::filesystem::path& file : chosen) {
         LogService::Log("{0}", file.string());
         LocalFileInfoPtr converted;
-        const EImportError result = Convert(file, converted);
+        const EImportError result = ResourceImport::ConvertFile(file, converted);
         if (result != EImportError::None || !converted) {
             events.Dispatch(AppEventID::UploadManyResourceShowImportError, result);
             continue;
