@@ -15,6 +15,7 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
 #include "net/room/player_mgr.h"
+#include "net/web/data_store.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/value_types.h"
@@ -94,8 +95,12 @@ TEST_F(CoreFunctionBindings, TheApplicationsModulesHaveTheFormsWithoutObjects) {
     EXPECT_EQ(lua::Ref::Global(lua, "probe").Call<std::string>(), "idle");
     EXPECT_FLOAT_EQ(CoreFunction::OriginInput.x, 3);
 
-    // The editor's test run has the signed-in user as its one player.
+    // The editor's test run has the signed-in user as its one player, and forgets whoever played before.
+    PlayerMgr::AddPlayer({.Account = "earlier", .PlayerUid = 5});
+    DataStore::Singleton().OnPlayerEnterGame("earlier", "{}", 9);
     const auto guid = lua::Ref::Global(lua, "studio").Call<int32_t>();
+    EXPECT_FALSE(PlayerMgr::FindByUid(5));
+    EXPECT_EQ(DataStore::Singleton().GetPlayerRankParam("earlier"), 0u);
     const Player* player = PlayerMgr::FindByUid(1);
     ASSERT_TRUE(player);
     EXPECT_EQ(PlayerMgr::GetPlayerNum(), 1);
