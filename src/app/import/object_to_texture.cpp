@@ -22,6 +22,7 @@
 #include "engine/tasks/clock.h"
 #include "engine/ui/rect_transform.h"
 #include "resources/store/texture_utils.h"
+#include "world/joints/visuals/rope_render_helper.h"
 #include "world/materials/material_component.h"
 
 namespace qv {
@@ -63,7 +64,8 @@ struct Framing {
 /// Behaviours that a photo keeps: the interface's, and the helpers that draw lines and ropes.
 bool KeepsBehaviour(const Behaviour& behaviour) {
     return behaviour.GetNode().GetComponent<ui::RectTransform>() ||
-           dynamic_cast<const effects::LineRenderHelper*>(&behaviour);
+           dynamic_cast<const effects::LineRenderHelper*>(&behaviour) ||
+           dynamic_cast<const RopeRenderHelper*>(&behaviour);
 }
 
 void DestroyBehaviours(Node& object) {

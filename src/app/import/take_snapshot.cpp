@@ -22,6 +22,10 @@
 #include "engine/ui/image.h"
 #include "resources/import/image_pipeline.h"
 #include "world/effects/line.h"
+#include "world/joints/joint.h"
+#include "world/joints/kinds/rope_joint.h"
+#include "world/joints/visuals/rope_render_helper.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 namespace {
@@ -91,6 +95,32 @@ Node& CloneEntity(const QVSceneInfo& entity) {
         below.SetParent(&copy, Keep::World);
         PairNodes(*original, below, pairs);
     }
+
+    // A joint's rope, rod or coil is drawn on a node of its own, which is copied too. No joint drives the copy of a
+    // rope: a helper draws it between two markers at the anchors, which go along with the copy.
+    const auto copyVisual = [&](const QVEntity& each) {
+        const auto* joint = dynamic_cast<const QVJoint*>(&each);
+        const Node* visual = joint ? joint->GetJoint().VisualNode() : nullptr;
+        if (!visual) return;
+        Node& drawn = visual->Clone();
+        drawn.SetPositionAndRotation(visual->Position(), visual->Rotation());
+        drawn.SetLocalScale(visual->WorldScale());
+        drawn.SetParent(&copy, Keep::World);
+        const QVScenePrimitive* parent = joint->GetJoint().ParentPart();
+        const QVScenePrimitive* target = joint->GetJoint().TargetPart();
+        const Node* from = parent ? parent->GetGameObject() : nullptr;
+        const Node* to = target ? target->GetGameObject() : nullptr;
+        if (!dynamic_cast<const QVRopeJointComponent*>(&joint->GetJoint()) || !from || !to) return;
+        Node& start = Node::Create("Anchor", &drawn);
+        start.SetPosition(from->TransformPoint(joint->GetJoint().Anchor()));
+        Node& end = Node::Create("ConnectAnchor", &drawn);
+        end.SetPosition(to->TransformPoint(joint->GetJoint().ConnectedAnchor()));
+        auto& helper = drawn.AddComponent<RopeRenderHelper>();
+        helper.startObj = start;
+        helper.endObj = end;
+    };
+    copyVisual(entity);
+    for (const QVEntity* descendant : entity.GetDescendants()) copyVisual(*descendant);
 
     // A copied system starts afresh: one that was not playing is left out.
     for (const auto& [original, copied] : pairs) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/geometry/dmatrix4x4.h"
+
 namespace qv::geometry {
 
 Solid::Solid(std::span<const DVector3> vertices, std::span<const int32_t> indices, std::span<const Vector2> uvs,
@@ -12,18 +14,10 @@ Solid::Solid(std::span<const DVector3> vertices, std::span<const int32_t> indice
 
 Solid::Solid(std::span<const Vector3> vertices, std::span<const int32_t> indices, std::span<const Vector2> uvs,
              std::span<const Color> colors, const Matrix4x4& localToWorld) {
-    // The matrix is widened before it is applied, so that the products are formed in double precision.
-    double m[3][4];
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 4; ++column) m[row][column] = localToWorld(row, column);
+    const DMatrix4x4 widened(localToWorld);
     std::vector<DVector3> world;
     world.reserve(vertices.size());
-    for (const Vector3& vertex : vertices) {
-        const double x = vertex.x, y = vertex.y, z = vertex.z;
-        world.emplace_back(m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
-                           m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
-                           m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]);
-    }
+    for (const Vector3& vertex : vertices) world.push_back(widened.MultiplyPoint3x4(DVector3(vertex)));
     setData(world, indices, uvs, colors);
 }
 

@@ -14,6 +14,9 @@
 #include "support/frames.h"
 #include "world/effects/effects_module.h"
 #include "world/effects/line.h"
+#include "world/joints/joints_module.h"
+#include "world/joints/kinds/rope_joint.h"
+#include "world/joints/visuals/rope_render_helper.h"
 
 namespace qv {
 namespace {
@@ -24,6 +27,8 @@ protected:
     ThumbnailCopyTest() {
         RegisterEffectsClasses();
         ConnectEffects();
+        RegisterJointClasses();
+        ConnectJoints();
         RunAs(ApplicationType::Client);
         QVEntityManager::SetCurSceneType(CLIENT_OWNER);
     }
@@ -40,7 +45,33 @@ protected:
         return system;
     }
 
+    /// Starts the thumbnail of `entity` and steps until its copy is made.
+    Handle<Node> Photograph(const QVSceneInfo& entity) {
+        MakeThumbnail(entity, EAssetType::MeshPart, [this](Bytes png) { thumbnail = std::move(png); });
+        for (int frame = 0; frame < 100; ++frame) {
+            ClientFrame();
+            const Node* holder = Scene::FindNode("TakeSnapshot");
+            const TakeSnapshot* snapshot = holder ? holder->GetComponent<TakeSnapshot>() : nullptr;
+            if (snapshot && snapshot->target) return snapshot->target;
+        }
+        return {};
+    }
+
+    /// Steps until the snapshot has framed the copy at the origin, and a little longer, well before the picture.
+    static void StepUntilFramed(const Handle<Node>& copy) {
+        for (int frame = 0; frame < 300 && copy && copy->Position() != Vector3::Zero(); ++frame) ClientFrame(0.01);
+        ClientFrame(0.01);
+        ClientFrame(0.01);
+    }
+
+    /// Steps until the picture is taken.
+    bool StepUntilPhotographed() {
+        for (int frame = 0; frame < 100 && !thumbnail; ++frame) ClientFrame();
+        return thumbnail.has_value();
+    }
+
     test::Stage stage;
+    std::optional<Bytes> thumbnail;
 };
 
 TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheCopiedParts) {
@@ -59,15 +90,7 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     ClientFrame();
     ASSERT_NE(toTip.LineRenderer.Renderer(), nullptr);
 
-    std::optional<Bytes> thumbnail;
-    MakeThumbnail(part, EAssetType::MeshPart, [&](Bytes png) { thumbnail = std::move(png); });
-    Handle<Node> copy;
-    for (int frame = 0; frame < 100 && !copy; ++frame) {
-        ClientFrame();
-        const Node* holder = Scene::FindNode("TakeSnapshot");
-        const TakeSnapshot* snapshot = holder ? holder->GetComponent<TakeSnapshot>() : nullptr;
-        if (snapshot) copy = snapshot->target;
-    }
+    const Handle<Node> copy = Photograph(part);
     ASSERT_TRUE(copy);
     const auto systems = [](Node& tree) {
         std::vector<std::string> names;
@@ -80,7 +103,10 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     EXPECT_THAT(systems(node), testing::ElementsAre("stopped", "playing")) << "the original keeps its own";
 
     // The descendants' nodes are copied with the part: the tip and both lines.
-    const auto helpers = copy->GetComponentsInChildren<effects::LineRenderHelper>(Inactive::Include);
+    std::vector<Handle<effects::LineRenderHelper>> helpers;
+    for (auto* helper : copy->GetComponentsInChildren<effects::LineRenderHelper>(Inactive::Include)) {
+        helpers.emplace_back(helper);
+    }
     ASSERT_EQ(helpers.size(), 2u);
     const Handle<Node> tipCopy = helpers[0]->endObj;
     ASSERT_TRUE(tipCopy);
@@ -105,8 +131,34 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     ASSERT_NE(stub, nullptr);
     EXPECT_THAT(stub->points.back(), test::IsAt(1, 0, 0)) << "without a copied end, up to the start's tangent";
 
-    for (int frame = 0; frame < 100 && !thumbnail; ++frame) ClientFrame();
-    EXPECT_TRUE(thumbnail);
+    EXPECT_TRUE(StepUntilPhotographed());
+}
+
+TEST_F(ThumbnailCopyTest, TheCopyOfARopeIsDrawnStraightBetweenItsAnchorsWhereTheCopyGoes) {
+    QVPart& top = AddPart({0, 0, 6}, Vector3::One(), true, &Workspace(CLIENT_OWNER));
+    const QVPart& bottom = AddPart({3, 0, 6}, Vector3::One(), true, &Workspace(CLIENT_OWNER));
+    auto& rope = MakeEntity<QVRopeJoint>(CLIENT_OWNER);
+    rope.joint.ConnectedTarget.Set(bottom.GetGuid());
+    rope.joint.Visualize.Set(true);
+    rope.joint.Length.Set(5);
+    rope.EnterWorld();
+    rope.SetParent(&top);
+    ClientFrame();
+    const Node* visual = rope.GetJoint().VisualNode();
+    ASSERT_NE(visual, nullptr);
+    ASSERT_GT(visual->GetComponent<render::LineRenderer>()->points.size(), 2u) << "the rope sags";
+
+    const Handle<Node> copy = Photograph(top);
+    ASSERT_TRUE(copy);
+    const Handle<RopeRenderHelper> helper = copy->GetComponentInChildren<RopeRenderHelper>(Inactive::Include);
+    ASSERT_TRUE(helper);
+    EXPECT_NE(&helper->GetNode(), visual);
+    StepUntilFramed(copy);
+    ASSERT_TRUE(helper) << "the snapshot keeps the helper when it takes the behaviours off";
+    EXPECT_THAT(helper->GetNode().GetComponent<render::LineRenderer>()->points,
+                testing::ElementsAre(test::IsAt(0, 0, 0), test::IsAt(3, 0, 0)));
+    EXPECT_TRUE(StepUntilPhotographed());
+    EXPECT_GT(visual->GetComponent<render::LineRenderer>()->points.size(), 2u) << "the rope itself is left alone";
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "engine/geometry/axis_aligned_bounding_box.h"
+#include "engine/geometry/dmatrix4x4.h"
 #include "engine/geometry/line.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/ray.h"
+#include "engine/geometry/solid.h"
 #include "engine/geometry/tolerances.h"
 
 namespace qv::geometry {
@@ -35,6 +37,23 @@ TEST(DVector3, APerpendicularExistsEvenForPointsInLineWithTheOrigin) {
 TEST(DVector3, TolerancesAreFloatsWidened) {
     EXPECT_EQ(kEqualityTolerance, 1.000000013351432e-10);
     EXPECT_EQ(kVertexTolerance, 9.999999747378752e-06);
+}
+
+TEST(DMatrix4x4, APlacementIsWidenedBeforeItIsAppliedAndItsBottomRowIsIgnored) {
+    // 2^24 + 1 has no float: a product formed in floats would land on 2^24.
+    Matrix4x4 place = Matrix4x4::Translate({16777216.0f, 0, 0});
+    place(0, 1) = 2;
+    place(3, 0) = 5;
+    const DMatrix4x4 widened(place);
+    EXPECT_EQ(widened.m[0][1], 2);
+    EXPECT_EQ(widened.m[3][0], 5);
+    EXPECT_EQ(widened.MultiplyPoint3x4({1, 0.5, 3}), DVector3(16777218, 0.5, 3));
+
+    const std::vector<Vector3> corner{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}};
+    const std::vector<int32_t> triangle{0, 1, 2};
+    const Solid solid(corner, triangle, {}, {}, place);
+    ASSERT_EQ(solid.Vertices().size(), 3u);
+    EXPECT_EQ(solid.Vertices()[0], DVector3(16777217, 0, 0));
 }
 
 TEST(AxisAlignedBoundingBox, RefusesAnInvertedBoxAndMakesDisjointIntersectionsFlat) {

@@ -942,6 +942,34 @@ TEST_F(PhysicsWorlds, EveryChangeOfABodyAtRestReachesTheClient) {
     }
 }
 
+// The stream has room for the players' slots alone: a script's owner beyond them would travel as another player, or
+// as a number that no client can read, which loses every packet that carries the body.
+TEST_F(PhysicsWorlds, ABodyGivenToAUidThatNamesNoPlayerStaysTheServersAndTravelsAsSuch) {
+    Enter();
+    for (const int32_t uid : {-5, MaxClients, 1000}) {
+        SCOPED_TRACE(uid);
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.Transform.SetPosition({3, 1, 0});
+        box.PhysicsProperty.Anchored.Set(false);
+        PhysicsHelper::SetNetworkOwner(&box, uid);
+        EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+        toGuest.clear();
+        ASSERT_TRUE(StepUntil([&] { return StatesSentToGuest(box) > 0; }));
+        for (const Bytes& packet : toGuest) {
+            if (packet[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) continue;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(packet, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            for (const BodyUpdate& body : read.bodies) {
+                if (body.cubeId == box.GetGuid()) EXPECT_EQ(body.state.authorityIndex, 0);
+            }
+        }
+        box.Destroy();
+        test::StepFrames(1);
+    }
+}
+
 TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     const auto piled = [&](Vector3 position, int size) -> QVPart& {
         auto& part = Spawn<QVPart>(Workspace());
@@ -963,6 +991,57 @@ TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(large), 0);
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
+}
+
+// Bodies that touch form piles, a smaller one going into the larger; a pile grown past two hundred is the server's to
+// settle, with every body in it that a client simulated.
+TEST_F(PhysicsWorlds, TouchingBodiesJoinTheLargerPileAndAPileTooLargeGoesBackToTheServer) {
+    Enter();
+    const int32_t local = SyncOwner::OfUid(kLocalUid).AuthorityIndex();
+    const auto box = [&](Vector3 position) -> PySyncNeedSyncData& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        return *PhysicsSync::Get().RecordOf(part);
+    };
+    int32_t unregistered = 0;
+    const auto pile = [&](PySyncNeedSyncData& record, int size) {
+        record.HeapIndex = HeapBodyHelper::CreateHeap();
+        HeapBodyHelper::Heap& heap = *HeapBodyHelper::GetHeapByIndex(record.HeapIndex);
+        heap[record.GetCubeId()] = true;
+        while (heap.Size() < static_cast<size_t>(size)) heap[--unregistered] = true;
+        return record.HeapIndex;
+    };
+    const auto touch = [&](PySyncNeedSyncData& lower, PySyncNeedSyncData& upper) {
+        return StepUntil([&] { return lower.touchBodys.contains(upper.GetCubeId()); });
+    };
+
+    PySyncNeedSyncData& five = box({3, 0.5f, 0});
+    PySyncNeedSyncData& three = box({3, 2, 0});
+    const int32_t larger = pile(five, 5);
+    pile(three, 3);
+    ASSERT_TRUE(touch(five, three));
+    EXPECT_EQ(five.HeapIndex, larger);
+    EXPECT_EQ(three.HeapIndex, larger);
+    EXPECT_EQ(HeapBodyHelper::GetHeapByIndex(larger)->Size(), 8u);
+
+    // The falling body stays the room's, so that it falls: the room holds still what it hands to a client until the
+    // client speaks for it.
+    PySyncNeedSyncData& base = box({-3, 0.5f, 0});
+    PySyncNeedSyncData& falling = box({-3, 2, 0});
+    PySyncNeedSyncData& elsewhere = box({-8, 0.5f, 4});
+    for (PySyncNeedSyncData* record : {&base, &elsewhere}) {
+        record->TakeAutoAuthorityForceToRemotePlayer(local);
+        ASSERT_EQ(record->GetAuthorityIndex(), local);
+    }
+    const int32_t full = pile(base, NumForLargerHeap - 1);
+    (*HeapBodyHelper::GetHeapByIndex(full))[elsewhere.GetCubeId()] = true;
+    elsewhere.HeapIndex = full;
+    ASSERT_TRUE(touch(base, falling));
+    for (const PySyncNeedSyncData* record : {&base, &falling, &elsewhere}) {
+        EXPECT_EQ(record->GetAuthorityIndex(), 0) << record->GetCubeId();
+    }
 }
 
 // More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them

@@ -72,6 +72,10 @@ TEST(SyncOwnerNumbering, ConvertsBetweenUidsAuthorityIndexesAndClientIndexes) {
         {SyncOwner::OfUid(0), 0, 0, true},
         {SyncOwner::OfUid(3), 4, 3, false},
         {SyncOwner::OfUid(-1), 0, 0, true},
+        {SyncOwner::OfUid(20), 21, 20, false},
+        // Uids that name no player's slot, which a script may give.
+        {SyncOwner::OfUid(21), 0, 0, true},
+        {SyncOwner::OfUid(-5), 0, 0, true},
         {SyncOwner::OfClientIndex(3), 4, 3, false},
         // The room server's own context.
         {SyncOwner::OfClientIndex(0), 1, 0, true},

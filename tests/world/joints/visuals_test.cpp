@@ -8,6 +8,8 @@
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/kinds/spring_joint.h"
+#include "world/joints/visuals/catenary.h"
+#include "world/joints/visuals/spring_behaviour.h"
 
 namespace qv {
 namespace {
@@ -60,6 +62,83 @@ TEST_F(JointVisualsTest, TheRodMeshIsOneUnitAlongZ) {
     ASSERT_TRUE(rod);
     EXPECT_THAT(rod->mesh->GetBounds().center, test::IsAt(0, 0, 0));
     EXPECT_THAT(rod->mesh->GetBounds().Size(), test::IsAt(0.01f, 0.01f, 1));
+}
+
+// The coil runs its first turn out from the axis and its last ring back in, and closes on the axis past its length.
+TEST(CoilMesh, TheDefaultCoilHasItsRingsAtTheirRadii) {
+    constexpr float kLength = 1;
+    const render::Geometry coil = MakeCoil(5, 0.25f * 0.1f, kLength);
+    ASSERT_EQ(coil.positions.size(), 366u);
+    ASSERT_EQ(coil.subMeshes.at(0).size(), 732u * 3);
+    const auto radius = [&](size_t ring) { return std::hypot(coil.positions[ring * 6].x, coil.positions[ring * 6].y); };
+    EXPECT_EQ(radius(0), 0);
+    EXPECT_NEAR(radius(1), 0.0084333f, 1e-6f);
+    for (size_t ring = 2; ring <= 58; ++ring) EXPECT_NEAR(radius(ring), 0.025f, 1e-6f) << ring;
+    EXPECT_NEAR(radius(59), 0.0165667f, 1e-6f);
+    for (size_t point = 360; point < 366; ++point) {
+        EXPECT_EQ(coil.positions[point].x, 0);
+        EXPECT_NEAR(coil.positions[point].z, kLength + kLength / 720, 1e-6f);
+    }
+    for (const uint32_t index : coil.subMeshes[0]) ASSERT_LT(index, coil.positions.size());
+}
+
+float LengthOf(const std::vector<Vector3>& points) {
+    float length = 0;
+    for (size_t at = 1; at < points.size(); ++at) length += Vector3::Distance(points[at - 1], points[at]);
+    return length;
+}
+
+// A rope that is longer than the way between its ends hangs as a chain of its length, in the upright plane through
+// them.
+TEST(RopeCurve, ASlackRopeHangsItsLengthBetweenItsEnds) {
+    const struct {
+        Vector3 start, end;
+    } ends[] = {{{0, 0, 0}, {2, 0, 0}}, {{0, 0, 0}, {0, 0, 2}}, {{0, 0, 0}, {2, 1, 0}}, {{1, 1, 1}, {-1, 0.5f, 2}}};
+    for (const auto& [start, end] : ends) {
+        SCOPED_TRACE(testing::Message() << "to " << end.x << ", " << end.y << ", " << end.z);
+        const std::vector<Vector3> fine = Catenary::GetCurvePoints(start, end, 3, 400);
+        ASSERT_EQ(fine.size(), 401u);
+        EXPECT_THAT(fine.front(), test::IsAt(start.x, start.y, start.z));
+        EXPECT_THAT(fine.back(), test::IsAt(end.x, end.y, end.z));
+        EXPECT_NEAR(LengthOf(fine), 3, 0.01f);
+        const Vector3 level = Vector3(end.x - start.x, 0, end.z - start.z).Normalized();
+        for (const Vector3 point : fine) {
+            const Vector3 offset = point - start;
+            EXPECT_NEAR(Vector3::Cross(level, Vector3(offset.x, 0, offset.z)).y, 0, 1e-4f) << "off the plane";
+        }
+    }
+    // Level ends two metres apart: symmetric, and about a metre deep in the middle.
+    const std::vector<Vector3> rope = Catenary::GetCurvePoints({0, 0, 0}, {2, 0, 0}, 3, 9);
+    ASSERT_EQ(rope.size(), 10u);
+    for (size_t at = 0; at < rope.size(); ++at) {
+        EXPECT_NEAR(rope[at].x + rope[rope.size() - 1 - at].x, 2, 1e-4f) << at;
+        EXPECT_NEAR(rope[at].y, rope[rope.size() - 1 - at].y, 1e-4f) << at;
+    }
+    const float lowest = std::ranges::min(rope, {}, &Vector3::y).y;
+    EXPECT_NEAR(lowest, -0.988f, 0.005f);
+}
+
+TEST(RopeCurve, ATautOrUprightRopeIsOneStraightLine) {
+    const struct {
+        Vector3 start, end;
+        float length;
+        Vector3 first, second;
+    } cases[] = {
+        {{0, 0, 0}, {2, 0, 0}, 2, {0, 0, 0}, {2, 0, 0}},
+        {{0, 0, 0}, {2, 0, 0}, 1.5f, {0, 0, 0}, {2, 0, 0}},
+        // From the upper end down to the lowest point of a rope that hangs straight.
+        {{0, 2, 0}, {0.01f, 0, 0}, 4, {0, 2, 0}, {0, -1, 0}},
+        // A rope shorter than the gap is drawn as long as the gap.
+        {{0, 2, 0}, {0, 0, 0}, 1, {0, 2, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {0, 3, 0}, 5, {0, 3, 0}, {0, -1, 0}},
+    };
+    for (const auto& [start, end, length, first, second] : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << length << " to " << end.x << ", " << end.y);
+        const std::vector<Vector3> line = Catenary::GetCurvePoints(start, end, length, CeilToInt(length) * 3);
+        ASSERT_EQ(line.size(), 2u);
+        EXPECT_THAT(line[0], test::IsAt(first.x, first.y, first.z));
+        EXPECT_THAT(line[1], test::IsAt(second.x, second.y, second.z));
+    }
 }
 
 }  // namespace

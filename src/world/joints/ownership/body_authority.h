@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "net/stream/state/sync_constants.h"
+
 namespace qv {
 
 class QVSceneInfo;
@@ -19,7 +21,11 @@ class QVSceneInfo;
 class SyncOwner {
 public:
     static constexpr SyncOwner Server() { return SyncOwner(0); }
-    static constexpr SyncOwner OfUid(int32_t uid) { return SyncOwner(uid != 0 ? uid + 1 : 0); }
+    /// A uid that names no player's slot, as a script may give, is the room server's: the physics stream has room for
+    /// the slots alone, and would carry it as another player or as a number that no client reads.
+    static constexpr SyncOwner OfUid(int32_t uid) {
+        return SyncOwner(uid > 0 && uid < PySyncContants::MaxClients ? uid + 1 : 0);
+    }
     static constexpr SyncOwner OfAuthorityIndex(int32_t index) { return SyncOwner(index); }
     static constexpr SyncOwner OfClientIndex(int32_t slot) { return SyncOwner(slot + 1); }
 
