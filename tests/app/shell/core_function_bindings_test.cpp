@@ -10,11 +10,13 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/look_ups.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/layer_define.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
 #include "net/room/player_mgr.h"
+#include "net/web/data_store.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/value_types.h"
@@ -50,7 +52,7 @@ constexpr const char* kReachCheck = R"(
         "ResetCarPositionFunc", "ForceLeaveSeat", "ForceLeaveCurrState", "PlayerStateChange",
         "ServerPlayerStateExitEvent", "ServerPlayerStateEnterEvent", "CopyStarterPackToPlayer", "PlayerReLive",
         "DestoryGameAllEntity", "LoadMap", "ServerLoadRemoteScene", "DowdloadData", "SetAppLocalMode", "ShowGird",
-        "IsDestroyAlling", "OriginInput",
+        "IsDestroyAlling", "OriginInput", "GridSize", "SetSkyBoxColor", "GetPing",
     }
     local wrong = {}
     for _, name in ipairs(allowed) do
@@ -88,14 +90,23 @@ TEST_F(CoreFunctionBindings, TheApplicationsModulesHaveTheFormsWithoutObjects) {
             CoreFunction.OriginInput = Vector2(3, 4)
             return wrong .. (CoreFunction.IsDestroyAlling and "tearing down" or "idle")
         end
-        function studio() return CoreFunction.StudioCreatePlayer() end)",
+        function studio() return CoreFunction.StudioCreatePlayer() end
+        function writeMask() CoreFunction.CONST_RAYCAST_LAYER = 0 end)",
             "=test");
     CoreFunction::OriginInput = {};
     EXPECT_EQ(lua::Ref::Global(lua, "probe").Call<std::string>(), "idle");
     EXPECT_FLOAT_EQ(CoreFunction::OriginInput.x, 3);
+    const int32_t mask = CoreFunction::CONST_RAYCAST_LAYER;
+    EXPECT_THROW(lua::Ref::Global(lua, "writeMask").Call<void>(), lua::ScriptException)
+        << "the raycast mask is read only";
+    EXPECT_EQ(CoreFunction::CONST_RAYCAST_LAYER, mask);
 
-    // The editor's test run has the signed-in user as its one player.
+    // The editor's test run has the signed-in user as its one player, and forgets whoever played before.
+    PlayerMgr::AddPlayer({.Account = "earlier", .PlayerUid = 5});
+    DataStore::Singleton().OnPlayerEnterGame("earlier", "{}", 9);
     const auto guid = lua::Ref::Global(lua, "studio").Call<int32_t>();
+    EXPECT_FALSE(PlayerMgr::FindByUid(5));
+    EXPECT_EQ(DataStore::Singleton().GetPlayerRankParam("earlier"), 0u);
     const Player* player = PlayerMgr::FindByUid(1);
     ASSERT_TRUE(player);
     EXPECT_EQ(PlayerMgr::GetPlayerNum(), 1);

@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/body_slot.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
@@ -217,6 +218,27 @@ TEST_F(DressingRoomTest, APreviewHumanBecomesAnimatableOnceEveryPartHasReportedA
     QVAvatar& next = LoadPreview();
     ASSERT_TRUE(test::StepUntil([] { return !Cloth::isTakePhotoChance; }));
     EXPECT_EQ(Cloth::HeadObj.Get(), next.GetBodyPart(BodySlot::Head)->GetGameObject());
+}
+
+TEST_F(DressingRoomTest, APreviewHumanWaitsForTheMeshOfEveryPartButItsWaist) {
+    Node::Create("Room").AddComponent<Cloth>();
+    QVAvatar& human = LoadPreview();
+    ASSERT_TRUE(test::StepUntil([] { return !Cloth::isTakePhotoChance; }));
+    const std::vector<std::string> reported = Cloth::ResourceDownList;
+    std::string unwaited;
+    for (size_t i = 0; i < kBodySlotCount; ++i) {
+        const auto slot = static_cast<BodySlot>(i);
+        const QVScenePrimitive* part = human.GetBodyPart(slot);
+        const auto* mesh = part ? part->As<QVMeshPart>() : nullptr;
+        if (!mesh || mesh->FileMesh.MeshId().empty()) continue;
+        // As if that part's mesh had not arrived yet.
+        const std::string id = mesh->FileMesh.MeshId();
+        std::erase_if(Cloth::ResourceDownList, [&](const std::string& key) { return id.ends_with(key); });
+        Cloth::AvatarPartRes(human);
+        if (Cloth::AvatarPartResIntegrity()) unwaited += std::string(NameOf(slot)) + " ";
+        Cloth::ResourceDownList = reported;
+    }
+    EXPECT_EQ(unwaited, "Waist ");
 }
 
 TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {

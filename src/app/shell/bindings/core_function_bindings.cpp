@@ -51,7 +51,7 @@ void BindForEverybody(lua::Binder& binder) {
         .Function("IsGameSingle", &IsGameSingle)
         .Function("IsStudioClient", &IsStudioClient)
         .Variable("IsDestroyAlling", &IsDestroyAlling)
-        .Variable("CONST_RAYCAST_LAYER", &CONST_RAYCAST_LAYER)
+        .StaticProperty("CONST_RAYCAST_LAYER", [] { return CONST_RAYCAST_LAYER; })  // A mask for scripts to read.
         .Variable("OriginInput", &OriginInput)
         .Variable("GridSize", &GridSize)
         .Function("GetPing", [] { return ClientNetworkService::Singleton().PingDelayTime(); })
