@@ -520,6 +520,42 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     EXPECT_EQ(cellOf(1), kHeartFirst);
 }
 
+TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilThePageIsLeft) {
+    options.dressingRoom = false;
+    Write("map/client/main.lua", "");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    Node* entry = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
+            return entry && entry->IsActiveInHierarchy();
+        },
+        60))
+        << log.Text();
+    Click(*entry);
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
+    ASSERT_NE(room, nullptr) << log.Text();
+    Node& lobby =
+        UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LobbyView>(Inactive::Include)->GetNode();
+    ASSERT_FALSE(lobby.IsActiveInHierarchy());
+
+    // The lists that the lobby asks for by itself would bring it back over the human.
+    const size_t asked = backend.server.Received("match/maps").size();
+    test::StepSeconds(3 * LobbyView::kListEvery);
+    EXPECT_EQ(backend.server.Received("match/maps").size(), asked);
+    EXPECT_FALSE(lobby.IsActiveInHierarchy());
+    EXPECT_FALSE(entry->IsActiveInHierarchy());
+    EXPECT_EQ(DressingRoomView::Shown(), room);
+
+    // Back in the lobby, it asks again by itself.
+    Click(*room->GetNode().Find("Side/Back"));
+    ASSERT_TRUE(test::StepUntil([&] { return lobby.IsActiveInHierarchy(); }, 60)) << log.Text();
+    const size_t back = backend.server.Received("match/maps").size();
+    EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
+}
+
 TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLeavesItsPages) {
     Write("map/client/main.lua", "");
     Start();

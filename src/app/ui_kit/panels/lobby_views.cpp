@@ -90,6 +90,11 @@ void LobbyView::OnEnable() {
     Tasks().Start([this] { return AskAgainAndAgain(); });
 }
 
+// A hidden lobby asks no more: the answer would show it again, over the page that hid it.
+void LobbyView::OnDisable() {
+    Tasks().StopAll();
+}
+
 Task LobbyView::AskAgainAndAgain() {
     for (;;) {
         co_await WaitSeconds(kListEvery);

@@ -69,6 +69,7 @@ public:
 private:
     void Start() override;
     void OnEnable() override;
+    void OnDisable() override;
     Task AskAgainAndAgain();
     void Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words);
 
