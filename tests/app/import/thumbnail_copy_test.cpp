@@ -14,6 +14,7 @@
 #include "support/frames.h"
 #include "world/effects/effects_module.h"
 #include "world/effects/line.h"
+#include "world/effects/particle.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/visuals/rope_render_helper.h"
@@ -84,6 +85,8 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     auto& toFar = Spawn<QVLineRenderer>(part, "to far");
     toFar.LineRenderer.EndPoint.Set(far.GetGuid());
     toFar.LineRenderer.StartPointCurvature.Set(1);
+    // An effect's node hangs under the part's.
+    const auto& sparks = Spawn<QVParticle>(part, "sparks");
     Node& node = *part.GetGameObject();
     AddSystem(node, "stopped", false);
     AddSystem(node, "playing", true);
@@ -92,6 +95,17 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
 
     const Handle<Node> copy = Photograph(part);
     ASSERT_TRUE(copy);
+    ASSERT_TRUE(sparks.GetGameObject() && sparks.GetGameObject()->IsWithin(node));
+    const auto named = [](const Node& tree, const std::string& name) {
+        int count = 0;
+        const auto visit = [&](const auto& self, const Node& each) -> void {
+            count += each.Name() == name;
+            for (const Node* child : each.Children()) self(self, *child);
+        };
+        visit(visit, tree);
+        return count;
+    };
+    EXPECT_EQ(named(*copy, sparks.GetGameObject()->Name()), 1) << "copied with the part's node, and only so";
     const auto systems = [](Node& tree) {
         std::vector<std::string> names;
         for (auto* system : tree.GetComponentsInChildren<effects::ParticleSystem>(Inactive::Include)) {
@@ -99,8 +113,9 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
         }
         return names;
     };
-    EXPECT_THAT(systems(*copy), testing::ElementsAre("playing"));
-    EXPECT_THAT(systems(node), testing::ElementsAre("stopped", "playing")) << "the original keeps its own";
+    const std::string effect = sparks.GetGameObject()->Name();
+    EXPECT_THAT(systems(*copy), testing::ElementsAre(effect, "playing"));
+    EXPECT_THAT(systems(node), testing::ElementsAre(effect, "stopped", "playing")) << "the original keeps its own";
 
     // The descendants' nodes are copied with the part: the tip and both lines.
     std::vector<Handle<effects::LineRenderHelper>> helpers;
