@@ -6,6 +6,7 @@
 #include "engine/effects/line_render_helper.h"
 #include "engine/effects/particle_system.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -174,6 +175,18 @@ TEST_F(ThumbnailCopyTest, TheCopyOfARopeIsDrawnStraightBetweenItsAnchorsWhereThe
                 testing::ElementsAre(test::IsAt(0, 0, 0), test::IsAt(3, 0, 0)));
     EXPECT_TRUE(StepUntilPhotographed());
     EXPECT_GT(visual->GetComponent<render::LineRenderer>()->points.size(), 2u) << "the rope itself is left alone";
+}
+
+TEST_F(ThumbnailCopyTest, APartDestroyedBeforeItsPictureLeavesNothingBehind) {
+    // Its mesh is still on its way when the part goes.
+    QVPart& part = AddPart({0, 0, 6}, Vector3::One(), true, &Workspace(CLIENT_OWNER));
+    for (auto* renderer : part.GetGameObject()->GetComponentsInChildren<render::MeshRenderer>()) renderer->mesh = {};
+    MakeThumbnail(part, EAssetType::MeshPart, [this](Bytes png) { thumbnail = std::move(png); });
+    ClientFrame();
+    part.Destroy();
+    for (int frame = 0; frame < 5; ++frame) ClientFrame();
+    EXPECT_EQ(Scene::FindNode("TakeSnapshot"), nullptr);
+    EXPECT_FALSE(thumbnail);
 }
 
 }  // namespace
