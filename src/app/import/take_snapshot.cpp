@@ -240,7 +240,12 @@ void MakeThumbnail(const QVSceneInfo& entity, EAssetType assetType, std::functio
         // A model's mesh may still be on its way; a copy made before it arrives would show nothing.
         const double giveUp = Clock::Time() + kThumbnailPatience;
         while (node() && Clock::Time() < giveUp && !DrawsAnything(*node())) co_await NextFrame();
-        if (!node() || !holder) co_return;
+        if (!holder) co_return;
+        // Nothing is left to photograph: the holder goes, or every such part would leave one behind.
+        if (!node()) {
+            holder->Destroy();
+            co_return;
+        }
         auto& snapshot = holder->AddComponent<TakeSnapshot>();
         snapshot.target = CloneEntity(*entity);
         snapshot.AssetType = assetType;

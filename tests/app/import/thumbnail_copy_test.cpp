@@ -6,6 +6,7 @@
 #include "engine/effects/line_render_helper.h"
 #include "engine/effects/particle_system.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -14,6 +15,7 @@
 #include "support/frames.h"
 #include "world/effects/effects_module.h"
 #include "world/effects/line.h"
+#include "world/effects/particle.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/visuals/rope_render_helper.h"
@@ -84,6 +86,8 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     auto& toFar = Spawn<QVLineRenderer>(part, "to far");
     toFar.LineRenderer.EndPoint.Set(far.GetGuid());
     toFar.LineRenderer.StartPointCurvature.Set(1);
+    // An effect's node hangs under the part's.
+    const auto& sparks = Spawn<QVParticle>(part, "sparks");
     Node& node = *part.GetGameObject();
     AddSystem(node, "stopped", false);
     AddSystem(node, "playing", true);
@@ -92,6 +96,17 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
 
     const Handle<Node> copy = Photograph(part);
     ASSERT_TRUE(copy);
+    ASSERT_TRUE(sparks.GetGameObject() && sparks.GetGameObject()->IsWithin(node));
+    const auto named = [](const Node& tree, const std::string& name) {
+        int count = 0;
+        const auto visit = [&](const auto& self, const Node& each) -> void {
+            count += each.Name() == name;
+            for (const Node* child : each.Children()) self(self, *child);
+        };
+        visit(visit, tree);
+        return count;
+    };
+    EXPECT_EQ(named(*copy, sparks.GetGameObject()->Name()), 1) << "copied with the part's node, and only so";
     const auto systems = [](Node& tree) {
         std::vector<std::string> names;
         for (auto* system : tree.GetComponentsInChildren<effects::ParticleSystem>(Inactive::Include)) {
@@ -99,8 +114,9 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
         }
         return names;
     };
-    EXPECT_THAT(systems(*copy), testing::ElementsAre("playing"));
-    EXPECT_THAT(systems(node), testing::ElementsAre("stopped", "playing")) << "the original keeps its own";
+    const std::string effect = sparks.GetGameObject()->Name();
+    EXPECT_THAT(systems(*copy), testing::ElementsAre(effect, "playing"));
+    EXPECT_THAT(systems(node), testing::ElementsAre(effect, "stopped", "playing")) << "the original keeps its own";
 
     // The descendants' nodes are copied with the part: the tip and both lines.
     std::vector<Handle<effects::LineRenderHelper>> helpers;
@@ -159,6 +175,18 @@ TEST_F(ThumbnailCopyTest, TheCopyOfARopeIsDrawnStraightBetweenItsAnchorsWhereThe
                 testing::ElementsAre(test::IsAt(0, 0, 0), test::IsAt(3, 0, 0)));
     EXPECT_TRUE(StepUntilPhotographed());
     EXPECT_GT(visual->GetComponent<render::LineRenderer>()->points.size(), 2u) << "the rope itself is left alone";
+}
+
+TEST_F(ThumbnailCopyTest, APartDestroyedBeforeItsPictureLeavesNothingBehind) {
+    // Its mesh is still on its way when the part goes.
+    QVPart& part = AddPart({0, 0, 6}, Vector3::One(), true, &Workspace(CLIENT_OWNER));
+    for (auto* renderer : part.GetGameObject()->GetComponentsInChildren<render::MeshRenderer>()) renderer->mesh = {};
+    MakeThumbnail(part, EAssetType::MeshPart, [this](Bytes png) { thumbnail = std::move(png); });
+    ClientFrame();
+    part.Destroy();
+    for (int frame = 0; frame < 5; ++frame) ClientFrame();
+    EXPECT_EQ(Scene::FindNode("TakeSnapshot"), nullptr);
+    EXPECT_FALSE(thumbnail);
 }
 
 }  // namespace

@@ -1059,6 +1059,15 @@ TEST_F(PhysicsWorlds, TouchingBodiesJoinTheLargerPileAndAPileTooLargeGoesBackToT
     EXPECT_EQ(three.HeapIndex, larger);
     EXPECT_EQ(HeapBodyHelper::GetHeapByIndex(larger)->Size(), 8u);
 
+    // A pile of two hundred is not yet too large.
+    PySyncNeedSyncData& bottom = box({8, 0.5f, 0});
+    PySyncNeedSyncData& top = box({8, 2, 0});
+    bottom.TakeAutoAuthorityForceToRemotePlayer(local);
+    pile(bottom, NumForLargerHeap - 1);
+    ASSERT_TRUE(touch(bottom, top));
+    ASSERT_EQ(HeapBodyHelper::GetHeapByIndex(bottom.HeapIndex)->Size(), static_cast<size_t>(NumForLargerHeap));
+    EXPECT_EQ(bottom.GetAuthorityIndex(), local);
+
     // The falling body stays the room's, so that it falls: the room holds still what it hands to a client until the
     // client speaks for it.
     PySyncNeedSyncData& base = box({-3, 0.5f, 0});
