@@ -1176,11 +1176,13 @@ TEST_F(PhysicsWorlds, WhatAClientReportsBelowTheFallenPartsHeightIsRemovedWithTh
         return update;
     };
     const std::vector<BodyUpdate> states{below(loose, -60), below(*assembly, -70)};
+    // Known by their GUIDs alone once they are gone.
+    const int32_t members[] = {seat.GetGuid(), back.GetGuid()};
     PhysicsSync::Get().ContextOf(SERVER_OWNER)->ApplyCubeStateUpdates(states, kLocalUid, 0, false);
     test::StepFrames(1);
     EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(loose.GetGuid(), SERVER_OWNER)) << "above the height";
-    for (const QVPart* member : {&seat, &back}) {
-        EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(member->GetGuid(), SERVER_OWNER)) << member->Name();
+    for (const int32_t member : members) {
+        EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(member, SERVER_OWNER)) << member;
     }
 }
 
