@@ -26,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRoundTrips = 1000;
 constexpr int kClients = 20;
 constexpr int kMessagesEach = 1000;
-constexpr auto kPatience = std::chrono::seconds(120);
+/// For each step that waits on the broker: long enough for a machine that a parallel build keeps busy, where twenty
+/// clients' deliveries take far longer than on an idle one. A run that measures never waits it out.
+constexpr auto kPatience = std::chrono::seconds(900);
 
 /// The backend's answer to a post, as a room server or a client gets it; empty if none came.
 std::string Post(const backend::Backend& backend, const std::string& path, std::string_view body = {}) {
@@ -83,22 +85,32 @@ bool Pump(std::vector<std::unique_ptr<Client>>& clients, const std::function<boo
     while (Clock::now() < until) {
         for (auto& client : clients) client->im.Update();
         if (done()) return true;
+        // The broker and the clients' own threads need the processor more than this loop does.
+        std::this_thread::yield();
     }
     return false;
+}
+
+/// Says on the error stream what kept the bench from measuring, and gives the figure of nothing measured.
+double Failed(const char* why) {
+    std::fprintf(stderr, "chat_bench: %s\n", why);
+    return -1;
 }
 
 /// Milliseconds of the median trip of a room message from the first client to the second.
 double RoundTrip(backend::Backend& backend, const Room& room) {
     std::vector<std::unique_ptr<Client>> clients;
     for (const char* id : {"rtt-a", "rtt-b"}) clients.push_back(std::make_unique<Client>(backend, room, id));
-    if (!clients[0]->seated || !clients[1]->seated) return -1;
-    if (!Pump(clients, [&] { return clients[0]->im.IsOnline() && clients[1]->im.IsOnline(); })) return -1;
+    if (!clients[0]->seated || !clients[1]->seated) return Failed("a client was not seated in the room");
+    if (!Pump(clients, [&] { return clients[0]->im.IsOnline() && clients[1]->im.IsOnline(); })) {
+        return Failed("a client did not come online");
+    }
     std::vector<double> trips;
     for (int trip = 0; trip < kRoundTrips; ++trip) {
         const int before = clients[1]->heard;
         const auto start = Clock::now();
         clients[0]->im.ChatRoomRequest("ping");
-        if (!Pump(clients, [&] { return clients[1]->heard > before; })) return -1;
+        if (!Pump(clients, [&] { return clients[1]->heard > before; })) return Failed("a ping never came");
         trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::nth_element(trips.begin(), trips.begin() + kRoundTrips / 2, trips.end());
@@ -111,12 +123,12 @@ double Throughput(backend::Backend& backend, const Room& room) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int index = 0; index < kClients; ++index) {
         clients.push_back(std::make_unique<Client>(backend, room, "many-" + std::to_string(index)));
-        if (!clients.back()->seated) return -1;
+        if (!clients.back()->seated) return Failed("one of the twenty was not seated in the room");
     }
     const auto allOnline = [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client->im.IsOnline(); });
     };
-    if (!Pump(clients, allOnline)) return -1;
+    if (!Pump(clients, allOnline)) return Failed("one of the twenty did not come online");
     const auto start = Clock::now();
     for (int message = 0; message < kMessagesEach; ++message) {
         for (auto& client : clients) client->im.ChatRoomRequest("x");
@@ -125,7 +137,7 @@ double Throughput(backend::Backend& backend, const Room& room) {
     const bool all = Pump(clients, [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& client) { return client->heard >= kEach; });
     });
-    if (!all) return -1;
+    if (!all) return Failed("a message among the twenty was lost");
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return double(kEach) * kClients / seconds;
 }
@@ -139,7 +151,7 @@ int main() {
     const double messages = trip < 0 ? -1 : Throughput(backend, room);
     // A figure that was not measured is never printed: the run fails instead.
     if (trip < 0 || messages < 0) {
-        std::fputs("chat_bench: a message was lost or never came, so nothing was measured\n", stderr);
+        std::fputs("chat_bench: nothing was measured\n", stderr);
         return 1;
     }
     bench::PrintFigure("chat_rtt_ms", trip);

@@ -54,6 +54,20 @@ ui::PointerEventData DragAt(float x, float y) {
     return drag;
 }
 
+/// One step of a drag of the view to a screen position, as the pointer would take it.
+template <class View, void (View::*Step)(ui::PointerEventData&)>
+void DragStepAt(View& view, float x, float y) {
+    ui::PointerEventData drag = DragAt(x, y);
+    (view.*Step)(drag);
+}
+
+/// One step of a drag of the view, whose position the view does not read.
+template <class View, void (View::*Step)(ui::PointerEventData&)>
+void DragStep(View& view) {
+    ui::PointerEventData drag;
+    (view.*Step)(drag);
+}
+
 /// The answers of the picker made last. Asking before any exists is an error of the calling script.
 template <class Picker>
 auto Asking(std::string (*getter)(const typename Picker::Choice&), const char* what) {
@@ -210,27 +224,12 @@ void BindPanels(lua::Binder& binder) {
         .Property("onDeleteOptionEvent", &LuaDropdown::LuaDeleteOption, &LuaDropdown::SetLuaDeleteOption);
     binder.Class<UIScrollView>("UIScrollView", lua::Audience::Application)
         .Function("Of", [](Node* go) { return go ? go->GetComponent<UIScrollView>() : nullptr; })
-        .Method(
-            "OnBeginDrag",
-            [](UIScrollView& view, float x, float y) {
-                ui::PointerEventData drag = DragAt(x, y);
-                view.OnBeginDrag(drag);
-            },
-            "x, y: a drag begins at that screen position, as the pointer would begin it")
-        .Method(
-            "OnDrag",
-            [](UIScrollView& view, float x, float y) {
-                ui::PointerEventData drag = DragAt(x, y);
-                view.OnDrag(drag);
-            },
-            "x, y: the drag goes on to that screen position")
-        .Method(
-            "OnEndDrag",
-            [](UIScrollView& view, float x, float y) {
-                ui::PointerEventData drag = DragAt(x, y);
-                view.OnEndDrag(drag);
-            },
-            "x, y: the drag ends at that screen position")
+        .Method("OnBeginDrag", &DragStepAt<UIScrollView, &UIScrollView::OnBeginDrag>,
+                "x, y: a drag begins at that screen position, as the pointer would begin it")
+        .Method("OnDrag", &DragStepAt<UIScrollView, &UIScrollView::OnDrag>,
+                "x, y: the drag goes on to that screen position")
+        .Method("OnEndDrag", &DragStepAt<UIScrollView, &UIScrollView::OnEndDrag>,
+                "x, y: the drag ends at that screen position")
         .Method("CallViewEnd", &UIScrollView::CallViewEnd, "luaCall: finish the held drag, 100 ms later when true")
         .Field("NoticeTriggeringFunc", &UIScrollView::NoticeTriggeringFunc)
         .Field("NoticeDragEndfunc", &UIScrollView::NoticeDragEndfunc)
@@ -238,20 +237,10 @@ void BindPanels(lua::Binder& binder) {
         .Field("DragOverCallFunction", &UIScrollView::DragOverCallFunction);
     binder.Class<PageView>("PageView", lua::Audience::Application)
         .Function("Of", [](Node* go) { return go ? go->GetComponent<PageView>() : nullptr; })
-        .Method(
-            "OnBeginDrag",
-            [](PageView& view) {
-                ui::PointerEventData drag;
-                view.OnBeginDrag(drag);
-            },
-            "as the start of a drag: remembers where the pages stand")
-        .Method(
-            "OnEndDrag",
-            [](PageView& view) {
-                ui::PointerEventData drag;
-                view.OnEndDrag(drag);
-            },
-            "as the end of a drag: snaps to the nearest page")
+        .Method("OnBeginDrag", &DragStep<PageView, &PageView::OnBeginDrag>,
+                "as the start of a drag: remembers where the pages stand")
+        .Method("OnEndDrag", &DragStep<PageView, &PageView::OnEndDrag>,
+                "as the end of a drag: snaps to the nearest page")
         .Method("GetData", &PageView::GetData)
         .Method("ChangePage", &PageView::ChangePage)
         .Field("smooting", &PageView::smooting)

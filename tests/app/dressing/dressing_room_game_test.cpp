@@ -84,6 +84,26 @@ protected:
 
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
+    /// A lobby of one published map, signed in as ann by the view's own step.
+    void StartInTheLobby() {
+        options.dressingRoom = false;
+        Write("map/client/main.lua", "");
+        backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+        Start();
+    }
+
+    /// The lobby's button that opens the dressing room, once it shows; null if it never does.
+    static Node* DressingRoomEntry() {
+        Node* entry = nullptr;
+        const bool shown = test::StepUntil(
+            [&] {
+                entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
+                return entry && entry->IsActiveInHierarchy();
+            },
+            60);
+        return shown ? entry : nullptr;
+    }
+
     /// Waits for the login and signs in as `name` with a real click, or by the view's own step when `click` is false.
     /// An empty password signs in with the launch's token, which is the launch's account's.
     static void SignIn(const std::string& name, bool click, const std::string& password = "secret") {
@@ -430,21 +450,12 @@ TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSave
 }
 
 TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInItsNewShirt) {
-    options.dressingRoom = false;
-    Write("map/client/main.lua", "");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
-    Start();
+    StartInTheLobby();
     StockShirts();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
-    Node* entry = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
-            return entry && entry->IsActiveInHierarchy();
-        },
-        60))
-        << log.Text();
+    Node* entry = DressingRoomEntry();
+    ASSERT_NE(entry, nullptr) << log.Text();
     test::ShootScreen(*drawing, "lobby");
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar& human) {
@@ -521,19 +532,10 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
 }
 
 TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilThePageIsLeft) {
-    options.dressingRoom = false;
-    Write("map/client/main.lua", "");
-    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
-    Start();
+    StartInTheLobby();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
-    Node* entry = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
-            return entry && entry->IsActiveInHierarchy();
-        },
-        60))
-        << log.Text();
+    Node* entry = DressingRoomEntry();
+    ASSERT_NE(entry, nullptr) << log.Text();
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
     ASSERT_NE(room, nullptr) << log.Text();

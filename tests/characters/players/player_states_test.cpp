@@ -366,6 +366,17 @@ protected:
         return seat;
     }
     PlayerSeatState& SeatState() { return *static_cast<PlayerSeatState*>(avatar.PlayerStateManager.GetSeatState()); }
+    /// A loose vehicle seat without wheels, which drives by setting its own velocity, with the avatar sitting in it.
+    QVVehicleSeat& SitInACar() {
+        StepFrames(24);
+        QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
+        seat.PhysicsProperty.Anchored.Set(false);
+        seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+        StepFrames(2);
+        PhysicsHelper::CheckSeat(&avatar, &seat, true);
+        StepFrames(1);
+        return seat;
+    }
     void Jump() {
         avatar.PhysicMovement.IsJump = true;
         StepFrames(1);
@@ -402,14 +413,7 @@ TEST_F(SeatStateTest, ASeatedAvatarStaysUntilAJumpAfterTheFirstTenthOfASecond) {
 }
 
 TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
-    StepFrames(24);
-    QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
-    seat.PhysicsProperty.Anchored.Set(false);
-    // A lone seat has no wheels: it drives by setting its own velocity.
-    seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
-    StepFrames(2);
-    PhysicsHelper::CheckSeat(&avatar, &seat, true);
-    StepFrames(1);
+    QVVehicleSeat& seat = SitInACar();
     ASSERT_EQ(avatar.CurrPlayerState(), Seat);
     EXPECT_TRUE(SeatState().IsDriving);
     EXPECT_TRUE(avatar.IsDriving());
@@ -431,13 +435,7 @@ TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
 }
 
 TEST_F(SeatStateTest, AMapOfAnOlderFormatDrivesByTheRawInputAndANewerOneByTheDesiredDirection) {
-    StepFrames(24);
-    QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
-    seat.PhysicsProperty.Anchored.Set(false);
-    seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
-    StepFrames(2);
-    PhysicsHelper::CheckSeat(&avatar, &seat, true);
-    StepFrames(1);
+    QVVehicleSeat& seat = SitInACar();
     ASSERT_TRUE(SeatState().IsDriving);
 
     // Forward on the keys, while the desired direction points to the right. The version is the map's: an older file

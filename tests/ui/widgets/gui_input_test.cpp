@@ -7,6 +7,21 @@ namespace qv::test {
 namespace {
 
 class GuiInputTest : public WidgetTest {
+protected:
+    /// A picture of the game's interface that listens for the kinds and tells its script through `print`, a Lua
+    /// function of the kind and the values; then one finger goes down on it.
+    void PutAFingerOnAPictureThatListens(const std::string& kinds, const std::string& print) {
+        EXPECT_EQ(RunOnClient(fmt::format(R"(
+            local picture = World.Create("UiImage", World.Find({}))
+            picture.GuiInput:Connect({})
+            for _, kind in ipairs({{ {} }}) do picture:ListenGuiInput(kind) end)",
+                                          gameUi->GetGuid(), print, kinds)),
+                  "");
+        StepFrames(1);
+        input::inject::Finger(1, input::TouchPhase::Began, {200, 150});
+        StepFrames(1);
+    }
+
 private:
     // The frame's touches, which the gestures follow, as the program's frame takes them in.
     Subscription touches_ =
@@ -57,18 +72,10 @@ TEST_F(GuiInputTest, WhileTheMouseHoldsItAPressReportsTheHeldButtonEachFrame) {
 }
 
 TEST_F(GuiInputTest, AFingersTapAndPanReachAListeningPictureButNoClick) {
-    EXPECT_EQ(RunOnClient(fmt::format(R"(
-        local picture = World.Create("UiImage", World.Find({}))
-        picture.GuiInput:Connect(function(kind, values)
-            print(kind == 18 and string.format("18 %g,%g", values[0].x, values[0].y) or kind)
-        end)
-        for _, kind in ipairs({{ 0, 3, 9, 22, 18 }}) do picture:ListenGuiInput(kind) end)",
-                                      gameUi->GetGuid())),
-              "");
-    StepFrames(1);
+    PutAFingerOnAPictureThatListens("0, 3, 9, 22, 18", R"(function(kind, values)
+                print(kind == 18 and string.format("18 %g,%g", values[0].x, values[0].y) or kind)
+            end)");
     using input::TouchPhase;
-    input::inject::Finger(1, TouchPhase::Began, {200, 150});
-    StepFrames(1);
     EXPECT_EQ(Output(), "0|22");
     input::inject::Finger(1, TouchPhase::Moved, {203, 154});
     StepFrames(1);
@@ -79,16 +86,8 @@ TEST_F(GuiInputTest, AFingersTapAndPanReachAListeningPictureButNoClick) {
 }
 
 TEST_F(GuiInputTest, OnlyTheFirstFingerPressesTheLeftButton) {
-    EXPECT_EQ(RunOnClient(fmt::format(R"(
-        local picture = World.Create("UiImage", World.Find({}))
-        picture.GuiInput:Connect(function(kind, values) print(kind) end)
-        for _, kind in ipairs({{ 0, 3 }}) do picture:ListenGuiInput(kind) end)",
-                                      gameUi->GetGuid())),
-              "");
-    StepFrames(1);
+    PutAFingerOnAPictureThatListens("0, 3", "function(kind, values) print(kind) end");
     using input::TouchPhase;
-    input::inject::Finger(1, TouchPhase::Began, {200, 150});
-    StepFrames(1);
     EXPECT_EQ(Output(), "0");
     input::inject::Finger(2, TouchPhase::Began, {220, 150});
     StepFrames(1);
