@@ -18,6 +18,7 @@
 #include "engine/ui/input_field.h"
 #include "net/protocol/codec.h"
 #include "net/protocol/records/login.h"
+#include "net/protocol/records/result_codes.h"
 #include "net/web/record_point_to_server.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
@@ -210,8 +211,8 @@ TEST_F(LoginScene, ThePicturesForTheDressingRoomAreTakenOnlyFromAHostThatEmbedsT
 }
 
 TEST_F(LoginScene, TheHostsLoginAnswerSignsTheUserInAndOneThatCannotBeReadGoesNowhere) {
-    const auto answer = [](uint32_t result) {
-        const proto::L2C_RespLogin login{.Result = result, .UID = "ann", .Token = "t0k"};
+    const auto answer = [](uint32_t result, std::string uid = "ann") {
+        const proto::L2C_RespLogin login{.Result = result, .UID = uid, .Token = "t0k"};
         return ToBase64(proto::Encode(proto::L2C_RespLogin::kType, &login));
     };
     // The login scene is up before the application's Lua has loaded.
@@ -225,6 +226,11 @@ TEST_F(LoginScene, TheHostsLoginAnswerSignsTheUserInAndOneThatCannotBeReadGoesNo
     EXPECT_THAT(log.Text(), HasSubstr("the login was refused: 5"));
     ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(0)));
     EXPECT_THAT(log.Text(), HasSubstr("signed in on the login page as ann"));
+    // The login server's own success code signs in too.
+    const auto ok = static_cast<uint32_t>(proto::Code(proto::RESP::EC_LOGIN_OK));
+    ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(ok, "bo")));
+    EXPECT_THAT(log.Text(), Not(HasSubstr(fmt::format("the login was refused: {}", ok))));
+    EXPECT_THAT(log.Text(), HasSubstr("signed in on the login page as bo"));
 }
 
 TEST_F(LoginScene, TheTipsClipPlaysAgainFromItsStart) {
