@@ -191,6 +191,8 @@ void BindProcess(lua::TableBinder& util) {
                   [](lua::Ref listener) {
                       Scene::Loaded().Connect([listener](Scene& scene) { listener.Call(scene.Name()); }).Detach();
                   })
+        .Function("StudioStartDownLoadResources", &Util::StudioStartDownLoadResources,
+                  "bytes: the main server's answer of the user's items; keeps them and updates the library")
         .Function("CheckEnvironment", [] { return true; })
         .Function("GetMac", [] { return false; })
         .Function("CheckRuntimeFile", [] { return 0; });
