@@ -134,6 +134,10 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .StaticProperty(
             "avatarCamera", [] { return Cloth::avatarCamera.Get(); },
             [](Node* camera) { Cloth::avatarCamera = camera; })
+        .StaticProperty(
+            "HeadObj", [] { return Cloth::HeadObj.Get(); }, [](Node* head) { Cloth::HeadObj = head; })
+        .StaticProperty(
+            "BodyObj", [] { return Cloth::BodyObj.Get(); }, [](Node* body) { Cloth::BodyObj = body; })
         .Variable("isTakePhotoChance", &Cloth::isTakePhotoChance)
         .Variable("quitGameDontTakePhoto", &Cloth::quitGameDontTakePhoto)
         .Variable("isBubblePage", &Cloth::isBubblePage)

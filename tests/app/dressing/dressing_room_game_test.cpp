@@ -633,6 +633,17 @@ TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATex
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), &image);
     RunLua("HumanChangeCloth.avatarCamera = nil");
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), nullptr);
+    // And they may aim the avatar shot and read or replace the pictures that it took.
+    RunLua("HumanChangeCloth.HeadObj = image; HumanChangeCloth.BodyObj = image");
+    EXPECT_EQ(HumanChangeCloth::HeadObj.Get(), &image);
+    EXPECT_EQ(HumanChangeCloth::BodyObj.Get(), &image);
+    HumanChangeCloth::playerHeadImage = given;
+    HumanChangeCloth::AvatarImage = nullptr;
+    RunLua("assert(HumanChangeCloth.playerHeadImage.width == 128 and HumanChangeCloth.AvatarImage == nil)");
+    RunLua("HumanChangeCloth.AvatarImage = HumanChangeCloth.playerHeadImage; HumanChangeCloth.playerHeadImage = nil");
+    EXPECT_EQ(HumanChangeCloth::AvatarImage, given);
+    EXPECT_EQ(HumanChangeCloth::playerHeadImage, nullptr);
+    RunLua("HumanChangeCloth.HeadObj = nil; HumanChangeCloth.BodyObj = nil; HumanChangeCloth.AvatarImage = nil");
 
     // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
     std::vector<Rect> cells;
