@@ -283,6 +283,23 @@ function Network.LogOutFailed(reason)
     Luvrak.Util.LogWarning("The backend did not hear of the log-out: " .. tostring(reason))
 end
 
+-- The editor's user: the items and the suit in use, which the program keeps before it brings the editor's library of
+-- official resources up to date.
+function Network.RequestUserItem()
+    NetworkManager.Instance:wwwRequest(string.format("%soutfit/userItem?account=%s&token=%s", AppConst.GatewayUrl,
+        Escape(AppConst.UserId), Escape(AppConst.Token)), "RespUserItem", "UserItemFailed")
+end
+
+function Network.RespUserItem(buffer)
+    Luvrak.Util.StudioStartDownLoadResources(buffer:ReadProtoBuffer())
+end
+
+-- Without the items the editor opens all the same, and its avatar wears the default body.
+function Network.UserItemFailed(reason)
+    Luvrak.Util.LogWarning("The user's items were not fetched: " .. tostring(reason))
+    ResourceLocal.StartDownLoadRes()
+end
+
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.
 -- The 64-bit numbers go as decimal text, which the encoder reads without the rounding of a Lua number.
 function Network.ReqSaveGameData(account, token, mapId, sign, data, rankParam)
