@@ -75,6 +75,7 @@ void AppFacade::StartUp() {
 void AppFacade::CreateManagers() {
     // The scene records need no serializer set up first: which reader and writer a record has is settled when the
     // program is built.
+
     // The panels that outlive every scene: shown while a game is left, and when a map cannot be downloaded.
     Node& managers = AppGameManager();
     if (!managers.Find("QuitLoadingPanel")) ui::LoadUiPrefab("UIPrefabs/QuitLoadingPanel", &managers);

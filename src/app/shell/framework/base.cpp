@@ -9,8 +9,8 @@
 namespace qv {
 
 AppFacade& Base::facade() {
-    if (!m_Facade) m_Facade = &AppFacade::Instance();
-    return *m_Facade;
+    // Not kept: the facade is made again after the frame loop resets.
+    return AppFacade::Instance();
 }
 
 template <class T>

@@ -44,7 +44,6 @@ private:
     template <class T>
     T* Cached(Handle<T>& cache, const char* name);
 
-    AppFacade* m_Facade = nullptr;
     Handle<qv::QualityManager> m_QualityMgr;
     Handle<Component> m_LuaMgr;
     Handle<Component> m_ResMgr;
