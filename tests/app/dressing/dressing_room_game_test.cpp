@@ -18,6 +18,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
@@ -675,6 +676,31 @@ TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATex
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), &image);
     RunLua("HumanChangeCloth.avatarCamera = nil");
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), nullptr);
+    // And they may aim the avatar shot and read or replace the pictures that it took.
+    RunLua("HumanChangeCloth.HeadObj = image; HumanChangeCloth.BodyObj = image");
+    EXPECT_EQ(HumanChangeCloth::HeadObj.Get(), &image);
+    EXPECT_EQ(HumanChangeCloth::BodyObj.Get(), &image);
+    HumanChangeCloth::playerHeadImage = given;
+    HumanChangeCloth::AvatarImage = nullptr;
+    RunLua("assert(HumanChangeCloth.playerHeadImage.width == 128 and HumanChangeCloth.AvatarImage == nil)");
+    RunLua("HumanChangeCloth.AvatarImage = HumanChangeCloth.playerHeadImage; HumanChangeCloth.playerHeadImage = nil");
+    EXPECT_EQ(HumanChangeCloth::AvatarImage, given);
+    EXPECT_EQ(HumanChangeCloth::playerHeadImage, nullptr);
+    RunLua("HumanChangeCloth.HeadObj = nil; HumanChangeCloth.BodyObj = nil; HumanChangeCloth.AvatarImage = nil");
+    // What a preview track that ends does instead is the page's own, until its Lua gives a function of its own.
+    RunLua(R"(
+        ownStandAnim = HumanChangeCloth.playStandAnim
+        assert(ownStandAnim == HumanChangeCloth.playPlayerStandAnim)
+        tracksEnded = 0
+        local counted = function() tracksEnded = tracksEnded + 1 end
+        HumanChangeCloth.playStandAnim = counted
+        assert(HumanChangeCloth.playStandAnim == counted)
+    )");
+    ASSERT_TRUE(AvatarHooks::Get().trackEndedInstead());
+    RunLua("assert(tracksEnded == 1); HumanChangeCloth.playStandAnim = nil");
+    EXPECT_FALSE(AvatarHooks::Get().trackEndedInstead());
+    RunLua("HumanChangeCloth.playStandAnim = ownStandAnim; ownStandAnim = nil; tracksEnded = nil");
+    EXPECT_TRUE(HumanChangeCloth::playStandAnim);
 
     // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
     std::vector<Rect> cells;

@@ -36,6 +36,7 @@
 #include "online/social/voice_client.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "scripting/host/lua/ref.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
@@ -474,6 +475,33 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_EQ(items->WholeBagId, 7);
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
     EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
+}
+
+TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {
+    options.type = ApplicationType::Studio;
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    const lua::Ref handOver =
+        lua::Ref::Global(*AppFacade::Instance().Lua()->State(), "Luvrak.Util.StudioStartDownLoadResources");
+    // The editor's own avatar is made with the body of the suit that the user wears.
+    AppConst().playerSex = 0;
+    handOver.Call(ProtoTool::GetPacket(
+        proto::M2C_RespUserItem{.WholeBagId = 3, .CurUseSuit = proto::SuitItem{.BodyMassType = 2}}));
+    EXPECT_EQ(AppConst().playerSex, 2);
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->WholeBagId, 3);
+    EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
+    // An answer that is no record keeps what the last one gave, and asks for nothing.
+    handOver.Call(Bytes{0xff, 0xff});
+    EXPECT_EQ(AppConst().playerSex, 2);
+    EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
+    // Without a suit in use the body is the default one.
+    handOver.Call(ProtoTool::GetPacket(proto::M2C_RespUserItem{.WholeBagId = 4}));
+    EXPECT_EQ(AppConst().playerSex, 0);
+    EXPECT_TRUE(test::StepUntil([&] { return asked() == 3; })) << log.Text();
 }
 
 TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {

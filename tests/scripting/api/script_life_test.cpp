@@ -294,6 +294,30 @@ TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
     AppConst().AuthorAccount.clear();
 }
 
+TEST_F(ScriptLife, OnlyAClientTakesTheServersScriptCostsAndKeepsOneRowPerScript) {
+    const auto costs = [](std::vector<std::pair<int32_t, float>> rows) {
+        SC_LuaScrptProfilerMsg message{.infos = std::vector<LuaScrptInfo>{}};
+        for (const auto& [guid, time] : rows) message.infos->push_back({.guid = guid, .owner = 1, .elapsedtime = time});
+        test::RoomWire::ToClient(MsgType::MsgTypeScScrptProfilerMsg, message);
+        test::StepFrames();
+    };
+    const LuaProfilerHelper::Table& server = LuaProfilerHelper::Instance().dics[0];
+    test::RoomWire wire;
+    for (const ApplicationType other : {ApplicationType::Studio, ApplicationType::Server}) {
+        RunAs(other);
+        costs({{7, 1}});
+        EXPECT_TRUE(server.Empty());
+    }
+    RunAs(ApplicationType::Client);
+    costs({{7, 1}, {8, 2}});
+    costs({{8, 5}, {9, 3}});
+    ASSERT_EQ(server.Size(), 3u);
+    for (const auto& [guid, time] : {std::pair{7, 1.f}, {8, 5.f}, {9, 3.f}}) {
+        ASSERT_TRUE(server.Find(guid)) << guid;
+        EXPECT_EQ(server.Find(guid)->elapsedtime, time) << guid;
+    }
+}
+
 TEST_F(ScriptLife, ARoomThatNamesNoAuthorShowsTheServersScriptCostsToNobody) {
     test::RoomWire wire;
     Player guest;

@@ -1,11 +1,11 @@
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/tag_define.h"
 #include "core/runtime/tables/table_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
-#include "world/parts/bodies/body_settings.h"
 #include "world/parts/conveyor_belt.h"
 #include "world/parts/part_hooks.h"
 #include "world/physics/vector3_extensions.h"
@@ -106,10 +106,10 @@ TEST_F(PhysicsPropertyTest, AnAnchoredPartLoadedWithEitherVelocityIsABelt) {
         loaded.SetParent(&Workspace());
         return loaded.GetGameObject()->Tag();
     };
-    EXPECT_EQ(loadedTag({0, 0, 2}, {}), kCollisionStayTag);
-    EXPECT_EQ(loadedTag({}, {0, 1, 0}), kCollisionStayTag);
-    EXPECT_EQ(loadedTag({0, 0, 2}, {0, 1, 0}), kCollisionStayTag);
-    EXPECT_NE(loadedTag({}, {}), kCollisionStayTag);
+    EXPECT_EQ(loadedTag({0, 0, 2}, {}), TagDefine::CollisionStayTag);
+    EXPECT_EQ(loadedTag({}, {0, 1, 0}), TagDefine::CollisionStayTag);
+    EXPECT_EQ(loadedTag({0, 0, 2}, {0, 1, 0}), TagDefine::CollisionStayTag);
+    EXPECT_NE(loadedTag({}, {}), TagDefine::CollisionStayTag);
 }
 
 TEST_F(PhysicsPropertyTest, AnAnchoredPartKeepsItsBodyOnlyWhileSomethingNeedsIt) {

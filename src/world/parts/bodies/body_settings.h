@@ -14,10 +14,6 @@ class Body;
 /// The surface of a living avatar, which neither sticks nor bounces whatever it touches.
 inline constexpr physics::Material kAvatarMaterial{0, 0, 0, physics::Combine::Minimum, physics::Combine::Minimum};
 
-/// The tag of a belt's node, and of one that has stopped being a belt.
-inline constexpr std::string_view kCollisionStayTag = "CollisionStayTag";
-inline constexpr std::string_view kUntagged = "Untagged";
-
 namespace PhysicsConst {
 
 inline constexpr float CCD_Rigidbody_Velocity = 9.8f;

@@ -3,6 +3,7 @@
 
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
+#include "core/object_model/placed/tag_define.h"
 #include "core/runtime/tables/body_part_names.h"
 #include "core/runtime/tables/environment_rows.h"
 #include "engine/physics/body.h"
@@ -200,8 +201,9 @@ void QVPhysicsPropertyComponent::ListenToCollisions(Node& node) {
 }
 
 void QVPhysicsPropertyComponent::ListenToStayingContacts(Node& node) {
-    if (isBelt_ == (node.Tag() == kCollisionStayTag)) return;
-    node.SetTag(std::string(isBelt_ ? kCollisionStayTag : kUntagged));
+    // A belt's node is tagged as one that reports lasting contacts; one that stops being a belt gets the default.
+    if (isBelt_ == (node.Tag() == TagDefine::CollisionStayTag)) return;
+    node.SetTag(isBelt_ ? TagDefine::CollisionStayTag : TagDefine::DefaultTag);
     if (!isBelt_) {
         if (collisionStay_) collisionStay_->DestroyImmediate();
         return;
