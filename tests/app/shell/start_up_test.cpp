@@ -480,6 +480,21 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
 }
 
+TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSuitInUse) {
+    options.type = ApplicationType::Studio;
+    backend.accounts.Add(
+        {.account = options.account, .nickName = options.account, .suit = proto::SuitItem{.BodyMassType = 2}});
+    AppConst().playerSex = 0;
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_EQ(backend.server.Received("outfit/userItem").size(), 1u);
+    EXPECT_EQ(AppConst().playerSex, 2);
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_TRUE(items && items->CurUseSuit);
+    EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
+}
+
 TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {
     options.type = ApplicationType::Studio;
     Start();
