@@ -260,6 +260,13 @@ TEST_F(LoginScene, ThePushServersNoticesReachTheProgramThroughTheLobbysSocket) {
     push(proto::MSGID::P2C_Notify_Currency, proto::PC2P_UserMoneyMessage{.account = "ann", .nValue = 9});
     push(proto::MSGID::P2C_Notify_Currency,
          proto::PC2P_UserMoneyMessage{.account = "ann", .nType = EnumCurrencyType::ET_Currency_Gold, .nValue = 40});
+    // Notices that only the editor or a game shows go through their handlers without a fault here.
+    proto::PC2P_NotifyUserInfo user{.account = "ann", .nType = proto::NotifyTypeEnum::NTE_User};
+    user.userNotifyInfo = proto::UserNotifyInfo{.id = 3, .nickName = "bo", .className = "hat", .operateTime = 1 << 30};
+    push(proto::MSGID::P2C_Notify_User, user);
+    push(proto::MSGID::P2C_Notify_User, proto::PC2P_NotifyUserInfo{.account = "ann"});
+    push(proto::MSGID::P2C_Notify_Message, proto::PC2P_UserMessage{.message = "hello"});
+    push(proto::MSGID::P2C_Notify_Publicity, proto::PC2P_PublicityInfo{.Content = "news", .RepeatTime = 2});
     push(proto::MSGID::P2C_Notify_Bind, proto::PC2P_BindThird{.account = "ann", .isBind = 1});
     ASSERT_TRUE(test::StepUntil([&] { return binds == 1; })) << log.Text();
     EXPECT_EQ(AppConst().Gold(), 40);
