@@ -2,6 +2,7 @@
 
 #include "app/ui_kit/text/font_helper.h"
 #include "backend/backend.h"
+#include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/files.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     size_t Requests() const { return backend.server.Received(backend::FontArchive::kRoute).size(); }
-    static std::string CachedVersion() { return ReadTextFile(FontHelper::FontDataPath() / "version").value_or("none"); }
+    static std::string CachedVersion() { return ReadTextFile(PathUtils::FontDataPath() / "version").value_or("none"); }
 
     backend::Backend backend;
     FontHelper& helper = FontHelper::Instance();
@@ -97,7 +98,7 @@ TEST_F(FontBundles, AFailedDownloadOrAHostileArchiveLeavesTheCacheAsItWas) {
     backend.fonts.OfferRaw("8", hostile);
     Fetch();
     EXPECT_EQ(CachedVersion(), "7");
-    EXPECT_FALSE(fs::exists(FontHelper::FontDataPath().parent_path() / "escaped.ab"));
+    EXPECT_FALSE(fs::exists(PathUtils::FontDataPath().parent_path() / "escaped.ab"));
     EXPECT_FALSE(helper.FontsAsset);
 }
 

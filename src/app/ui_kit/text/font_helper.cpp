@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
@@ -12,7 +13,6 @@
 #include "engine/base/text.h"
 #include "engine/io/bundle.h"
 #include "engine/io/files.h"
-#include "engine/io/folders.h"
 #include "engine/io/http_client.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/material.h"
@@ -58,16 +58,12 @@ FontHelper& FontHelper::Instance() {
     return instance;
 }
 
-fs::path FontHelper::FontDataPath() {
-    return DataFolder() / "FontDataPath";
-}
-
 void FontHelper::InitFont() {
     LogService::Log("[Font] InitFont!!!");
 }
 
 void FontHelper::DownloadFontAsset() {
-    const fs::path path = FontDataPath();
+    const fs::path path = PathUtils::FontDataPath();
     const std::string wanted = AppConst().fontVersion;
     std::error_code error;
     const bool hasBundle = fs::exists(path / "font_sdf.ab", error);
@@ -92,11 +88,11 @@ Task FontHelper::Download(std::string url, std::string version) {
         LogService::LogError("[Font] {0}", answer.error);
         co_return;
     }
-    if (Replace(answer.body)) LoadFontAsset(FontDataPath());
+    if (Replace(answer.body)) LoadFontAsset(PathUtils::FontDataPath());
 }
 
 bool FontHelper::Replace(ByteView archive) {
-    const fs::path path = FontDataPath();
+    const fs::path path = PathUtils::FontDataPath();
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     std::string aside = (path.parent_path() / ".FontDataPath-XXXXXX").string();

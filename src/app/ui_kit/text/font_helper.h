@@ -42,9 +42,6 @@ public:
     /// Whether a download is under way.
     bool IsDownloading() const { return downloading_; }
 
-    /// The folder of the cache.
-    static std::filesystem::path FontDataPath();
-
     /// The main font of the loaded bundle, with its fallbacks; null before one is loaded.
     std::shared_ptr<ui::Font> FontsAsset;
     /// The bundle's material "MSYH SDF", for text in the main font; null when the bundle has none.
