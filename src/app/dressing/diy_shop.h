@@ -91,6 +91,10 @@ public:
     void ProcessDiyFinish(const LocalFileInfoPtr& item);
     /// Logs a step of an upload.
     void DebugUploadInfo(const std::string& text);
+    /// Three seconds later, uploads the built-in white picture as the item "upcloth", as if the host app had sent it.
+    void Upload();
+    /// Three seconds later, uploads the dance "test.qv" of the page's folder.
+    void UploadVideo();
 
     /// JSON of the video's path, file name, start and end times, file id and resource id: uploads it to be turned
     /// into a dance.

@@ -18,9 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/protocol/codec.h"
 #include "net/protocol/records/message_id.h"
-#include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
 #include "net/web/network_manager.h"
 #include "scripting/host/events/web_values.h"
@@ -36,14 +34,10 @@ constexpr int32_t kDownloadingResourcesText = 4401;
 using SocketMessage = std::pair<int32_t, Bytes>;
 
 /// The editor learns the user's items from the main server, and only then brings its resource library up to date.
+/// Its own avatar takes the body of the suit that the items answer names, as when the editor's Lua hands it over.
 void StartStudioDownload(const Bytes& body) {
-    proto::M2C_RespUserItem items;
-    if (!proto::TryDecode(proto::M2C_RespUserItem::kType, &items, body)) {
-        return LogService::LogError("the user's items from the main server cannot be read");
-    }
-    AppConst().m2C_RespUserItem = std::move(items);
     ResourceLocal::SetTxtPrompt(LanguageUtils::GetLanguage(kDownloadingResourcesText));
-    ResourceLocal::StartDownLoadRes();
+    Util::StudioStartDownLoadResources(body);
 }
 
 void SocketCommand(const std::any& body) {

@@ -338,6 +338,28 @@ TEST_F(DiyUploadTest, AFaceAndAFrameEmojiShowTheUploadedPictureAndOnlyAGarmentAs
     EXPECT_TRUE(told.empty());
 }
 
+TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsLater) {
+    lua::State lua(lua::StateType::Application);
+    LuaService::Prepare(lua, false);
+    lua::Binder binder(lua);
+    BindDiyShop(binder);
+    const bool embedded = std::exchange(AppConst().isPlatSubmit, false);
+    lua.Run("DiyShop.Upload(); DiyShop.UploadVideo()", "=test");
+
+    test::StepSeconds(2.5);
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(backend.files.All().empty());
+    // The white picture goes up as "upcloth"; the dance names a file that the page's folder does not hold.
+    ASSERT_TRUE(test::StepUntil([&] { return !told.empty() && !backend.files.All().empty(); }));
+    EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
+    const backend::CreatedResource stored = backend.files.All().back();
+    EXPECT_EQ(stored.resName, "upcloth");
+    EXPECT_EQ(stored.fType, static_cast<int32_t>(EAssetType::Texture2D));
+    EXPECT_EQ(stored.resTags, 119);
+    EXPECT_EQ(shop.curScendMenu, 127);
+    EXPECT_TRUE(std::exchange(AppConst().isPlatSubmit, embedded));
+}
+
 TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurther) {
     shop.toEngineForClothData(ToBase64(AsBytes(std::string_view("no picture at all"))) + ";tee.png;mine;110000;0;77");
     test::StepFrames(20);

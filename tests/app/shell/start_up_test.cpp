@@ -469,12 +469,30 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value()) << "a body that is no record is not kept";
     EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
 
-    send(ProtoTool::GetPacket(proto::M2C_RespUserItem{.WholeBagId = 7}));
+    AppConst().playerSex = 0;
+    send(ProtoTool::GetPacket(
+        proto::M2C_RespUserItem{.WholeBagId = 7, .CurUseSuit = proto::SuitItem{.BodyMassType = 2}}));
     const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->WholeBagId, 7);
+    EXPECT_EQ(AppConst().playerSex, 2) << "the editor's own avatar takes the body of the suit in use";
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
     EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
+}
+
+TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSuitInUse) {
+    options.type = ApplicationType::Studio;
+    backend.accounts.Add(
+        {.account = options.account, .nickName = options.account, .suit = proto::SuitItem{.BodyMassType = 2}});
+    AppConst().playerSex = 0;
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_EQ(backend.server.Received("outfit/userItem").size(), 1u);
+    EXPECT_EQ(AppConst().playerSex, 2);
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_TRUE(items && items->CurUseSuit);
+    EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
 }
 
 TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {
