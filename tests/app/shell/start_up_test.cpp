@@ -156,6 +156,10 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_LT(first.second.back(), first.first) << "every manager is on the managers' node";
     facade.StartUp();
     EXPECT_EQ(made(), first) << "a second start-up makes nothing";
+    int handedOver = 0;
+    const Subscription hearing = facade.RegisterMessage("DispatchMessage", [&](const std::any&) { ++handedOver; });
+    facade.GetManager<NetworkManager>("NetworkManager")->messageReceived.Emit(1, Bytes{});
+    EXPECT_EQ(handedOver, 1) << "nor hands a socket message over twice";
     EXPECT_EQ(facade.GetManager<TimerManager>("TimerManager"), nullptr);
 
     auto& view = Node::Create("View").AddComponent<View>();
