@@ -232,7 +232,11 @@ TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
     EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
 }
 
-TEST_F(AssetLoadingTest, AMaterialIsABuiltInOneOfItsOwnAnsweredWithinTheRequest) {
+TEST_F(AssetLoadingTest, AMaterialIsABuiltInOneOfItsOwnAnsweredAndCountedWithinTheRequest) {
+    std::vector<std::string> settled;
+    const Subscription listening =
+        AssetHooks::Get().assetSettled.Connect([&](const std::string& asset) { settled.push_back(asset); });
+    const int32_t loaded = AssetCountHelper::GetLoadedNum();
     const auto load = [&](const std::string& id) {
         std::optional<render::MaterialPtr> answer;
         Store().LoadQVAsset<render::Material>(id, [&](render::MaterialPtr material) { answer = std::move(material); });
@@ -249,6 +253,9 @@ TEST_F(AssetLoadingTest, AMaterialIsABuiltInOneOfItsOwnAnsweredWithinTheRequest)
     EXPECT_EQ((*second)->GetTexture("_DownTex"), down) << "a change to one answer is not a change to the next";
 
     for (const std::string id : {"qvid://M1", "qvasset://Skybox/none", ""}) EXPECT_EQ(load(id), nullptr) << id;
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 5);
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+    EXPECT_THAT(settled, ElementsAre(sunday, sunday, "qvid://M1", "qvasset://Skybox/none", ""));
 
     QVAppService& app = QVAppService::sharedInstance();
     const ApplicationType appType = std::exchange(app.AppType, ApplicationType::HttpServer);
