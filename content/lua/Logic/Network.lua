@@ -164,6 +164,11 @@ function Network.ResponseMapList(buffer)
     Lobby.ShowMaps(buffer)
 end
 
+-- The lobby asked for it by itself.
+function Network.ResponseMapUpdate(buffer)
+    Lobby.ShowMaps(buffer, true)
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end

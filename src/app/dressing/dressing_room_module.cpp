@@ -66,6 +66,15 @@ std::shared_ptr<SpriteSheet> SheetOf(int32_t guid) {
     return entity ? SpriteSheet::Of(*entity) : nullptr;
 }
 
+/// The avatar shot's last pictures as the Lua modules hold them, nil while there is none.
+std::optional<LuaTexture> Picture(const render::TexturePtr& texture) {
+    return texture ? std::optional(LuaTexture{texture}) : std::nullopt;
+}
+
+render::TexturePtr TextureOf(const std::optional<LuaTexture>& held) {
+    return held ? held->texture : nullptr;
+}
+
 /// The frame players of the dressing room's images that take an entity and a texture, which only this layer holds.
 /// The entity is read once, when the call is made.
 void BindSheetPlayers(lua::Binder& binder) {
@@ -90,7 +99,13 @@ void BindSheetPlayers(lua::Binder& binder) {
                 const auto sheet = SheetOf(entity);
                 if (sheet && held) DressingSprites::StopAnimationFun(*sheet, held->texture, image);
             },
-            "entity GUID, texture, image: shows the sheet's current cell in the image");
+            "entity GUID, texture, image: shows the sheet's current cell in the image")
+        .StaticProperty(
+            "playerHeadImage", [] { return Picture(HumanChangeCloth::playerHeadImage); },
+            [](std::optional<LuaTexture> held) { HumanChangeCloth::playerHeadImage = TextureOf(held); })
+        .StaticProperty(
+            "AvatarImage", [] { return Picture(HumanChangeCloth::AvatarImage); },
+            [](std::optional<LuaTexture> held) { HumanChangeCloth::AvatarImage = TextureOf(held); });
 }
 
 void BindDressingRoom(lua::Binder& binder) {

@@ -5,10 +5,12 @@
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/timer_manager.h"
 #include "app/shell/leaving.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -28,13 +30,10 @@ namespace {
 
 constexpr const char* kStartUp = "StartUp";
 constexpr const char* kDispatchMessage = "DispatchMessage";
+/// "Downloading resources..."
+constexpr int32_t kDownloadingResourcesText = 4401;
 
 using SocketMessage = std::pair<int32_t, Bytes>;
-
-/// Ties the application state to the life of the managers' node.
-struct LuaManagerHolder : Component {
-    LuaManager manager;
-};
 
 /// The editor learns the user's items from the main server, and only then brings its resource library up to date.
 void StartStudioDownload(const Bytes& body) {
@@ -43,6 +42,7 @@ void StartStudioDownload(const Bytes& body) {
         return LogService::LogError("the user's items from the main server cannot be read");
     }
     AppConst().m2C_RespUserItem = std::move(items);
+    ResourceLocal::SetTxtPrompt(LanguageUtils::GetLanguage(kDownloadingResourcesText));
     ResourceLocal::StartDownLoadRes();
 }
 
@@ -73,6 +73,9 @@ void AppFacade::StartUp() {
 }
 
 void AppFacade::CreateManagers() {
+    // The scene records need no serializer set up first: which reader and writer a record has is settled when the
+    // program is built.
+
     // The panels that outlive every scene: shown while a game is left, and when a map cannot be downloaded.
     Node& managers = AppGameManager();
     if (!managers.Find("QuitLoadingPanel")) ui::LoadUiPrefab("UIPrefabs/QuitLoadingPanel", &managers);
@@ -94,12 +97,14 @@ void AppFacade::CreateManagers() {
     lua_ = AddManager<LuaManagerHolder>("LuaManager").manager;
     AddManager<PanelManager>("PanelManager");
     AddManager<SoundManager>("SoundManager");
+    AddManager<TimerManager>("TimeManager");
     AddManager<NetworkManager>("NetworkManager")
         .messageReceived
         .Connect([this](int32_t id, const Bytes& body) {
             SendMessageCommand(kDispatchMessage, SocketMessage{id, body});
         })
         .Detach();
+    AddManager<ResourceManagerHolder>("ResourceManager");
     AddManager<GameManager>("GameManager");
     AddManager<AppNeedInterface>("AppNeedInterface");
 }

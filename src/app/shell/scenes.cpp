@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/web/www_client.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -121,6 +122,8 @@ void BuildStudioScene(Scene& scene) {
     control.image2 = AddViewMask(viewNode, "Mask Right", {1, 0.5f}, {0, 0.5f}, {0, kExtent});
     control.image3 = AddViewMask(viewNode, "Mask Top", {0.5f, 1}, {0.5f, 0}, {2 * kExtent, kExtent});
     control.image4 = AddViewMask(viewNode, "Mask Bottom", {0.5f, 0}, {0.5f, 1}, {2 * kExtent, kExtent});
+    // The editor's plain requests go through the one web client, which records the editor's start.
+    Node::Create("WWWClient").AddComponent<WWWClient>();
     AddController<StudioController>(scene);
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/util.h"
 
+#include "app/import/resource_startup.h"
 #include "app/shell/app_facade.h"
 #include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
@@ -9,6 +10,8 @@
 #include "core/runtime/screen_rotation.h"
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
+#include "net/protocol/codec.h"
+#include "net/protocol/records/outfit_service.h"
 #include "scripting/host/states/lua_manager.h"
 
 namespace qv::Util {
@@ -62,6 +65,17 @@ void ChangeScreenOrientationToLandscape() {
 
 void ClearMemory() {
     if (LuaManager* manager = AppFacade::Instance().Lua()) manager->LuaGC();
+}
+
+void StudioStartDownLoadResources(const Bytes& body) {
+    proto::M2C_RespUserItem items;
+    if (!proto::TryDecode(proto::M2C_RespUserItem::kType, &items, body)) {
+        return LogService::LogError("the user's items from the main server cannot be read");
+    }
+    // The editor's own avatar takes its body from the suit that it wears.
+    AppConst().playerSex = items.CurUseSuit ? items.CurUseSuit->BodyMassType : 0;
+    AppConst().m2C_RespUserItem = std::move(items);
+    ResourceLocal::StartDownLoadRes();
 }
 
 }  // namespace qv::Util

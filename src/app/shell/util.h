@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/session/app_lua.h"
+#include "engine/base/bytes.h"
 #include "net/web/record_point_to_server.h"
 #include "scripting/host/events/script_value.h"
 
@@ -44,5 +45,8 @@ void ChangeScreenOrientationToLandscape();
 
 /// Collects the garbage of the application state.
 void ClearMemory();
+/// Keeps the user's items from the main server's answer, with the body of the suit in use, and then brings the
+/// editor's library of official resources up to date. An answer that is no such record is logged and changes nothing.
+void StudioStartDownLoadResources(const Bytes& body);
 
 }  // namespace qv::Util

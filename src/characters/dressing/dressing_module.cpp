@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "resources/store/asset_hooks.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 #include "scripting/host/states/lua_service.h"
 
 namespace qv {
@@ -41,6 +42,35 @@ std::vector<Node*> Cameras() {
         cameras.push_back(camera);
     }
     return cameras;
+}
+
+/// The end-of-track action as a script gave it, so that reading it back gives the same function.
+struct ScriptStandAnim {
+    lua::Ref action;
+    void operator()() const { action.Call(); }
+};
+
+/// The end-of-track action: the script's function, the dressing room's own (`playPlayerStandAnim`), or nil.
+int PushStandAnim(lua_State* L) {
+    if (const auto* given = Cloth::playStandAnim.target<ScriptStandAnim>()) {
+        given->action.Push(L);
+    } else if (Cloth::playStandAnim) {
+        lua::PushGlobal(L, "HumanChangeCloth.playPlayerStandAnim");
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+int SetStandAnim(lua_State* L) {
+    if (lua_isnil(L, 1)) {
+        Cloth::playStandAnim = nullptr;
+    } else if (lua_isfunction(L, 1)) {
+        Cloth::playStandAnim = ScriptStandAnim{lua::Ref::Callback(L, 1)};
+    } else {
+        lua::RaiseTypeError(L, 1, "function");
+    }
+    return 0;
 }
 
 void GetHumanOid(const lua::Ref& callback) {
@@ -127,6 +157,7 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
             "SetAnimInteger", [](const std::string&) {}, "animationName: has no effect")
         .Function("GetFrameBubblePage", [](bool shown) { Cloth::isBubblePage = shown; })
         .Function("GetPage", [](bool shown) { Cloth::isFacePage = shown; })
+        .StaticProperty("playStandAnim", &PushStandAnim, &SetStandAnim)
         .Variable("isStart", &Cloth::isStart)
         .Variable("enterGame", &Cloth::enterGame)
         .Variable("quitformPage", &Cloth::quitformPage)
@@ -134,6 +165,10 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .StaticProperty(
             "avatarCamera", [] { return Cloth::avatarCamera.Get(); },
             [](Node* camera) { Cloth::avatarCamera = camera; })
+        .StaticProperty(
+            "HeadObj", [] { return Cloth::HeadObj.Get(); }, [](Node* head) { Cloth::HeadObj = head; })
+        .StaticProperty(
+            "BodyObj", [] { return Cloth::BodyObj.Get(); }, [](Node* body) { Cloth::BodyObj = body; })
         .Variable("isTakePhotoChance", &Cloth::isTakePhotoChance)
         .Variable("quitGameDontTakePhoto", &Cloth::quitGameDontTakePhoto)
         .Variable("isBubblePage", &Cloth::isBubblePage)

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/dressing/diy_shop.h"
@@ -16,6 +18,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
@@ -558,6 +561,46 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
 }
 
+TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
+    StartInTheLobby();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    Node* entry = DressingRoomEntry();
+    ASSERT_NE(entry, nullptr) << log.Text();
+
+    // The lobby's next ask of its own waits at the backend until the page is open.
+    struct Gate {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        std::atomic<int> waiting = 0;
+        std::once_flag once;
+        void Open() {
+            std::call_once(once, [this] { promise.set_value(); });
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const struct OpenAtTheEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtTheEnd() { gate->Open(); }
+    } openAtTheEnd{gate};
+    backend.server.OnUnlocked("match/maps", [gate](const backend::Request&) {
+        ++gate->waiting;
+        gate->opened.wait();
+        return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
+    });
+    ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
+    Click(*entry);
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
+    ASSERT_NE(room, nullptr) << log.Text();
+    gate->Open();
+
+    ASSERT_TRUE(
+        test::StepUntil([&] { return log.Text().find("its list waits until it shows") != std::string::npos; }, 60));
+    test::StepFrames(2);
+    EXPECT_FALSE(LobbyView::Shown()->GetNode().IsActiveInHierarchy());
+    EXPECT_FALSE(entry->IsActiveInHierarchy());
+    EXPECT_EQ(DressingRoomView::Shown(), room);
+}
+
 TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLeavesItsPages) {
     Write("map/client/main.lua", "");
     Start();
@@ -633,6 +676,31 @@ TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATex
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), &image);
     RunLua("HumanChangeCloth.avatarCamera = nil");
     EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), nullptr);
+    // And they may aim the avatar shot and read or replace the pictures that it took.
+    RunLua("HumanChangeCloth.HeadObj = image; HumanChangeCloth.BodyObj = image");
+    EXPECT_EQ(HumanChangeCloth::HeadObj.Get(), &image);
+    EXPECT_EQ(HumanChangeCloth::BodyObj.Get(), &image);
+    HumanChangeCloth::playerHeadImage = given;
+    HumanChangeCloth::AvatarImage = nullptr;
+    RunLua("assert(HumanChangeCloth.playerHeadImage.width == 128 and HumanChangeCloth.AvatarImage == nil)");
+    RunLua("HumanChangeCloth.AvatarImage = HumanChangeCloth.playerHeadImage; HumanChangeCloth.playerHeadImage = nil");
+    EXPECT_EQ(HumanChangeCloth::AvatarImage, given);
+    EXPECT_EQ(HumanChangeCloth::playerHeadImage, nullptr);
+    RunLua("HumanChangeCloth.HeadObj = nil; HumanChangeCloth.BodyObj = nil; HumanChangeCloth.AvatarImage = nil");
+    // What a preview track that ends does instead is the page's own, until its Lua gives a function of its own.
+    RunLua(R"(
+        ownStandAnim = HumanChangeCloth.playStandAnim
+        assert(ownStandAnim == HumanChangeCloth.playPlayerStandAnim)
+        tracksEnded = 0
+        local counted = function() tracksEnded = tracksEnded + 1 end
+        HumanChangeCloth.playStandAnim = counted
+        assert(HumanChangeCloth.playStandAnim == counted)
+    )");
+    ASSERT_TRUE(AvatarHooks::Get().trackEndedInstead());
+    RunLua("assert(tracksEnded == 1); HumanChangeCloth.playStandAnim = nil");
+    EXPECT_FALSE(AvatarHooks::Get().trackEndedInstead());
+    RunLua("HumanChangeCloth.playStandAnim = ownStandAnim; ownStandAnim = nil; tracksEnded = nil");
+    EXPECT_TRUE(HumanChangeCloth::playStandAnim);
 
     // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
     std::vector<Rect> cells;

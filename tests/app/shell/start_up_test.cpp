@@ -5,6 +5,10 @@
 
 #include "app/i18n/translation_client.h"
 #include "app/session/app_lua.h"
+#include "app/shell/framework/base.h"
+#include "app/shell/framework/quality_manager.h"
+#include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/timer_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
@@ -27,10 +31,12 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
+#include "net/web/network_manager.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "scripting/host/lua/ref.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
@@ -129,6 +135,54 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    AppFacade& facade = AppFacade::Instance();
+    const std::vector<std::string> names{"QualityManager", "LuaManager",     "PanelManager",    "SoundManager",
+                                         "TimeManager",    "NetworkManager", "ResourceManager", "GameManager"};
+    const auto made = [&] {
+        const std::vector<Component*> components = facade.AppGameManager().GetComponents<Component>();
+        std::vector<size_t> places;
+        for (const std::string& name : names) {
+            places.push_back(std::ranges::find(components, facade.GetManager<Component>(name)) - components.begin());
+        }
+        return std::pair{components.size(), places};
+    };
+    const auto first = made();
+    EXPECT_TRUE(std::ranges::is_sorted(first.second));
+    EXPECT_LT(first.second.back(), first.first) << "every manager is on the managers' node";
+    facade.StartUp();
+    EXPECT_EQ(made(), first) << "a second start-up makes nothing";
+    EXPECT_EQ(facade.GetManager<TimerManager>("TimerManager"), nullptr);
+
+    auto& view = Node::Create("View").AddComponent<View>();
+    EXPECT_EQ(&view.facade(), &facade);
+    EXPECT_EQ(view.QualityManager(), facade.GetManager<QualityManager>("QualityManager"));
+    EXPECT_EQ(view.SoundManager(), facade.GetManager<SoundManager>("SoundManager"));
+    EXPECT_EQ(view.NetManager(), facade.GetManager<NetworkManager>("NetworkManager"));
+    EXPECT_EQ(view.LuaManager(), facade.Lua());
+    EXPECT_EQ(view.ResManager(), &ResourceManager::Instance());
+    TimerManager* timers = view.TimerManager();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers, facade.GetManager<TimerManager>("TimeManager"));
+    for (const Component* manager :
+         {static_cast<const Component*>(view.QualityManager()), static_cast<const Component*>(view.SoundManager())}) {
+        EXPECT_NE(manager, nullptr);
+    }
+
+    int rang = 0;
+    timers->AddTimer(0, 0, [&] { ++rang; });
+    ASSERT_TRUE(test::StepUntil([&] { return rang == 1; }));
+
+    // A manager that is gone is asked for again, and one made in its place is found.
+    facade.RemoveManager("TimeManager");
+    test::StepFrames(1);
+    EXPECT_EQ(view.TimerManager(), nullptr);
+    TimerManager& again = facade.AddManager<TimerManager>("TimeManager");
+    EXPECT_EQ(view.TimerManager(), &again);
 }
 
 TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
@@ -420,6 +474,34 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->WholeBagId, 7);
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
+}
+
+TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {
+    options.type = ApplicationType::Studio;
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    const lua::Ref handOver =
+        lua::Ref::Global(*AppFacade::Instance().Lua()->State(), "Luvrak.Util.StudioStartDownLoadResources");
+    // The editor's own avatar is made with the body of the suit that the user wears.
+    AppConst().playerSex = 0;
+    handOver.Call(ProtoTool::GetPacket(
+        proto::M2C_RespUserItem{.WholeBagId = 3, .CurUseSuit = proto::SuitItem{.BodyMassType = 2}}));
+    EXPECT_EQ(AppConst().playerSex, 2);
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->WholeBagId, 3);
+    EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
+    // An answer that is no record keeps what the last one gave, and asks for nothing.
+    handOver.Call(Bytes{0xff, 0xff});
+    EXPECT_EQ(AppConst().playerSex, 2);
+    EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
+    // Without a suit in use the body is the default one.
+    handOver.Call(ProtoTool::GetPacket(proto::M2C_RespUserItem{.WholeBagId = 4}));
+    EXPECT_EQ(AppConst().playerSex, 0);
+    EXPECT_TRUE(test::StepUntil([&] { return asked() == 3; })) << log.Text();
 }
 
 TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {

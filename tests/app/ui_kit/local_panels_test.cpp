@@ -70,6 +70,10 @@ TEST_F(LocalPanels, TheQuitDialogueShowsTheCodeAndItsButtonLeavesTheRoom) {
     EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), "kicked");
     Local::QuitDialogue("ERROR_CODE_01", "");
     EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), defaultText);
+    // A room's reason need not be valid UTF-8, and must not keep the player from being told.
+    Local::QuitDialogue("ERROR_CODE_03", "kicked \xff");
+    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_03");
+    Local::QuitDialogue("ERROR_CODE_01", "");
 
     Click(*dialogue->Find("Background/ExitBtn"));
     EXPECT_EQ(leaves, 1);

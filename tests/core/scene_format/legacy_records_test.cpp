@@ -257,6 +257,10 @@ TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
     EXPECT_EQ(Hex(Serialize(&button, 17)), "c0");
     for (int key : {-1, 18, 30}) EXPECT_TRUE(Serialize(&button, key).empty()) << key;
     EXPECT_EQ(Hex(Serialize(&humanoid, 18)), "c2");
+    // A record made afresh holds the settings of a new avatar, not zeros: it walks, jumps and climbs.
+    EXPECT_EQ(Hex(Serialize(&humanoid, 8)), "ca 40 80 00 00");
+    EXPECT_EQ(Hex(Serialize(&humanoid, 9)), "ca 41 40 00 00");
+    EXPECT_EQ(Hex(Serialize(&humanoid, 17)), "ca 3e cc cc cd");
     EXPECT_TRUE(Serialize(&humanoid, 31).empty());
     EXPECT_TRUE(Serialize(&effect, 0).empty());
 }

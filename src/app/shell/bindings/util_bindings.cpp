@@ -156,7 +156,11 @@ void BindTexts(lua::TableBinder& util) {
         .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
         .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
-        .Function("GetStringById", [](int32_t id) { return LanguageUtils::GetLanguage(id); })
+        .Function("GetStringById",
+                  [](int32_t id) {
+                      LogService::Log("languageId{0}", id);
+                      return LanguageUtils::GetLanguage(id);
+                  })
         .Function("GetChName",
                   [](int32_t id, const lua::Ref& receiver) { receiver.Call(LanguageUtils::GetLanguage(id)); })
         .Function("GetMapName",
@@ -187,6 +191,8 @@ void BindProcess(lua::TableBinder& util) {
                   [](lua::Ref listener) {
                       Scene::Loaded().Connect([listener](Scene& scene) { listener.Call(scene.Name()); }).Detach();
                   })
+        .Function("StudioStartDownLoadResources", &Util::StudioStartDownLoadResources,
+                  "bytes: the main server's answer of the user's items; keeps them and updates the library")
         .Function("CheckEnvironment", [] { return true; })
         .Function("GetMac", [] { return false; })
         .Function("CheckRuntimeFile", [] { return 0; });

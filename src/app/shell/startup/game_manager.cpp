@@ -155,7 +155,7 @@ void GameManager::OnCreate() {
 void GameManager::OnDestroy() {
     subscriptions_.clear();
     NetworkManager::Unload();
-    if (LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
+    if (qv::LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
     LogService::Log("~GameManager was destroyed");
 }
 
@@ -325,7 +325,7 @@ void GameManager::StartScripts() {
     AppConst().DebugMode |= isStudio;
     AppConst().isPlatform = !isStudio;
     try {
-        LuaManager& lua = *AppFacade::Instance().Lua();
+        qv::LuaManager& lua = *AppFacade::Instance().Lua();
         lua.InitStart();
         lua.DoFile("Logic/Game");
         lua.DoFile("Logic/Network");

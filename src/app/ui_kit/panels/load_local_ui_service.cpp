@@ -250,7 +250,9 @@ void QuitDialogue(std::string_view titles, const std::string& description, const
     recorder.describeDic["ext01"] = point["ext01"].get<std::string>();
     recorder.describeDic["ext02"] = std::string(titles);
     recorder.describeDic["ext03"] = description;
-    recorder.RecordDataForDependent("ea_175", AppConst().UserId, point.dump(), "",
+    // The description may be a room's text, which need not be valid UTF-8.
+    const std::string describe = point.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    recorder.RecordDataForDependent("ea_175", AppConst().UserId, describe, "",
                                     RecordPointToServer::SendType::Collected);
 
     Handle<Node>& slot = Slots()[kPanelQuit];

@@ -169,9 +169,6 @@ void BindChat(lua::TableBinder helper) {
         .Function("SingleChatInvite", &Helper::SingleChatInvite, "framework only; imId, text")
         .Function(
             "ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {}, "framework only; does nothing")
-        // Only a host app on a phone keeps the messages' read marks; on this platform there is nothing to tell.
-        .Function(
-            "IMMsgReadForApp", [](const std::string&) {}, "framework only; targetImId")
         .Function("SetRoomId", &Helper::SetRoomId, "framework only; roomId")
         .Function("InviteInfo",
                   static_cast<void (*)(const std::string&, const std::string&, const std::string&, const std::string&,
