@@ -54,16 +54,19 @@ void SocketCommand(const std::any& body) {
 AppFacade& AppFacade::Instance() {
     static std::optional<AppFacade> facade;
     static const Subscription reset = FrameLoop::Resetting().Connect([] { facade.reset(); });
-    return facade ? *facade : facade.emplace();
+    if (!facade) facade.emplace().InitFramework();
+    return *facade;
 }
 
-AppFacade::AppFacade() {
+void AppFacade::InitFramework() {
+    Facade::InitFramework();
     RegisterCommand(kStartUp, [this](const std::any&) { CreateManagers(); });
 }
 
 void AppFacade::StartUp() {
     SendMessageCommand(kStartUp);
-    RemoveCommand(kStartUp);
+    const std::string once[] = {kStartUp};
+    RemoveMultiCommand(once);
 }
 
 void AppFacade::CreateManagers() {

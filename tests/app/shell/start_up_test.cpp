@@ -318,6 +318,17 @@ TEST_F(StartUp, ALaunchersClientWithoutParametersOnlyTriesTheWebSite) {
     EXPECT_FALSE(IsLoginChosen());
 }
 
+TEST_F(StartUp, AWebSiteFileThatCannotBeReadIsNamedAndStopsTheStart) {
+    Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
+    Write("config/config_webSite.json", "no settings");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    EXPECT_THAT(log.Text(), HasSubstr("request url"));
+    EXPECT_THAT(log.Text(), HasSubstr(fmt::format("GameManager.GetWebSiteCondition {} ",
+                                                  ConfigFiles::GetPath("config_webSite.json").string())));
+    EXPECT_FALSE(IsLoginChosen());
+}
+
 TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     struct Recorder final : HostApp {
         Recorder() { attached = this; }
