@@ -513,6 +513,17 @@ TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSu
     EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
 }
 
+TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeRead) {
+    options.type = ApplicationType::Studio;
+    backend.server.Override("outfit/userItem", {.body = "\xff\xff"});
+    AppConst().m2C_RespUserItem.reset();
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("The user's items were not fetched: the answer holds no items"));
+    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value());
+}
+
 TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeFetched) {
     options.type = ApplicationType::Studio;
     backend.server.Override("outfit/userItem", {.status = backend::Reply::kServerError});
