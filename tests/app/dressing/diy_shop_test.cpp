@@ -349,6 +349,7 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     test::StepSeconds(2.5);
     EXPECT_TRUE(told.empty());
     EXPECT_TRUE(backend.files.All().empty());
+    EXPECT_EQ(shop.goodsName, "") << "neither upload has started";
     // The white picture goes up as "upcloth"; the dance names a file that the page's folder does not hold.
     ASSERT_TRUE(test::StepUntil([&] { return !told.empty() && !backend.files.All().empty(); }));
     EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
@@ -357,6 +358,7 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     EXPECT_EQ(stored.fType, static_cast<int32_t>(EAssetType::Texture2D));
     EXPECT_EQ(stored.resTags, 119);
     EXPECT_EQ(shop.curScendMenu, 127);
+    EXPECT_EQ(shop.goodsName, "test.qv");
     EXPECT_TRUE(std::exchange(AppConst().isPlatSubmit, embedded));
 }
 
