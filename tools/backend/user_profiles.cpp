@@ -23,6 +23,16 @@ std::optional<User> Asked(const Request& request, const Accounts& accounts, cons
 }  // namespace
 
 UserProfiles::UserProfiles(Server& server, const Accounts& accounts, std::string signSuffix) {
+    // The language only picks the texts of a real service's items; the stand-in's have one.
+    server.On("user/outfitsInfo", [&accounts, signSuffix](const Request& request) {
+        const std::optional<User> user = Asked(request, accounts, signSuffix);
+        if (!user) return Reply::Of(proto::PlayerOutfitsInfo{.Result = kRefused, .Account = request.Param("account")});
+        return Reply::Of(proto::PlayerOutfitsInfo{.Result = kFound,
+                                                  .Account = user->account,
+                                                  .CurUseSuit = user->suit,
+                                                  .Sex = user->suit.BodyMassType,
+                                                  .Nickname = user->nickName});
+    });
     server.On("user/nickname", [&accounts, signSuffix](const Request& request) {
         const std::optional<User> user = Asked(request, accounts, signSuffix);
         return Reply::Of(user ? proto::PlayerNameInfo{kFound, user->account, user->nickName}

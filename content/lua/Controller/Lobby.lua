@@ -16,6 +16,12 @@ function Lobby.Open()
     NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapList")
 end
 
+-- The lobby's own repeated ask. Its answer only refreshes a lobby on show: one that a page hid while the answer was
+-- on its way stays behind that page.
+function Lobby.Update()
+    NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapUpdate")
+end
+
 local function PlayersText(map)
     return string.format("%d / %d playing", tonumber(map.players) or 0, tonumber(map.maxPlayers) or 0)
 end
@@ -44,13 +50,17 @@ local function Show()
     end
 end
 
--- The answer to the request of Open, through Network.ResponseMapList.
-function Lobby.ShowMaps(buffer)
+-- The answer to the request of Open, through Network.ResponseMapList, or of Update (`byItself`), through
+-- Network.ResponseMapUpdate.
+function Lobby.ShowMaps(buffer, byItself)
     local answer = cjson.decode(buffer:ReadProtoBuffer())
     if type(answer) ~= "table" or type(answer.maps) ~= "table" then
         return Luvrak.Util.Log("The map list is malformed")
     end
     maps = answer.maps
+    if byItself and not AppPanels.IsLobbyShown() then
+        return Luvrak.Util.Log("The lobby is out of sight: its list waits until it shows")
+    end
     Show()
     AppPanels.ShowOverlay("DressingRoomEntry")
 end

@@ -3,6 +3,9 @@
 -- those are nothing here.
 
 local AppConst = Luvrak.AppConst
+local pb = require("pb")
+-- The login server's success; a page that leaves the result out (0) has always been taken for one too.
+local LOGIN_OK = pb.enum("RESP", "EC_LOGIN_OK")
 
 local function NothingToShow() end
 
@@ -38,9 +41,10 @@ function LoginPanelCtrl.PlatLoginSucceed(userData)
 end
 
 -- A sign-in on a login provider's page (the host app's, or the browser's on the desktop) answered with the login
--- server's answer; a result other than 0 is a refusal.
+-- server's answer; a result other than its success is a refusal.
 function LoginPanelCtrl.forAndroidFun(loginData)
-    if loginData.Result ~= 0 or loginData.UID == "" then
+    local accepted = loginData.Result == LOGIN_OK or loginData.Result == 0
+    if not accepted or loginData.UID == "" then
         return Launch.Announce("the login was refused: " .. tostring(loginData.Result))
     end
     AppConst.UserId, AppConst.Token = loginData.UID, loginData.Token

@@ -123,14 +123,14 @@ end
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
     -- A further instance of test play goes on in TestLogin. The editor itself signs in as the launch's account, with
-    -- the launch's token, then brings its library of official resources up to date with the store, which
-    -- opens it.
+    -- the launch's token, takes the user's items and the suit in use, then brings its library of official resources
+    -- up to date with the store, which opens it.
     if not DebugCmdServices.isDebug then
         AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
         if Launch.Token ~= "" then
             AppConst.Token = Launch.Token
         end
-        ResourceLocal.StartDownLoadRes()
+        Network.RequestUserItem()
     end
 end
 

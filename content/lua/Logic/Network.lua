@@ -164,6 +164,11 @@ function Network.ResponseMapList(buffer)
     Lobby.ShowMaps(buffer)
 end
 
+-- The lobby asked for it by itself.
+function Network.ResponseMapUpdate(buffer)
+    Lobby.ShowMaps(buffer, true)
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end
@@ -175,8 +180,42 @@ end
 
 -- The lobby speaks to the backend over HTTP alone: the login takes a name and the map list and the rooms are web
 -- requests, so no socket message is expected. A lobby server with a socket of its own would answer here.
-function Network.OnSocket(id)
-    Luvrak.Util.LogWarning("The lobby has no use for the socket message " .. tostring(id))
+-- What the push server announces unasked, by the id of its frame: each hands the fields of its record to the program.
+local pushes = {
+    [pb.enum("MSGID", "P2C_Notify_User")] = { "PC2P_NotifyUserInfo", function(notice)
+        local user = notice.userNotifyInfo
+        if user then
+            NetworkManager.WWWOnShopNotify(notice.nType, user.nickName, user.oType, user.oSubType, user.className,
+                user.operateTime)
+        else
+            local system = notice.systemNotifyInfo
+            NetworkManager.WWWOnSystemNotify(system and system.notifyInfo or "")
+        end
+    end },
+    [pb.enum("MSGID", "P2C_Notify_Currency")] = { "PC2P_UserMoneyMessage", function(notice)
+        NetworkManager.WWWOnShopNotifyCurrency(notice.account, notice.nType, notice.nValue)
+    end },
+    [pb.enum("MSGID", "P2C_Notify_Message")] = { "PC2P_UserMessage", function(notice)
+        NetworkManager.WWWOnSystemNotify(notice.message)
+    end },
+    [pb.enum("MSGID", "P2C_Notify_Bind")] = { "PC2P_BindThird", function(notice)
+        NetworkManager.WWWOnNotifyBind(notice.account, notice.isBind)
+    end },
+    [pb.enum("MSGID", "P2C_Notify_Publicity")] = { "PC2P_PublicityInfo", function(notice)
+        NetworkManager.WWWOnPublicityNotify(notice.Content, notice.RepeatTime)
+    end },
+}
+
+function Network.OnSocket(id, buffer)
+    local push = pushes[id]
+    if not push then
+        return Luvrak.Util.LogWarning("The lobby has no use for the socket message " .. tostring(id))
+    end
+    local decoded, notice = pcall(pb.decode, push[1], buffer:ReadProtoBuffer())
+    if not decoded then
+        return Luvrak.Util.LogError("The push server's " .. push[1] .. " cannot be read")
+    end
+    push[2](notice)
 end
 
 -- Signs in with the password, or makes the account with it when nobody has the name; `andThen` gets the token.
@@ -247,6 +286,23 @@ end
 
 function Network.LogOutFailed(reason)
     Luvrak.Util.LogWarning("The backend did not hear of the log-out: " .. tostring(reason))
+end
+
+-- The editor's user: the items and the suit in use, which the program keeps before it brings the editor's library of
+-- official resources up to date.
+function Network.RequestUserItem()
+    NetworkManager.Instance:wwwRequest(string.format("%soutfit/userItem?account=%s&token=%s", AppConst.GatewayUrl,
+        Escape(AppConst.UserId), Escape(AppConst.Token)), "RespUserItem", "UserItemFailed")
+end
+
+function Network.RespUserItem(buffer)
+    Luvrak.Util.StudioStartDownLoadResources(buffer:ReadProtoBuffer())
+end
+
+-- Without the items the editor opens all the same, and its avatar wears the default body.
+function Network.UserItemFailed(reason)
+    Luvrak.Util.LogWarning("The user's items were not fetched: " .. tostring(reason))
+    ResourceLocal.StartDownLoadRes()
 end
 
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.

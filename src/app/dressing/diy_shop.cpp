@@ -24,6 +24,7 @@
 #include "resources/formats/asset_blob.h"
 #include "resources/store/entity_resources.h"
 #include "resources/store/game_resource_manager.h"
+#include "resources/store/local_resources.h"
 
 namespace qv {
 namespace {
@@ -47,6 +48,37 @@ Task CheckPeople(Handle<DiyShop> shop) {
     while (!Cloth::AvatarPartResIntegrity()) co_await EndOfFrame();
     LogService::Log("people load complete");
     if (DiyShop* page = shop.Get()) page->WearDiyCloth();
+}
+
+/// The picture as PNG: from its own pixels where it keeps them, else read back from the device; empty without either.
+Bytes PngOf(const render::Texture& texture) {
+    const render::Image& pixels = texture.GetImage();
+    if (!pixels.Pixels().empty()) return pixels.EncodePng();
+    render::Renderer* renderer = render::Renderer::Current();
+    return renderer ? renderer->ReadPixels(texture).EncodePng() : Bytes{};
+}
+
+/// The upload hooks that the application's Lua starts by hand.
+Task UploadWhitePicture(Handle<DiyShop> shop) {
+    co_await WaitSeconds(3);
+    DiyShop* page = shop.Get();
+    if (!page) co_return;
+    page->curScendMenu = 110;
+    page->goodsName = "upcloth";
+    const render::TexturePtr white = QVLocalResourceService::GetWhiteTexture();
+    page->base64 = white ? ToBase64(PngOf(*white)) : std::string();
+    page->previewType = 0;
+    AppConst().isPlatSubmit = true;
+    page->DisplayInWindow("1234");
+}
+
+Task UploadTestDance(Handle<DiyShop> shop) {
+    co_await WaitSeconds(3);
+    DiyShop* page = shop.Get();
+    if (!page) co_return;
+    page->curScendMenu = 127;
+    page->goodsName = "test.qv";
+    page->UploadClothTextureAndVideoData(false, "1234", {});
 }
 
 std::string TextureIdOf(const QVEntity& item, int32_t partId) {
@@ -124,6 +156,14 @@ void DiyShop::DisplayInWindow(const std::string& fileId) {
     LogService::Log("preview strat{0}", previewType);
     DisplayPeople(true);
     Tasks().Start(CheckPeople(*this));
+}
+
+void DiyShop::Upload() {
+    Tasks().Start(UploadWhitePicture(*this));
+}
+
+void DiyShop::UploadVideo() {
+    Tasks().Start(UploadTestDance(*this));
 }
 
 void DiyShop::DisplayPeople(bool show) {
@@ -227,13 +267,8 @@ void DiyShop::GainClothTextureDataForApp(const std::string& resId, int32_t partI
                 GameResourceManager::Instance().LoadQVAsset<render::Texture>(
                     textureId,
                     [fileId](render::TexturePtr texture) {
-                        render::Renderer* renderer = render::Renderer::Current();
                         if (!texture) return;
-                        // A picture read from a file keeps its pixels; one drawn on the device is read back.
-                        const render::Image& pixels = texture->GetImage();
-                        const Bytes png = !pixels.Pixels().empty() ? pixels.EncodePng()
-                                          : renderer               ? renderer->ReadPixels(*texture).EncodePng()
-                                                                   : Bytes{};
+                        const Bytes png = PngOf(*texture);
                         if (png.empty()) return;
                         Tell(DiyShopHooks::Get().clothTextureData, ToBase64(png), fileId);
                     },

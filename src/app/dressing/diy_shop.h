@@ -30,17 +30,6 @@ struct DiyShopHooks {
         uploadClothEntity;
 };
 
-/// The answer of the player-made items' service to an upload.
-struct UploadThumbData {
-    /// 1 for success.
-    int32_t code = 0;
-    std::string message;
-    std::string fileName, size;
-
-    /// None for text that is not such an answer.
-    static std::optional<UploadThumbData> Parse(std::string_view json);
-};
-
 /// What the host app sends of a recorded video that is to become a dance; the times are decimal texts in seconds.
 struct ReceiveVideoData {
     std::string videoPath, fileName, startTime, endTime, fileId, resId;
@@ -105,6 +94,10 @@ public:
     void ProcessDiyFinish(const LocalFileInfoPtr& item);
     /// Logs a step of an upload.
     void DebugUploadInfo(const std::string& text);
+    /// Three seconds later, uploads the built-in white picture as the item "upcloth", as if the host app had sent it.
+    void Upload();
+    /// Three seconds later, uploads the dance "test.qv" of the page's folder.
+    void UploadVideo();
 
     /// JSON of the video's path, file name, start and end times, file id and resource id: uploads it to be turned
     /// into a dance.

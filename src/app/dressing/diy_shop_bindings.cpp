@@ -127,6 +127,18 @@ void BindOperations(lua::TableBinder& table) {
                     page->UploadClothTextureAndVideoData(isImageItem, fileId, resId);
             },
             "isImageItem, fileId, resId: makes an item of base64, or of the dance that goodsName names")
+        .Function(
+            "Upload",
+            [] {
+                if (DiyShop* page = DiyShop::Instance()) page->Upload();
+            },
+            "three seconds later, uploads the built-in white picture as the item upcloth")
+        .Function(
+            "UploadVideo",
+            [] {
+                if (DiyShop* page = DiyShop::Instance()) page->UploadVideo();
+            },
+            "three seconds later, uploads the dance test.qv of the page's folder")
         .Function("DebugUploadInfo",
                   [](const std::string& text) {
                       if (DiyShop* page = DiyShop::Instance()) page->DebugUploadInfo(text);

@@ -349,8 +349,10 @@ void WriteAllText(EAssetBelong belong) {
         case EAssetBelong::OfficialRec: return WriteAllText(OfficialRecIndexPath(), ToJson(list ? *list : empty));
         case EAssetBelong::Local: return WriteAllText(library.localIndexAccountPath, ToJson(list ? *list : empty));
         default:
-            console::Error("WriteAllText error ! belong == {}",
-                           belong == EAssetBelong::All ? "All" : "LocalAddOfficial");
+            console::Error("WriteAllText error ! belong == {}", belong == EAssetBelong::All ? std::string("All")
+                                                                : belong == EAssetBelong::LocalAddOfficial
+                                                                    ? std::string("LocalAddOfficial")
+                                                                    : std::to_string(static_cast<int32_t>(belong)));
     }
 }
 

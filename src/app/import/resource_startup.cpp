@@ -86,6 +86,10 @@ void StartDownLoadRes() {
     ShopResImport::StoreGetallofficialres({}, OnOfficialResources);
 }
 
+void SetTxtPrompt(const std::string& text) {
+    if (const auto& show = ImportHooks::Get().downLoadResPrompt) show(text);
+}
+
 void SetDownLoadResProcess(int32_t value, int32_t total) {
     SetLoginProgress(static_cast<float>(value), static_cast<float>(total));
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/render/image.h"
 
@@ -15,6 +16,8 @@ struct ImportHooks {
 
     /// Shows how far the editor's start has come, from 0 to 1, on the application's loading screen.
     std::function<void(float)> downLoadResProcess;
+    /// Shows what the editor's start is doing, beside its progress.
+    std::function<void(const std::string&)> downLoadResPrompt;
 
     /// Draws the present frame and gives its picture; nothing without a screen.
     std::function<std::optional<render::Image>()> captureScreen;
@@ -26,6 +29,8 @@ namespace ResourceLocal {
 
 /// On entering the editor: brings the recommended resources in line with the store and loads the scene "Studio".
 void StartDownLoadRes();
+/// Shows the text on the loading screen while the editor starts.
+void SetTxtPrompt(const std::string& text);
 /// Reports value / total.
 void SetDownLoadResProcess(int32_t value, int32_t total);
 void SetLoginProgress(float value, float total);

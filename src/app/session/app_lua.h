@@ -38,6 +38,7 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"Game", "EnterMap"},
     {"Game", "CloseSearch"},
     {"Lobby", "Open"},
+    {"Lobby", "Update"},
     {"Lobby", "OpenSearch"},
     {"Lobby", "LogOut"},
     {"Network", "OnSocket"},

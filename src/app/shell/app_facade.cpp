@@ -5,10 +5,12 @@
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/timer_manager.h"
 #include "app/shell/leaving.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -16,9 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/protocol/codec.h"
 #include "net/protocol/records/message_id.h"
-#include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
 #include "net/web/network_manager.h"
 #include "scripting/host/events/web_values.h"
@@ -28,22 +28,16 @@ namespace {
 
 constexpr const char* kStartUp = "StartUp";
 constexpr const char* kDispatchMessage = "DispatchMessage";
+/// "Downloading resources..."
+constexpr int32_t kDownloadingResourcesText = 4401;
 
 using SocketMessage = std::pair<int32_t, Bytes>;
 
-/// Ties the application state to the life of the managers' node.
-struct LuaManagerHolder : Component {
-    LuaManager manager;
-};
-
 /// The editor learns the user's items from the main server, and only then brings its resource library up to date.
+/// Its own avatar takes the body of the suit that the items answer names, as when the editor's Lua hands it over.
 void StartStudioDownload(const Bytes& body) {
-    proto::M2C_RespUserItem items;
-    if (!proto::TryDecode(proto::M2C_RespUserItem::kType, &items, body)) {
-        return LogService::LogError("the user's items from the main server cannot be read");
-    }
-    AppConst().m2C_RespUserItem = std::move(items);
-    ResourceLocal::StartDownLoadRes();
+    ResourceLocal::SetTxtPrompt(LanguageUtils::GetLanguage(kDownloadingResourcesText));
+    Util::StudioStartDownLoadResources(body);
 }
 
 void SocketCommand(const std::any& body) {
@@ -60,19 +54,25 @@ void SocketCommand(const std::any& body) {
 AppFacade& AppFacade::Instance() {
     static std::optional<AppFacade> facade;
     static const Subscription reset = FrameLoop::Resetting().Connect([] { facade.reset(); });
-    return facade ? *facade : facade.emplace();
+    if (!facade) facade.emplace().InitFramework();
+    return *facade;
 }
 
-AppFacade::AppFacade() {
+void AppFacade::InitFramework() {
+    Facade::InitFramework();
     RegisterCommand(kStartUp, [this](const std::any&) { CreateManagers(); });
 }
 
 void AppFacade::StartUp() {
     SendMessageCommand(kStartUp);
-    RemoveCommand(kStartUp);
+    const std::string once[] = {kStartUp};
+    RemoveMultiCommand(once);
 }
 
 void AppFacade::CreateManagers() {
+    // The scene records need no serializer set up first: which reader and writer a record has is settled when the
+    // program is built.
+
     // The panels that outlive every scene: shown while a game is left, and when a map cannot be downloaded.
     Node& managers = AppGameManager();
     if (!managers.Find("QuitLoadingPanel")) ui::LoadUiPrefab("UIPrefabs/QuitLoadingPanel", &managers);
@@ -94,12 +94,14 @@ void AppFacade::CreateManagers() {
     lua_ = AddManager<LuaManagerHolder>("LuaManager").manager;
     AddManager<PanelManager>("PanelManager");
     AddManager<SoundManager>("SoundManager");
+    AddManager<TimerManager>("TimeManager");
     AddManager<NetworkManager>("NetworkManager")
         .messageReceived
         .Connect([this](int32_t id, const Bytes& body) {
             SendMessageCommand(kDispatchMessage, SocketMessage{id, body});
         })
         .Detach();
+    AddManager<ResourceManagerHolder>("ResourceManager");
     AddManager<GameManager>("GameManager");
     AddManager<AppNeedInterface>("AppNeedInterface");
 }

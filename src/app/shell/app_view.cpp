@@ -100,12 +100,8 @@ void AppView::Start() {
         LogService::Log("$$$$$$$$quitLodingPanel nil");
     }
 
-    // Dropping the old subscriptions first leaves a restarted view registered once.
-    messages_.clear();
-    for (const std::string& name : MessageList()) {
-        messages_.push_back(
-            AppFacade::Instance().RegisterMessage(name, [this, name](const std::any& body) { OnMessage(name, body); }));
-    }
+    // A name registered again replaces its registration, so a restarted view hears each message once.
+    RegisterMessage(*this, MessageList());
     if (view.quitPanel) {
         view._quitText = ui::PartAt<ui::Text>(*view.quitPanel, "Text");
         if (auto* confirm = ui::PartAt<ui::Button>(*view.quitPanel, "ConfirmButton")) {

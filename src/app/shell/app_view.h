@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/behaviour.h"
+#include "app/shell/framework/base.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
 
@@ -64,7 +64,7 @@ private:
 
 /// The view of start-up and loading: update and quit messages, the update's progress bar, the network tip, the
 /// download-failed and the quit-loading panels. It also ticks the application's frame timers.
-class AppView final : public Behaviour {
+class AppView final : public View {
 public:
     static constexpr const char* kUpdateMessage = "UpdateMessage";
     /// The facade message that says why start-up cannot go on. Its body is the text.
@@ -105,7 +105,7 @@ public:
     static void quitGame();
 
     /// The view's handling of one of its messages; other names do nothing.
-    void OnMessage(const std::string& name, const std::any& body);
+    void OnMessage(const std::string& name, const std::any& body) override;
 
     AppViewPanels& Panels() { return *panels_; }
 
@@ -115,7 +115,6 @@ private:
     void Update() override;
 
     std::shared_ptr<AppViewPanels> panels_ = std::make_shared<AppViewPanels>();
-    std::vector<Subscription> messages_;
     Subscription quitClicks_;
 };
 

@@ -10,6 +10,11 @@
 
 namespace qv {
 
+class Behaviour;
+namespace render {
+class Camera;
+}
+
 /// The map that the editor has open: its name, GUID, record id and folder.
 struct RuntimeScene {
     RuntimeScene() = default;
@@ -43,6 +48,20 @@ std::vector<Handle<QVEntity>>& TempEntitieList();
 
 /// The record of the map that the editor has open, if any.
 inline std::optional<RuntimeScene> RuntimeActiveScene;
+
+/// The cameras of the editor's scene view, and which of them looks.
+inline std::vector<Handle<render::Camera>> SceneCameras;
+inline int32_t ActiveSceneCameraIndex = 0;
+/// Null without cameras, and when the index names none or a camera that is gone.
+render::Camera* ActiveSceneCamera();
+
+/// The game that the editor runs; -1 until one is set.
+inline int64_t RuntimeGameId = -1;
+
+/// Where frame-spread work of the editor runs: the scene controller's behaviour while it lives, else the editor's.
+inline Handle<Behaviour> RuntimeControllerBehaviour;
+inline Handle<Behaviour> RuntimeEditorBehaviour;
+Behaviour* GetBehaviour();
 
 }  // namespace AppSharedData
 }  // namespace qv

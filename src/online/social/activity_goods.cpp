@@ -7,6 +7,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
 #include "engine/io/http_client.h"
 #include "engine/scene/frame_loop.h"
 #include "net/protocol/proto_tool.h"
@@ -45,9 +46,12 @@ void Raise(int32_t owner, const std::string& event, const Values&... values) {
     LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, event, values...);
 }
 
+/// Throws for an answer without the good, which the script hears of as of a failed request.
 std::vector<std::string> FileNames(const proto::Resp_ActivityGoods_Info& answer) {
+    if (!answer.GoodInfo) {
+        throw DecodeError(fmt::format("the goods' answer holds no good ({0})", static_cast<int32_t>(answer.Code)));
+    }
     std::vector<std::string> names;
-    if (!answer.GoodInfo) return names;
     for (const proto::ActivityGoodsInfo& part : answer.GoodInfo->ChildSuit) names.push_back(part.FileName);
     if (names.empty()) names.push_back(answer.GoodInfo->FileName);
     return names;

@@ -69,6 +69,16 @@ struct FriendsState {
     double RECONNECT_SLEEPTIME = 5000.0;
     bool NeedRoomIdByUserCode = false, NeedRoomIdByUserCodeCallBack = false;
     std::string GetRoomIdByUserCode;
+
+    // Kept for the application's scripts alone, which share them between their panels; the program reads none.
+    bool IMFriendApplyNew = false, IMFriendApplyNewRecord = false, IMFriendApplyNewIsReadly = false;
+    bool IMGetNewMsg = false, IMGetOldMsg = false;
+    std::map<std::string, std::vector<std::string>> MsgInfoCenter;
+    bool isIgnoreSuccess = false;
+    bool UpdateFriendListReceive = false;
+    std::string SendMsgErrorCode, IMFriendApplyErrorCode, IMAgreeFriendApplyErrorCode;
+    std::map<std::string, std::string> FNMsgRecord;
+    int32_t LeftUPUITrickTimes = 0;
 };
 
 }  // namespace qv

@@ -107,6 +107,8 @@ Bytes EncodeImgStream(ByteView picture, std::string_view typeName) {
     std::array<Bytes, ImgDataInfo::kSectionCount> sections;
     if (!picture.empty()) sections[static_cast<size_t>(ImgBuffType::png)] = EncodeSection(LoadImgType::png, picture);
     if (CheckImageFormat(picture) == IMAGE_FORMAT::FIF_UNKNOWN) {
+        // Each of the two encodings refuses it.
+        console::Error("only png or jpeg files supported");
         console::Error("only png or jpeg files supported");
     } else {
         std::optional<render::Image> prepared;
@@ -193,17 +195,17 @@ std::optional<Bytes> LoadPngBuf(ByteView png) {
         console::Error("only png or jpeg files supported");
         return std::nullopt;
     }
+    std::optional<Bytes> smaller;
     try {
-        if (std::optional<Bytes> smaller = Quantize(render::Image::Decode(png))) {
-            LogService::Log("in LoadPngBuf bs.length == {0}", smaller->size());
-            return smaller;
-        }
+        smaller = Quantize(render::Image::Decode(png));
+        if (!smaller) console::Error("ConvertImageToPng Faild");
     } catch (const std::exception& error) {
         console::Error("ConvertImageToPng Faild: {}", error.what());
-        return Bytes(png.begin(), png.end());
     }
-    console::Error("ConvertImageToPng Faild");
-    return Bytes(png.begin(), png.end());
+    // A picture that cannot be made smaller goes on as it came.
+    Bytes result = smaller ? std::move(*smaller) : Bytes(png.begin(), png.end());
+    LogService::Log("in LoadPngBuf bs.length == {0}", result.size());
+    return result;
 }
 
 }  // namespace qv::ImageCompressed

@@ -5,6 +5,8 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
+#include "engine/render/builtin_assets.h"
+#include "engine/render/material.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/asset_decoding.h"
@@ -70,6 +72,20 @@ void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type,
         resOrder_[static_cast<size_t>(type)].insert(request.srcObj->GetHandleId().Pack());
     }
     Serve({assetId, type, request.priority, request.mipmap && !request.isCursor, request.linear, std::move(answer)});
+}
+
+void GameResourceManager::LoadMaterial(const std::string& assetId,
+                                       const std::function<void(render::MaterialPtr)>& onLoad) {
+    if (QVAppService::sharedInstance().IsHttpServerAppType()) return;
+    render::MaterialPtr material;
+    if (assetId.starts_with(kBuiltinScheme)) {
+        // A copy, so that whoever receives it may change it without changing it for others.
+        if (const auto builtin = render::LoadBuiltinMaterial(std::string_view(assetId).substr(kBuiltinScheme.size()))) {
+            material = builtin->Clone();
+        }
+    }
+    if (!material) LogService::LogWarning("no material has the id {0}", assetId);
+    if (onLoad) onLoad(std::move(material));
 }
 
 LoadedAsset GameResourceManager::TakeFromMemory(const std::string& assetId, EAssetType type) {

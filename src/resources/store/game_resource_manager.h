@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,15 +47,21 @@ public:
     GameResourceManager();
     ~GameResourceManager();
 
-    /// Asks for a `MeshData`, `render::Texture`, `std::string`, `audio::Clip` or `anim::Clip`; null means failure.
+    /// Asks for a `MeshData`, `render::Texture`, `std::string`, `audio::Clip`, `anim::Clip` or `render::Material`; null
+    /// means failure. A material is a built-in one ("qvasset://" and its path), answered at once with a copy of its
+    /// own; any other material id answers null at once.
     ///
     /// The answer comes once, except that a download that keeps failing answers null after every tenth attempt and may
     /// still bring the asset. None comes in the HTTP-server mode or after `ClearAllTask`.
     template <class T>
     void LoadQVAsset(const std::string& assetId, std::function<void(AssetPtr<T>)> onLoad, AssetRequest request = {}) {
-        LoadAsset(assetId, AssetKind<T>::kType, request, [onLoad = std::move(onLoad)](const LoadedAsset& asset) {
-            if (onLoad) onLoad(asset.As<T>());
-        });
+        if constexpr (std::is_same_v<T, render::Material>) {
+            LoadMaterial(assetId, std::move(onLoad));
+        } else {
+            LoadAsset(assetId, AssetKind<T>::kType, request, [onLoad = std::move(onLoad)](const LoadedAsset& asset) {
+                if (onLoad) onLoad(asset.As<T>());
+            });
+        }
     }
 
     /// The asset if it is in memory, answered as LoadQVAsset answers it within the call, with the same counts and
@@ -131,6 +138,7 @@ private:
     };
 
     void LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request, Answer onLoad);
+    void LoadMaterial(const std::string& assetId, const std::function<void(render::MaterialPtr)>& onLoad);
     LoadedAsset TakeFromMemory(const std::string& assetId, EAssetType type);
     /// Answers from memory, joins the fetch of the same file, or starts one.
     void Serve(Fetch fetch);

@@ -41,6 +41,12 @@ struct AssetKind<anim::Clip> : AssetKindOf<EAssetType::AnimationClip, const anim
 template <>
 struct AssetKind<EntityRecord> : AssetKindOf<EAssetType::Model, const EntityRecord> {};
 
+/// Materials have no file of their own: only the built-in ones can be asked for, and they are not kept.
+template <>
+struct AssetKind<render::Material> {
+    using Pointer = render::MaterialPtr;
+};
+
 template <class T>
 using AssetPtr = typename AssetKind<T>::Pointer;
 

@@ -248,6 +248,20 @@ TEST_F(DanceFromVideoTest, AClientDroppedWhileItWaitsToAskAgainAsksNoMore) {
     EXPECT_TRUE(finished.empty());
 }
 
+TEST_F(DanceFromVideoTest, AnUploadAnswerWithoutTheVideosAddressFailsTheUploadStep) {
+    std::vector<std::pair<int32_t, int32_t>> failed;
+    VideoToAnimationHooks::Get().failed = [&](int32_t step, int32_t code) { failed.emplace_back(step, code); };
+    // No data, an address that is no text, and text that is no JSON.
+    for (const char* answer : {R"({"code":0})", R"({"code":0,"data":{"video_url":5}})", "not json"}) {
+        failed.clear();
+        backend.server.Override("video/upload", backend::Reply::Json(answer));
+        SendVideo("R8");
+        ASSERT_TRUE(test::StepUntil([&] { return !failed.empty(); })) << answer;
+        EXPECT_EQ(failed.front().first, 1) << answer;
+    }
+    EXPECT_TRUE(backend.server.Received("video/convert").empty());
+}
+
 TEST_F(DanceFromVideoTest, AConversionSignedWithAnotherSecretIsRefused) {
     auto other = nlohmann::json::parse(backend.VideoAnimationConfig());
     other["GAME_SECRET"] = "guessed";
@@ -322,6 +336,28 @@ TEST_F(DiyUploadTest, AFaceAndAFrameEmojiShowTheUploadedPictureAndOnlyAGarmentAs
         }
     }
     EXPECT_TRUE(told.empty());
+}
+
+TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsLater) {
+    lua::State lua(lua::StateType::Application);
+    LuaService::Prepare(lua, false);
+    lua::Binder binder(lua);
+    BindDiyShop(binder);
+    const bool embedded = std::exchange(AppConst().isPlatSubmit, false);
+    lua.Run("DiyShop.Upload(); DiyShop.UploadVideo()", "=test");
+
+    test::StepSeconds(2.5);
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(backend.files.All().empty());
+    // The white picture goes up as "upcloth"; the dance names a file that the page's folder does not hold.
+    ASSERT_TRUE(test::StepUntil([&] { return !told.empty() && !backend.files.All().empty(); }));
+    EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
+    const backend::CreatedResource stored = backend.files.All().back();
+    EXPECT_EQ(stored.resName, "upcloth");
+    EXPECT_EQ(stored.fType, static_cast<int32_t>(EAssetType::Texture2D));
+    EXPECT_EQ(stored.resTags, 119);
+    EXPECT_EQ(shop.curScendMenu, 127);
+    EXPECT_TRUE(std::exchange(AppConst().isPlatSubmit, embedded));
 }
 
 TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurther) {

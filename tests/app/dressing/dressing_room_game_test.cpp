@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "app/dressing/diy_shop.h"
@@ -558,6 +560,46 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     ASSERT_TRUE(test::StepUntil([&] { return lobby.IsActiveInHierarchy(); }, 60)) << log.Text();
     const size_t back = backend.server.Received("match/maps").size();
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
+}
+
+TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
+    StartInTheLobby();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    Node* entry = DressingRoomEntry();
+    ASSERT_NE(entry, nullptr) << log.Text();
+
+    // The lobby's next ask of its own waits at the backend until the page is open.
+    struct Gate {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        std::atomic<int> waiting = 0;
+        std::once_flag once;
+        void Open() {
+            std::call_once(once, [this] { promise.set_value(); });
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const struct OpenAtTheEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtTheEnd() { gate->Open(); }
+    } openAtTheEnd{gate};
+    backend.server.OnUnlocked("match/maps", [gate](const backend::Request&) {
+        ++gate->waiting;
+        gate->opened.wait();
+        return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
+    });
+    ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
+    Click(*entry);
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
+    ASSERT_NE(room, nullptr) << log.Text();
+    gate->Open();
+
+    ASSERT_TRUE(
+        test::StepUntil([&] { return log.Text().find("its list waits until it shows") != std::string::npos; }, 60));
+    test::StepFrames(2);
+    EXPECT_FALSE(LobbyView::Shown()->GetNode().IsActiveInHierarchy());
+    EXPECT_FALSE(entry->IsActiveInHierarchy());
+    EXPECT_EQ(DressingRoomView::Shown(), room);
 }
 
 TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLeavesItsPages) {

@@ -9,6 +9,7 @@
 #include "app/tools/debug_console/debug_console.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/graph.h"
@@ -17,7 +18,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "net/protocol/codec.h"
+#include "net/protocol/proto_tool.h"
 #include "net/protocol/records/login.h"
+#include "net/protocol/records/message_id.h"
+#include "net/protocol/records/notification.h"
+#include "net/protocol/records/result_codes.h"
+#include "net/web/network_manager.h"
 #include "net/web/record_point_to_server.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
@@ -210,8 +216,8 @@ TEST_F(LoginScene, ThePicturesForTheDressingRoomAreTakenOnlyFromAHostThatEmbedsT
 }
 
 TEST_F(LoginScene, TheHostsLoginAnswerSignsTheUserInAndOneThatCannotBeReadGoesNowhere) {
-    const auto answer = [](uint32_t result) {
-        const proto::L2C_RespLogin login{.Result = result, .UID = "ann", .Token = "t0k"};
+    const auto answer = [](uint32_t result, std::string uid = "ann") {
+        const proto::L2C_RespLogin login{.Result = result, .UID = uid, .Token = "t0k"};
         return ToBase64(proto::Encode(proto::L2C_RespLogin::kType, &login));
     };
     // The login scene is up before the application's Lua has loaded.
@@ -225,6 +231,47 @@ TEST_F(LoginScene, TheHostsLoginAnswerSignsTheUserInAndOneThatCannotBeReadGoesNo
     EXPECT_THAT(log.Text(), HasSubstr("the login was refused: 5"));
     ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(0)));
     EXPECT_THAT(log.Text(), HasSubstr("signed in on the login page as ann"));
+    // The login server's own success code signs in too.
+    const auto ok = static_cast<uint32_t>(proto::Code(proto::RESP::EC_LOGIN_OK));
+    ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(ok, "bo")));
+    EXPECT_THAT(log.Text(), Not(HasSubstr(fmt::format("the login was refused: {}", ok))));
+    EXPECT_THAT(log.Text(), HasSubstr("signed in on the login page as bo"));
+}
+
+TEST_F(LoginScene, ThePushServersNoticesReachTheProgramThroughTheLobbysSocket) {
+    ASSERT_TRUE(test::StepUntil([] {
+        const auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager");
+        return manager && manager->Initialize;
+    })) << log.Text();
+    auto* network = AppFacade::Instance().GetManager<NetworkManager>("NetworkManager");
+    ASSERT_NE(network, nullptr);
+    const auto push = [&](proto::MSGID id, const auto& notice) {
+        network->messageReceived.Emit(static_cast<int32_t>(id), ProtoTool::GetPacket(notice));
+    };
+    int binds = 0;
+    const Subscription bound =
+        AppEventDispatcher::instance().Add(AppEventID::NotifyBind, [&](const auto&) { ++binds; });
+    using proto::EnumCurrencyType;
+    push(proto::MSGID::P2C_Notify_Currency,
+         proto::PC2P_UserMoneyMessage{.account = "ann", .nType = EnumCurrencyType::ET_Currency_Gold, .nValue = 500});
+    push(proto::MSGID::P2C_Notify_Currency,
+         proto::PC2P_UserMoneyMessage{.account = "ann", .nType = EnumCurrencyType::ET_Currency_Diamond, .nValue = 7});
+    // No balance of another kind, and a new balance replaces the old one.
+    push(proto::MSGID::P2C_Notify_Currency, proto::PC2P_UserMoneyMessage{.account = "ann", .nValue = 9});
+    push(proto::MSGID::P2C_Notify_Currency,
+         proto::PC2P_UserMoneyMessage{.account = "ann", .nType = EnumCurrencyType::ET_Currency_Gold, .nValue = 40});
+    // Notices that only the editor or a game shows go through their handlers without a fault here.
+    proto::PC2P_NotifyUserInfo user{.account = "ann", .nType = proto::NotifyTypeEnum::NTE_User};
+    user.userNotifyInfo = proto::UserNotifyInfo{.id = 3, .nickName = "bo", .className = "hat", .operateTime = 1 << 30};
+    push(proto::MSGID::P2C_Notify_User, user);
+    push(proto::MSGID::P2C_Notify_User, proto::PC2P_NotifyUserInfo{.account = "ann"});
+    push(proto::MSGID::P2C_Notify_Message, proto::PC2P_UserMessage{.message = "hello"});
+    push(proto::MSGID::P2C_Notify_Publicity, proto::PC2P_PublicityInfo{.Content = "news", .RepeatTime = 2});
+    push(proto::MSGID::P2C_Notify_Bind, proto::PC2P_BindThird{.account = "ann", .isBind = 1});
+    ASSERT_TRUE(test::StepUntil([&] { return binds == 1; })) << log.Text();
+    EXPECT_EQ(AppConst().Gold(), 40);
+    EXPECT_EQ(AppConst().Diamond(), 7);
+    EXPECT_THAT(log.Text(), Not(HasSubstr("cannot be read")));
 }
 
 TEST_F(LoginScene, TheTipsClipPlaysAgainFromItsStart) {

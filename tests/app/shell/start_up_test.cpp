@@ -5,6 +5,10 @@
 
 #include "app/i18n/translation_client.h"
 #include "app/session/app_lua.h"
+#include "app/shell/framework/base.h"
+#include "app/shell/framework/quality_manager.h"
+#include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/timer_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
@@ -27,6 +31,7 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
+#include "net/web/network_manager.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/server/server_config_setting.h"
@@ -130,6 +135,54 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    AppFacade& facade = AppFacade::Instance();
+    const std::vector<std::string> names{"QualityManager", "LuaManager",     "PanelManager",    "SoundManager",
+                                         "TimeManager",    "NetworkManager", "ResourceManager", "GameManager"};
+    const auto made = [&] {
+        const std::vector<Component*> components = facade.AppGameManager().GetComponents<Component>();
+        std::vector<size_t> places;
+        for (const std::string& name : names) {
+            places.push_back(std::ranges::find(components, facade.GetManager<Component>(name)) - components.begin());
+        }
+        return std::pair{components.size(), places};
+    };
+    const auto first = made();
+    EXPECT_TRUE(std::ranges::is_sorted(first.second));
+    EXPECT_LT(first.second.back(), first.first) << "every manager is on the managers' node";
+    facade.StartUp();
+    EXPECT_EQ(made(), first) << "a second start-up makes nothing";
+    EXPECT_EQ(facade.GetManager<TimerManager>("TimerManager"), nullptr);
+
+    auto& view = Node::Create("View").AddComponent<View>();
+    EXPECT_EQ(&view.facade(), &facade);
+    EXPECT_EQ(view.QualityManager(), facade.GetManager<QualityManager>("QualityManager"));
+    EXPECT_EQ(view.SoundManager(), facade.GetManager<SoundManager>("SoundManager"));
+    EXPECT_EQ(view.NetManager(), facade.GetManager<NetworkManager>("NetworkManager"));
+    EXPECT_EQ(view.LuaManager(), facade.Lua());
+    EXPECT_EQ(view.ResManager(), &ResourceManager::Instance());
+    TimerManager* timers = view.TimerManager();
+    ASSERT_NE(timers, nullptr);
+    EXPECT_EQ(timers, facade.GetManager<TimerManager>("TimeManager"));
+    for (const Component* manager :
+         {static_cast<const Component*>(view.QualityManager()), static_cast<const Component*>(view.SoundManager())}) {
+        EXPECT_NE(manager, nullptr);
+    }
+
+    int rang = 0;
+    timers->AddTimer(0, 0, [&] { ++rang; });
+    ASSERT_TRUE(test::StepUntil([&] { return rang == 1; }));
+
+    // A manager that is gone is asked for again, and one made in its place is found.
+    facade.RemoveManager("TimeManager");
+    test::StepFrames(1);
+    EXPECT_EQ(view.TimerManager(), nullptr);
+    TimerManager& again = facade.AddManager<TimerManager>("TimeManager");
+    EXPECT_EQ(view.TimerManager(), &again);
 }
 
 TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
@@ -258,6 +311,17 @@ TEST_F(StartUp, ALaunchersClientWithoutParametersOnlyTriesTheWebSite) {
     Write("config/config_webSite.json", R"({"WebSiteUrl": "not an address"})");
     RunToEnd();
     EXPECT_EQ(Outcome::Code(), ExitCode::Success);
+    EXPECT_FALSE(IsLoginChosen());
+}
+
+TEST_F(StartUp, AWebSiteFileThatCannotBeReadIsNamedAndStopsTheStart) {
+    Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
+    Write("config/config_webSite.json", "no settings");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    EXPECT_THAT(log.Text(), HasSubstr("request url"));
+    EXPECT_THAT(log.Text(), HasSubstr(fmt::format("GameManager.GetWebSiteCondition {} ",
+                                                  ConfigFiles::GetPath("config_webSite.json").string())));
     EXPECT_FALSE(IsLoginChosen());
 }
 
@@ -416,11 +480,30 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value()) << "a body that is no record is not kept";
     EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
 
-    send(ProtoTool::GetPacket(proto::M2C_RespUserItem{.WholeBagId = 7}));
+    AppConst().playerSex = 0;
+    send(ProtoTool::GetPacket(
+        proto::M2C_RespUserItem{.WholeBagId = 7, .CurUseSuit = proto::SuitItem{.BodyMassType = 2}}));
     const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->WholeBagId, 7);
+    EXPECT_EQ(AppConst().playerSex, 2) << "the editor's own avatar takes the body of the suit in use";
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
+}
+
+TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSuitInUse) {
+    options.type = ApplicationType::Studio;
+    backend.accounts.Add(
+        {.account = options.account, .nickName = options.account, .suit = proto::SuitItem{.BodyMassType = 2}});
+    AppConst().playerSex = 0;
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_EQ(backend.server.Received("outfit/userItem").size(), 1u);
+    EXPECT_EQ(AppConst().playerSex, 2);
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_TRUE(items && items->CurUseSuit);
+    EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
 }
 
 TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {

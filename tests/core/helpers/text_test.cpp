@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "core/helpers/calendar.h"
+#include "core/helpers/clamp.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/conversions.h"
 #include "core/helpers/text/script_text.h"
@@ -104,6 +106,21 @@ TEST(ScriptText, ReadsClassNamesUpToTheFirstWithAnotherBase) {
     EXPECT_THAT(Utility::GetClassNames("using Kit;\nclass Pen : Tool {}", {"Kit.Tool"}), ElementsAre("Pen"));
     EXPECT_THAT(Utility::GetClassNames("class Pen : Tool {}", {"Kit.Tool"}), IsEmpty());
     EXPECT_EQ(Utility::ConvertToValidClassName("my-class.é"), "my_class_é");
+}
+
+TEST(Calendar, WeekdaysCountFromMondayAndNumbersAreClampedMaximumLast) {
+    EXPECT_EQ(Utility::GetWeekOfIndex(0), 6) << "Sunday";
+    EXPECT_EQ(Utility::GetWeekOfIndex(1), 0) << "Monday";
+    EXPECT_EQ(Utility::GetWeekOfIndex(6), 5) << "Saturday";
+    EXPECT_EQ(Utility::GetWeekOfIndex(7), 0);
+    EXPECT_EQ(Utility::GetWeekOfIndex(-1), 0);
+    const int days = Utility::GetDaysOfCurrentMonth();
+    EXPECT_TRUE(days >= 28 && days <= 31) << days;
+
+    EXPECT_EQ(Utility::Clamp(5, 10, 0), 0) << "a minimum above the maximum";
+    EXPECT_EQ(Utility::Clamp(-3, 0, 10), 0);
+    EXPECT_EQ(Utility::Clamp(4, 0, 10), 4);
+    EXPECT_EQ(Utility::Clamp(2.5f, 0.0f, 1.0f), 1.0f);
 }
 
 TEST_F(TextHelpers, TheEditionChoosesTheLanguageUntilTheUserDoes) {

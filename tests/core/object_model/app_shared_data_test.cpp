@@ -2,6 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/camera.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/node.h"
+#include "support/engine_test.h"
+
 namespace qv {
 namespace {
 
@@ -25,6 +30,50 @@ TEST(RuntimeSceneTest, UnloadingRemovesTheTerrainThroughItsHook) {
     RuntimeScene::UnloadScene(&scene);
     EXPECT_EQ(removed, 1);
     RuntimeScene::destroyTerrain = nullptr;
+}
+
+class SharedDataTest : public test::EngineTest {
+protected:
+    ~SharedDataTest() override {
+        AppSharedData::SceneCameras.clear();
+        AppSharedData::ActiveSceneCameraIndex = 0;
+        AppSharedData::RuntimeControllerBehaviour = nullptr;
+        AppSharedData::RuntimeEditorBehaviour = nullptr;
+    }
+};
+
+TEST_F(SharedDataTest, TheActiveCameraIsTheOneTheIndexNamesWhileItIsThere) {
+    using AppSharedData::ActiveSceneCamera;
+    EXPECT_EQ(AppSharedData::RuntimeGameId, -1);
+    EXPECT_EQ(ActiveSceneCamera(), nullptr) << "no cameras";
+
+    auto& front = Node::Create("Front").AddComponent<render::Camera>();
+    auto& top = Node::Create("Top").AddComponent<render::Camera>();
+    AppSharedData::SceneCameras = {&front, &top};
+    EXPECT_EQ(ActiveSceneCamera(), &front);
+    AppSharedData::ActiveSceneCameraIndex = 1;
+    EXPECT_EQ(ActiveSceneCamera(), &top);
+    for (const int32_t outside : {2, -1}) {
+        AppSharedData::ActiveSceneCameraIndex = outside;
+        EXPECT_EQ(ActiveSceneCamera(), nullptr) << outside;
+    }
+    AppSharedData::ActiveSceneCameraIndex = 1;
+    top.GetNode().Destroy();
+    test::StepFrames(1);
+    EXPECT_EQ(ActiveSceneCamera(), nullptr) << "a camera that is gone";
+}
+
+TEST_F(SharedDataTest, WorkGoesToTheControllersBehaviourWhileItLivesAndThenToTheEditors) {
+    EXPECT_EQ(AppSharedData::GetBehaviour(), nullptr);
+    auto& editor = Node::Create("Editor").AddComponent<Behaviour>();
+    AppSharedData::RuntimeEditorBehaviour = &editor;
+    EXPECT_EQ(AppSharedData::GetBehaviour(), &editor);
+    auto& controller = Node::Create("Controller").AddComponent<Behaviour>();
+    AppSharedData::RuntimeControllerBehaviour = &controller;
+    EXPECT_EQ(AppSharedData::GetBehaviour(), &controller);
+    controller.GetNode().Destroy();
+    test::StepFrames(1);
+    EXPECT_EQ(AppSharedData::GetBehaviour(), &editor);
 }
 
 }  // namespace

@@ -117,8 +117,11 @@ TEST_F(KcpClientTest, ReadsItsMessagesAsOneStreamOfFrames) {
     Accept();
     Deliver({0, 0, 0, 1, 0, 0, 0, 1, 'a', 0, 0, 0, 2, 0, 0, 0, 2, 'b'});
     EXPECT_THAT(received, ElementsAre(Message(1, {'a'})));
+    // An empty message is logged and dropped: the messages behind it in the same datagram still count.
+    ASSERT_EQ(serverKcp.Send({}), Kcp::SendResult::Ok);
     Deliver({'c', 0, 0, 0, 3, 0, 0, 0, 0});
     EXPECT_THAT(received, ElementsAre(Message(1, {'a'}), Message(2, {'b', 'c'}), Message(3, {})));
+    EXPECT_THAT(log.Text(), HasSubstr("接收数据 error=0"));
 
     Deliver({0, 0, 0, 4, 0xFF, 0xFF, 0xFF, 0xFF});
     EXPECT_FALSE(client.Valid());

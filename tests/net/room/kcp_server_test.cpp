@@ -315,6 +315,19 @@ TEST_F(KcpServerTest, AMessageGivesItsOwnerTheBodyOfItsOneFrameAndNothingAfterIt
     EXPECT_THAT(received, ElementsAre(Message(7, Bytes{1, 2, 3})));
 }
 
+TEST_F(KcpServerTest, AnEmptyMessageIsLoggedAndTheFramesBehindItStillArrive) {
+    UdpPeer peer;
+    const uint32_t id = Handshake(peer);
+    Kcp kcp(id, RoomKcpSettings(),
+            [&](ByteView run) { peer.Send(MakeDatagram(KcpProtocalType::kMsg, run, id), Address()); });
+    SendOrLog(kcp, {});
+    SendOrLog(kcp, MakeSessionFrame(7, Bytes{1}));
+    kcp.Flush(0);
+    server.Update();
+    EXPECT_THAT(received, ElementsAre(Message(7, Bytes{1})));
+    EXPECT_THAT(log.Text(), HasSubstr("接收数据 error=0"));
+}
+
 TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
     LogService::EnableLog = false;
     Client& client = Enter();

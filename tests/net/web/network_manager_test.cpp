@@ -18,8 +18,11 @@ protected:
 TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
     WebHooks::Get().popUp.Connect([&](int32_t text) { calls.push_back(std::to_string(text)); }).Detach();
     WebHooks::Get().roomRequestFailed.Connect([&](const std::string&) { calls.push_back("failed"); }).Detach();
-    const auto join = [&](const char* account, const char* callback = "ResponseJoinInRoomID") {
-        manager.wwwRequest(backend.Url() + "match/join?mapId=3&roomId=1&token=hush&account=" + account, callback);
+    WebHooks::Get().followingFriend.Connect([&] { calls.push_back("left the chat room"); }).Detach();
+    const auto join = [&](const char* account, const char* callback = "ResponseJoinInRoomID", int origin = 0) {
+        manager.wwwRequest(fmt::format("{}match/join?mapId=3&roomId=1&token=hush&account={}&origin={}", backend.Url(),
+                                       account, origin),
+                           callback);
         return Next();
     };
     backend.rooms.Open(backend.Publish({.mapId = 3, .maxPlayers = 1}, {}));
@@ -31,6 +34,9 @@ TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
               "127.0.0.1:7000");
     EXPECT_EQ(join("bob"), "230119");
     EXPECT_EQ(join("bob", "ResponseRoomID"), "Network.ResponseRoomID(bytes)");
+    // A player who follows a friend from a game leaves the chat of the room it is in before the script moves it.
+    EXPECT_EQ(join("ann", "ResponseJoinInRoomID", 4), "left the chat room");
+    EXPECT_EQ(Next(), "Network.ResponseJoinInRoomID(bytes)");
 
     backend.server.Stop();
     EXPECT_EQ(join("ann"), "failed");

@@ -115,5 +115,34 @@ TEST_F(FriendsScriptTest, AScriptBuildsAWholeInvitation) {
     EXPECT_EQ(kept.mapCreateUserHeadUrl, "head.png");
 }
 
+TEST_F(FriendsScriptTest, TheApplicationsScriptsKeepTheirOwnFriendsStateAndHandTheProgramItsRecords) {
+    QVLuaRunService::LocalLuaRunData().Lua->Run(R"(
+        ScriptApiHelper.IMGetNewMsg, ScriptApiHelper.LeftUPUITrickTimes = true, 3
+        ScriptApiHelper.SendMsgErrorCode = "1024"
+        ScriptApiHelper.MsgInfoCenter = {ann = {"hi", "there"}}
+        ScriptApiHelper.FNMsgRecord = {ann = "hi"}
+        assert(ScriptApiHelper.IMGetNewMsg and ScriptApiHelper.LeftUPUITrickTimes == 3)
+        assert(ScriptApiHelper.MsgInfoCenter.ann[1] == "there", "lists come back zero-based")
+        assert(ScriptApiHelper.FNMsgRecord.ann == "hi" and not ScriptApiHelper.isIgnoreSuccess)
+        local status = FriendStatusInfo.New()
+        status.openId, status.nick, status.mapScreenSchema = "ann", "Ann", "1"
+        ScriptApiHelper.GetPlayerStatusCallBack({status})
+        assert(ScriptApiHelper.IMFriendStatusList[0].nick == "Ann")
+        local profile = MqttChatFriendEventArgs.New()
+        profile.usernick = "Bob"
+        ScriptApiHelper.AllUserInfos = {bob = profile}
+        ScriptApiHelper.NewFPTimeStamp = 41
+        ScriptApiHelper.FriendListCallBack()
+        assert(tostring(ScriptApiHelper.FPTimeStamp) == "42", "an int64 stays whole"))",
+                                                "@test");
+    const FriendsState& state = FriendsState::Get();
+    EXPECT_TRUE(state.IMGetNewMsg);
+    EXPECT_EQ(state.SendMsgErrorCode, "1024");
+    EXPECT_THAT(state.MsgInfoCenter.at("ann"), ElementsAre("hi", "there"));
+    ASSERT_EQ(state.IMFriendStatusList.size(), 1u);
+    EXPECT_EQ(state.IMFriendStatusList[0].openId, "ann");
+    EXPECT_EQ(state.AllUserInfos.at("bob").usernick, "Bob");
+}
+
 }  // namespace
 }  // namespace qv

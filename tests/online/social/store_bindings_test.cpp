@@ -135,7 +135,9 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
                 print(name .. " " .. tostring(value))
             end)
         end
-        for _, name in ipairs({ "hat", "set", "owns", "bought", "again", "ownsNow", "elsewhere" }) do Show(name) end
+        for _, name in ipairs({ "hat", "set", "owns", "bought", "again", "ownsNow", "elsewhere", "unknown" }) do
+            Show(name)
+        end
         ScriptApiHelper.GetGoodsInfo(5, "hat", 1)
         ScriptApiHelper.GetGoodsInfo(6, "set", 1)
         ScriptApiHelper.GetPlayerProductInfo("ann", 6, "owns", 1)
@@ -148,10 +150,12 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
         ScriptApiHelper.AcquireGoods("ann", 5, "again", 1)
         ScriptApiHelper.GetPlayerProductInfo("ann", 5, "ownsNow", 1)
         ScriptApiHelper.GetGoodsInfo("../../data/clear", "", 0, "elsewhere", 1)
+        ScriptApiHelper.GetGoodsInfo(9, "unknown", 1)
     )");
-    EXPECT_THAT(WaitForOutput(3),
+    // A good that the service does not know is answered with no value, as a failed request is.
+    EXPECT_THAT(WaitForOutput(4),
                 ::testing::AllOf(::testing::HasSubstr("again false"), ::testing::HasSubstr("ownsNow true"),
-                                 ::testing::HasSubstr("elsewhere nil")));
+                                 ::testing::HasSubstr("elsewhere nil"), ::testing::HasSubstr("unknown nil")));
     EXPECT_TRUE(backend.server.Received("data/clear").empty());
 }
 

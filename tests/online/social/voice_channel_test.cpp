@@ -4,8 +4,10 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "fixtures/scripting/script_test.h"
+#include "net/web/web_hooks.h"
 #include "online/social/chat_module.h"
 #include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_channel_name.h"
 #include "online/social/voice_chat.h"
@@ -152,6 +154,18 @@ TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannelAn
     EXPECT_TRUE(service.Channel().empty());
     EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
     EXPECT_FALSE(FriendsState::Get().NeedReconnect) << "the chat would come back by itself";
+    FriendsState::Get() = {};
+}
+
+TEST_F(VoiceChannelTest, OneWhoFollowsAFriendIntoAnotherRoomStopsSpeakingInTheRoomsChat) {
+    ChatModule().connect();
+    IMManager& chat = IMManager::Instance();
+    ASSERT_EQ(chat.Connect("127.0.0.1", backend.chat->Port(), "ann", "ann-1", backend.chat->AddUser("ann")), 0);
+    chat.JoinRoomChat("9");
+    EXPECT_EQ(chat.ChatRoomRequest("here"), 1);
+    WebHooks::Get().followingFriend.Emit();
+    EXPECT_EQ(chat.ChatRoomRequest("still here"), 0);
+    chat.Disconnect();
     FriendsState::Get() = {};
 }
 

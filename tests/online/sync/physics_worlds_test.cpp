@@ -31,6 +31,7 @@
 #include "online/sync/replication/scoped_flag.h"
 #include "online/sync/server/player_admission.h"
 #include "resources/store/game_resource_manager.h"
+#include "support/console_capture.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/heap_body_helper.h"
@@ -1221,6 +1222,14 @@ TEST_F(PhysicsWorlds, AnAvatarThatALeavingPlayerSimulatedGoesToItsOwnPlayer) {
     ASSERT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kLocalUid);
 
     PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
+
+    // A second departure finds nobody to let go.
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    LogService::EnableLog = false;
+    EXPECT_THAT(log.Text(), testing::HasSubstr("PlayerMgr::OnPlayerLeaveGame But player is null"));
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
 }
 

@@ -185,7 +185,12 @@ TEST_F(ImagePipelineTest, PicturesAreToldByTheirBytesAndSidesRiseToPowersOfTwo) 
     const Bytes empty = EncodeImgStream({});
     ASSERT_EQ(empty.size(), 64u);
     EXPECT_TRUE(std::ranges::all_of(empty, [](uint8_t byte) { return byte == 0xFF; }));
-    EXPECT_NE(console.Text().find("only png or jpeg files supported"), std::string::npos);
+    // One refusal from each of the two encodings.
+    const std::string text = console.Text();
+    const std::string_view refusal = "only png or jpeg files supported";
+    size_t refusals = 0;
+    for (size_t at = text.find(refusal); at != std::string::npos; at = text.find(refusal, at + 1)) ++refusals;
+    EXPECT_EQ(refusals, 2u);
 }
 
 TEST_F(ImagePipelineTest, APngIsQuantisedToAPaletteThatDecodesToTheSamePicture) {

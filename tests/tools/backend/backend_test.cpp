@@ -7,10 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/helpers/digest.h"
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
+#include "net/protocol/records/outfit_service.h"
 #include "net/room/seat_sign.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
@@ -270,6 +272,31 @@ TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
     backend.accounts.Add({.account = "ann", .token = "t"});
     EXPECT_EQ(Match("account=ann&token=x&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
     EXPECT_EQ(Match("account=ann&token=t&mapId=1x").Result, Code(RESP::EC_REQUEST_MATCH_MAPID_ERR));
+}
+
+TEST_F(BackendTest, TellsTheOutfitThatAnAccountWearsOnlyToALookUpSignedForThatAccount) {
+    Backend signing({.outfitSignSuffix = "deployment.7"});
+    SuitItem suit{.BodyMassType = 2};
+    suit.ScaleData = BodyScale{.Height = 120};
+    signing.accounts.Add({.account = "ann", .nickName = "Ann", .suit = suit});
+    const auto lookUp = [&](const std::string& account, const std::string& signedAs) {
+        const HttpResponse response = Fetch(HttpRequest::Get(
+            fmt::format("{}user/outfitsInfo?account={}&sign={}&lang=en_US", signing.Url(), account, Md5Hex(signedAs))));
+        EXPECT_TRUE(response.IsOk()) << response.error;
+        return ProtoTool::GetStruct<PlayerOutfitsInfo>(response.body);
+    };
+
+    const PlayerOutfitsInfo found = lookUp("ann", "anndeployment.7");
+    EXPECT_EQ(found.Result, 1u);
+    EXPECT_EQ(found.Nickname, "Ann");
+    EXPECT_EQ(found.Sex, 2);
+    ASSERT_TRUE(found.CurUseSuit && found.CurUseSuit->ScaleData);
+    EXPECT_EQ(found.CurUseSuit->ScaleData->Height, 120u);
+    for (const auto& [account, signedAs] : {std::pair{"ann", "annquovale.outfits.1"}, {"bo", "bodeployment.7"}}) {
+        const PlayerOutfitsInfo refused = lookUp(account, signedAs);
+        EXPECT_EQ(refused.Result, 0u) << account << " signed as " << signedAs;
+        EXPECT_FALSE(refused.CurUseSuit);
+    }
 }
 
 TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {

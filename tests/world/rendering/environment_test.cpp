@@ -116,12 +116,37 @@ TEST_F(Environment, AFaceThatArrivesLateIsDropped) {
     EXPECT_EQ(GetEnvironment().sky->GetTexture("_DownTex"), own);
 }
 
-TEST_F(Environment, ASkyMaterialReplacesTheSkyAndAnEmptyIdLeavesIt) {
-    auto& skyMaterial = Spawn<QVEnvironment>(Workspace()).Lighting.SkyMaterial;
-    skyMaterial.Set("qvid://1");
-    EXPECT_EQ(GetEnvironment().sky, nullptr);
-    skyMaterial.Set("qvasset://Skybox/sky_sunday");
-    skyMaterial.Set("");
+TEST_F(Environment, ASkyMaterialReplacesTheSkyOncePerIdAndAnEmptyIdLeavesIt) {
+    constexpr const char* kSunday = "qvasset://Skybox/sky_sunday";
+    QVLightingComponent& lighting = Spawn<QVEnvironment>(Workspace()).Lighting;
+    lighting.SkyMaterial.Set(kSunday);
+    const render::MaterialPtr sunday = GetEnvironment().sky;
+    ASSERT_NE(sunday, nullptr);
+    EXPECT_EQ(lighting.LastSkyMaterial, kSunday);
+    lighting.SkyMaterial.Set("");
+    EXPECT_EQ(GetEnvironment().sky, sunday);
+    EXPECT_EQ(lighting.LastSkyMaterial, kSunday);
+
+    // Waking again with the id that was loaded last loads nothing, since every load makes a material of its own.
+    lighting.SkyMaterial.Set(kSunday);
+    lighting.Awake();
+    EXPECT_EQ(GetEnvironment().sky, sunday);
+
+    // An id that yields no material clears the sky, and is not tried again.
+    for (const char* none : {"qvid://1", "qvasset://Skybox/no_such_sky"}) {
+        lighting.SkyMaterial.Set(kSunday);
+        ASSERT_NE(GetEnvironment().sky, nullptr);
+        lighting.SkyMaterial.Set(none);
+        EXPECT_EQ(GetEnvironment().sky, nullptr) << none;
+        EXPECT_EQ(lighting.LastSkyMaterial, none);
+    }
+}
+
+TEST_F(Environment, TheRoomServerLoadsTheSkyMaterialToo) {
+    RunAs(ApplicationType::Server);
+    QVLightingComponent& lighting = Spawn<QVEnvironment>(Workspace()).Lighting;
+    lighting.SkyMaterial.Set("qvasset://Skybox/sky_sunday");
+    EXPECT_EQ(lighting.LastSkyMaterial, "qvasset://Skybox/sky_sunday");
     EXPECT_NE(GetEnvironment().sky, nullptr);
 }
 

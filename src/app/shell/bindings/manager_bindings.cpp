@@ -66,7 +66,20 @@ void BindNetworkManager(lua::Binder& binder) {
         .Method("CreateSocket", &NetworkManager::CreateSocket)
         .Method("SendMessage", &NetworkManager::SendMessage)
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)
-        .Method("RequestVideoList", &NetworkManager::RequestVideoList);
+        .Method("RequestVideoList", &NetworkManager::RequestVideoList)
+        // The push server's notices, with the fields of their records.
+        .Function("WWWOnShopNotify",
+                  [](int32_t /*notifyType*/, const std::string& /*nickName*/, int32_t /*operateType*/,
+                     int32_t /*operateSubType*/, const std::string& /*className*/,
+                     int64_t /*operateTime*/) { NetworkManager::WWWOnShopNotify(); })
+        .Function("WWWOnSystemNotify", [](const std::string& /*text*/) { NetworkManager::WWWOnSystemNotify(); })
+        .Function("WWWOnShopNotifyCurrency",
+                  [](const std::string& /*account*/, int32_t currencyType, int32_t value) {
+                      NetworkManager::WWWOnShopNotifyCurrency(currencyType, value);
+                  })
+        .Function("WWWOnNotifyBind",
+                  [](const std::string& /*account*/, int64_t /*isBind*/) { NetworkManager::WWWOnNotifyBind(); })
+        .Function("WWWOnPublicityNotify", &NetworkManager::WWWOnPublicityNotify);
 }
 
 /// A sound as the application's Lua holds it: shared with the manager's store and whatever plays it.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/scene/component.h"
+#include "app/shell/framework/base.h"
 
 namespace qv {
 
 /// Picks the rendering quality when the application starts.
-class QualityManager : public Component {
+class QualityManager : public Manager {
 public:
     /// Applies the level that the device can carry.
     static void ApplyDeviceLevel();

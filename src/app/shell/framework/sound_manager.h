@@ -3,14 +3,14 @@
 #include <map>
 #include <string>
 
+#include "app/shell/framework/base.h"
 #include "engine/audio/clip.h"
 #include "engine/math/vector3.h"
-#include "engine/scene/component.h"
 
 namespace qv {
 
 /// The music and the sound effects of the application's own menus.
-class SoundManager : public Component {
+class SoundManager : public Manager {
 public:
     /// The sound file at that path among the built-in content; null if there is none.
     audio::ClipPtr LoadAudioClip(const std::string& path);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/framework/base.h"
 #include "app/shell/startup/server_info.h"
 #include "engine/io/http_message.h"
-#include "engine/scene/behaviour.h"
 #include "engine/scene/signal.h"
 
 namespace qv {
@@ -15,7 +15,7 @@ namespace qv {
 /// Carries a client or the editor from its first scene to its login: the configuration files, the server information,
 /// the resources, the application's Lua modules. It lives across scenes, and also tells the local scripts of focus,
 /// pause and quit.
-class GameManager : public Behaviour {
+class GameManager : public Manager {
 public:
     /// Starts the chain, in the next frame. The manager calls this when it is made.
     void Init();

@@ -98,7 +98,7 @@ void LobbyView::OnDisable() {
 Task LobbyView::AskAgainAndAgain() {
     for (;;) {
         co_await WaitSeconds(kListEvery);
-        CallApplicationLua({"Lobby", "Open"});
+        CallApplicationLua({"Lobby", "Update"});
     }
 }
 
@@ -206,6 +206,13 @@ void BindAppPanels(lua::Binder& binder) {
                 }
                 LobbyView::Show(rows, {title, empty});
             })
+        .Function(
+            "IsLobbyShown",
+            [] {
+                const LobbyView* lobby = LobbyView::Shown();
+                return lobby && lobby->GetNode().IsActiveInHierarchy();
+            },
+            "whether the lobby is on show")
         .Function(
             "LobbyList",
             []() -> Node* {

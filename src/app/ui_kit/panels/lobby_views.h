@@ -48,7 +48,8 @@ struct LobbyWords {
 /// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id). Its search
 /// button opens the Lua search ("Lobby.OpenSearch"); its refresh button asks for the list again ("Lobby.Open") and
 /// is held back for a few seconds; its log-out button returns to the login ("Lobby.LogOut"). While it shows, it
-/// asks for the list by itself every few seconds, so that the numbers of players follow those who come and go.
+/// asks for the list by itself every few seconds ("Lobby.Update"), so that the numbers of players follow those who
+/// come and go; such an answer never brings a hidden lobby back.
 class LobbyView final : public Behaviour {
 public:
     /// Seconds for which the refresh button is held back after a press.
@@ -82,8 +83,9 @@ private:
 void ShowOverlay(const std::string& name, bool shown);
 
 /// "AppPanels" for the application's Lua: `ShowOverlay(name)`, `HideOverlay(name)`, `ShowLogin(name)`, `ShowLobby(ids,
-/// names, players, title, empty)`, `LobbyList()` (the node of the lobby's list, or nil) and the loading page's
-/// `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share, text)`, `SetLoadingTip` and `CloseLoading`.
+/// names, players, title, empty)`, `IsLobbyShown()`, `LobbyList()` (the node of the lobby's list, or nil) and the
+/// loading page's `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share, text)`, `SetLoadingTip` and
+/// `CloseLoading`.
 void BindAppPanels(lua::Binder& binder);
 
 }  // namespace qv

@@ -278,6 +278,10 @@ void KcpNetworkInterface::HandleRecv(ByteView datagram) {
     }
     kcp_->Input(datagram.subspan(kServerMsgHeadSize), ConnectionTime());
     while (const std::optional<Bytes> message = kcp_->Receive()) {
+        if (message->empty()) {
+            LogService::Log("接收数据 error={}", 0);
+            continue;
+        }
         AppConst().TestKcpCount += std::ssize(*message);
         frames_.Process(*message, [this](Package package) {
             if (hooks_.isGetFlow() && package.msgId != ToMsgId(proto::MSGID::MSG_P2C_RespServerFlowData)) {

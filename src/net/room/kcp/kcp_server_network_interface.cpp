@@ -253,6 +253,11 @@ void KcpServerNetworkInterface::TakeMessages(ClientData& client) {
         if (!message) {
             return;
         }
+        if (message->empty()) {
+            // No client of ours sends one; it is dropped, and what follows it is still taken.
+            LogService::Log("接收数据 error={}", 0);
+            continue;
+        }
         client.lastAliveTime = ClientNow();
         client.lastRecvTime = client.lastAliveTime;
         Guarded(message->size(), [&] { OnReceive(client, std::move(*message)); });

@@ -49,6 +49,35 @@ void BindRecords(lua::Binder& binder) {
         .Field("mapCreateUserHeadUrl", &FriendInviteInfo::mapCreateUserHeadUrl)
         .Field("targetFriend", &FriendInviteInfo::targetFriend)
         .Field("InviteTarget", &FriendInviteInfo::InviteTarget);
+    binder.Class<FriendStatusInfo>("FriendStatusInfo", lua::Audience::Maps)
+        .Function("New", [] { return FriendStatusInfo{}; })
+        .Field("flag", &FriendStatusInfo::flag)
+        .Field("nick", &FriendStatusInfo::nick)
+        .Field("mapName", &FriendStatusInfo::mapName)
+        .Field("dt", &FriendStatusInfo::dt)
+        .Field("introduction", &FriendStatusInfo::introduction)
+        .Field("mapId", &FriendStatusInfo::mapId)
+        .Field("userCode", &FriendStatusInfo::userCode)
+        .Field("openId", &FriendStatusInfo::openId)
+        .Field("roomId", &FriendStatusInfo::roomId)
+        .Field("thumbFileName", &FriendStatusInfo::thumbFileName)
+        .Field("mapMd5", &FriendStatusInfo::mapMd5)
+        .Field("mapScreenSchema", &FriendStatusInfo::mapScreenSchema)
+        .Field("playNum", &FriendStatusInfo::playNum);
+    binder.Class<MqttChatFriendEventArgs>("MqttChatFriendEventArgs", lua::Audience::Maps)
+        .Function("New", [] { return MqttChatFriendEventArgs{}; })
+        .Field("userId", &MqttChatFriendEventArgs::userId)
+        .Field("username", &MqttChatFriendEventArgs::username)
+        .Field("usernick", &MqttChatFriendEventArgs::usernick)
+        .Field("relation", &MqttChatFriendEventArgs::relation)
+        .Field("mobile", &MqttChatFriendEventArgs::mobile)
+        .Field("email", &MqttChatFriendEventArgs::email)
+        .Field("avatarUrl", &MqttChatFriendEventArgs::avatarUrl)
+        .Field("pendantUrl", &MqttChatFriendEventArgs::pendantUrl)
+        .Field("sigContent", &MqttChatFriendEventArgs::sigContent)
+        .Field("gender", &MqttChatFriendEventArgs::gender)
+        .Field("colorname", &MqttChatFriendEventArgs::colorname)
+        .Field("addDate", &MqttChatFriendEventArgs::addDate);
 }
 
 void BindState(lua::TableBinder helper) {
@@ -100,7 +129,25 @@ void BindState(lua::TableBinder helper) {
         .Variable("RECONNECT_SLEEPTIME", &s.RECONNECT_SLEEPTIME)
         .Variable("NeedRoomIdByUserCode", &s.NeedRoomIdByUserCode)
         .Variable("NeedRoomIdByUserCodeCallBack", &s.NeedRoomIdByUserCodeCallBack)
-        .Variable("GetRoomIdByUserCode", &s.GetRoomIdByUserCode);
+        .Variable("GetRoomIdByUserCode", &s.GetRoomIdByUserCode)
+        .Variable("IMFriendStatusList", &s.IMFriendStatusList)
+        .Variable("AllUserInfos", &s.AllUserInfos)
+        .Variable("CloseFriendApplyCallBack", &s.CloseFriendApplyCallBack)
+        .Variable("FPTimeStamp", &s.FPTimeStamp)
+        .Variable("NewFPTimeStamp", &s.NewFPTimeStamp)
+        .Variable("IMFriendApplyNew", &s.IMFriendApplyNew)
+        .Variable("IMFriendApplyNewRecord", &s.IMFriendApplyNewRecord)
+        .Variable("IMFriendApplyNewIsReadly", &s.IMFriendApplyNewIsReadly)
+        .Variable("IMGetNewMsg", &s.IMGetNewMsg)
+        .Variable("IMGetOldMsg", &s.IMGetOldMsg)
+        .Variable("MsgInfoCenter", &s.MsgInfoCenter)
+        .Variable("isIgnoreSuccess", &s.isIgnoreSuccess)
+        .Variable("UpdateFriendListReceive", &s.UpdateFriendListReceive)
+        .Variable("SendMsgErrorCode", &s.SendMsgErrorCode)
+        .Variable("IMFriendApplyErrorCode", &s.IMFriendApplyErrorCode)
+        .Variable("IMAgreeFriendApplyErrorCode", &s.IMAgreeFriendApplyErrorCode)
+        .Variable("FNMsgRecord", &s.FNMsgRecord)
+        .Variable("LeftUPUITrickTimes", &s.LeftUPUITrickTimes);
 }
 
 void BindFriendList(lua::TableBinder helper) {

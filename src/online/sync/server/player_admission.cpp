@@ -114,7 +114,8 @@ void HandOverJoinedAvatar(const Player& player) {
 void OnPlayerLeaveGameByUid(int32_t uid) {
     // The scripts that hear of the departure may kick this very player.
     static std::set<int32_t> leaving;
-    if (!FindByUid(uid) || !leaving.insert(uid).second) return;
+    if (!FindByUid(uid)) return LogService::LogError("PlayerMgr::OnPlayerLeaveGame But player is null");
+    if (!leaving.insert(uid).second) return;
     const Player player = *FindByUid(uid);
     LogService::Log("PlayerMgr::OnPlayerLeaveGame playerAccount={0} playerUid={1} ", player.Account, uid);
 

@@ -3,9 +3,9 @@
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/environment_records.h"
-#include "engine/render/builtin_assets.h"
 #include "engine/render/material.h"
 #include "engine/render/settings.h"
+#include "resources/store/game_resource_manager.h"
 #include "world/materials/colors.h"
 #include "world/rendering/environment/environment.h"
 
@@ -90,15 +90,22 @@ void QVLightingComponent::OnLightingMode() {
 }
 
 void QVLightingComponent::OnSkyMaterial() {
-    if (SkyMaterial().empty() || std::exchange(lastSkyMaterial_, SkyMaterial()) == SkyMaterial()) {
+    if (SkyMaterial().empty() || SkyMaterial() == LastSkyMaterial) {
         return;
     }
-    // Materials have no file format, so only the built-in ones can be named. Any other id leaves no sky.
-    constexpr std::string_view kBuiltIn = "qvasset://";
-    const auto sky = SkyMaterial().starts_with(kBuiltIn)
-                         ? render::LoadBuiltinMaterial(SkyMaterial().substr(kBuiltIn.size()))
-                         : nullptr;
-    render::GetEnvironment().sky = sky ? sky->Clone() : nullptr;
+    GameResourceManager::Instance().LoadQVAsset<render::Material>(
+        SkyMaterial(), SkyMaterialLoaded(),
+        {.srcObj = &Entity(), .priority = PriorityEnum::Material, .mipmap = true, .linear = false, .isCursor = false});
+    LastSkyMaterial = SkyMaterial();
+    // No reflection to refresh here: the renderer's reflection follows the sky material.
+}
+
+const std::function<void(render::MaterialPtr)>& QVLightingComponent::SkyMaterialLoaded() {
+    // One answer for every lighting component: the latest material to arrive is the sky, and none clears it.
+    static const std::function<void(render::MaterialPtr)> loaded = [](render::MaterialPtr material) {
+        render::GetEnvironment().sky = std::move(material);
+    };
+    return loaded;
 }
 
 void QVLightingComponent::ApplyIntensity() const {

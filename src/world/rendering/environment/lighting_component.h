@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/object_model/component.h"
 #include "core/scene_format/enums/environment_enums.h"
 #include "engine/math/vector3.h"
+#include "engine/render/asset.h"
 
 namespace qv {
 
@@ -36,6 +38,9 @@ public:
 
     void OnDeserialize(msgpack::Reader& reader, int key) override;
 
+    /// The sky material id that was last loaded. It is never cleared, so an id loads once per component.
+    std::string LastSkyMaterial;
+
 private:
     void OnLightingMode();
     void OnSkyMaterial();
@@ -44,8 +49,7 @@ private:
     void ApplyGradientSky() const;
     void ApplyAmbientColors() const;
     void ReplaceRetiredMode();
-
-    std::string lastSkyMaterial_;
+    static const std::function<void(render::MaterialPtr)>& SkyMaterialLoaded();
 };
 
 }  // namespace qv
