@@ -220,6 +220,8 @@ class RoomServerReplacedTest(unittest.TestCase):
         closed = self.Server("server")
         terminated = []
         closed.popen.terminate = lambda: terminated.append(closed)
+        polled = []
+        closed.popen.poll = lambda: polled.append(closed)
         game.services = [object(), closed]
         game.room_server = closed
         game.room_servers = {closed: ["--type", "server", "--a"]}
@@ -240,6 +242,7 @@ class RoomServerReplacedTest(unittest.TestCase):
         closed.ended, closed.popen.returncode = True, -15
         self.assertFalse(game.is_over())
         self.assertEqual((len(started), reports), (1, []))
+        self.assertTrue(polled, "and it is reaped")
 
 
 class LauncherTest(unittest.TestCase):

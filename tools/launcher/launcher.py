@@ -489,7 +489,10 @@ class Game:
         clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
         room_lost = self.is_room_lost()
         for process in self.group.processes:
-            if process in self.replaced or process in self.retired:
+            if process in self.retired:
+                process.popen.poll()  # Reaps it once it has ended.
+                continue
+            if process in self.replaced:
                 continue
             if process.ended and (process.popen.returncode != 0 or process in self.services):
                 if room_lost and (process is self.room_server or process in self.clients):
