@@ -169,6 +169,12 @@ function Network.ResponseMapUpdate(buffer)
     Lobby.ShowMaps(buffer, true)
 end
 
+function Network.MapUpdateFailed()
+    if AppPanels.IsLobbyShown() then
+        Lobby.Open()
+    end
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end

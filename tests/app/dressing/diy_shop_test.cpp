@@ -349,6 +349,7 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     test::StepSeconds(2.5);
     EXPECT_TRUE(told.empty());
     EXPECT_TRUE(backend.files.All().empty());
+    EXPECT_THAT(shop.goodsName, testing::Not(testing::AnyOf("upcloth", "test.qv"))) << "neither has started yet";
     // The white picture goes up as "upcloth"; the dance names a file that the page's folder does not hold.
     ASSERT_TRUE(test::StepUntil([&] { return !told.empty() && !backend.files.All().empty(); }));
     EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
