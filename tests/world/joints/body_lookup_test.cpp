@@ -171,17 +171,18 @@ TEST_F(BodyLookupTest, AScriptWalksJointsIntoListsThatItKeepsFromWalkToWalk) {
               "2\ttrue\ttrue\t6\ttrue\ttrue\ttrue\tHingeJoint|2\t6|3\ttrue\t9\ttrue|3\t9");
 
     // A list that the program gave is appended to in place; what it lists already stops the walk, and so does what
-    // the visited list holds, once listed.
+    // the visited list holds, once listed. An object's joints are followed in the order that it has them.
     EXPECT_EQ(RunOnServer(prelude + R"(
         local joined = H.GetRelateToJoint(a)
         H.RelateToJoint(a, joined, visited)
         H.RelateToJoint(c, found, visited)
         print(joined.Count, #visited, #found, found[1] == b)
-        local beyond = {}
+        local beyond, around = {}, {}
         H.RelateToJoint(a, beyond, {b})
-        print(#beyond, beyond[1] == b)
+        H.RelateToJoint(b, around, {})
+        print(#beyond, beyond[1] == b, around[1] == a, around[2] == c)
         print((pcall(H.RelateToJoint, a, 5, visited))))"),
-              "2\t6\t1\ttrue|1\ttrue|false");
+              "2\t6\t1\ttrue|1\ttrue\ttrue\ttrue|false");
 }
 
 TEST_F(BodyLookupTest, AScriptFindsAndUndoesThePartsWelds) {
