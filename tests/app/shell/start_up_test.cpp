@@ -156,6 +156,10 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_LT(first.second.back(), first.first) << "every manager is on the managers' node";
     facade.StartUp();
     EXPECT_EQ(made(), first) << "a second start-up makes nothing";
+    int dispatched = 0;
+    const Subscription hearing = facade.RegisterMessage("DispatchMessage", [&](const std::any&) { ++dispatched; });
+    facade.GetManager<NetworkManager>("NetworkManager")->messageReceived.Emit(0, Bytes{});
+    EXPECT_EQ(dispatched, 1) << "nor hands a socket's message on twice";
     EXPECT_EQ(facade.GetManager<TimerManager>("TimerManager"), nullptr);
 
     auto& view = Node::Create("View").AddComponent<View>();
