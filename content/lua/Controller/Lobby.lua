@@ -17,9 +17,10 @@ function Lobby.Open()
 end
 
 -- The lobby's own repeated ask. Its answer only refreshes a lobby on show: one that a page hid while the answer was
--- on its way stays behind that page.
+-- on its way stays behind that page. When it fails with the lobby on show, the lobby asks once more as the player
+-- would, whose failure says so and offers to ask again.
 function Lobby.Update()
-    NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapUpdate")
+    NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapUpdate", "MapUpdateFailed")
 end
 
 local function PlayersText(map)
