@@ -562,7 +562,12 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
 }
 
-TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
+/// Whether the lobby asks by itself, or because its refresh button was pressed.
+class LobbyAskHeld : public DressingRoomGame, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(ByItselfOrFromItsButton, LobbyAskHeld, testing::Bool());
+
+TEST_P(LobbyAskHeld, AListThatTheLobbyAskedForThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
     StartInTheLobby();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
     Node* entry = DressingRoomEntry();
@@ -588,6 +593,7 @@ TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpen
         gate->opened.wait();
         return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
     });
+    if (GetParam()) Click(*LobbyView::Shown()->GetNode().Find("Refresh"));
     ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
