@@ -131,8 +131,8 @@ AllowList.helpers = {
         InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll CheckSeat TryHumanoidSeat
         HumanoidSeatServer SendHumanoidSeatMsg HumanoidSeat CleanSeatState FindHoldVehicleSeat
         UpdatePlayerSeatStateData InitVehicleCenter GetSpeed GetNetworkOwner GetNetworkOwnershipAuto
-        CheckOwnerShipBelongSelf GetRelateToJoint SetNetworkOwner SetNetworkOwnershipAuto SetNetworkOwnershipLocked
-        CheckBodyJointRecord DestroyAllJoint IgnoreCollisions IsSplit
+        CheckOwnerShipBelongSelf GetRelateToJoint RelateToJoint SetNetworkOwner SetNetworkOwnershipAuto
+        SetNetworkOwnershipLocked CheckBodyJointRecord DestroyAllJoint IgnoreCollisions IsSplit
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true, PhysicsHelper = true }

@@ -1,11 +1,11 @@
-#include <nlohmann/json.hpp>
-
 #include "app/dressing/diy_shop.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/config_records.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "net/protocol/json_records.h"
 #include "net/web/http_url.h"
 #include "net/web/web_request.h"
 #include "resources/store/entity_resources.h"
@@ -16,18 +16,16 @@ namespace {
 constexpr int32_t kRetries = 3;
 constexpr int32_t kSuccess = 1;
 
-}  // namespace
-
-std::optional<UploadThumbData> UploadThumbData::Parse(std::string_view json) {
-    const auto read = nlohmann::json::parse(json, nullptr, false);
-    if (!read.is_object() || !read.contains("code") || !read["code"].is_number_integer()) return std::nullopt;
-    UploadThumbData answer{.code = read["code"].get<int32_t>(), .message = read.value("message", "")};
-    if (const auto data = read.find("data"); data != read.end() && data->is_object()) {
-        answer.fileName = data->value("fileName", "");
-        answer.size = data->value("size", "");
+/// Whether the service took the upload: its answer has `code` 1.
+bool Accepted(std::string_view answer) {
+    try {
+        return proto::FromJson<proto::UploadThumbData>(answer).code == kSuccess;
+    } catch (const DecodeError&) {
+        return false;
     }
-    return answer;
 }
+
+}  // namespace
 
 std::optional<std::string> DiyShop::Sign() {
     const diyShopSetting settings =
@@ -73,8 +71,7 @@ void DiyShop::UploadDanceEntity(const std::string& resId, Bytes file, FileType f
             return;
         }
         LogService::Log("$$$$$ dance result {0}", response.Text());
-        const std::optional<UploadThumbData> answer = UploadThumbData::Parse(response.Text());
-        if (!answer || answer->code != kSuccess) {
+        if (!Accepted(response.Text())) {
             return LogService::LogWarning("The service refused the dance {0}", resId);
         }
         LogService::Log("The dance {0} is uploaded", resId);
@@ -103,8 +100,7 @@ void DiyShop::UploadFileOrThumb(const std::string& resId, Bytes thumb, FileType 
             return;
         }
         LogService::Log("{0}", response.Text());
-        const std::optional<UploadThumbData> answer = UploadThumbData::Parse(response.Text());
-        if (!answer || answer->code != kSuccess) {
+        if (!Accepted(response.Text())) {
             return LogService::LogWarning("The service made no thumbnail for the dance {0}", resId);
         }
         LogService::Log("The dance {0} has its thumbnail", resId);

@@ -30,17 +30,6 @@ struct DiyShopHooks {
         uploadClothEntity;
 };
 
-/// The answer of the player-made items' service to an upload.
-struct UploadThumbData {
-    /// 1 for success.
-    int32_t code = 0;
-    std::string message;
-    std::string fileName, size;
-
-    /// None for text that is not such an answer.
-    static std::optional<UploadThumbData> Parse(std::string_view json);
-};
-
 /// What the host app sends of a recorded video that is to become a dance; the times are decimal texts in seconds.
 struct ReceiveVideoData {
     std::string videoPath, fileName, startTime, endTime, fileId, resId;

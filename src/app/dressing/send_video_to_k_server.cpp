@@ -1,13 +1,13 @@
 #include "app/dressing/send_video_to_k_server.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/import/video_animation_records.h"
 #include "characters/appearance/motion/motion_file_reader.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "net/protocol/json_records.h"
 #include "net/web/web_request.h"
 
 namespace qv {
@@ -29,6 +29,17 @@ std::optional<KResult> Read(const HttpResponse& response) {
         return KResult::Parse(response.Text());
     } catch (const std::exception&) {
         return std::nullopt;
+    }
+}
+
+/// Where the service keeps the uploaded video: empty for an answer that names no address.
+std::string UploadedAddress(const HttpResponse& response) {
+    if (!response.IsOk()) return {};
+    try {
+        const auto answer = proto::FromJson<proto::UploadVideoResult>(response.Text());
+        return answer.data ? answer.data->video_url : std::string();
+    } catch (const DecodeError&) {
+        return {};
     }
 }
 
@@ -69,10 +80,8 @@ void SendVideoToKServer::UploadVideoToServer(Bytes video, const std::string& fil
         HttpRequest::PostForm(url, {HttpFormPart::Text("account", account), HttpFormPart::Text("resGuid", resId),
                                     HttpFormPart::File("uploadfile", std::move(video))});
     SendWebRequest(tasks_, std::move(request), [=, this](HttpResponse& response) {
-        const auto answer = nlohmann::json::parse(response.Text(), nullptr, false);
-        const std::string address =
-            answer.is_object() && answer.contains("data") ? answer["data"].value("video_url", "") : std::string{};
-        if (!response.IsOk() || address.empty()) {
+        const std::string address = UploadedAddress(response);
+        if (address.empty()) {
             LogService::LogWarning("The video {0} was not uploaded: {1}", videoPath, response.error);
             return Fail(kUploading, response.status);
         }

@@ -232,8 +232,13 @@ void TranslationAccount::TransferRes(std::vector<std::string> resList, std::stri
             panel_.ShowTips(Tip::FailedOther, timedOut ? kTimedOutText : kTransportText);
             return;
         }
+        // Any result is the service's answer; a body that is no answer at all is not taken for success.
         const auto answer = ProtoTool::TryGetStruct<proto::S2C_Resp_TransferRes>(response.body);
-        LogService::Log("Res result : {0}", answer ? answer->result : 0);
+        if (!answer) {
+            LogService::LogError("The transfer's answer cannot be read");
+            return panel_.ShowTips(Tip::FailedOther, kTransportText);
+        }
+        LogService::Log("Res result : {0}", answer->result);
         panel_.ShowTips(Tip::Success, kAnsweredText);
     });
 }

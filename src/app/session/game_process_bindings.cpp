@@ -53,7 +53,10 @@ void BindGameProcess(lua::Binder& binder) {
                   "guid, officialTagType, owner: whether a direct child carries an official tag of that kind")
         .Function("ClearAvatarRetarget", &ClearRetargets, "guid, owner: destroys the avatar's retargeting children")
         .Function("CopyStarterPackToPlayer", &CopyStarterPack,
-                  "guid, owner: copies the starter pack's first tools into that player's backpack, one a cell");
+                  "guid, owner: copies the starter pack's first tools into that player's backpack, one a cell")
+        // Kept for the modules that call it: a player's avatar is linked to it where the avatar is made.
+        .Function(
+            "UpdatePlayerEntityGuid", [](int32_t, int32_t) {}, "playerId, entityGuid: does nothing");
 }
 
 }  // namespace qv

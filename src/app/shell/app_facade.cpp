@@ -10,7 +10,6 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
-#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -36,8 +35,9 @@ using SocketMessage = std::pair<int32_t, Bytes>;
 /// The editor learns the user's items from the main server, and only then brings its resource library up to date.
 /// Its own avatar takes the body of the suit that the items answer names, as when the editor's Lua hands it over.
 void StartStudioDownload(const Bytes& body) {
-    ResourceLocal::SetTxtPrompt(LanguageUtils::GetLanguage(kDownloadingResourcesText));
-    Util::StudioStartDownLoadResources(body);
+    if (!Util::KeepUserItems(body)) return;
+    ResourceLocal::SetTxtPrompt(Util::GetStringById(kDownloadingResourcesText));
+    ResourceLocal::StartDownLoadRes();
 }
 
 void SocketCommand(const std::any& body) {
@@ -54,16 +54,19 @@ void SocketCommand(const std::any& body) {
 AppFacade& AppFacade::Instance() {
     static std::optional<AppFacade> facade;
     static const Subscription reset = FrameLoop::Resetting().Connect([] { facade.reset(); });
-    return facade ? *facade : facade.emplace();
+    if (!facade) facade.emplace().InitFramework();
+    return *facade;
 }
 
-AppFacade::AppFacade() {
+void AppFacade::InitFramework() {
+    Facade::InitFramework();
     RegisterCommand(kStartUp, [this](const std::any&) { CreateManagers(); });
 }
 
 void AppFacade::StartUp() {
     SendMessageCommand(kStartUp);
-    RemoveCommand(kStartUp);
+    const std::string once[] = {kStartUp};
+    RemoveMultiCommand(once);
 }
 
 void AppFacade::CreateManagers() {

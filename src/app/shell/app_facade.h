@@ -24,7 +24,8 @@ public:
     /// Made on first use; `FrameLoop::Reset` ends it.
     static AppFacade& Instance();
 
-    AppFacade();
+    /// Registers the start-up command.
+    void InitFramework() override;
 
     /// Makes the managers, which starts the client. A second call does nothing.
     void StartUp();

@@ -4,6 +4,7 @@
 #include "app/shell/app_facade.h"
 #include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -67,15 +68,25 @@ void ClearMemory() {
     if (LuaManager* manager = AppFacade::Instance().Lua()) manager->LuaGC();
 }
 
-void StudioStartDownLoadResources(const Bytes& body) {
+std::string GetStringById(int32_t id) {
+    LogService::Log("languageId{0}", id);
+    return LanguageUtils::GetLanguage(id);
+}
+
+bool KeepUserItems(const Bytes& body) {
     proto::M2C_RespUserItem items;
     if (!proto::TryDecode(proto::M2C_RespUserItem::kType, &items, body)) {
-        return LogService::LogError("the user's items from the main server cannot be read");
+        LogService::LogError("the user's items from the main server cannot be read");
+        return false;
     }
     // The editor's own avatar takes its body from the suit that it wears.
     AppConst().playerSex = items.CurUseSuit ? items.CurUseSuit->BodyMassType : 0;
     AppConst().m2C_RespUserItem = std::move(items);
-    ResourceLocal::StartDownLoadRes();
+    return true;
+}
+
+void StudioStartDownLoadResources(const Bytes& body) {
+    if (KeepUserItems(body)) ResourceLocal::StartDownLoadRes();
 }
 
 }  // namespace qv::Util

@@ -43,10 +43,16 @@ void DisplayGameCreaterName(std::string_view text);
 void ChangeScreenOrientationToPortrait();
 void ChangeScreenOrientationToLandscape();
 
+/// The text of that id in the user's language, with the id in the log.
+std::string GetStringById(int32_t id);
+
 /// Collects the garbage of the application state.
 void ClearMemory();
-/// Keeps the user's items from the main server's answer, with the body of the suit in use, and then brings the
-/// editor's library of official resources up to date. An answer that is no such record is logged and changes nothing.
+/// Keeps the user's items from the main server's answer, with the body of the suit in use. False, changing nothing,
+/// for an answer that is no such record, which is logged.
+bool KeepUserItems(const Bytes& body);
+/// Keeps the user's items as `KeepUserItems` does, and then brings the editor's library of official resources up to
+/// date. An answer that is no such record starts nothing.
 void StudioStartDownLoadResources(const Bytes& body);
 
 }  // namespace qv::Util

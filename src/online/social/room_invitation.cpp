@@ -30,7 +30,9 @@ void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId) 
         [mapGuid, roomId](HttpResponse& response) {
             if (!response.IsOk()) return LogService::LogError("WWWGet Error: {0}", response.error);
             const auto answer = ProtoTool::TryGetStruct<proto::S2C_GetMapDetailInfo>(response.body);
-            if (!answer || answer->ret != proto::ErrorCode::Ok) return;
+            if (!answer)
+                return LogService::LogError("The details of map {0} came in a form that cannot be read", mapGuid);
+            if (answer->ret != proto::ErrorCode::Ok) return;
             WebHooks::CallApplication("Network", "RespSetMapData", {std::move(response.body)});
             WebHooks::CallApplication("Network", "RequestJoinInRoomID", {mapGuid, roomId, kJoinedByInvitation});
         });

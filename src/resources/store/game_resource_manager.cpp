@@ -74,9 +74,11 @@ void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type,
     Serve({assetId, type, request.priority, request.mipmap && !request.isCursor, request.linear, std::move(answer)});
 }
 
-void GameResourceManager::LoadMaterial(const std::string& assetId,
+void GameResourceManager::LoadMaterial(const std::string& assetId, const AssetRequest& request,
                                        const std::function<void(render::MaterialPtr)>& onLoad) {
     if (QVAppService::sharedInstance().IsHttpServerAppType()) return;
+    // Answered within the request, which is counted and settled like every other.
+    RequestCount count(request.srcObj);
     render::MaterialPtr material;
     if (assetId.starts_with(kBuiltinScheme)) {
         // A copy, so that whoever receives it may change it without changing it for others.
@@ -85,6 +87,8 @@ void GameResourceManager::LoadMaterial(const std::string& assetId,
         }
     }
     if (!material) LogService::LogWarning("no material has the id {0}", assetId);
+    count.Close();
+    AssetHooks::Get().assetSettled.EmitGuarded(assetId);
     if (onLoad) onLoad(std::move(material));
 }
 

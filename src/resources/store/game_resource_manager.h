@@ -56,7 +56,7 @@ public:
     template <class T>
     void LoadQVAsset(const std::string& assetId, std::function<void(AssetPtr<T>)> onLoad, AssetRequest request = {}) {
         if constexpr (std::is_same_v<T, render::Material>) {
-            LoadMaterial(assetId, std::move(onLoad));
+            LoadMaterial(assetId, request, onLoad);
         } else {
             LoadAsset(assetId, AssetKind<T>::kType, request, [onLoad = std::move(onLoad)](const LoadedAsset& asset) {
                 if (onLoad) onLoad(asset.As<T>());
@@ -138,7 +138,8 @@ private:
     };
 
     void LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request, Answer onLoad);
-    void LoadMaterial(const std::string& assetId, const std::function<void(render::MaterialPtr)>& onLoad);
+    void LoadMaterial(const std::string& assetId, const AssetRequest& request,
+                      const std::function<void(render::MaterialPtr)>& onLoad);
     LoadedAsset TakeFromMemory(const std::string& assetId, EAssetType type);
     /// Answers from memory, joins the fetch of the same file, or starts one.
     void Serve(Fetch fetch);

@@ -248,6 +248,20 @@ TEST_F(DanceFromVideoTest, AClientDroppedWhileItWaitsToAskAgainAsksNoMore) {
     EXPECT_TRUE(finished.empty());
 }
 
+TEST_F(DanceFromVideoTest, AnUploadAnswerWithoutTheVideosAddressFailsTheUploadStep) {
+    std::vector<std::pair<int32_t, int32_t>> failed;
+    VideoToAnimationHooks::Get().failed = [&](int32_t step, int32_t code) { failed.emplace_back(step, code); };
+    // No data, an address that is no text, and text that is no JSON.
+    for (const char* answer : {R"({"code":0})", R"({"code":0,"data":{"video_url":5}})", "not json"}) {
+        failed.clear();
+        backend.server.Override("video/upload", backend::Reply::Json(answer));
+        SendVideo("R8");
+        ASSERT_TRUE(test::StepUntil([&] { return !failed.empty(); })) << answer;
+        EXPECT_EQ(failed.front().first, 1) << answer;
+    }
+    EXPECT_TRUE(backend.server.Received("video/convert").empty());
+}
+
 TEST_F(DanceFromVideoTest, AConversionSignedWithAnotherSecretIsRefused) {
     auto other = nlohmann::json::parse(backend.VideoAnimationConfig());
     other["GAME_SECRET"] = "guessed";

@@ -101,6 +101,16 @@ TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedT
     account.TransferRes({"T1"}, "open1", "token1");
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
     EXPECT_EQ(panel.Tips().back().textId, 4467);
+
+    // An answer that is not a transfer's answer is no success either.
+    {
+        const auto lock = service.server.Lock();
+        service.server.Override("transfer/request", {.body = "\x08"});
+    }
+    account.TransferRes({"T1"}, "open1", "token1");
+    ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
+    EXPECT_EQ(panel.Tips().back().kind, Tip::FailedOther);
+    EXPECT_EQ(panel.Tips().back().textId, 4467);
 }
 
 }  // namespace

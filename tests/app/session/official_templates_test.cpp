@@ -101,7 +101,11 @@ TEST_F(OfficialTemplates, TheApplicationsScriptsGiveThePlayerOfAGuidTheStarterPa
     lua::State lua(lua::StateType::Application);
     lua::Binder binder(lua);
     BindGameProcess(binder);
-    lua.Run(fmt::format("GameProcessService.CopyStarterPackToPlayer({}, 1)", player.GetGuid()), "=test");
+    // The modules also still link an avatar by name, which changes nothing.
+    lua.Run(fmt::format(
+                "GameProcessService.UpdatePlayerEntityGuid(3, {0}) GameProcessService.CopyStarterPackToPlayer({0}, 1)",
+                player.GetGuid()),
+            "=test");
     std::vector<std::string> carried;
     for (const QVEntity* tool : backpack.GetChildren()) carried.push_back(tool->Name());
     EXPECT_THAT(carried, ElementsAre("Sword", "Shield"));

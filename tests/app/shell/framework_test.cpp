@@ -53,5 +53,44 @@ TEST_F(FrameworkTest, BeforeStartUpEveryManagerIsNull) {
     EXPECT_EQ(listener.NetManager(), nullptr);
 }
 
+TEST_F(FrameworkTest, ANameKeepsItsFirstManagerUntilThatIsGone) {
+    Facade facade;
+    Node& managers = facade.AppGameManager();
+    auto& first = managers.AddComponent<Listener>();
+    auto& second = managers.AddComponent<Listener>();
+    facade.AddManager("M", first);
+    facade.AddManager("M", second);
+    EXPECT_EQ(facade.GetManager<Listener>("M"), &first);
+    EXPECT_EQ(&facade.AddManager<Listener>("M"), &first);
+    EXPECT_EQ(managers.GetComponents<Listener>().size(), 2u);
+
+    facade.RemoveManager("unknown");
+    first.Destroy();
+    test::StepFrames(1);
+    Listener& made = facade.AddManager<Listener>("M");
+    EXPECT_EQ(facade.GetManager<Listener>("M"), &made) << "a manager that is gone gives its name up";
+    EXPECT_EQ(&facade.AddManager<Listener>("M"), &made);
+}
+
+TEST_F(FrameworkTest, CommandsAreRegisteredAndRemovedForSeveralMessagesAtOnce) {
+    Facade facade;
+    std::vector<std::string> ran;
+    const std::vector<std::string> names{"A", "B"};
+    facade.RegisterMultiCommand([&](const std::any& body) { ran.push_back(std::any_cast<std::string>(body)); }, names);
+    EXPECT_TRUE(facade.HasCommand("A") && facade.HasCommand("B"));
+    facade.SendMessageCommand("B", std::string("b"));
+    facade.SendMessageCommand("C", std::string("c"));
+    EXPECT_EQ(ran, std::vector<std::string>{"b"});
+
+    facade.RemoveMultiCommand(names);
+    EXPECT_FALSE(facade.HasCommand("A") || facade.HasCommand("B"));
+    facade.SendMessageCommand("A", std::string("a"));
+    EXPECT_EQ(ran.size(), 1u);
+}
+
+TEST_F(FrameworkTest, TheApplicationsFacadeIsMadeWithItsStartUpCommand) {
+    EXPECT_TRUE(AppFacade::Instance().HasCommand("StartUp"));
+}
+
 }  // namespace
 }  // namespace qv

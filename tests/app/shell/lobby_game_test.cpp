@@ -159,6 +159,11 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     EXPECT_FALSE(tip->GetNode().IsActiveInHierarchy());
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
+
+    // The refresh button's list is the player's own ask too.
+    backend.server.Override("match/maps", {.status = backend::Reply::kServerError}, 1000);
+    Click(*Shown<LobbyView>()->GetNode().Find("Refresh"));
+    EXPECT_TRUE(test::StepUntil([&] { return tip->GetNode().IsActiveInHierarchy(); }, 60)) << log.Text();
 }
 
 TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {

@@ -156,6 +156,10 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_LT(first.second.back(), first.first) << "every manager is on the managers' node";
     facade.StartUp();
     EXPECT_EQ(made(), first) << "a second start-up makes nothing";
+    int handedOver = 0;
+    const Subscription hearing = facade.RegisterMessage("DispatchMessage", [&](const std::any&) { ++handedOver; });
+    facade.GetManager<NetworkManager>("NetworkManager")->messageReceived.Emit(1, Bytes{});
+    EXPECT_EQ(handedOver, 1) << "nor hands a socket message over twice";
     EXPECT_EQ(facade.GetManager<TimerManager>("TimerManager"), nullptr);
 
     auto& view = Node::Create("View").AddComponent<View>();
@@ -314,6 +318,17 @@ TEST_F(StartUp, ALaunchersClientWithoutParametersOnlyTriesTheWebSite) {
     EXPECT_FALSE(IsLoginChosen());
 }
 
+TEST_F(StartUp, AWebSiteFileThatCannotBeReadIsNamedAndStopsTheStart) {
+    Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
+    Write("config/config_webSite.json", "no settings");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    EXPECT_THAT(log.Text(), HasSubstr("request url"));
+    EXPECT_THAT(log.Text(), HasSubstr(fmt::format("GameManager.GetWebSiteCondition {} ",
+                                                  ConfigFiles::GetPath("config_webSite.json").string())));
+    EXPECT_FALSE(IsLoginChosen());
+}
+
 TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     struct Recorder final : HostApp {
         Recorder() { attached = this; }
@@ -465,9 +480,11 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
     ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
     AppConst().m2C_RespUserItem.reset();
+    const std::string downloading = LanguageUtils::GetLanguage(4401);
     send(Bytes{0xff, 0xff});
     EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value()) << "a body that is no record is not kept";
     EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr(downloading))) << "nor is a download announced that never starts";
 
     AppConst().playerSex = 0;
     send(ProtoTool::GetPacket(
@@ -477,7 +494,8 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_EQ(items->WholeBagId, 7);
     EXPECT_EQ(AppConst().playerSex, 2) << "the editor's own avatar takes the body of the suit in use";
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
-    EXPECT_THAT(log.Text(), HasSubstr(LanguageUtils::GetLanguage(4401))) << "the loading screen says what it does";
+    EXPECT_THAT(log.Text(), HasSubstr("languageId4401"));
+    EXPECT_THAT(log.Text(), HasSubstr(downloading)) << "the loading screen says what it does";
 }
 
 TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSuitInUse) {

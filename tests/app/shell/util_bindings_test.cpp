@@ -11,6 +11,7 @@
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "core/runtime/screen_rotation.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/camera.h"
@@ -34,6 +35,7 @@
 #include "scripting/host/lua/value_types.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_manager.h"
+#include "support/console_capture.h"
 #include "support/frames.h"
 
 namespace qv {
@@ -94,6 +96,17 @@ TEST_F(UtilBindings, APortraitKeeperUndoesALandscapeLockOnceAndThenLeavesTheScre
     EXPECT_EQ(turns, 1);
     EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToPortraitUpsideDown);
     EXPECT_FALSE(ScreenAutorotation::autorotateToLandscapeLeft || ScreenAutorotation::autorotateToLandscapeRight);
+}
+
+TEST_F(UtilBindings, ANewWindowTitleIsLoggedWithTheEditionsTitleThatItFollows) {
+    const bool logging = LogService::EnableLog.exchange(true);
+    const std::string edition = std::exchange(AppConst().EditionType, "3");
+    const test::ConsoleCapture log;
+    lua.Run(R"(SetWindowText.changeWindowTitle("Maze"))", "=test");
+    LogService::EnableLog = logging;
+    AppConst().EditionType = edition;
+    EXPECT_THAT(log.Text(), testing::HasSubstr("$$$set windowsTile,titleName isMaze\ntitleName is:Maze\n"
+                                               "old project name is:Quovale\nnew project name is:Quovale-Maze"));
 }
 
 TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {

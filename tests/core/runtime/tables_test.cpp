@@ -7,6 +7,7 @@
 #include "core/runtime/tables/environment_rows.h"
 #include "core/runtime/tables/object_rows.h"
 #include "core/runtime/tables/store_rows.h"
+#include "core/runtime/tables/text_rows.h"
 #include "engine/io/files.h"
 #include "fixtures/runtime/runtime_test.h"
 
@@ -82,7 +83,10 @@ TEST(Rows, CellsAreConvertedAsTheirColumnsSay) {
 
     EXPECT_EQ(Parse<TeamEditPlayerColors>("1 255,0,0,255 0,0,0,0 red").PlayerColor, Color::Red());
     EXPECT_THAT(Parse<BodyPartAddMotor6DAndAttachmentConfig>("1 2 3 4 5 6,7").AttachmentName, ElementsAre(6, 7));
+    const auto post = Parse<PostProcessConfig>("1 1 0 2");
+    EXPECT_EQ(std::tie(post.Fog, post.Antialiasing, post.AmbientOcclusion), std::tuple(true, false, false));
     EXPECT_THROW(Parse<PostProcessConfig>("1 yes"), DecodeError);
+    EXPECT_FALSE(Parse<ServerObjectRelationConfig>("1 0 -1 0 true t").SeverDisplay);
     EXPECT_THROW(Parse<Restypetag>("1 2 c 3 4,,5"), DecodeError);
     EXPECT_THROW(Parse<GpusConfig>("1 gpu 256"), DecodeError);
 }
@@ -91,11 +95,45 @@ TEST(Rows, OnlyTolerantTypesTakeShortLines) {
     EXPECT_THROW(Parse<ComponentInfoConfig>("1 2 n -1 4 x"), DecodeError);
     EXPECT_EQ(Parse<QualitySettingConfig>("4 pc low").Level, "low");
     EXPECT_EQ(Parse<TerrainMaterialInfoConfig>("7 Grass t bad").Name, "Grass");
+    const auto terrain = Parse<TerrainMaterialInfoConfig>("7 Grass");
+    EXPECT_EQ(std::tie(terrain.ID, terrain.Name, terrain.TextureName, terrain.Vertical),
+              std::tuple(7, "Grass", "", 0.0f));
 
     const auto first = Parse<SaveOldAvatar>("Head 1 2 3 4 5");
     EXPECT_EQ(first.Position, Vector3(1, 2, 3));
     EXPECT_EQ(first.Rotation, Vector3::Zero());
     EXPECT_EQ(Parse<SaveOldAvatar>("Hip").Id, first.Id + 1);
+}
+
+TEST(Rows, PropertyLimitsFallBackByScopeAndSortByOrder) {
+    EXPECT_EQ(PropertyInfoConfig::GetValue(" 2.5", 1), 2.5f);
+    EXPECT_EQ(PropertyInfoConfig::GetValue("", -1), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(PropertyInfoConfig::GetValue("max", 1), std::numeric_limits<float>::max());
+    EXPECT_EQ(PropertyInfoConfig::GetValue("max", 0), 0);
+
+    std::vector rows{Parse<PropertyInfoConfig>("1 c B 0 n 0 0 5 0 0 t 0 0 -1 0 r s u -1 -1"),
+                     Parse<PropertyInfoConfig>("2 c A 0 n 0 0 3 0 0 t 0 0 -1 0 r s u -1 -1")};
+    std::ranges::sort(rows, PropertyInfoConfigComparer());
+    EXPECT_EQ(rows.front().PropertyName, "A");
+    EXPECT_EQ(PropertyInfoConfigComparer::Compare(rows[0], rows[0]), 0);
+}
+
+template <class... Rows>
+void ExpectEveryLineIsARow() {
+    (
+        [] {
+            SCOPED_TRACE(Rows::kTable);
+            EXPECT_EQ(ConfigMgr::GetList<Rows>().size(), CoreFunction::GetTabLines(Rows::kTable).size());
+        }(),
+        ...);
+}
+
+TEST(ShippedTables, EveryLineLoadsIntoItsRowWithAnIdOfItsOwn) {
+    ExpectEveryLineIsARow<CommonConfig, ComponentInfoConfig, DeviceLevelConfig, GpusConfig, LanguageKinds,
+                          LanguageSelect, Languages, MaterialPhysicInfoConfig, MaterialtypeInfoConfig, ORConfig,
+                          ObjectRelationConfig, PropertyInfoConfig, QualitySettingConfig, RegionalServiceConfig,
+                          ResolvingConfig, SkyboxMaterialConfig, TeamDefalutColorConfig, TerrainMaterialInfoConfig,
+                          shop3InfoConfig>();
 }
 
 TEST_F(Tables, ServicesAreListedByOrderWithoutTheHiddenOnes) {

@@ -1,5 +1,6 @@
 #include "net/web/data_store.h"
 
+#include "net/protocol/records/game_data.h"
 #include "net/web/market_exchange.h"
 #include "net/web/store_local.h"
 #include "web_test.h"
@@ -68,6 +69,25 @@ TEST_F(DataStoreTest, RanksTheEntriesOfOneList) {
     const auto first = std::get<std::vector<proto::DynamicRecord>>(lastArguments[1])[0];
     EXPECT_EQ(std::get<std::string>(first.Get("Key3")), "a");
     EXPECT_EQ(std::get<int64_t>(first.Get("RankIndex")), 1);
+}
+
+TEST_F(DataStoreTest, TheRoomServicesRanksAndValuesReachTheEventsTheyNameOrAnEmptyTextAfterAnError) {
+    using Ranking = proto::Match2R_Resp_GetGameDataRank;
+    using Value = proto::R2P_GetAccountData;
+    Ranking ranks{.RankDataList = {{.RankIndex = 1, .ParamValue = 40, .Account = "ann"}}, .EventParam = "ranks"};
+    DataStore::Set_MSG_R2P_GameRankData(ranks);
+    ASSERT_EQ(Next(), "ranks(list of 1)");
+    EXPECT_EQ(std::get<std::string>(std::get<std::vector<proto::DynamicRecord>>(lastArguments[0])[0].Get("Account")),
+              "ann");
+    ranks.errCode = Ranking::GameDataErrorCode::Error;
+    ranks.EventParam = "mine";
+    DataStore::Set_MSG_R2P_MyGameRankData(ranks);
+    EXPECT_EQ(Next(), "mine()");
+
+    DataStore::Set_MSG_R2P_StoreValueData(Value{.retVal = "12", .EventParam = "value"});
+    EXPECT_EQ(Next(), "value(12)");
+    DataStore::Set_MSG_R2P_StoreValueData(Value{.errCode = Value::RetEnum::Error, .retVal = "12", .EventParam = "x"});
+    EXPECT_EQ(Next(), "x()");
 }
 
 TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {

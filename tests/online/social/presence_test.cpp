@@ -175,5 +175,22 @@ TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTh
     EXPECT_THAT(maps, UnorderedElementsAre(99, 3));
 }
 
+TEST_F(PresenceTest, AMapsDetailsThatCannotBeReadEndTheJoinWithAnError) {
+    backend.Publish({.mapId = 3, .name = "Arena"}, AsBytes(std::string_view("archive")));
+    std::vector<std::string> calls;
+    const Subscription heard =
+        WebHooks::Get().applicationCall.Connect([&](const std::string& module, const std::string& function,
+                                                    const WebValues&) { calls.push_back(module + "." + function); });
+    {
+        const auto lock = backend.server.Lock();
+        // A length that runs past the end of the body.
+        backend.server.Override("map/info", {.body = "\x12\x05"});
+    }
+    ScriptApiHelper::RequestJoinInRoomID("3", "77");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("cannot be read") != std::string::npos; }));
+    EXPECT_THAT(console.Text(), HasSubstr("The details of map 3"));
+    EXPECT_TRUE(calls.empty());
+}
+
 }  // namespace
 }  // namespace qv

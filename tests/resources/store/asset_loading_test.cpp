@@ -2,6 +2,8 @@
 #include "engine/audio/clip.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "resources/formats/clip_record.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
@@ -228,6 +230,37 @@ TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
     AwaitAnswers(1);
     EXPECT_THAT(answers, ElementsAre("text=null"));
     EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+}
+
+TEST_F(AssetLoadingTest, AMaterialIsABuiltInOneOfItsOwnAnsweredAndCountedWithinTheRequest) {
+    std::vector<std::string> settled;
+    const Subscription listening =
+        AssetHooks::Get().assetSettled.Connect([&](const std::string& asset) { settled.push_back(asset); });
+    const int32_t loaded = AssetCountHelper::GetLoadedNum();
+    const auto load = [&](const std::string& id) {
+        std::optional<render::MaterialPtr> answer;
+        Store().LoadQVAsset<render::Material>(id, [&](render::MaterialPtr material) { answer = std::move(material); });
+        return answer;
+    };
+    const std::string sunday = "qvasset://Skybox/sky_sunday";
+    const auto first = load(sunday);
+    ASSERT_TRUE(first && *first);
+    const render::TexturePtr down = (*first)->GetTexture("_DownTex");
+    ASSERT_NE(down, nullptr);
+    (*first)->SetTexture("_DownTex", nullptr);
+    const auto second = load(sunday);
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->GetTexture("_DownTex"), down) << "a change to one answer is not a change to the next";
+
+    for (const std::string id : {"qvid://M1", "qvasset://Skybox/none", ""}) EXPECT_EQ(load(id), nullptr) << id;
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 5);
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+    EXPECT_THAT(settled, ElementsAre(sunday, sunday, "qvid://M1", "qvasset://Skybox/none", ""));
+
+    QVAppService& app = QVAppService::sharedInstance();
+    const ApplicationType appType = std::exchange(app.AppType, ApplicationType::HttpServer);
+    EXPECT_EQ(load(sunday), std::nullopt) << "the HTTP server answers nothing";
+    app.AppType = appType;
 }
 
 TEST_F(AssetLoadingTest, ThePoolMergesTasksAndKeepsTheOldFileUntilANewOneHasArrived) {

@@ -138,6 +138,44 @@ TEST_F(BodyLookupTest, AScriptGivesAnObjectWithWhatIsJoinedToItToAPlayerAndBack)
     EXPECT_EQ(loose.Authority.PlayerId(), 4);
 }
 
+TEST_F(BodyLookupTest, AScriptWalksJointsIntoListsThatItKeepsFromWalkToWalk) {
+    QVPart& a = AddPart({0, 0, 0});
+    QVPart& b = AddPart({2, 0, 0});
+    QVPart& c = AddPart({4, 0, 0});
+    QVPart& e = AddPart({6, 0, 0});
+    QVPart& f = AddPart({8, 0, 0});
+    RecordingSyncHost sync;
+    for (QVPart* part : {&a, &b, &c, &e, &f}) sync.Synchronise(*part);
+    Connect<QVHingeJoint>(a, b);
+    Connect<QVHingeJoint>(b, c);
+    Connect<QVHingeJoint>(e, f);
+    const std::string prelude = fmt::format(
+        "local H, a, b, c, e, f = PhysicsHelper, World.Find({}), World.Find({}), World.Find({}), World.Find({}), "
+        "World.Find({}) local found, visited = {{}}, {{}} ",
+        a.GetGuid(), b.GetGuid(), c.GetGuid(), e.GetGuid(), f.GetGuid());
+
+    // Objects and joints are visited in the order met, and nothing is listed or crossed twice across walks.
+    EXPECT_EQ(RunOnServer(prelude + R"(
+        H.RelateToJoint(a, found, visited)
+        print(#found, found[1] == b, found[2] == c, #visited, visited[1] == a, visited[3] == b, visited[5] == c)
+        H.RelateToJoint(b, found, visited)
+        print(#found, #visited)
+        H.RelateToJoint(e, found, visited)
+        print(#found, found[3] == f, #visited, visited[6] == e)
+        H.RelateToJoint(nil, found, visited)
+        print(#found, #visited))"),
+              "2\ttrue\ttrue\t5\ttrue\ttrue\ttrue|2\t5|3\ttrue\t8\ttrue|3\t8");
+
+    // A list that the program gave is appended to in place; what it lists already stops the walk.
+    EXPECT_EQ(RunOnServer(prelude + R"(
+        local joined = H.GetRelateToJoint(a)
+        H.RelateToJoint(a, joined, visited)
+        H.RelateToJoint(c, found, visited)
+        print(joined.Count, #visited, #found, found[1] == b)
+        print((pcall(H.RelateToJoint, a, 5, visited))))"),
+              "2\t5\t1\ttrue|false");
+}
+
 TEST_F(BodyLookupTest, AScriptFindsAndUndoesThePartsWelds) {
     QVPart& a = AddPart({0, 0, 0});
     QVPart& b = AddPart({1, 0, 0});

@@ -156,11 +156,7 @@ void BindTexts(lua::TableBinder& util) {
         .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
         .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
-        .Function("GetStringById",
-                  [](int32_t id) {
-                      LogService::Log("languageId{0}", id);
-                      return LanguageUtils::GetLanguage(id);
-                  })
+        .Function("GetStringById", &Util::GetStringById)
         .Function("GetChName",
                   [](int32_t id, const lua::Ref& receiver) { receiver.Call(LanguageUtils::GetLanguage(id)); })
         .Function("GetMapName",

@@ -22,11 +22,14 @@ bool SetWindowText::IsEdition(std::string_view editionType) {
 }
 
 void SetWindowText::changeWindowTitle(std::string_view titleName) {
+    LogService::Log("$$$set windowsTile,titleName is{0}", titleName);
+    LogService::Log("titleName is:{0}", titleName);
     const std::string& edition = AppConst().EditionType;
+    const std::string_view oldProjectName = kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0];
+    LogService::Log("old project name is:{0}", oldProjectName);
     // Who plays stays in the title, since several players' windows may be open side by side.
     const std::string& account = ProgramOptions::Current().account;
-    const std::string title = fmt::format("{}-{}{}", kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0],
-                                          titleName, account.empty() ? "" : " - " + account);
+    const std::string title = fmt::format("{}-{}{}", oldProjectName, titleName, account.empty() ? "" : " - " + account);
     LogService::Log("new project name is:{0}", title);
     if (const render::Renderer* renderer = render::Renderer::Current()) renderer->GetSurface().SetTitle(title);
 }

@@ -9,9 +9,22 @@ Node& Facade::AppGameManager() {
     return *gameManager_;
 }
 
+void Facade::AddManager(const std::string& name, Component& manager) {
+    Handle<Component>& registered = managers_[name];
+    if (!registered) registered = manager;
+}
+
 void Facade::RemoveManager(const std::string& name) {
     if (auto* component = GetManager<Component>(name)) component->Destroy();
     managers_.erase(name);
+}
+
+void Facade::RegisterMultiCommand(const Command& command, std::span<const std::string> messages) {
+    for (const std::string& message : messages) RegisterCommand(message, command);
+}
+
+void Facade::RemoveMultiCommand(std::span<const std::string> messages) {
+    for (const std::string& message : messages) RemoveCommand(message);
 }
 
 Subscription Facade::RegisterMessage(const std::string& message, Command onMessage) {

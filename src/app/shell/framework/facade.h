@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 #include "engine/scene/node.h"
@@ -14,6 +15,11 @@ namespace qv {
 class Facade {
 public:
     using Command = std::function<void(const std::any& body)>;
+
+    virtual ~Facade() = default;
+
+    /// The facade's own set-up, which whoever makes a facade runs once it is made.
+    virtual void InitFramework() {}
 
     /// The node that carries the managers. It outlives every scene load.
     Node& AppGameManager();
@@ -34,14 +40,18 @@ public:
         return manager;
     }
 
-    /// A name that is taken keeps its manager.
-    void AddManager(const std::string& name, Component& manager) { managers_.try_emplace(name, manager); }
+    /// A name that is taken keeps its manager, unless that manager is gone.
+    void AddManager(const std::string& name, Component& manager);
     /// Destroys the manager too.
     void RemoveManager(const std::string& name);
 
     void RegisterCommand(const std::string& message, Command command) { commands_[message] = std::move(command); }
     void RemoveCommand(const std::string& message) { commands_.erase(message); }
     bool HasCommand(const std::string& message) const { return commands_.contains(message); }
+
+    /// The same command for each of the messages.
+    void RegisterMultiCommand(const Command& command, std::span<const std::string> messages);
+    void RemoveMultiCommand(std::span<const std::string> messages);
 
     /// Lets a view hear of a message while the subscription lives.
     Subscription RegisterMessage(const std::string& message, Command onMessage);

@@ -79,9 +79,28 @@ bool WithSettings(Step step) {
     }
 }
 
+/// A settings file that the routine of that name asks for. The end of the request is logged, and a failed one with the
+/// file, the error, and the response code and time-out of the request, which a file read has neither of.
+template <class Record>
+Record RequestSettings(std::string_view routine, std::string_view fileName) {
+    try {
+        Record record = ConfigFiles::Require<Record>(fileName);
+        LogService::Log("request url");
+        return record;
+    } catch (const DecodeError& error) {
+        LogService::Log("request url");
+        LogService::LogError("GameManager.{0} {1} {2} 0 0", routine, ConfigFiles::GetPath(fileName).string(),
+                             error.what());
+        throw;
+    }
+}
+
 void ReadPlatform() {
     if (!HostApp::attached) return LogService::Log("the platform is {0}", Util::kPlatformName);
-    AppConst().isPlatSubmit = ConfigFiles::Require<PlatPackageSetting>("config_plat.json").BuildPackageForPlat;
+    LogService::Log("gain plat condition");
+    LogService::Log("can get platpackageUrl");
+    AppConst().isPlatSubmit =
+        RequestSettings<PlatPackageSetting>("GetPlatCondition", "config_plat.json").BuildPackageForPlat;
     LogService::Log("----->{0}", BoolText(AppConst().isPlatSubmit));
 }
 
@@ -368,8 +387,8 @@ bool GameManager::LogInFromLauncher() {
         WithSettings([] {
             LogService::Log("webSiteUrl:{0}", ConfigFiles::GetPath("config_webSite.json").string());
             LogService::Log("can get webSiteUrl");
-            const std::string url = ConfigFiles::Require<webSiteSetting>("config_webSite.json").WebSiteUrl;
-            LogService::Log("request url");
+            const std::string url =
+                RequestSettings<webSiteSetting>("GetWebSiteCondition", "config_webSite.json").WebSiteUrl;
             LogService::Log("----->{0}", url);
             OpenInBrowser(url);
         });

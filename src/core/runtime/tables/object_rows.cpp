@@ -1,6 +1,7 @@
 #include "core/runtime/tables/object_rows.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/runtime/log_service.h"
 #include "core/runtime/tables/config_mgr.h"
@@ -28,6 +29,17 @@ const PropertyInfoConfig* PropertyInfoConfig::GetConfigByName(std::string_view n
     return found;
 }
 
+float PropertyInfoConfig::GetValue(std::string_view text, int32_t limitScope) {
+    if (const auto number = ParseNumber<float>(text)) {
+        return *number;
+    }
+    switch (limitScope) {
+        case -1: return std::numeric_limits<float>::lowest();
+        case 1: return std::numeric_limits<float>::max();
+        default: return 0;
+    }
+}
+
 const ORConfig* ORConfigHelper::GetDataByEntityIndex(int32_t classIndex) {
     return ConfigMgr::GetByEntry<TolerantORConfig>(classIndex);
 }
@@ -51,15 +63,18 @@ std::vector<const Row*> GetConfigsByParentID(int32_t id) {
             children.push_back(&row);
         }
     }
-    // An exchange sort, which decides the order of equal rows.
-    for (auto first = children.begin(); first != children.end(); ++first) {
-        for (auto later = first + 1; later != children.end(); ++later) {
+    SortConfig(children);
+    return children;
+}
+
+void SortConfig(std::vector<const Row*>& rows) {
+    for (auto first = rows.begin(); first != rows.end(); ++first) {
+        for (auto later = first + 1; later != rows.end(); ++later) {
             if ((*later)->SeverOrder < (*first)->SeverOrder) {
                 std::iter_swap(first, later);
             }
         }
     }
-    return children;
 }
 
 std::vector<const Row*> GetServers() {

@@ -84,6 +84,10 @@ struct PropertyInfoConfig {
     /// The first row with that property name; null, with a log line, if there is none.
     static const PropertyInfoConfig* GetConfigByName(std::string_view name);
 
+    /// A limit written as text: the number, or else the lowest float for scope -1, the largest for scope 1 and 0 for
+    /// any other scope.
+    static float GetValue(std::string_view text, int32_t limitScope);
+
     QV_TABLE_ROW(PropertyInfoConfig, Id, PropertyComment, PropertyName, Componentrelation, Componentname,
                  As(IfStick, cell::IsNotMinusOne), StickOrder, Propertyorder, As(Changed, cell::IsCapitalTrue),
                  As(Open, cell::IsCapitalTrue), Propertytypes, As(MaxProperty, cell::UpperBound),
@@ -93,9 +97,11 @@ struct PropertyInfoConfig {
 
 /// Orders properties as the editor lists them.
 struct PropertyInfoConfigComparer {
-    bool operator()(const PropertyInfoConfig& a, const PropertyInfoConfig& b) const {
-        return a.Propertyorder < b.Propertyorder;
+    /// Negative, 0 or positive as `x` comes before, with or after `y`.
+    static int Compare(const PropertyInfoConfig& x, const PropertyInfoConfig& y) {
+        return (x.Propertyorder > y.Propertyorder) - (x.Propertyorder < y.Propertyorder);
     }
+    bool operator()(const PropertyInfoConfig& x, const PropertyInfoConfig& y) const { return Compare(x, y) < 0; }
 };
 
 namespace ORConfigHelper {
@@ -112,6 +118,9 @@ const ServerObjectRelationConfig* GetConfigByLanguageID(int32_t textId);
 
 /// The displayed children, by rising `SeverOrder`.
 std::vector<const ServerObjectRelationConfig*> GetConfigsByParentID(int32_t id);
+
+/// Orders rows by rising `SeverOrder` with an exchange sort, which decides the order of equal rows.
+void SortConfig(std::vector<const ServerObjectRelationConfig*>& rows);
 
 /// The displayed rows of the top level.
 std::vector<const ServerObjectRelationConfig*> GetServers();

@@ -33,9 +33,13 @@ TeleportHelper& Teleports() {
     return TeleportHelper::Instance();
 }
 
-/// Posts the record to the data store's route; `then` gets the answer, unless what came back is none.
+/// Posts the record to the data store's route; `then` gets the answer, unless what came back is none. A room of no
+/// game has no data there, and asks nothing.
 template <class Reply>
 void AskDataStore(std::string_view route, const auto& request, auto then) {
+    if (request.gameGuid == 0) {
+        return LogService::LogWarning("No {0}: the room belongs to no game", route);
+    }
     const ServerConfigSetting& config = PhysicNetworkServiceHelper::Singleton().config;
     const std::string url = config.Keyed(TeleportHelper::GetDataStoreServerInfoUrl() + std::string(route));
     Teleports().wwwPostReqest(url, ProtoTool::GetPacket(request), [then = std::move(then)](ByteView body) {

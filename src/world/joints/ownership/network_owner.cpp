@@ -94,26 +94,32 @@ bool CheckOwnerShipBelongSelf(const QVSceneInfo& object) {
 
 std::vector<QVSceneInfo*> GetRelateToJoint(QVSceneInfo* object) {
     if (!IsValid(object) || !GetNeedSyncNetComponent(object)) return {};
+    std::vector<QVSceneInfo*> joined;
+    VisitedByWalk visited;
+    RelateToJoint(AssemblyOrSelf(*object), joined, visited);
+    return joined;
+}
+
+void RelateToJoint(QVSceneInfo& start, std::vector<QVSceneInfo*>& joined, VisitedByWalk& visited) {
     struct Step {
         const JointEntity* over;
         QVSceneInfo* to;
     };
-    std::vector<QVSceneInfo*> joined;
-    std::unordered_set<const QVEntity*> crossed, listed, entered;
-    WalkDepthFirst(Step{nullptr, &AssemblyOrSelf(*object)}, [&](Step step) {
+    // Objects and joints share the visited set, as they are distinct entities.
+    std::unordered_set<const QVSceneInfo*> listed(joined.begin(), joined.end());
+    WalkDepthFirst(Step{nullptr, &start}, [&](Step step) {
         std::vector<Step> next;
         if (step.over) {
-            if (!crossed.insert(step.over).second || !listed.insert(step.to).second) return next;
+            if (!visited.TryAdd(step.over, true) || !listed.insert(step.to).second) return next;
             joined.push_back(step.to);
         }
-        if (!entered.insert(step.to).second) return next;
+        if (!visited.TryAdd(step.to, true)) return next;
         for (const JointEntity* joint : step.to->RelationJoint()) {
             QVSceneInfo* other = joint->ParentJoint() == step.to ? joint->TargetJoint() : joint->ParentJoint();
             if (IsValid(joint) && other != step.to && GetNeedSyncNetComponent(other)) next.push_back({joint, other});
         }
         return next;
     });
-    return joined;
 }
 
 std::vector<BodyAuthority*> GetRelateToJoint(BodyAuthority& start) {

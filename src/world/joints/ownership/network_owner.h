@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/ordered_map.h"
+
 namespace qv {
 
 class BodyAuthority;
+class QVEntity;
 class QVSceneInfo;
 
 /// Reads and sets who simulates a body. A welded part stands for its assembly, and a change spreads along joints.
@@ -22,6 +25,11 @@ bool CheckOwnerShipBelongSelf(const QVSceneInfo& object);
 
 /// The synchronised objects that joints lead to, depth first. The start is among them only if a ring leads back to it.
 std::vector<QVSceneInfo*> GetRelateToJoint(QVSceneInfo* object);
+/// The objects and joints that walks have visited, in the order met.
+using VisitedByWalk = OrderedMap<const QVEntity*, bool>;
+/// The walk of GetRelateToJoint from `start` itself, into a list and a visited set that the caller keeps from walk to
+/// walk: an object already listed is not listed again, and an object or joint already visited is not crossed again.
+void RelateToJoint(QVSceneInfo& start, std::vector<QVSceneInfo*>& joined, VisitedByWalk& visited);
 /// For scripts: the same by the engine's joints, and never with the start.
 std::vector<BodyAuthority*> GetRelateToJoint(BodyAuthority& start);
 

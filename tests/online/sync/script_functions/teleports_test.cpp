@@ -11,6 +11,7 @@
 #include "online/sync/script_functions/loopback_service.h"
 #include "online/sync/script_functions/script_functions.h"
 #include "online/sync/server/physic_network_service_helper.h"
+#include "online/sync/server/server_state.h"
 #include "support/frames.h"
 
 namespace qv {
@@ -116,10 +117,12 @@ protected:
             service.Answer(answer, proto::D2C_Resp_SetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Error});
         });
         AppConst().QVDataStoreUrl = AppConst().GatewayUrl = fmt::format("http://127.0.0.1:{}/", service.Start());
+        ServerState::Instance().GameId = 7;
     }
     ~TeleportDataTest() override {
         AppConst().QVDataStoreUrl.clear();
         AppConst().GatewayUrl.clear();
+        ServerState::Instance().GameId = 0;
     }
 
     test::LoopbackService service;
@@ -140,6 +143,17 @@ TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWi
         EXPECT_EQ(message.kind, MsgTypeS2C_GetTeleportData);
         EXPECT_EQ(message.As<SC_GetTeleportData>().strData, "saved");
     }
+}
+
+TEST_F(TeleportDataTest, ARoomOfNoGameAsksTheStoreNothing) {
+    ServerState::Instance().GameId = 0;
+    RunOnServer(R"(
+        ScriptApiHelper.Teleport("5", { "player1" }, "data", false, "player1", 1)
+        ScriptApiHelper.GetTeleportData("player1", "read", 1)
+        ScriptApiHelper.DelTeleportData("player1", "gone", 1))");
+    EXPECT_EQ(SplitText(log.Text(), "the room belongs to no game").size() - 1, 3u);
+    test::StepFrames(5);
+    EXPECT_THAT(service.Asked(), IsEmpty());
 }
 
 }  // namespace

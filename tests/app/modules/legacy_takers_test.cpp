@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+
+#include <typeinfo>
+
+#include "app/modules/modules.h"
+#include "core/object_model/entity_class.h"
+#include "core/object_model/entity_manager.h"
+#include "core/scene_format/legacy/animation_records.h"
+#include "core/scene_format/legacy/body_part_records.h"
+#include "core/scene_format/legacy/entity_records.h"
+#include "core/scene_format/legacy/environment_records.h"
+#include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/line_records.h"
+#include "core/scene_format/legacy/mesh_records.h"
+#include "core/scene_format/legacy/movement_records.h"
+#include "core/scene_format/legacy/particle_module_records.h"
+#include "core/scene_format/legacy/physics_records.h"
+#include "core/scene_format/legacy/player_records.h"
+#include "core/scene_format/legacy/setting_records.h"
+#include "core/scene_format/legacy/sound_records.h"
+#include "core/scene_format/legacy/transform_records.h"
+#include "core/scene_format/legacy/ui_layout_records.h"
+#include "core/scene_format/legacy/ui_widget_records.h"
+#include "core/scene_format/legacy/value_records.h"
+#include "fixtures/world/world_test.h"
+
+// Which class takes over which record of an older file. A record that no class takes is still read, so that the
+// rest of the file stays in step, and then dropped.
+
+namespace qv {
+namespace {
+
+const char* KindOf(const legacy::Record& record) {
+    return typeid(record).name();
+}
+
+template <class... Records>
+std::vector<legacy::RecordPtr> MakeRecords() {
+    std::vector<legacy::RecordPtr> records;
+    (records.push_back(std::make_unique<Records>()), ...);
+    return records;
+}
+
+class LegacyTakers : public test::WorldTest {
+public:
+    LegacyTakers() { RegisterAllClasses(); }
+
+protected:
+    static QVEntity& Make(std::string_view className) {
+        const int16_t index = QVEntitySerializerHelper::GetEntityIndexByClassName(className);
+        QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(index);
+        if (!entity) throw std::runtime_error(std::string(className) + " cannot be made");
+        return *entity;
+    }
+};
+
+TEST_F(LegacyTakers, EachRecordReachesTheClassesThatOwnItsComponent) {
+    struct Taker {
+        std::string_view className;
+        std::vector<legacy::RecordPtr> records;
+    };
+    const Taker takers[] = {
+        {"Part", MakeRecords<legacy::TransformComponent, legacy::SizeComponent, legacy::PhysicsPropertyComponent>()},
+        {"UiButton", MakeRecords<legacy::UiButtonComponent>()},
+        {"SurfaceGui", MakeRecords<legacy::SurfaceGuiComponent>()},
+        {"Tool", MakeRecords<legacy::ToolComponent, legacy::ToolTipsComponent>()},
+        {"Decal", MakeRecords<legacy::DecalComponent, legacy::TextureComponent>()},
+        {"Trail", MakeRecords<legacy::TextureComponent>()},
+        {"Particle", MakeRecords<legacy::TextureComponent, legacy::ParticleMainModuleComponent>()},
+        {"SpecialMesh", MakeRecords<legacy::SpecialMeshComponent, legacy::TextureComponent>()},
+        {"MeshPart", MakeRecords<legacy::TextureComponent>()},
+        {"Environment", MakeRecords<legacy::SkyMaterialComponent, legacy::DirectionalLightComponent>()},
+        {"Terrain", MakeRecords<legacy::TerrainVolumeComponent>()},
+        {"TextAudio", MakeRecords<legacy::TextAudioComponent>()},
+        {"Seat", MakeRecords<legacy::SeatComponent>()},
+        {"TeamChild", MakeRecords<legacy::TeamChildComponent>()},
+        {"Player",
+         MakeRecords<legacy::PlayerComponent, legacy::PlayerPropertyComponent, legacy::StarterPlayerComponent>()},
+        {"Players", MakeRecords<legacy::PlayersComponent>()},
+        {"StarterPlayers", MakeRecords<legacy::PlayerPropertyComponent, legacy::StarterPlayerComponent>()},
+        {"StringValue", MakeRecords<legacy::StringValueComponent>()},
+        {"EventObject", MakeRecords<legacy::RemoteMessageEventComponent>()},
+    };
+    for (const Taker& taker : takers) {
+        QVEntity& entity = Make(taker.className);
+        for (const legacy::RecordPtr& record : taker.records) {
+            EXPECT_TRUE(entity.IComponentToQVComponent(*record)) << taker.className << " " << KindOf(*record);
+        }
+        QVEntityManager::ClearAllQVEntity();
+    }
+}
+
+TEST_F(LegacyTakers, NoClassTakesTheRecordsThatAreOnlyRead) {
+    const std::vector<legacy::RecordPtr> records =
+        MakeRecords<legacy::CharacterControllerComponent, legacy::PhysicsContainerComponent,
+                    legacy::PhysicsMaterialComponent, legacy::PhysicsRotVelocityComponent,
+                    legacy::PhysicsVelocityComponent, legacy::RigidBodyPropertyComponent, legacy::RigidbodyComponent,
+                    legacy::SphereColliderComponent, legacy::StateComponent, legacy::RightShoulderComponent,
+                    legacy::ServerFolderComponent, legacy::ServerFolderTagComponent, legacy::ParticleComponent,
+                    legacy::UiEventComponent, legacy::UiCanvasComponent, legacy::UiActivateComponent,
+                    legacy::SelectBoxComponent, legacy::SurfaceGuiScale, legacy::TimeSettingComponent,
+                    legacy::TrailRendererComponent>();
+    for (const auto& [index, className] : QVEntitySerializerHelper::ClassNames()) {
+        if (!QVEntitySerializerHelper::CanMakeEntity(index)) continue;
+        QVEntity& entity = *QVEntitySerializerHelper::MakeEntityByIndex(index);
+        for (const legacy::RecordPtr& record : records) {
+            EXPECT_FALSE(entity.IComponentToQVComponent(*record)) << className << " " << KindOf(*record);
+        }
+        QVEntityManager::ClearAllQVEntity();
+    }
+}
+
+}  // namespace
+}  // namespace qv
