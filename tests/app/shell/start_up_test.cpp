@@ -529,20 +529,16 @@ TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSu
     EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
 }
 
-TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeRead) {
-    options.type = ApplicationType::Studio;
-    backend.server.Override("outfit/userItem", {.body = "\xff\xff"});
-    AppConst().m2C_RespUserItem.reset();
-    Start();
-    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
-    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
-    EXPECT_THAT(log.Text(), HasSubstr("The user's items were not fetched: the answer holds no items"));
-    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value());
-}
+/// An items answer that never comes, or that holds no items.
+class StartUpWithoutItems : public StartUp, public testing::WithParamInterface<backend::Reply> {};
 
-TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeFetched) {
+INSTANTIATE_TEST_SUITE_P(FailedOrUnreadable, StartUpWithoutItems,
+                         testing::Values(backend::Reply{.status = backend::Reply::kServerError},
+                                         backend::Reply{.body = "\xff\xff"}));
+
+TEST_P(StartUpWithoutItems, TheEditorOpensItsLibraryAllTheSame) {
     options.type = ApplicationType::Studio;
-    backend.server.Override("outfit/userItem", {.status = backend::Reply::kServerError});
+    backend.server.Override("outfit/userItem", GetParam());
     AppConst().m2C_RespUserItem.reset();
     Start();
     const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
