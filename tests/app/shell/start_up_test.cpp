@@ -273,6 +273,9 @@ TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
     // A file that the chosen folder lacks is the shipped one, and one that neither has is named.
     EXPECT_THAT(ServerConfigSetting::Load().value().RoominfoUrl, HasSubstr("/match/roomInfo"));
+    // A member that a file leaves out keeps its default.
+    Write("config/server_cfg.json", R"({"HeatUrl": "http://127.0.0.1:9/heat"})");
+    EXPECT_EQ(ServerConfigSetting::Load().value().Ip, "127.0.0.1");
     EXPECT_THAT([] { ConfigFiles::Require<ConfigSetting>("absent.json"); },
                 testing::ThrowsMessage<DecodeError>(HasSubstr("absent.json is missing")));
 }
