@@ -169,6 +169,12 @@ function Network.ResponseMapUpdate(buffer)
     Lobby.ShowMaps(buffer, true)
 end
 
+function Network.MapUpdateFailed()
+    if AppPanels.IsLobbyShown() then
+        Lobby.Open()
+    end
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end
@@ -296,7 +302,11 @@ function Network.RequestUserItem()
 end
 
 function Network.RespUserItem(buffer)
-    Luvrak.Util.StudioStartDownLoadResources(buffer:ReadProtoBuffer())
+    local items = buffer:ReadProtoBuffer()
+    if not pcall(pb.decode, "M2C_RespUserItem", items) then
+        return Network.UserItemFailed("the answer holds no items")
+    end
+    Luvrak.Util.StudioStartDownLoadResources(items)
 end
 
 -- Without the items the editor opens all the same, and its avatar wears the default body.

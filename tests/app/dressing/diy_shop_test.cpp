@@ -349,6 +349,7 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     test::StepSeconds(2.5);
     EXPECT_TRUE(told.empty());
     EXPECT_TRUE(backend.files.All().empty());
+    EXPECT_THAT(shop.goodsName, testing::Not(testing::AnyOf("upcloth", "test.qv"))) << "neither has started yet";
     // The white picture goes up as "upcloth"; the dance names a file that the page's folder does not hold.
     ASSERT_TRUE(test::StepUntil([&] { return !told.empty() && !backend.files.All().empty(); }));
     EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
@@ -357,6 +358,7 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     EXPECT_EQ(stored.fType, static_cast<int32_t>(EAssetType::Texture2D));
     EXPECT_EQ(stored.resTags, 119);
     EXPECT_EQ(shop.curScendMenu, 127);
+    EXPECT_EQ(shop.goodsName, "test.qv");
     EXPECT_TRUE(std::exchange(AppConst().isPlatSubmit, embedded));
 }
 
@@ -412,6 +414,29 @@ TEST_F(DanceFromVideoTest, AServiceThatKeepsFailingIsAskedFourTimesInAll) {
     EXPECT_EQ(backend.server.Received("diy/v3/pub/upload/").size(), 4u);
 
     EXPECT_TRUE(handedOn.empty());
+}
+
+TEST_F(DanceFromVideoTest, OnlyAnAnswerOfCodeOneTakesTheDanceOrItsThumbnail) {
+    WriteSettings(kSign);
+    const struct {
+        std::string route, answer;
+        std::string_view refusal;
+    } answers[] = {
+        {"diy/v3/pub/upload/", "not json", "refused the dance"},
+        {"diy/v3/pub/upload/", R"({"code":"1"})", "refused the dance"},
+        {"diy/v3/pub/upload/", R"({"message":"success"})", "refused the dance"},
+        {"diy/v3/movra/defer/R3", R"({"code":0,"message":"no such dance"})", "made no thumbnail"},
+    };
+    int32_t dance = 0;
+    for (const auto& [route, answer, refusal] : answers) {
+        const test::ConsoleCapture console;
+        finished.clear();
+        backend.server.Override(route, backend::Reply::Json(answer));
+        ReportFinishedDance(fmt::format("R{}", dance++));
+        ASSERT_TRUE(test::StepUntil([&] { return console.Text().find(refusal) != std::string::npos; })) << answer;
+        EXPECT_TRUE(handedOn.empty()) << answer;
+        EXPECT_TRUE(backend.diy.Deferred().empty()) << answer;
+    }
 }
 
 TEST_F(DanceFromVideoTest, WithoutASignatureNothingIsSent) {

@@ -111,6 +111,16 @@ TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedT
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
     EXPECT_EQ(panel.Tips().back().kind, Tip::FailedOther);
     EXPECT_EQ(panel.Tips().back().textId, 4467);
+
+    // An empty body is an answer of result 0, which the service alone interprets: the tool says it was answered.
+    {
+        const auto lock = service.server.Lock();
+        service.server.Override("transfer/request", {.body = ""});
+    }
+    account.TransferRes({"T1"}, "open1", "token1");
+    ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
+    EXPECT_EQ(panel.Tips().back().kind, Tip::Success);
+    EXPECT_EQ(panel.Tips().back().textId, 220069);
 }
 
 }  // namespace

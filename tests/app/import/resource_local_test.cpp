@@ -83,6 +83,19 @@ TEST_F(ResourceLocalTest, AnIndexIsWrittenOnlyWhenItsTextChanges) {
     EXPECT_THAT(GetAllDownloadInfo(EAssetBelong::Local), ElementsAre(Entry(1, "Crate")));
 }
 
+TEST_F(ResourceLocalTest, ACombinedListOrAnUnknownOneHasNoIndexAndItsWriteSaysWhich) {
+    GetAllDownloadInfo(EAssetBelong::Local).push_back(Entry(1, "Crate"));
+    const auto before = test::FilesUnder(Path());
+    for (const auto& [belong, named] :
+         {std::pair{EAssetBelong::All, "All"}, std::pair{EAssetBelong::LocalAddOfficial, "LocalAddOfficial"},
+          std::pair{static_cast<EAssetBelong>(7), "7"}}) {
+        WriteAllText(belong);
+        EXPECT_NE(console.Text().find(std::string("WriteAllText error ! belong == ") + named + "\n"), std::string::npos)
+            << named;
+    }
+    EXPECT_EQ(test::FilesUnder(Path()), before);
+}
+
 TEST_F(ResourceLocalTest, SearchesMatchUpperCasedNamesAndTheToolBarHidesInvisibleEntries) {
     auto& local = GetAllDownloadInfo(EAssetBelong::Local);
     local = {Entry(1, "Red crate"), Entry(2, "Blue crate", EAssetType::Mesh, true),

@@ -163,6 +163,10 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     // The refresh button's list is the player's own ask too.
     backend.server.Override("match/maps", {.status = backend::Reply::kServerError}, 1000);
     Click(*Shown<LobbyView>()->GetNode().Find("Refresh"));
+    ASSERT_TRUE(test::StepUntil([&] { return tip->GetNode().IsActiveInHierarchy(); }, 60)) << log.Text();
+
+    // The lobby's own repeated ask, failing while the lobby is on show, says so as well.
+    tip->GetNode().SetActive(false);
     EXPECT_TRUE(test::StepUntil([&] { return tip->GetNode().IsActiveInHierarchy(); }, 60)) << log.Text();
 }
 

@@ -25,6 +25,7 @@
 #include "net/protocol/records/result_codes.h"
 #include "net/web/network_manager.h"
 #include "net/web/record_point_to_server.h"
+#include "net/web/web_hooks.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
 
@@ -32,6 +33,7 @@ namespace qv {
 namespace {
 
 using ::testing::AllOf;
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -251,6 +253,9 @@ TEST_F(LoginScene, ThePushServersNoticesReachTheProgramThroughTheLobbysSocket) {
     int binds = 0;
     const Subscription bound =
         AppEventDispatcher::instance().Add(AppEventID::NotifyBind, [&](const auto&) { ++binds; });
+    std::vector<std::pair<std::string, int32_t>> banners;
+    const Subscription banner = WebHooks::Get().publicity.Connect(
+        [&](const std::string& text, int32_t times) { banners.emplace_back(text, times); });
     using proto::EnumCurrencyType;
     push(proto::MSGID::P2C_Notify_Currency,
          proto::PC2P_UserMoneyMessage{.account = "ann", .nType = EnumCurrencyType::ET_Currency_Gold, .nValue = 500});
@@ -266,11 +271,14 @@ TEST_F(LoginScene, ThePushServersNoticesReachTheProgramThroughTheLobbysSocket) {
     push(proto::MSGID::P2C_Notify_User, user);
     push(proto::MSGID::P2C_Notify_User, proto::PC2P_NotifyUserInfo{.account = "ann"});
     push(proto::MSGID::P2C_Notify_Message, proto::PC2P_UserMessage{.message = "hello"});
-    push(proto::MSGID::P2C_Notify_Publicity, proto::PC2P_PublicityInfo{.Content = "news", .RepeatTime = 2});
+    // A game's banner shows the notice's text as often as it says.
+    push(proto::MSGID::P2C_Notify_Publicity,
+         proto::PC2P_PublicityInfo{.Sender = "desk", .Content = "news", .Title = "headline", .RepeatTime = 2});
     push(proto::MSGID::P2C_Notify_Bind, proto::PC2P_BindThird{.account = "ann", .isBind = 1});
     ASSERT_TRUE(test::StepUntil([&] { return binds == 1; })) << log.Text();
     EXPECT_EQ(AppConst().Gold(), 40);
     EXPECT_EQ(AppConst().Diamond(), 7);
+    EXPECT_THAT(banners, ElementsAre(std::pair<std::string, int32_t>("news", 2)));
     EXPECT_THAT(log.Text(), Not(HasSubstr("cannot be read")));
 }
 

@@ -332,6 +332,22 @@ TEST_F(StartUp, AWebSiteFileThatCannotBeReadIsNamedAndStopsTheStart) {
     EXPECT_FALSE(IsLoginChosen());
 }
 
+TEST_F(StartUp, InAHostAppAPlatformFileThatCannotBeReadIsNamedAndNoServerListIsAskedFor) {
+    struct Host final : HostApp {
+        Host() { attached = this; }
+        ~Host() { attached = nullptr; }
+        void Call(std::string_view, const Arguments&) override {}
+    } host;
+    Write("config/config_plat.json", "no settings");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    // Each step of the request is logged once.
+    EXPECT_THAT(log.Text(), HasSubstr("gain plat condition\ncan get platpackageUrl\nrequest url\n"));
+    EXPECT_THAT(log.Text(), HasSubstr(fmt::format("GameManager.GetPlatCondition {} ",
+                                                  ConfigFiles::GetPath("config_plat.json").string())));
+    EXPECT_THAT(backend.server.Received(kServerInfo), ElementsAre());
+}
+
 TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     struct Recorder final : HostApp {
         Recorder() { attached = this; }
@@ -514,6 +530,28 @@ TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSu
     const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
     ASSERT_TRUE(items && items->CurUseSuit);
     EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
+}
+
+TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeRead) {
+    options.type = ApplicationType::Studio;
+    backend.server.Override("outfit/userItem", {.body = "\xff\xff"});
+    AppConst().m2C_RespUserItem.reset();
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("The user's items were not fetched: the answer holds no items"));
+    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value());
+}
+
+TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeFetched) {
+    options.type = ApplicationType::Studio;
+    backend.server.Override("outfit/userItem", {.status = backend::Reply::kServerError});
+    AppConst().m2C_RespUserItem.reset();
+    Start();
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    EXPECT_THAT(log.Text(), HasSubstr("The user's items were not fetched"));
+    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value());
 }
 
 TEST_F(StartUp, TheEditorsModulesHandOverTheUsersItemsWithTheBodyOfTheSuitInUse) {

@@ -237,6 +237,29 @@ TEST_F(AvatarTest, ReadsHealthInItsOlderForms) {
     EXPECT_EQ(avatar.Humanoid.ResurrectionTime(), 2);
 }
 
+// An older record made afresh has the settings of its own format, which an avatar converted from it takes over: it
+// walks, jumps and climbs, where zeros would leave it standing.
+TEST_F(AvatarTest, TakesTheSettingsOfAFreshOlderRecord) {
+    auto& avatar = MakeEntity<QVAvatar>();
+    QVHumanoidComponent& humanoid = avatar.Humanoid;
+    humanoid.MoveSpeed.Set(9);
+    humanoid.DisplayNameColor.Set(Vector3());
+    ASSERT_TRUE(avatar.IComponentToQVComponent(legacy::HumanoidComponent{}));
+    for (const auto& [name, value, expected] : {std::tuple{"MoveSpeed", humanoid.MoveSpeed(), 4.0f},
+                                                {"JumpSpeed", humanoid.JumpSpeed(), 12.0f},
+                                                {"ClimbRate", humanoid.ClimbRate(), 0.7f},
+                                                {"MaxAngleSlope", humanoid.MaxAngleSlope(), 45.0f},
+                                                {"CarVelocity", humanoid.CarVelocity(), 3000.0f},
+                                                {"StepUpHigh", humanoid.StepUpHigh(), 0.4f},
+                                                {"GravityMultiplier", humanoid.GravityMultiplier(), 3.8f},
+                                                {"ResurrectionTime", humanoid.ResurrectionTime(), 2.0f}}) {
+        EXPECT_EQ(value, expected) << name;
+    }
+    EXPECT_EQ(humanoid.DisplayNameColor(), Vector3::One());
+    EXPECT_EQ(humanoid.Health(), 0);
+    EXPECT_EQ(humanoid.MaxHealth(), 0);
+}
+
 TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {
     auto& avatar = MakeEntity<QVAvatar>();
     legacy::HumanoidSkeletonRotationComponent old;

@@ -79,10 +79,14 @@ TEST_F(DataStoreTest, TheRoomServicesRanksAndValuesReachTheEventsTheyNameOrAnEmp
     ASSERT_EQ(Next(), "ranks(list of 1)");
     EXPECT_EQ(std::get<std::string>(std::get<std::vector<proto::DynamicRecord>>(lastArguments[0])[0].Get("Account")),
               "ann");
-    ranks.errCode = Ranking::GameDataErrorCode::Error;
     ranks.EventParam = "mine";
     DataStore::Set_MSG_R2P_MyGameRankData(ranks);
+    EXPECT_EQ(Next(), "mine(list of 1)");
+    ranks.errCode = Ranking::GameDataErrorCode::Error;
+    DataStore::Set_MSG_R2P_MyGameRankData(ranks);
     EXPECT_EQ(Next(), "mine()");
+    ASSERT_EQ(lastArguments.size(), 1u) << "one empty text, not no value";
+    EXPECT_EQ(std::get<std::string>(lastArguments[0]), "");
 
     DataStore::Set_MSG_R2P_StoreValueData(Value{.retVal = "12", .EventParam = "value"});
     EXPECT_EQ(Next(), "value(12)");

@@ -37,6 +37,9 @@ TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
     // A player who follows a friend from a game leaves the chat of the room it is in before the script moves it.
     EXPECT_EQ(join("ann", "ResponseJoinInRoomID", 4), "left the chat room");
     EXPECT_EQ(Next(), "Network.ResponseJoinInRoomID(bytes)");
+    // One who joins from the chat, or follows from the host app, keeps the chat.
+    for (const int origin : {1, 2, 3})
+        EXPECT_EQ(join("ann", "ResponseJoinInRoomID", origin), "Network.ResponseJoinInRoomID(bytes)") << origin;
 
     backend.server.Stop();
     EXPECT_EQ(join("ann"), "failed");

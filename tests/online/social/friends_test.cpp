@@ -141,7 +141,31 @@ TEST_F(FriendsScriptTest, TheApplicationsScriptsKeepTheirOwnFriendsStateAndHandT
     EXPECT_THAT(state.MsgInfoCenter.at("ann"), ElementsAre("hi", "there"));
     ASSERT_EQ(state.IMFriendStatusList.size(), 1u);
     EXPECT_EQ(state.IMFriendStatusList[0].openId, "ann");
+    EXPECT_EQ(state.IMFriendStatusList[0].nick, "Ann");
+    EXPECT_EQ(state.IMFriendStatusList[0].mapScreenSchema, "1");
     EXPECT_EQ(state.AllUserInfos.at("bob").usernick, "Bob");
+}
+
+TEST_F(FriendsScriptTest, EachOfTheScriptsFlagsAndTextsHoldsItsOwnValue) {
+    QVLuaRunService::LocalLuaRunData().Lua->Run(R"(
+        local flags = { "IMFriendApplyNew", "IMFriendApplyNewRecord", "IMFriendApplyNewIsReadly", "IMGetNewMsg",
+            "IMGetOldMsg", "isIgnoreSuccess", "UpdateFriendListReceive", "CloseFriendApplyCallBack" }
+        for _, name in ipairs(flags) do
+            for _, other in ipairs(flags) do ScriptApiHelper[other] = other == name end
+            for _, other in ipairs(flags) do
+                assert(ScriptApiHelper[other] == (other == name), name .. " also sets " .. other)
+            end
+        end
+        local texts = { "SendMsgErrorCode", "IMFriendApplyErrorCode", "IMAgreeFriendApplyErrorCode" }
+        for _, name in ipairs(texts) do ScriptApiHelper[name] = name end
+        for _, name in ipairs(texts) do assert(ScriptApiHelper[name] == name, name) end
+        ScriptApiHelper.FPTimeStamp, ScriptApiHelper.NewFPTimeStamp = 1, 2
+        assert(tostring(ScriptApiHelper.FPTimeStamp) == "1" and tostring(ScriptApiHelper.NewFPTimeStamp) == "2"))",
+                                                "@test");
+    const FriendsState& state = FriendsState::Get();
+    EXPECT_TRUE(state.CloseFriendApplyCallBack);
+    EXPECT_FALSE(state.IMFriendApplyNew);
+    EXPECT_EQ(state.IMAgreeFriendApplyErrorCode, "IMAgreeFriendApplyErrorCode");
 }
 
 }  // namespace

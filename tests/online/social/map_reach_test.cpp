@@ -30,13 +30,19 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
             "SetTimeoutCheckEnable", "ScriptPushStep", "ScriptPopStep",
             -- The buy panel's buttons buy with the user's token: only the user's click may press them. The balance's
             -- answer calls the panel's function of the name given.
-            "BuyPanelConfirmBtnClick", "BuyPanelCancelBtnClick", "GetUserMoney" }
+            "BuyPanelConfirmBtnClick", "BuyPanelCancelBtnClick", "GetUserMoney",
+            -- The friends' statuses and profiles, the messages and the panels' own state.
+            "IMFriendStatusList", "AllUserInfos", "MsgInfoCenter", "FNMsgRecord", "IMFriendApplyList",
+            "LastApplyInfo", "IMGetNewMsg", "SendMsgErrorCode", "FPTimeStamp", "GetPlayerStatusCallBack" }
         for _, name in ipairs(names) do
             local ok, value = pcall(function() return ScriptApiHelper[name] end)
             print(name .. " " .. tostring(ok and value ~= nil))
         end
         print("rawget " .. tostring(rawget(ScriptApiHelper, "IMFriendList") ~= nil))
-        print("globals " .. tostring(FriendListItem ~= nil or Luvrak ~= nil or AppConst ~= nil))
+        print("globals " .. tostring(FriendListItem ~= nil or FriendStatusInfo ~= nil or
+            MqttChatFriendEventArgs ~= nil or Luvrak ~= nil or AppConst ~= nil))
+        -- What a map sets under those names stays its own.
+        ScriptApiHelper.MsgInfoCenter, ScriptApiHelper.IMGetNewMsg = { bob = { "forged" } }, true
         local found = false
         local function Search(value, depth)
             if depth > 3 or type(value) ~= "table" then return end
@@ -51,6 +57,8 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
     const std::string printed = RunOnClient(code);
     EXPECT_THAT(printed, ::testing::Not(::testing::HasSubstr("true"))) << printed;
     EXPECT_THAT(printed, ::testing::HasSubstr("IMFriendList false")) << printed;
+    EXPECT_TRUE(FriendsState::Get().MsgInfoCenter.empty());
+    EXPECT_FALSE(FriendsState::Get().IMGetNewMsg);
 }
 
 TEST_F(MapReachTest, AMapsScriptCannotHearTheEventsThatCarryFriendsOrMessages) {

@@ -153,14 +153,25 @@ TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTh
     backend.Publish({.mapId = 3, .name = "Arena"}, AsBytes(std::string_view("archive")));
     AppConst().UserPwd = "secret";
     std::vector<std::string> calls;
+    std::vector<WebValues> arguments;
     const Subscription heard = WebHooks::Get().applicationCall.Connect(
         [&](const std::string& module, const std::string& function, const WebValues& values) {
-            calls.push_back(fmt::format("{}.{} {}", module, function, values.size()));
+            calls.push_back(module + "." + function);
+            arguments.push_back(values);
         });
     ScriptApiHelper::RequestJoinInRoomID("99", "77");
     ScriptApiHelper::RequestJoinInRoomID("3", "77");
     ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
-    EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData 1", "Network.RequestJoinInRoomID 3"));
+    EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData", "Network.RequestJoinInRoomID"));
+    // The lobby gets the answer's bytes as they came, then the map, the room and the invitation's origin.
+    ASSERT_EQ(arguments[0].size(), 1u);
+    const auto details = ProtoTool::GetStruct<proto::S2C_GetMapDetailInfo>(std::get<Bytes>(arguments[0][0]));
+    ASSERT_TRUE(details.mapInfos);
+    EXPECT_EQ(details.mapInfos->mapGuid, 3);
+    ASSERT_EQ(arguments[1].size(), 3u);
+    EXPECT_EQ(std::get<std::string>(arguments[1][0]), "3");
+    EXPECT_EQ(std::get<std::string>(arguments[1][1]), "77");
+    EXPECT_EQ(std::get<int64_t>(arguments[1][2]), 4);
     // The unknown map is asked about too, and answers nothing: its question may still be on its way when the known
     // map's answer has been heard.
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("map/info").size() == 2; }));

@@ -1231,6 +1231,11 @@ TEST_F(PhysicsWorlds, AnAvatarThatALeavingPlayerSimulatedGoesToItsOwnPlayer) {
     LogService::EnableLog = false;
     EXPECT_THAT(log.Text(), testing::HasSubstr("PlayerMgr::OnPlayerLeaveGame But player is null"));
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
+
+    // The slot's next player, who takes the same uid, still leaves.
+    AddPlayer(kLocalUid, {0, 3, 0});
+    PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    EXPECT_EQ(PlayerMgr::FindByUid(kLocalUid), nullptr);
 }
 
 TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {

@@ -1,9 +1,11 @@
+#include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "net/room/room_hooks.h"
+#include "net/web/web_hooks.h"
 #include "online/sync/server/physic_network_service.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/server/room_server_hooks.h"
@@ -156,6 +158,32 @@ TEST_F(RoomServer, ARoomThatAllHaveLeftGoesBackToItsGameWhenTheManagerSendsSomeo
         Settle(manager);
         EXPECT_EQ(ServerState::Instance().ServerStatus, after);
     }
+}
+
+TEST_F(RoomServer, HandsTheRoomServicesRankListsAndStoredValuesToTheEventsTheyNameAndAPlayersToNone) {
+    FinishLoading();
+    RawClient& ann = Join("ann");
+    PhysicNetworkServiceHelper::Singleton().config.RoomServiceAddresses = {"127.0.0.1"};
+    RawClient& service = Connect();
+    std::vector<std::string> heard;
+    subscriptions.push_back(WebHooks::Get().scriptEvent.Connect([&](const WebScriptEvent& event) {
+        for (const WebValue& value : event.arguments) {
+            const auto* list = std::get_if<std::vector<proto::DynamicRecord>>(&value);
+            const auto* text = std::get_if<std::string>(&value);
+            heard.push_back(event.name + " " + (list ? fmt::format("list of {}", list->size()) : text ? *text : "?"));
+        }
+    }));
+    using Ranking = proto::Match2R_Resp_GetGameDataRank;
+    const Ranking ranks{.RankDataList = {{.RankIndex = 1, .ParamValue = 40, .Account = "ann"}}, .EventParam = "ranks"};
+    for (RawClient* client : {&ann, &service}) {
+        client->Send(MSGID::MSG_R2P_RespGameRand, ranks);
+        Ranking mine = ranks;
+        mine.EventParam = "mine";
+        client->Send(MSGID::MSG_R2P_RespMyGameRank, mine);
+        client->Send(MSGID::MSG_R2P_RespGameData, proto::R2P_GetAccountData{.retVal = "12", .EventParam = "value"});
+        Settle(*client);
+    }
+    EXPECT_THAT(heard, ElementsAre("ranks list of 1", "mine list of 1", "value 12"));
 }
 
 TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {

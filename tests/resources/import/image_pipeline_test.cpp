@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/runtime/log_service.h"
 #include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
 #include "resources/import/block_decoders.h"
@@ -185,12 +186,18 @@ TEST_F(ImagePipelineTest, PicturesAreToldByTheirBytesAndSidesRiseToPowersOfTwo) 
     const Bytes empty = EncodeImgStream({});
     ASSERT_EQ(empty.size(), 64u);
     EXPECT_TRUE(std::ranges::all_of(empty, [](uint8_t byte) { return byte == 0xFF; }));
-    // One refusal from each of the two encodings.
+    // Bytes of no picture kind are kept as the container's only section, whatever they are.
+    const Bytes junk{1, 2, 3};
+    const ImgDataInfo kept = DecodeImgStream(EncodeImgStream(junk), ImgBuffType::png);
+    ASSERT_TRUE(kept.bytes && kept.bytes->size() > junk.size());
+    EXPECT_EQ(Bytes(kept.bytes->end() - std::ssize(junk), kept.bytes->end()), junk) << "the section ends in them";
+    EXPECT_FALSE(kept.HasData(ImgBuffType::pvr) || kept.HasData(ImgBuffType::etc));
+    // One refusal from each of the two encodings, each time.
     const std::string text = console.Text();
     const std::string_view refusal = "only png or jpeg files supported";
     size_t refusals = 0;
     for (size_t at = text.find(refusal); at != std::string::npos; at = text.find(refusal, at + 1)) ++refusals;
-    EXPECT_EQ(refusals, 2u);
+    EXPECT_EQ(refusals, 4u);
 }
 
 TEST_F(ImagePipelineTest, APngIsQuantisedToAPaletteThatDecodesToTheSamePicture) {
@@ -204,6 +211,14 @@ TEST_F(ImagePipelineTest, APngIsQuantisedToAPaletteThatDecodesToTheSamePicture) 
     EXPECT_GT(Psnr(back, picture), 24);
     test::ConsoleCapture console;
     EXPECT_FALSE(LoadPngBuf(AsBytes(std::string_view("not a png"))));
+
+    // A PNG cut short cannot be made smaller: it goes on as it came, and the size handed back is logged too.
+    LogService::EnableLog = true;
+    const Bytes cut(png.begin(), png.begin() + 40);
+    EXPECT_EQ(LoadPngBuf(cut), cut);
+    LogService::EnableLog = false;
+    EXPECT_THAT(console.Text(), testing::HasSubstr("ConvertImageToPng Faild"));
+    EXPECT_THAT(console.Text(), testing::HasSubstr("in LoadPngBuf bs.length == 40"));
 }
 
 }  // namespace

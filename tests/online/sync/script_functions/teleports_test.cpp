@@ -107,8 +107,8 @@ protected:
         service.server.set_keep_alive_max_count(1);
         service.server.Post(
             "/playing/getTeleportData", [this](const httplib::Request& request, httplib::Response& answer) {
-                service.Note("get " +
-                             ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body)).accountId);
+                const auto asked = ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body));
+                service.Note(fmt::format("get {} of game {}", asked.accountId, asked.gameGuid));
                 service.Answer(answer, proto::D2C_Resp_GetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Ok,
                                                                        .strData = "saved"});
             });
@@ -136,7 +136,7 @@ TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWi
     std::string heard;
     EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
     EXPECT_EQ(heard, "0 saved");
-    EXPECT_THAT(service.Asked(), ElementsAre("get player1"));
+    EXPECT_THAT(service.Asked(), ElementsAre("get player1 of game 7"));
     const auto sent = wire.Take();
     ASSERT_FALSE(sent.empty());
     for (const test::SentMessage& message : sent) {
