@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -34,6 +36,7 @@
 #include "net/web/network_manager.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
+#include "online/sync/client/client_network_service.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/host/lua/ref.h"
@@ -600,8 +603,22 @@ TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken)
     options.type = ApplicationType::Studio;
     options.arguments = {"quovale", "-Guid",       "7", "-MultipleDebug", "-Token",
                          "-Guid",   "-TeamEditor", "2", "-SceneName"};
+    // The instance goes on into its editor's room: a port that this test holds, not the machine's test play port,
+    // where another run's editor may be listening.
+    const int room = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(room, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(room, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    AppConst().DebugCmdPort = ntohs(address.sin_port);
+    setenv(kTestPlayKeyVariable, "room key", 1);
     Start();
+    unsetenv(kTestPlayKeyVariable);
     ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    // It enters that room showing the key that its editor gave it.
+    const ClientNetworkService& connection = ClientNetworkService::Singleton();
+    EXPECT_EQ(connection.ServerPort, AppConst().DebugCmdPort);
+    EXPECT_EQ(connection.matchInfo.sign, "room key");
     const DebugCmdServices& instance = DebugCmdServices::sharedInstance();
     EXPECT_TRUE(instance.isDebug);
     // A value is an argument in its own right too, and the later of two options counts.
@@ -610,6 +627,8 @@ TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken)
     EXPECT_EQ(instance.teamEditor, TeamEditorType::TETestClient);
     EXPECT_EQ(instance.sceneName, "");
     EXPECT_EQ(AppConst().Token, "-Guid");
+    application.reset();
+    close(room);
 }
 
 TEST_F(StartUp, AFurtherInstanceTakesItsTokenFromTheEnvironmentAndRefusesANameThatLeavesItsFolder) {
