@@ -124,6 +124,19 @@ TEST_F(DropdownTest, APartThatLeavesIsReleasedAndTakenBackWhenItReturns) {
     EXPECT_EQ(state.Bound()->CaptionText(), caption->UiText.Bound());
 }
 
+TEST_F(DropdownTest, WhileEditingTheCaptionKeepsItsAuthorsText) {
+    QVUiDropdownComponent& state = original->UiDropdown;
+    auto* caption = original->Resolve<QVUiText>(state.CaptionText());
+    ASSERT_TRUE(caption);
+    caption->UiText.Text.Set("Pick a colour");
+    state.CaptionText.Set(caption->GetGuid());
+    EXPECT_EQ(Caption(*original), "Red") << "while playing it shows the choice";
+
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+    state.CaptionText.Set(caption->GetGuid());
+    EXPECT_EQ(Caption(*original), "Pick a colour");
+}
+
 TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
     auto& list = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
     list.EnterWorld();
