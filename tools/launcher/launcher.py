@@ -24,6 +24,7 @@ SAMPLE_MAP = Path(__file__).resolve().parents[2] / "content/maps/sample"
 MAX_PLAYERS = 20
 LOAD_SECONDS = 120
 LOADED = "quovale: the map has loaded"
+ROOM_CLOSED = "quovale: the room has closed"
 MOST_REPLACED_SERVERS = 10
 # What a host forwards to let players on other machines in: the gateway and the services beside it over TCP, the rooms
 # over UDP, and the voice relay over UDP too.
@@ -212,6 +213,9 @@ class Game:
         # Each room server with its arguments, and those that have died and been replaced.
         self.room_servers = {}
         self.replaced = set()
+        # Room servers whose room has closed, which serve none again: each is stopped and another takes its place.
+        self.closed = set()
+        self.retired = set()
         self.interrupted = False
         self.backend = ""
 
@@ -236,7 +240,7 @@ class Game:
             for processes in (self.clients, *([service] for service in reversed(self.services))):
                 self.group.stop(processes)
         for process in self.group.processes:
-            if process in self.replaced:
+            if process in self.replaced or process in self.retired:
                 continue
             if process.popen.returncode != 0 and not self.stopped_while_starting(process):
                 raise Failure(process.how_it_ended())
@@ -451,21 +455,29 @@ class Game:
         if line == LOADED:
             self.loaded.add(process)
             report(f"The map has loaded in {process.name}")
+        elif line == ROOM_CLOSED:
+            self.closed.add(process)
         elif self.options.verbose:
             report(f"({process.name}) {line}")
 
     def replace_dead_room_servers(self):
-        """In the lobby, whose players choose a map again, a room server that dies is named and replaced, so that the
-        rooms still have as many servers to take them."""
+        """In the lobby, whose players choose a map again, a room server that dies is named and replaced, and one whose
+        room has closed is stopped and replaced, so that the rooms still have as many servers to take them."""
         if not self.options.lobby or self.interrupted:
             return
         for server, arguments in list(self.room_servers.items()):
+            if server in self.closed:
+                # Its players have all gone: it has done its work, and a fresh one takes the map's next room.
+                if not server.ended:
+                    server.popen.terminate()
+                self.retired.add(server)
             # One that cannot start at all would be started for ever: the run ends then, and names it.
-            if not server.ended or len(self.replaced) >= MOST_REPLACED_SERVERS:
+            elif not server.ended or len(self.replaced) >= MOST_REPLACED_SERVERS:
                 continue
-            report(f"{server.how_it_ended()}; starting another room server in its place")
+            else:
+                report(f"{server.how_it_ended()}; starting another room server in its place")
+                self.replaced.add(server)
             del self.room_servers[server]
-            self.replaced.add(server)
             successor = self.start(server.name, "quovale", arguments)
             self.services[self.services.index(server)] = successor
             self.room_servers[successor] = arguments
@@ -477,6 +489,9 @@ class Game:
         clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
         room_lost = self.is_room_lost()
         for process in self.group.processes:
+            if process in self.retired:
+                process.popen.poll()  # Reaps it once it has ended.
+                continue
             if process in self.replaced:
                 continue
             if process.ended and (process.popen.returncode != 0 or process in self.services):

@@ -122,9 +122,11 @@ void DiyShop::OnCreate() {
     tempFolder_ = DataFolder() / "diy";
     std::error_code ignored;
     std::filesystem::create_directories(tempFolder_, ignored);
-    Cloth::RefeshDisplayPeopleCloth = [] {
-        if (DiyShop* page = Instance()) page->ResetPreviewPeopleCloth();
-    };
+    Cloth::RefeshDisplayPeopleCloth = &ResetShownPreview;
+}
+
+void DiyShop::ResetShownPreview() {
+    if (DiyShop* page = Instance()) page->ResetPreviewPeopleCloth();
 }
 
 void DiyShop::OnDestroy() {
@@ -208,7 +210,7 @@ void DiyShop::ResetPreviewPeopleCloth() {
     LogService::Log("leave display page");
     Tell(DiyShopHooks::Get().leaveDisplayWindow);
     if (QVAvatar* display = Cloth::displayMan.Get()) {
-        const Cloth::PeopleClothResId& stored = Cloth::peopleClothResId;
+        const Cloth::PeopleClothResId& stored = *Cloth::peopleClothResId;
         if (curScendMenu == face) {
             if (auto* head = display->GetChild<QVFace>()) {
                 head->Face.TextureId.Set({});

@@ -76,6 +76,9 @@ public:
     void WearDiyCloth();
     /// Gives the display human its stored clothes back and shows the preview human again.
     void ResetPreviewPeopleCloth();
+    /// The same for the page of the current stage, if there is one: what the dressing room runs when the display
+    /// page is left.
+    static void ResetShownPreview();
     /// Sends the texture of the unchecked item to the host app, by its kind.
     void GainClothTextureDataForApp(const std::string& resId, int32_t partId, const std::string& fileId);
     /// Writes an image item to the page's own folder, or reads back a dance, and converts and uploads it; the file's

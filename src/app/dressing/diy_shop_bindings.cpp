@@ -4,8 +4,10 @@
 
 #include "app/dressing/diy_shop.h"
 #include "app/import/object_to_texture.h"
+#include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 
 namespace qv {
 
@@ -117,10 +119,7 @@ void BindOperations(lua::TableBinder& table) {
                   [] {
                       if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
                   })
-        .Function("ResetPreviewPeopleCloth",
-                  [] {
-                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
-                  })
+        .Function("ResetPreviewPeopleCloth", &DiyShop::ResetShownPreview)
         .Function(
             "UploadClothTextureAndVideoData",
             [](bool isImageItem, const std::string& fileId, const std::string& resId) {
@@ -156,6 +155,38 @@ void BindOperations(lua::TableBinder& table) {
             "record: fetches the finished conversion's motion and makes it the dance that goodsName names");
 }
 
+/// What the dressing room runs when its display page is left, as a script gave it, so that reading it back gives the
+/// same function.
+struct ScriptDisplayPageLeft {
+    lua::Ref action;
+    void operator()() const { action.Call(); }
+};
+
+/// The script's function, the page's own (`DiyShop.ResetPreviewPeopleCloth`), or nil.
+int PushDisplayPageLeft(lua_State* L) {
+    const std::function<void()>& action = HumanChangeCloth::RefeshDisplayPeopleCloth;
+    const auto* own = action.target<void (*)()>();
+    if (const auto* given = action.target<ScriptDisplayPageLeft>()) {
+        given->action.Push(L);
+    } else if (own && *own == &DiyShop::ResetShownPreview) {
+        lua::PushGlobal(L, "DiyShop.ResetPreviewPeopleCloth");
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+int SetDisplayPageLeft(lua_State* L) {
+    if (lua_isnil(L, 1)) {
+        HumanChangeCloth::RefeshDisplayPeopleCloth = nullptr;
+    } else if (lua_isfunction(L, 1)) {
+        HumanChangeCloth::RefeshDisplayPeopleCloth = ScriptDisplayPageLeft{lua::Ref::Callback(L, 1)};
+    } else {
+        lua::RaiseTypeError(L, 1, "function");
+    }
+    return 0;
+}
+
 void BindFields(lua::TableBinder& table) {
     PageField(table, "kRequestDic", &DiyShop::kRequestDic);
     PageField(table, "_svtks", &DiyShop::_svtks);
@@ -177,6 +208,8 @@ void BindDiyShop(lua::Binder& binder) {
     auto table = binder.Table("DiyShop", lua::Audience::Application);
     BindOperations(table);
     BindFields(table);
+    binder.Table("HumanChangeCloth", lua::Audience::Application)
+        .StaticProperty("RefeshDisplayPeopleCloth", &PushDisplayPageLeft, &SetDisplayPageLeft);
 }
 
 }  // namespace qv

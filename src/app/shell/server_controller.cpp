@@ -74,6 +74,7 @@ void ServerController::Start() {
 
 void ServerController::InitNetwork() const {
     Log("ServerController Init Network...");
+    PhysicNetworkServiceHelper::Singleton().roomClosed = [] { Outcome::Announce("the room has closed"); };
     PhysicNetworkService& network = PhysicNetworkService::Singleton();
     const ProgramOptions& options = ProgramOptions::Current();
     network.ServerPort = Port != 0 ? Port : PortArgument().value_or(network.ServerPort);

@@ -1,5 +1,10 @@
 #include "characters/dressing/dressing_module.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/dressing/dressing_sprites.h"
@@ -71,6 +76,27 @@ int SetStandAnim(lua_State* L) {
         lua::RaiseTypeError(L, 1, "function");
     }
     return 0;
+}
+
+/// A human as the Lua modules hold one, by the GUID of its avatar in the dressing room's world; nil for none.
+std::optional<int32_t> GuidOf(const Handle<QVAvatar>& human) {
+    const QVAvatar* held = human.Get();
+    return held && !held->IsDestroyed() ? std::optional(held->GetGuid()) : std::nullopt;
+}
+
+/// Anything but an avatar of that world, nil included, leaves no human.
+Handle<QVAvatar> HumanByGuid(std::optional<int32_t> guid) {
+    return guid ? QVEntityManager::GetQVEntityByGuid<QVAvatar>(*guid, SERVER_OWNER) : nullptr;
+}
+
+/// A list of part names that replaces one of the completeness check's, which must stay one name a part.
+auto PartNames(std::array<std::string, Cloth::kPartNameCount>* names, const char* field) {
+    return std::pair([names] { return std::vector<std::string>(names->begin(), names->end()); },
+                     [names, field](const std::vector<std::string>& given) {
+                         if (given.size() != names->size())
+                             throw std::invalid_argument(fmt::format("{0} takes {1} names", field, names->size()));
+                         std::ranges::copy(given, names->begin());
+                     });
 }
 
 void GetHumanOid(const lua::Ref& callback) {
@@ -175,10 +201,49 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Variable("isFacePage", &Cloth::isFacePage)
         .Variable("AccountId", &Cloth::AccountId)
         .Variable("Accmd5", &Cloth::Accmd5)
-        .StaticProperty("e1", [] {
-            QVAvatar* human = Cloth::HumanOf({});
-            return human ? human->GetGuid() : 0;
-        });
+        .StaticProperty(
+            "e1", [] { return GuidOf(Cloth::e1); }, [](std::optional<int32_t> guid) { Cloth::e1 = HumanByGuid(guid); })
+        .StaticProperty(
+            "displayMan", [] { return GuidOf(Cloth::displayMan); },
+            [](std::optional<int32_t> guid) { Cloth::displayMan = HumanByGuid(guid); })
+        .StaticProperty(
+            "humanInfo", [] { return Cloth::humanInfo; }, [](const HumanInfo& info) { Cloth::humanInfo = info; })
+        .StaticProperty(
+            "peopleClothResId", [] { return Cloth::peopleClothResId; },
+            [](std::shared_ptr<Cloth::PeopleClothResId> ids) {
+                if (!ids) throw std::invalid_argument("peopleClothResId cannot be nil");
+                Cloth::peopleClothResId = std::move(ids);
+            });
+    const auto [partNames, setPartNames] = PartNames(&Cloth::BodyPartName, "BodyPartName");
+    table.StaticProperty("BodyPartName", partNames, setPartNames);
+    const auto [englishNames, setEnglishNames] = PartNames(&Cloth::BodyEnglishName, "BodyEnglishName");
+    table.StaticProperty("BodyEnglishName", englishNames, setEnglishNames);
+}
+
+/// The records that the page's fields hold: a deferred change of the preview human, which reads as a copy, and the
+/// display human's textures, which the page shares.
+void BindRecords(lua::Binder& binder) {
+    binder.Class<HumanInfo>("HumanInfo", lua::Audience::Application)
+        .Function(
+            "New", [] { return HumanInfo(); }, "an empty request, which changes nothing")
+        .Field("HumanName", &HumanInfo::HumanName)
+        .Field("Name", &HumanInfo::Name)
+        .Field("ColorR", &HumanInfo::ColorR)
+        .Field("ColorG", &HumanInfo::ColorG)
+        .Field("ColorB", &HumanInfo::ColorB)
+        .Field("Arm", &HumanInfo::Arm)
+        .Field("NewBody", &HumanInfo::NewBody)
+        .Field("Chest", &HumanInfo::Chest)
+        .Field("Fat", &HumanInfo::Fat)
+        .Field("Leg", &HumanInfo::Leg);
+    using Ids = Cloth::PeopleClothResId;
+    binder.Class<Ids>("PeopleClothResId", lua::Audience::Application)
+        .Function(
+            "New", [] { return std::make_shared<Ids>(); }, "no textures")
+        .Field("face", &Ids::face)
+        .Field("shirt", &Ids::shirt)
+        .Field("pant", &Ids::pant)
+        .Field("shoe", &Ids::shoe);
 }
 
 DressingSprites::Callback LuaCallback(const std::optional<lua::Ref>& callback) {
@@ -216,6 +281,7 @@ void BindSprites(lua::TableBinder& table) {
 }
 
 void BindDressingRoom(lua::Binder& binder) {
+    BindRecords(binder);
     auto table = binder.Table("HumanChangeCloth", lua::Audience::Application);
     BindHumans(table);
     BindDressing(table);

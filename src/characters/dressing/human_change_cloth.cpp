@@ -50,10 +50,10 @@ void PutOnLayer(QVEntity& entity) {
 
 }  // namespace
 
-const std::array<std::string, HumanChangeCloth::kPartNameCount> HumanChangeCloth::BodyPartName{
+std::array<std::string, HumanChangeCloth::kPartNameCount> HumanChangeCloth::BodyPartName{
     "头",     "胸",   "核心",   "臀",   "左大腿", "左小腿", "左脚",   "右大腿",
     "右小腿", "右脚", "左大臂", "左手", "右大臂", "右手",   "左手掌", "右手掌"};
-const std::array<std::string, HumanChangeCloth::kPartNameCount> HumanChangeCloth::BodyEnglishName{
+std::array<std::string, HumanChangeCloth::kPartNameCount> HumanChangeCloth::BodyEnglishName{
     "Head",          "Chest",     "Waist",   "Hip",      "LeftUpperLeg", "LeftLowerLeg", "LeftFoot", "RightUpperLeg",
     "RightLowerLeg", "RightFoot", "LeftArm", "LeftHand", "RightArm",     "RightHand",    "LeftPalm", "RightPalm"};
 
@@ -134,9 +134,9 @@ void HumanChangeCloth::OnDisplayArrived(QVAvatar* human) {
     Place(*human);
     SetLayer();
     PutOnLayer(*human);
-    if (auto* worn = human->GetChild<QVFace>()) peopleClothResId.face = worn->Face.TextureId();
-    if (auto* worn = human->GetChild<QVShirt>()) peopleClothResId.shirt = worn->Shirt.TextureId();
-    if (auto* worn = human->GetChild<QVPants>()) peopleClothResId.pant = worn->Pants.TextureId();
+    if (auto* worn = human->GetChild<QVFace>()) peopleClothResId->face = worn->Face.TextureId();
+    if (auto* worn = human->GetChild<QVShirt>()) peopleClothResId->shirt = worn->Shirt.TextureId();
+    if (auto* worn = human->GetChild<QVPants>()) peopleClothResId->pant = worn->Pants.TextureId();
     if (Node* node = human->GetGameObject()) node->SetActive(false);
 }
 
@@ -234,7 +234,7 @@ void HumanChangeCloth::OnCreate() {
     AppConst().isInPlatformScene = true;
     AppConst().isLoginorLobby = true;
     humanInfo = {};
-    peopleClothResId = {};
+    peopleClothResId = std::make_shared<PeopleClothResId>();
 }
 
 void HumanChangeCloth::Start() {

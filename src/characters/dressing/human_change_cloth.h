@@ -99,8 +99,9 @@ public:
     /// Where the humans stand, in world coordinates.
     static constexpr Vector3 kHumanSpot{539.91f, -0.58f, 2.48f};
     static constexpr int kPartNameCount = 16;
-    static const std::array<std::string, kPartNameCount> BodyPartName;
-    static const std::array<std::string, kPartNameCount> BodyEnglishName;
+    /// The body parts' names in Chinese and in English, by which the completeness check finds them.
+    static std::array<std::string, kPartNameCount> BodyPartName;
+    static std::array<std::string, kPartNameCount> BodyEnglishName;
 
     static inline HumanInfo humanInfo;
     static inline Handle<QVAvatar> e1;
@@ -119,7 +120,8 @@ public:
     static inline bool quitGameDontTakePhoto = false;
     static inline bool bornDisplayMan = false;
     static inline std::string modelName = "Avatardisplay";
-    static inline PeopleClothResId peopleClothResId;
+    /// Never null; the Lua modules share it rather than copy it.
+    static inline std::shared_ptr<PeopleClothResId> peopleClothResId = std::make_shared<PeopleClothResId>();
     /// Called when a preview track that does not loop ends.
     static inline std::function<void()> playStandAnim;
     /// Set by the page of player-made content; called when the display page is left.

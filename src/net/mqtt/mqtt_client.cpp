@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <set>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 #include "engine/base/console.h"
@@ -19,6 +21,29 @@ constexpr int kKeepAliveSeconds = 10;
 constexpr unsigned kFirstRetrySeconds = 1;
 constexpr unsigned kLastRetrySeconds = 2;
 constexpr int kAtLeastOnce = 1;
+/// The longest that the network thread waits on the socket before it looks whether it is to stop.
+constexpr int kPollMilliseconds = 100;
+/// How long a disconnection may take to leave before the network thread ends all the same.
+constexpr auto kFarewell = std::chrono::seconds(1);
+
+/// The failures after which the library's own loop gives up rather than connecting again.
+bool IsFatal(int result) {
+    switch (result) {
+        case MOSQ_ERR_NOMEM:
+        case MOSQ_ERR_PROTOCOL:
+        case MOSQ_ERR_INVAL:
+        case MOSQ_ERR_NOT_FOUND:
+        case MOSQ_ERR_TLS:
+        case MOSQ_ERR_PAYLOAD_SIZE:
+        case MOSQ_ERR_NOT_SUPPORTED:
+        case MOSQ_ERR_AUTH:
+        case MOSQ_ERR_ACL_DENIED:
+        case MOSQ_ERR_UNKNOWN:
+        case MOSQ_ERR_EAI:
+        case MOSQ_ERR_PROXY: return true;
+        default: return false;
+    }
+}
 
 void StartLibrary() {
     static const int started = mosquitto_lib_init();
@@ -75,9 +100,45 @@ struct MqttClient::Shared {
     std::set<int> unconfirmed;
     std::deque<Event> events;
     std::condition_variable arrived;
+    /// Runs `client`. The library's own thread connects again with a blocking call, which a broker that does not
+    /// answer holds for minutes, and whoever stopped that thread waited as long.
+    std::jthread network;
 
     ~Shared() {
+        if (network.joinable()) {
+            network.request_stop();
+            network.join();
+        }
         if (client) mosquitto_destroy(client);
+    }
+
+    /// The network thread. Every connection it makes is asynchronous and every wait ends within a poll once it is
+    /// asked to stop, so that stopping waits for nothing but the disconnection's leaving, and that briefly.
+    void Serve(const std::stop_token& stop, mosquitto* connection) {
+        std::mutex sleeping;
+        std::condition_variable_any woken;
+        bool retried = false;
+        while (!stop.stop_requested()) {
+            const int result = mosquitto_loop(connection, kPollMilliseconds, 1);
+            if (result == MOSQ_ERR_SUCCESS) {
+                const std::lock_guard lock(mutex);
+                if (connected) retried = false;
+                continue;
+            }
+            if (IsFatal(result)) return;
+            const auto delay =
+                std::chrono::seconds(std::exchange(retried, true) ? kLastRetrySeconds : kFirstRetrySeconds);
+            {
+                std::unique_lock lock(sleeping);
+                woken.wait_for(lock, stop, delay, [] { return false; });
+            }
+            if (stop.stop_requested()) break;
+            mosquitto_reconnect_async(connection);
+        }
+        const auto until = std::chrono::steady_clock::now() + kFarewell;
+        while (std::chrono::steady_clock::now() < until &&
+               mosquitto_loop(connection, kPollMilliseconds, 1) == MOSQ_ERR_SUCCESS) {
+        }
     }
 
     /// Under the lock.
@@ -164,7 +225,8 @@ uint8_t MqttClient::Connect(const Settings& settings) {
     mosquitto_disconnect_callback_set(client, &Shared::OnDisconnect);
     mosquitto_subscribe_callback_set(client, &Shared::OnSubscribe);
     mosquitto_message_callback_set(client, &Shared::OnMessage);
-    mosquitto_reconnect_delay_set(client, kFirstRetrySeconds, kLastRetrySeconds, false);
+    // The network thread is ours, and the owner's thread calls the client too.
+    mosquitto_threaded_set(client, true);
     int result = SetUpTls(client, settings);
     if (result == MOSQ_ERR_SUCCESS) {
         result = mosquitto_username_pw_set(client, settings.user.c_str(), settings.password.c_str());
@@ -186,7 +248,9 @@ uint8_t MqttClient::Connect(const Settings& settings) {
         // A broker that is down now may be up later: the network thread keeps trying.
         if (result == MOSQ_ERR_ERRNO) result = MOSQ_ERR_SUCCESS;
     }
-    if (result == MOSQ_ERR_SUCCESS) result = mosquitto_loop_start(client);
+    if (result == MOSQ_ERR_SUCCESS) {
+        shared.network = std::jthread([&shared, client](const std::stop_token& stop) { shared.Serve(stop, client); });
+    }
     const std::lock_guard lock(shared.mutex);
     shared.started = result == MOSQ_ERR_SUCCESS;
     return static_cast<uint8_t>(result);
@@ -201,9 +265,10 @@ void MqttClient::Disconnect() {
         shared.started = shared.connected = shared.online = false;
         client = shared.client;
     }
+    shared.network.request_stop();
     mosquitto_disconnect(client);
     // Outside the lock: the network thread may be waiting for it in a callback.
-    mosquitto_loop_stop(client, false);
+    shared.network.join();
     const std::lock_guard lock(shared.mutex);
     shared.unconfirmed.clear();
 }

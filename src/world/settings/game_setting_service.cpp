@@ -5,12 +5,22 @@
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/math/scalar.h"
 
 namespace qv::QVGameSettingService {
 namespace {
 
 std::filesystem::path VolumeFile() {
     return DataFolder() / "config-game-setting.json";
+}
+
+/// A volume of the file, or `fallback` where the file has none; a number that is not whole or does not fit
+/// saturates. Null for anything else, which damages the file.
+std::optional<int32_t> VolumeOf(const nlohmann::json& json, const char* key, int32_t fallback) {
+    const auto found = json.find(key);
+    if (found == json.end()) return fallback;
+    if (!found->is_number()) return std::nullopt;
+    return SaturatingCast<int32_t>(found->get<double>());
 }
 
 }  // namespace
@@ -21,7 +31,15 @@ void ReadGameSettingInfo() {
     if (!text) return;
     try {
         const auto json = nlohmann::json::parse(*text);
-        setting = {.GameVolume = json.value("GameVolume", 0), .VoiceVolume = json.value("VoiceVolume", 0)};
+        // A volume that the file lacks keeps its default rather than muting the game or the voices.
+        const ConfigGameSetting defaults;
+        const auto game = json.is_object() ? VolumeOf(json, "GameVolume", defaults.GameVolume) : std::nullopt;
+        const auto voice = json.is_object() ? VolumeOf(json, "VoiceVolume", defaults.VoiceVolume) : std::nullopt;
+        if (game && voice) {
+            setting = {.GameVolume = *game, .VoiceVolume = *voice};
+        } else {
+            LogService::LogWarning("{0} is ignored: it is not an object of two volumes", VolumeFile().string());
+        }
     } catch (const nlohmann::json::exception& error) {
         LogService::LogWarning("{0} is ignored: {1}", VolumeFile().string(), error.what());
     }

@@ -26,6 +26,7 @@
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/entity_class.h"
+#include "core/object_model/placed/scene_info.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/folders.h"
 #include "engine/render/drawable.h"
@@ -561,7 +562,12 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
 }
 
-TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
+/// Whether the lobby asks by itself, or because its refresh button was pressed.
+class LobbyAskHeld : public DressingRoomGame, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(ByItselfOrFromItsButton, LobbyAskHeld, testing::Bool());
+
+TEST_P(LobbyAskHeld, AListThatTheLobbyAskedForThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
     StartInTheLobby();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
     Node* entry = DressingRoomEntry();
@@ -587,6 +593,7 @@ TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpen
         gate->opened.wait();
         return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
     });
+    if (GetParam()) Click(*LobbyView::Shown()->GetNode().Find("Refresh"));
     ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
@@ -644,6 +651,119 @@ TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLea
     host.toEngineForLeaveChangeClothPage();
     EXPECT_TRUE(side.IsActiveSelf());
     EXPECT_FALSE(detail.IsActiveSelf());
+}
+
+TEST_F(DressingRoomGame, TheRoomsLuaHoldsItsHumansByGuidAndSharesTheirRecordsAndPartNames) {
+    Write("map/client/main.lua", "");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    ASSERT_NE(ShownRoom([](DressingRoomView&, QVAvatar& human) {
+                  return HumanChangeCloth::displayMan && human.Humanoid.Body();
+              }),
+              nullptr)
+        << log.Text();
+    QVAvatar& preview = *Preview();
+    QVAvatar& display = *HumanChangeCloth::displayMan;
+    // The names and the page's action are the process's; whatever the test leaves of them is put back.
+    struct Restore {
+        decltype(HumanChangeCloth::BodyPartName) chinese = HumanChangeCloth::BodyPartName;
+        decltype(HumanChangeCloth::BodyEnglishName) english = HumanChangeCloth::BodyEnglishName;
+        ~Restore() {
+            HumanChangeCloth::BodyPartName = chinese, HumanChangeCloth::BodyEnglishName = english;
+            HumanChangeCloth::RefeshDisplayPeopleCloth = &DiyShop::ResetShownPreview;
+        }
+    } restore;
+    const auto partNamed = [&](size_t index) -> QVEntity* {
+        for (QVEntity* each : preview.GetDescendants()) {
+            if (each->Name() == HumanChangeCloth::BodyEnglishName[index] ||
+                each->Name() == HumanChangeCloth::BodyPartName[index])
+                return each;
+        }
+        return nullptr;
+    };
+    QVEntity* chest = partNamed(1);
+    ASSERT_NE(chest, nullptr);
+    lua::State& lua = *AppFacade::Instance().Lua()->State();
+    lua.Protected([&](lua_State* L) {
+        for (const auto& [name, entity] :
+             {std::pair("preview", static_cast<QVEntity*>(&preview)),
+              std::pair("display", static_cast<QVEntity*>(&display)), std::pair("chest", chest)}) {
+            lua_pushinteger(L, entity->GetGuid());
+            lua_setglobal(L, name);
+        }
+    });
+
+    // Both humans are read and replaced by GUID; what is no avatar of the room leaves none.
+    RunLua("assert(HumanChangeCloth.e1 == preview and HumanChangeCloth.displayMan == display)");
+    RunLua("HumanChangeCloth.e1 = display");
+    EXPECT_EQ(Preview(), &display);
+    RunLua("HumanChangeCloth.e1 = chest; assert(HumanChangeCloth.e1 == nil)");
+    EXPECT_EQ(Preview(), nullptr);
+    RunLua("HumanChangeCloth.displayMan = nil; assert(HumanChangeCloth.displayMan == nil)");
+    EXPECT_EQ(HumanChangeCloth::displayMan.Get(), nullptr);
+    RunLua("HumanChangeCloth.e1 = preview; HumanChangeCloth.displayMan = display");
+    EXPECT_EQ(Preview(), &preview);
+    EXPECT_EQ(HumanChangeCloth::displayMan.Get(), &display);
+
+    // A waiting change reads as a copy, and is replaced whole.
+    RunLua(R"(
+        local info = HumanChangeCloth.humanInfo
+        assert(info.HumanName == "" and info.Leg == 0)
+        info.HumanName, info.ColorG, info.Leg = "Avatarshopnv", 0.5, 1.25
+        assert(HumanChangeCloth.humanInfo.HumanName == "")
+        HumanChangeCloth.humanInfo = info
+    )");
+    EXPECT_EQ(HumanChangeCloth::humanInfo.HumanName, "Avatarshopnv");
+    EXPECT_EQ(HumanChangeCloth::humanInfo.ColorG, 0.5f);
+    EXPECT_EQ(HumanChangeCloth::humanInfo.Leg, 1.25f);
+    RunLua(R"(HumanChangeCloth.ClearHumanInfo(); assert(HumanChangeCloth.humanInfo.HumanName == ""))");
+
+    // The display human's stored textures are shared: the page's own action, run on leaving the display page, puts
+    // back what the Lua wrote into them.
+    RunLua(R"(
+        assert(HumanChangeCloth.RefeshDisplayPeopleCloth == DiyShop.ResetPreviewPeopleCloth)
+        assert(HumanChangeCloth.peopleClothResId.shirt ~= "")
+        HumanChangeCloth.peopleClothResId.shirt = ")" +
+           std::string(kVioletTexture) + R"("
+        DiyShop.curScendMenu = 110000
+        HumanChangeCloth.LeaveDisplayPage()
+    )");
+    EXPECT_EQ(display.GetChild<QVShirt>()->Shirt.TextureId(), kVioletTexture);
+    RunLua(R"(
+        left = 0
+        local counted = function() left = left + 1 end
+        HumanChangeCloth.RefeshDisplayPeopleCloth = counted
+        assert(HumanChangeCloth.RefeshDisplayPeopleCloth == counted)
+        HumanChangeCloth.LeaveDisplayPage()
+        HumanChangeCloth.RefeshDisplayPeopleCloth = nil
+        HumanChangeCloth.LeaveDisplayPage()
+        assert(left == 1 and HumanChangeCloth.RefeshDisplayPeopleCloth == nil)
+        left = nil
+        HumanChangeCloth.peopleClothResId = PeopleClothResId.New()
+        assert(not pcall(function() HumanChangeCloth.peopleClothResId = nil end))
+    )");
+    EXPECT_EQ(HumanChangeCloth::peopleClothResId->shirt, "");
+
+    // The completeness check finds the head by the names that the Lua gives, sixteen of each.
+    RunLua(R"(
+        for _, field in ipairs({"BodyPartName", "BodyEnglishName"}) do
+            local names = HumanChangeCloth[field]
+            assert(names.Count == 16)
+            names[0] = names[1]
+            HumanChangeCloth[field] = names
+            names:RemoveAt(15)
+            assert(not pcall(function() HumanChangeCloth[field] = names end))
+        end
+        assert(HumanChangeCloth.BodyEnglishName[0] == "Chest" and HumanChangeCloth.BodyPartName[15] == "右手掌")
+        HumanChangeCloth.IsHumanBodyCompiete()
+    )");
+    EXPECT_EQ(HumanChangeCloth::HeadObj.Get(), dynamic_cast<QVSceneInfo&>(*chest).GetGameObject());
+    lua.Protected([](lua_State* L) {
+        for (const char* name : {"preview", "display", "chest"}) {
+            lua_pushnil(L);
+            lua_setglobal(L, name);
+        }
+    });
 }
 
 TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATextureOfItsOwn) {

@@ -6,10 +6,13 @@
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/scene_format/legacy/animation_records.h"
+#include "core/scene_format/legacy/avatar_records.h"
 #include "core/scene_format/legacy/body_part_records.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "core/scene_format/legacy/environment_records.h"
 #include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/force_records.h"
+#include "core/scene_format/legacy/joint_records.h"
 #include "core/scene_format/legacy/line_records.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/movement_records.h"
@@ -60,17 +63,52 @@ TEST_F(LegacyTakers, EachRecordReachesTheClassesThatOwnItsComponent) {
         std::vector<legacy::RecordPtr> records;
     };
     const Taker takers[] = {
-        {"Part", MakeRecords<legacy::TransformComponent, legacy::SizeComponent, legacy::PhysicsPropertyComponent>()},
+        {"Part", MakeRecords<legacy::TransformComponent, legacy::SizeComponent, legacy::PhysicsPropertyComponent,
+                             legacy::TagComponent>()},
+        {"Model", MakeRecords<legacy::CorePartComponent>()},
+        {"Accessory", MakeRecords<legacy::CorePartComponent>()},
+        {"Avatar", MakeRecords<legacy::PhysicMovementComponent, legacy::PlayerCharacterComponent,
+                               legacy::PlayerStateManagerComponent>()},
+        {"ConstantForce", MakeRecords<legacy::ConstantForceComponent>()},
+        {"ConstantTorque", MakeRecords<legacy::ConstantTorqueComponent>()},
+        {"CharacterJoint", MakeRecords<legacy::CharacterJointComponent>()},
+        {"RodJoint", MakeRecords<legacy::RodJointComponent>()},
+        {"RopeJoint", MakeRecords<legacy::RopeJointComponent>()},
+        {"SliderJoint", MakeRecords<legacy::SliderJointComponent>()},
+        {"SplitJoint", MakeRecords<legacy::SplitJointComponent>()},
+        {"SpringJoint", MakeRecords<legacy::SpringJointComponent>()},
+        {"ConnectPoint", MakeRecords<legacy::ConnectPointComponent>()},
+        {"SplitParent", MakeRecords<legacy::SplitTreeComponent>()},
+        {"Spawn", MakeRecords<legacy::SpawnComponent>()},
+        {"BodyPoint", MakeRecords<legacy::ChestComponent, legacy::RightArmComponent, legacy::RightFootComponent,
+                                  legacy::RightHandComponent, legacy::RightLowerLegComponent,
+                                  legacy::RightPalmComponent, legacy::RightUpperLegComponent>()},
+        {"Shirt", MakeRecords<legacy::ShirtComponent>()},
+        {"Shoes", MakeRecords<legacy::ShoesComponent>()},
+        {"Color3Value", MakeRecords<legacy::Color3ValueComponent>()},
+        {"RayValue", MakeRecords<legacy::RayValueComponent>()},
+        {"ClickTrigger", MakeRecords<legacy::ClickDetectorComponent>()},
         {"UiButton", MakeRecords<legacy::UiButtonComponent>()},
+        {"UiDropdown", MakeRecords<legacy::UiDropdownComponent>()},
+        {"UiGridLayouts", MakeRecords<legacy::UiGridLayoutsComponent>()},
+        {"UiHorLayouts", MakeRecords<legacy::UiHorLayoutsComponent>()},
+        {"UiContent", MakeRecords<legacy::UiContentComponent>()},
         {"SurfaceGui", MakeRecords<legacy::SurfaceGuiComponent>()},
         {"Tool", MakeRecords<legacy::ToolComponent, legacy::ToolTipsComponent>()},
         {"Decal", MakeRecords<legacy::DecalComponent, legacy::TextureComponent>()},
         {"Trail", MakeRecords<legacy::TextureComponent>()},
-        {"Particle", MakeRecords<legacy::TextureComponent, legacy::ParticleMainModuleComponent>()},
-        {"SpecialMesh", MakeRecords<legacy::SpecialMeshComponent, legacy::TextureComponent>()},
+        {"Particle",
+         MakeRecords<
+             legacy::TextureComponent, legacy::ParticleMainModuleComponent, legacy::ParticleEmissionModuleComponent,
+             legacy::ParticleShapeModuleComponent, legacy::ParticleVelocityOverLifetimeModuleComponent,
+             legacy::ParticleLimitOverLifetimeModuleComponent, legacy::ParticleColorOverLifetimeModuleComponent,
+             legacy::ParticleSizeOverLifetimeModuleComponent, legacy::ParticleRotationOverLifetimeModuleComponent,
+             legacy::ParticleTextureSheetAnimationModuleComponent, legacy::ParticleRendererModuleComponent>()},
+        {"SpecialMesh", MakeRecords<legacy::SpecialMeshComponent, legacy::SizeComponent, legacy::TextureComponent>()},
         {"MeshPart", MakeRecords<legacy::TextureComponent>()},
         {"Environment", MakeRecords<legacy::SkyMaterialComponent, legacy::DirectionalLightComponent>()},
-        {"Terrain", MakeRecords<legacy::TerrainVolumeComponent>()},
+        {"Terrain", MakeRecords<legacy::TerrainVolumeComponent, legacy::TerrainMaterialConfigComponent,
+                                legacy::TerrainPhysicalMaterialComponent>()},
         {"TextAudio", MakeRecords<legacy::TextAudioComponent>()},
         {"Seat", MakeRecords<legacy::SeatComponent>()},
         {"TeamChild", MakeRecords<legacy::TeamChildComponent>()},

@@ -329,6 +329,22 @@ TEST_F(StartUp, AWebSiteFileThatCannotBeReadIsNamedAndStopsTheStart) {
     EXPECT_FALSE(IsLoginChosen());
 }
 
+TEST_F(StartUp, InAHostAppAPlatformFileThatCannotBeReadIsNamedAndNoServerListIsAskedFor) {
+    struct Host final : HostApp {
+        Host() { attached = this; }
+        ~Host() { attached = nullptr; }
+        void Call(std::string_view, const Arguments&) override {}
+    } host;
+    Write("config/config_plat.json", "no settings");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    // Each step of the request is logged once.
+    EXPECT_THAT(log.Text(), HasSubstr("gain plat condition\ncan get platpackageUrl\nrequest url\n"));
+    EXPECT_THAT(log.Text(), HasSubstr(fmt::format("GameManager.GetPlatCondition {} ",
+                                                  ConfigFiles::GetPath("config_plat.json").string())));
+    EXPECT_THAT(backend.server.Received(kServerInfo), ElementsAre());
+}
+
 TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
     struct Recorder final : HostApp {
         Recorder() { attached = this; }

@@ -105,8 +105,9 @@ TEST_F(UtilBindings, ANewWindowTitleIsLoggedWithTheEditionsTitleThatItFollows) {
     lua.Run(R"(SetWindowText.changeWindowTitle("Maze"))", "=test");
     LogService::EnableLog = logging;
     AppConst().EditionType = edition;
-    EXPECT_THAT(log.Text(), testing::HasSubstr("$$$set windowsTile,titleName isMaze\ntitleName is:Maze\n"
-                                               "old project name is:Quovale\nnew project name is:Quovale-Maze"));
+    EXPECT_THAT(log.Text(),
+                testing::HasSubstr("$$$set windowsTile,titleName isMaze\ntitleName is:Maze\n"
+                                   "$$$$$$$Quovale\nold project name is:Quovale\nnew project name is:Quovale-Maze"));
 }
 
 TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {

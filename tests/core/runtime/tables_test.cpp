@@ -118,6 +118,19 @@ TEST(Rows, PropertyLimitsFallBackByScopeAndSortByOrder) {
     EXPECT_EQ(PropertyInfoConfigComparer::Compare(rows[0], rows[0]), 0);
 }
 
+TEST(Rows, ServiceRowsOfEqualOrderAreLeftAsTheExchangeSortLeavesThem) {
+    // Not as a stable sort would: the first row of order 4 is swapped behind its equal.
+    const std::vector rows{
+        Parse<ServerObjectRelationConfig>("1 0 -1 4 TRUE t"), Parse<ServerObjectRelationConfig>("2 0 -1 4 TRUE t"),
+        Parse<ServerObjectRelationConfig>("3 0 -1 1 TRUE t"), Parse<ServerObjectRelationConfig>("4 0 -1 4 TRUE t")};
+    std::vector<const ServerObjectRelationConfig*> sorted;
+    for (const auto& row : rows) sorted.push_back(&row);
+    ServerObjectRelationConfigHandle::SortConfig(sorted);
+    std::vector<int32_t> ids;
+    for (const auto* row : sorted) ids.push_back(row->Id);
+    EXPECT_THAT(ids, ElementsAre(3, 2, 1, 4));
+}
+
 template <class... Rows>
 void ExpectEveryLineIsARow() {
     (

@@ -2,10 +2,18 @@
 
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <sstream>
 
 #include "backend/chat_broker.h"
 #include "net/mqtt/chat_topics.h"
@@ -73,6 +81,67 @@ TEST_F(MqttClientTest, TellsOfEachConnectionOnceEvenWhenASubscriptionIsAddedWhil
     std::ranges::copy_if(told, std::back_inserter(connection), [](const std::string& word) { return word != "heard"; });
     EXPECT_THAT(connection, testing::ElementsAre("up", "down", "up"));
     EXPECT_EQ(told.back(), "heard");
+}
+
+/// A loopback port that takes no connection and refuses none, as a host behind a link that has gone down: its one
+/// place in the queue of connections is taken, so the system drops every other attempt's first packet.
+class BlackHole {
+public:
+    explicit BlackHole(int port) {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(uint16_t(port))};
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int yes = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        auto* named = reinterpret_cast<sockaddr*>(&address);
+        bound_ = bind(listener_, named, sizeof address) == 0 && listen(listener_, 0) == 0 &&
+                 connect(filler_, named, sizeof address) == 0;
+        socklen_t size = sizeof address;
+        getsockname(filler_, named, &size);
+        fillerPort_ = ntohs(address.sin_port);
+        port_ = port;
+    }
+    ~BlackHole() {
+        close(filler_);
+        close(listener_);
+    }
+
+    bool Bound() const { return bound_; }
+
+    /// Someone else is trying to connect, and hears nothing.
+    bool Dialled() const {
+        std::ifstream table("/proc/net/tcp");
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state;
+            fields >> slot >> local >> remote >> state;
+            const auto portOf = [](const std::string& end) {
+                return std::stoi(end.substr(end.find(':') + 1), nullptr, 16);
+            };
+            constexpr const char* kSynSent = "02";
+            if (state == kSynSent && portOf(remote) == port_ && portOf(local) != fillerPort_) return true;
+        }
+        return false;
+    }
+
+private:
+    int listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int filler_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0, fillerPort_ = 0;
+    bool bound_ = false;
+};
+
+TEST_F(MqttClientTest, EndsAtOnceWhileItTriesABrokerThatDoesNotAnswer) {
+    ASSERT_TRUE(Until([&] { return client.IsOnline(); }));
+    broker.Kill();
+    ASSERT_TRUE(Until([&] { return told.back() == "down"; }));
+    BlackHole hole(broker.Port());
+    ASSERT_TRUE(hole.Bound());
+    ASSERT_TRUE(Until([&] { return hole.Dialled(); }));
+    // The system tries a connection for about two minutes before it gives up.
+    auto ended = std::async(std::launch::async, [&] { client.Disconnect(); });
+    EXPECT_EQ(ended.wait_for(kPatience / 2), std::future_status::ready);
 }
 
 }  // namespace

@@ -144,36 +144,45 @@ TEST_F(BodyLookupTest, AScriptWalksJointsIntoListsThatItKeepsFromWalkToWalk) {
     QVPart& c = AddPart({4, 0, 0});
     QVPart& e = AddPart({6, 0, 0});
     QVPart& f = AddPart({8, 0, 0});
+    QVPart& loose = AddPart({4, 2, 0});
     RecordingSyncHost sync;
     for (QVPart* part : {&a, &b, &c, &e, &f}) sync.Synchronise(*part);
     Connect<QVHingeJoint>(a, b);
     Connect<QVHingeJoint>(b, c);
+    Connect<QVHingeJoint>(c, loose);
     Connect<QVHingeJoint>(e, f);
     const std::string prelude = fmt::format(
         "local H, a, b, c, e, f = PhysicsHelper, World.Find({}), World.Find({}), World.Find({}), World.Find({}), "
         "World.Find({}) local found, visited = {{}}, {{}} ",
         a.GetGuid(), b.GetGuid(), c.GetGuid(), e.GetGuid(), f.GetGuid());
 
-    // Objects and joints are visited in the order met, and nothing is listed or crossed twice across walks.
+    // Objects and joints are visited in the order met, and nothing is listed or crossed twice across walks. A joint
+    // to an object that is not synchronised is visited too, but leads nowhere.
     EXPECT_EQ(RunOnServer(prelude + R"(
         H.RelateToJoint(a, found, visited)
-        print(#found, found[1] == b, found[2] == c, #visited, visited[1] == a, visited[3] == b, visited[5] == c)
+        print(#found, found[1] == b, found[2] == c, #visited, visited[1] == a, visited[3] == b, visited[5] == c,
+              tostring(visited[6]))
         H.RelateToJoint(b, found, visited)
         print(#found, #visited)
         H.RelateToJoint(e, found, visited)
-        print(#found, found[3] == f, #visited, visited[6] == e)
+        print(#found, found[3] == f, #visited, visited[7] == e)
         H.RelateToJoint(nil, found, visited)
         print(#found, #visited))"),
-              "2\ttrue\ttrue\t5\ttrue\ttrue\ttrue|2\t5|3\ttrue\t8\ttrue|3\t8");
+              "2\ttrue\ttrue\t6\ttrue\ttrue\ttrue\tHingeJoint|2\t6|3\ttrue\t9\ttrue|3\t9");
 
-    // A list that the program gave is appended to in place; what it lists already stops the walk.
+    // A list that the program gave is appended to in place; what it lists already stops the walk, and so does what
+    // the visited list holds, once listed. An object's joints are followed in the order that it has them.
     EXPECT_EQ(RunOnServer(prelude + R"(
         local joined = H.GetRelateToJoint(a)
         H.RelateToJoint(a, joined, visited)
         H.RelateToJoint(c, found, visited)
         print(joined.Count, #visited, #found, found[1] == b)
+        local beyond, around = {}, {}
+        H.RelateToJoint(a, beyond, {b})
+        H.RelateToJoint(b, around, {})
+        print(#beyond, beyond[1] == b, around[1] == a, around[2] == c)
         print((pcall(H.RelateToJoint, a, 5, visited))))"),
-              "2\t5\t1\ttrue|false");
+              "2\t6\t1\ttrue|1\ttrue\ttrue\ttrue|false");
 }
 
 TEST_F(BodyLookupTest, AScriptFindsAndUndoesThePartsWelds) {

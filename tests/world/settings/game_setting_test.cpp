@@ -1,5 +1,7 @@
 #include "world/settings/game_setting.h"
 
+#include <limits>
+
 #include "core/object_model/event_service.h"
 #include "core/object_model/select_obj_service.h"
 #include "engine/io/files.h"
@@ -139,12 +141,25 @@ TEST_F(GameSettings, TheVolumeFileMayBeMissingIncompleteOrDamaged) {
         return std::pair(QVGameSettingService::setting.GameVolume, QVGameSettingService::setting.VoiceVolume);
     };
     EXPECT_EQ(read(), std::pair(50, 50));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the defaults are not written by reading";
+    // A volume that the file lacks keeps its default; a file that is not two numbers is ignored whole.
+    const std::pair<const char*, std::pair<int, int>> files[] = {
+        {R"({"GameVolume":20})", {20, 50}},
+        {R"({"VoiceVolume":0})", {50, 0}},
+        {R"({})", {50, 50}},
+        {R"({"GameVolume":30.9,"VoiceVolume":1e30})", {30, std::numeric_limits<int32_t>::max()}},
+        {R"({"GameVolume":"loud","VoiceVolume":10})", {50, 50}},
+        {R"([20,10])", {50, 50}},
+        {"[1,", {50, 50}},
+    };
+    for (const auto& [text, volumes] : files) {
+        ASSERT_TRUE(WriteFileAtomically(file, text));
+        EXPECT_EQ(read(), volumes) << text;
+    }
     ASSERT_TRUE(WriteFileAtomically(file, R"({"GameVolume":20})"));
-    EXPECT_EQ(read(), std::pair(20, 0));
+    read();
     QVGameSettingService::WriteGameSettingInfo();
-    EXPECT_EQ(ReadTextFile(file), R"({"GameVolume":20,"VoiceVolume":0})");
-    ASSERT_TRUE(WriteFileAtomically(file, "[1,"));
-    EXPECT_EQ(read(), std::pair(50, 50));
+    EXPECT_EQ(ReadTextFile(file), R"({"GameVolume":20,"VoiceVolume":50})");
 }
 
 TEST_F(GameSettings, APartIsListedAgainWhenItWakesAgain) {

@@ -26,6 +26,7 @@ void SetWindowText::changeWindowTitle(std::string_view titleName) {
     LogService::Log("titleName is:{0}", titleName);
     const std::string& edition = AppConst().EditionType;
     const std::string_view oldProjectName = kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0];
+    LogService::Log("$$$$$$${0}", oldProjectName);
     LogService::Log("old project name is:{0}", oldProjectName);
     // Who plays stays in the title, since several players' windows may be open side by side.
     const std::string& account = ProgramOptions::Current().account;

@@ -79,16 +79,13 @@ bool WithSettings(Step step) {
     }
 }
 
-/// A settings file that the routine of that name asks for. The end of the request is logged, and a failed one with the
-/// file, the error, and the response code and time-out of the request, which a file read has neither of.
+/// A settings file that the routine of that name asks for. The read logs its own start and end; a failed one is logged
+/// with the file, the error, and the response code and time-out of the request, which a file read has neither of.
 template <class Record>
 Record RequestSettings(std::string_view routine, std::string_view fileName) {
     try {
-        Record record = ConfigFiles::Require<Record>(fileName);
-        LogService::Log("request url");
-        return record;
+        return ConfigFiles::Require<Record>(fileName);
     } catch (const DecodeError& error) {
-        LogService::Log("request url");
         LogService::LogError("GameManager.{0} {1} {2} 0 0", routine, ConfigFiles::GetPath(fileName).string(),
                              error.what());
         throw;
@@ -98,7 +95,6 @@ Record RequestSettings(std::string_view routine, std::string_view fileName) {
 void ReadPlatform() {
     if (!HostApp::attached) return LogService::Log("the platform is {0}", Util::kPlatformName);
     LogService::Log("gain plat condition");
-    LogService::Log("can get platpackageUrl");
     AppConst().isPlatSubmit =
         RequestSettings<PlatPackageSetting>("GetPlatCondition", "config_plat.json").BuildPackageForPlat;
     LogService::Log("----->{0}", BoolText(AppConst().isPlatSubmit));

@@ -183,6 +183,7 @@ void PhysicNetworkServiceHelper::CloseRoom() {
     isStartHeart_ = false;
     Log(config.CloseRoomUrl);
     Post(config.Keyed(config.CloseRoomUrl), AboutRoom<proto::P2M_CloseBattleRoom>());
+    if (roomClosed) roomClosed();
 }
 
 }  // namespace qv

@@ -40,8 +40,11 @@ public:
     void LeaveGame(const ClientPlayer& client, const std::string& sign);
     /// The last connection has gone.
     void WillCloseRoom();
-    /// Also stops the heartbeat.
+    /// Also stops the heartbeat, and tells `roomClosed`.
     void CloseRoom();
+
+    /// The room has been reported closed: this process serves no room again, so whoever runs it may replace it.
+    std::function<void()> roomClosed;
 
 private:
     Task SendheartMessage();

@@ -110,13 +110,15 @@ void RelateToJoint(QVSceneInfo& start, std::vector<QVSceneInfo*>& joined, Visite
     WalkDepthFirst(Step{nullptr, &start}, [&](Step step) {
         std::vector<Step> next;
         if (step.over) {
-            if (!visited.TryAdd(step.over, true) || !listed.insert(step.to).second) return next;
+            // A joint is visited when it is met, also one that is not active or leads to no synchronised object.
+            if (!visited.TryAdd(step.over, true) || !IsValid(step.over)) return next;
+            if (!GetNeedSyncNetComponent(step.to) || !listed.insert(step.to).second) return next;
             joined.push_back(step.to);
         }
         if (!visited.TryAdd(step.to, true)) return next;
         for (const JointEntity* joint : step.to->RelationJoint()) {
             QVSceneInfo* other = joint->ParentJoint() == step.to ? joint->TargetJoint() : joint->ParentJoint();
-            if (IsValid(joint) && other != step.to && GetNeedSyncNetComponent(other)) next.push_back({joint, other});
+            next.push_back({joint, other == step.to ? nullptr : other});
         }
         return next;
     });

@@ -90,7 +90,7 @@ void BindOwnership(ScriptApi& api) {
                   "object: the synchronised objects that its joints lead to; nil when it is not synchronised")
         .Function("RelateToJoint", &RelateToJointInPlace,
                   "object, found, visited: walks on from the object itself, appending to the two lists the "
-                  "synchronised objects that its joints lead to and the objects and joints crossed, each once")
+                  "synchronised objects that its joints lead to and the objects and joints met, each once")
         .Function("SetNetworkOwner", &SetNetworkOwner, Defaults(false, false),
                   "object, uid [, isRecord [, needResetJoint]]: gives it and what is joined to it to the player, or "
                   "to the server for 0; with isRecord an object not yet synchronised keeps the request; not for an "
