@@ -178,6 +178,25 @@ TEST_F(TerrainTest, MaterialSlotsFollowTheTableAndKeepTheirPlaces) {
     EXPECT_EQ(list[3]->Name, "Rock");
 }
 
+/// A map's scripts hand the terrain its ids through the property bridge. Ids past the slots name nothing, and a list of
+/// very many of them costs no more than the slots: each material of the list is a whole row.
+TEST_F(TerrainTest, AScriptsMaterialIdsAreKeptAndOnlyTheSlotsTakeMaterials) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    std::vector<int32_t> many(100000, 5);
+    many[0] = -7;
+    many[1] = std::numeric_limits<int32_t>::max();
+    terrain.SetValueForLua(TerrainMaterialConfigComponentIndex, 0, IntListValue(many));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialIds(), many) << "the ids are stored as the script gave them";
+    const auto& list = *terrain.TerrainMaterialConfig.MaterialConfigList;
+    ASSERT_EQ(list.size(), 24u);
+    EXPECT_FALSE(list[0]) << "a negative id names no row";
+    EXPECT_FALSE(list[1]);
+    EXPECT_EQ(list[23]->Name, "Soil");
+
+    terrain.SetValueForLua(TerrainMaterialConfigComponentIndex, 0, IntListValue(std::vector<int32_t>{-1, 5}));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialConfigList->size(), 2u);
+}
+
 TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
     QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
     for (const auto& [written, stored] : {std::pair{2.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.5f, 0.5f}}) {
