@@ -1,11 +1,13 @@
 #include "world/terrain/terrain.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "fixtures/scripting/script_test.h"
 #include "terrain_test.h"
 #include "world/terrain/terrain_volume_editor.h"
 
@@ -204,6 +206,31 @@ TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
         EXPECT_EQ(terrain.TerrainPhysicalMaterial.Friction(), stored);
         EXPECT_EQ(terrain.TerrainPhysicalMaterial.Material.staticFriction, stored);
     }
+}
+
+class TerrainScripts : public test::ScriptTest {
+protected:
+    TerrainScripts() { test::UseTerrain(dataFolder / "map"); }
+};
+
+/// A map script writes the ids as a list or a table of numbers, each truncated toward zero and saturated; nil brings
+/// back the table's first rows, and anything else is refused and changes nothing.
+TEST_F(TerrainScripts, AScriptWritesTheMaterialIdsAsWholeNumbersOrNil) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    const std::string code = fmt::format(R"(
+        local h, a = ScriptApiHelper, {}
+        local function show() local o = h.GetPropertyFromLua(a, 143, 0) print(o.Count, o[0], o[1]) end
+        h.SetPropertyFromLua(a, 143, 0, {{ -3.7, 1e12 }})
+        show()
+        h.SetPropertyFromLua(a, 143, 0, nil)
+        show()
+        h.SetPropertyFromLua(a, 143, 0, {{ 5, 'x' }})
+        show()
+    )",
+                                         terrain.GetGuid());
+    EXPECT_EQ(RunOnServer(code), "2\t-3\t2147483647|24\t1\t2|24\t1\t2") << log.Text();
+    EXPECT_THAT(log.Text(), testing::HasSubstr("MaterialIds takes a list of whole numbers"));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialConfigList->size(), 24u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, TerrainInEachWorld,
