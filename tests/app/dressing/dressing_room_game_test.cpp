@@ -562,11 +562,16 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
 }
 
-/// Whether the lobby asks by itself or because its refresh button was pressed, and whether the backend then fails.
-class LobbyAskHeld : public DressingRoomGame, public testing::WithParamInterface<std::tuple<bool, bool>> {};
+/// Whether the lobby asks by itself, because its refresh button was pressed or because its list was dragged to its
+/// end, and whether the backend then fails.
+enum class LobbyAsk { ByItself, FromItsButton, FromADrag };
 
-INSTANTIATE_TEST_SUITE_P(ByItselfOrFromItsButtonAnsweredOrFailed, LobbyAskHeld,
-                         testing::Combine(testing::Bool(), testing::Bool()));
+class LobbyAskHeld : public DressingRoomGame, public testing::WithParamInterface<std::tuple<LobbyAsk, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(ByItselfFromItsButtonOrADragAnsweredOrFailed, LobbyAskHeld,
+                         testing::Combine(testing::Values(LobbyAsk::ByItself, LobbyAsk::FromItsButton,
+                                                          LobbyAsk::FromADrag),
+                                          testing::Bool()));
 
 TEST_P(LobbyAskHeld, AListThatTheLobbyAskedForThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
     StartInTheLobby();
@@ -589,14 +594,15 @@ TEST_P(LobbyAskHeld, AListThatTheLobbyAskedForThatComesOnceThePageIsOpenLeavesTh
         std::shared_ptr<Gate> gate;
         ~OpenAtTheEnd() { gate->Open(); }
     } openAtTheEnd{gate};
-    const auto [fromItsButton, fails] = GetParam();
+    const auto [ask, fails] = GetParam();
     backend.server.OnUnlocked("match/maps", [gate, fails](const backend::Request&) {
         ++gate->waiting;
         gate->opened.wait();
         if (fails) return backend::Reply{.status = backend::Reply::kServerError};
         return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
     });
-    if (fromItsButton) Click(*LobbyView::Shown()->GetNode().Find("Refresh"));
+    if (ask == LobbyAsk::FromItsButton) Click(*LobbyView::Shown()->GetNode().Find("Refresh"));
+    if (ask == LobbyAsk::FromADrag) RunLua("LoadGameCellSprite.Of(AppPanels.LobbyList()):OnEndDrag()");
     ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
