@@ -199,5 +199,21 @@ TEST_F(UnionOperationsTest, AScriptReadsTheRecordedOperationFieldByFieldAndOnlyH
     EXPECT_EQ(Server("print(h.GetPropertyFromLua(a, 20, 6001))", made.GetGuid()), "nil") << "a list that is missing";
 }
 
+/// A client carries out the operation that a union records. A type that no operation has, as a value handed over may
+/// leave, makes nothing, where a cut would make the holed slab.
+TEST_F(UnionOperationsTest, AClientCarriesOutARecordedCutAndNothingForATypeThatNoOperationHas) {
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = false;
+    for (const auto type : {SyncUnionMeshOperationType::NegateOperation, SyncUnionMeshOperationType{3}}) {
+        QVPart& slab = AddBlock({}, {4, 0.5f, 4}, MeshTypes::Cube, CLIENT_OWNER);
+        QVPart& cutter = AddBlock({}, {1, 2, 1}, MeshTypes::Cube, CLIENT_OWNER);
+        auto& made = Spawn<QVUnionOperation>(Workspace(CLIENT_OWNER));
+        const float unmade = made.Volumes;
+        made.UnionMesh.SyncUnionMeshOperation.Set({type, std::vector<int32_t>{cutter.GetGuid()}, slab.GetGuid()});
+        EXPECT_NEAR(made.Volumes, type == SyncUnionMeshOperationType::NegateOperation ? 7.5f : unmade, 0.01)
+            << static_cast<int32_t>(type);
+    }
+}
+
 }  // namespace
 }  // namespace qv
