@@ -16,12 +16,15 @@
 #include "net/room/package.h"
 #include "net/room/player_mgr.h"
 #include "online/sync/server/player_list.h"
+#include "support/console_capture.h"
 
 namespace qv {
 namespace {
 
 using proto::MSGID;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int32_t Id(MSGID id) {
     return ToMsgId(id);
@@ -314,10 +317,15 @@ TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterOnlyItsKeyLetsInAndItPlaysAsGiv
 /// Another process of the machine that reaches the port first, as a test of another run may, takes no uid: the test
 /// players, who show the key, get the first ones and are named by them.
 TEST_F(DebugRoomServerTest, InTestPlayAStrangerWithoutTheKeyWhoEntersFirstTakesNoUid) {
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
     room.AdmitOnly("room key");
     QVAppService::sharedInstance().DebugerType = DebugType::Server;
-    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("guess")}) {
-        EXPECT_EQ(Enter(Connect(), "-TeamEditor", key).code, proto::ResponseCode::account_be_reject);
+    // Nothing short of the whole key opens: not its start, nor the key with more behind it.
+    for (const std::optional<std::string>& key :
+         std::initializer_list<std::optional<std::string>>{std::nullopt, "guess", "", "room", "room key!"}) {
+        EXPECT_EQ(Enter(Connect(), "-TeamEditor", key).code, proto::ResponseCode::account_be_reject)
+            << key.value_or("(none)");
     }
     EXPECT_EQ(room.playerMap.Find("-TeamEditor"), nullptr);
     EXPECT_EQ(players.GetNextUid(), 1);
@@ -330,6 +338,9 @@ TEST_F(DebugRoomServerTest, InTestPlayAStrangerWithoutTheKeyWhoEntersFirstTakesN
         ASSERT_TRUE(RunUntil([&] { return PlayerMgr::FindByUid(uid) != nullptr; })) << guid;
         EXPECT_EQ(PlayerMgr::GetPlyerNickName(uid), "Test" + std::to_string(uid));
     }
+    EXPECT_THAT(log.Text(), HasSubstr("An entry without this room's key is refused"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("room key")));
+    LogService::EnableLog = false;
     QVAppService::sharedInstance() = {};
 }
 
