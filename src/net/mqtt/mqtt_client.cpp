@@ -135,6 +135,8 @@ struct MqttClient::Shared {
             if (stop.stop_requested()) break;
             mosquitto_reconnect_async(connection);
         }
+        // Here rather than on the owner's thread, where it could meet a reconnection half made.
+        mosquitto_disconnect(connection);
         const auto until = std::chrono::steady_clock::now() + kFarewell;
         while (std::chrono::steady_clock::now() < until &&
                mosquitto_loop(connection, kPollMilliseconds, 1) == MOSQ_ERR_SUCCESS) {
@@ -258,16 +260,13 @@ uint8_t MqttClient::Connect(const Settings& settings) {
 
 void MqttClient::Disconnect() {
     Shared& shared = *shared_;
-    mosquitto* client = nullptr;
     {
         const std::lock_guard lock(shared.mutex);
         if (!shared.started) return;
         shared.started = shared.connected = shared.online = false;
-        client = shared.client;
     }
+    // The network thread says goodbye. Outside the lock: it may be waiting for it in a callback.
     shared.network.request_stop();
-    mosquitto_disconnect(client);
-    // Outside the lock: the network thread may be waiting for it in a callback.
     shared.network.join();
     const std::lock_guard lock(shared.mutex);
     shared.unconfirmed.clear();
