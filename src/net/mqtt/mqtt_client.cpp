@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
@@ -78,8 +79,10 @@ int SetUpTls(mosquitto* client, const MqttClient::Settings& settings) {
     }
     if (!settings.tls) return MOSQ_ERR_SUCCESS;
     if (settings.authorities.empty()) {
+        // The library takes no TLS without a file or folder of authorities, even with the system's: it is given the
+        // system's folder, and the system's own places are searched too (where `SSL_CERT_FILE` may point elsewhere).
         mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        return mosquitto_tls_set(client, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return mosquitto_tls_set(client, nullptr, X509_get_default_cert_dir(), nullptr, nullptr, nullptr);
     }
     return mosquitto_tls_set(client, settings.authorities.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
