@@ -22,7 +22,7 @@ constexpr int kDeepestRecord = 32;
 bool IsSaved(const PropertyInfo& row) {
     if (row.key) return row.IsWritten() && row.marking != Marking::Never;
     // Without a key of its own, it can only take effect through other properties.
-    return row.scriptIndex && row.scriptWritable && (row.setter || row.scriptSetter);
+    return row.scriptIndex && row.ScriptsWrite() && (row.setter || row.scriptSetter);
 }
 
 /// The shape of the tree gives these.
@@ -81,7 +81,8 @@ public:
             case ValueKind::CurveList:
             case ValueKind::FloatList:
             case ValueKind::Gradient:
-            case ValueKind::Matrix: break;
+            case ValueKind::Matrix:
+            case ValueKind::IntList: break;
         }
         return {};
     }

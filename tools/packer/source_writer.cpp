@@ -249,7 +249,7 @@ private:
             if (schema.name != std::string_view(key).substr(0, dot)) continue;
             for (const PropertyInfo& row : schema.properties) {
                 if (row.name != std::string_view(key).substr(dot + 1)) continue;
-                if (!row.scriptWritable) return false;
+                if (!row.ScriptsWrite()) return false;
                 const QVEntity* fresh = Fresh(found->entity->Class().Index());
                 const QVComponent* same = fresh ? fresh->FindComponent(schema.index) : nullptr;
                 return !same || PropertyJson(*same, row) != value;

@@ -71,9 +71,10 @@ std::optional<std::string> DefaultOf(const QVComponent& component, const Propert
 
 std::string DescribeRow(const QVComponent& component, const PropertyInfo& row, const PropertyForm* form) {
     std::vector<std::string> notes;
-    if (!row.scriptWritable) notes.emplace_back("read-only");
+    const bool writable = row.ScriptsWrite();
+    if (!writable) notes.emplace_back("read-only");
     const bool plain = !form || (!form->names && !form->holdsObject);
-    if (const auto value = row.scriptWritable && plain ? DefaultOf(component, row) : std::nullopt) {
+    if (const auto value = writable && plain ? DefaultOf(component, row) : std::nullopt) {
         notes.push_back("by default " + *value);
     }
     if (row.bounds.min) notes.push_back(fmt::format("at least {:g}", *row.bounds.min));

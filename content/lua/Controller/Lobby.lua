@@ -16,9 +16,10 @@ function Lobby.Open()
     NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapList")
 end
 
--- The lobby's own repeated ask. Its answer only refreshes a lobby on show: one that a page hid while the answer was
--- on its way stays behind that page. When it fails with the lobby on show, the lobby asks once more as the player
--- would, whose failure says so and offers to ask again.
+-- An ask from the lobby itself: its repeated one, its refresh button and a drag to the end of its list. Its answer
+-- only refreshes a lobby on show: one that a page hid while the answer was on its way stays behind that page. When
+-- it fails with the lobby on show, the lobby asks once more as on entering it, whose failure says so and offers to
+-- ask again.
 function Lobby.Update()
     NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapUpdate", "MapUpdateFailed")
 end
@@ -47,7 +48,7 @@ local function Show()
     local list = AppPanels.LobbyList()
     local cells = list and LoadGameCellSprite.Of(list)
     if cells then
-        cells.luaDragFunction = Lobby.Open
+        cells.luaDragFunction = Lobby.Update
     end
 end
 

@@ -58,27 +58,26 @@ Bytes PngOf(const render::Texture& texture) {
     return renderer ? renderer->ReadPixels(texture).EncodePng() : Bytes{};
 }
 
-/// The upload hooks that the application's Lua starts by hand.
-Task UploadWhitePicture(Handle<DiyShop> shop) {
+/// The upload hooks that the application's Lua starts by hand: each runs three seconds later, on a page still there.
+Task ThreeSecondsLater(Handle<DiyShop> shop, void (*upload)(DiyShop&)) {
     co_await WaitSeconds(3);
-    DiyShop* page = shop.Get();
-    if (!page) co_return;
-    page->curScendMenu = 110;
-    page->goodsName = "upcloth";
-    const render::TexturePtr white = QVLocalResourceService::GetWhiteTexture();
-    page->base64 = white ? ToBase64(PngOf(*white)) : std::string();
-    page->previewType = 0;
-    AppConst().isPlatSubmit = true;
-    page->DisplayInWindow("1234");
+    if (DiyShop* page = shop.Get()) upload(*page);
 }
 
-Task UploadTestDance(Handle<DiyShop> shop) {
-    co_await WaitSeconds(3);
-    DiyShop* page = shop.Get();
-    if (!page) co_return;
-    page->curScendMenu = 127;
-    page->goodsName = "test.qv";
-    page->UploadClothTextureAndVideoData(false, "1234", {});
+void UploadWhitePicture(DiyShop& page) {
+    page.curScendMenu = 110;
+    page.goodsName = "upcloth";
+    const render::TexturePtr white = QVLocalResourceService::GetWhiteTexture();
+    page.base64 = white ? ToBase64(PngOf(*white)) : std::string();
+    page.previewType = 0;
+    AppConst().isPlatSubmit = true;
+    page.DisplayInWindow("1234");
+}
+
+void UploadTestDance(DiyShop& page) {
+    page.curScendMenu = 127;
+    page.goodsName = "test.qv";
+    page.UploadClothTextureAndVideoData(false, "1234", {});
 }
 
 std::string TextureIdOf(const QVEntity& item, int32_t partId) {
@@ -159,11 +158,11 @@ void DiyShop::DisplayInWindow(const std::string& fileId) {
 }
 
 void DiyShop::Upload() {
-    Tasks().Start(UploadWhitePicture(*this));
+    Tasks().Start(ThreeSecondsLater(*this, UploadWhitePicture));
 }
 
 void DiyShop::UploadVideo() {
-    Tasks().Start(UploadTestDance(*this));
+    Tasks().Start(ThreeSecondsLater(*this, UploadTestDance));
 }
 
 void DiyShop::DisplayPeople(bool show) {

@@ -87,6 +87,8 @@ void ChangeGameStateToStudioTestRoom() {
     match.mapGuid = 1;
     match.mapMame = match.mapFileName = services.sceneName;
     match.account = match.nickName = services.gUid;
+    // The editor's room lets in only those who show its test play's key.
+    match.sign = services.entryKey;
     // Every player of a test play is one of the author's own instances, so each is the map's developer.
     match.authorAccount = match.account;
     StoreMatch(match, services.gUid);

@@ -34,6 +34,7 @@
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/helpers/secrets.h"
 #include "core/object_model/app_shared_data.h"
 #include "core/object_model/component.h"
 #include "core/object_model/component_index.h"
@@ -88,6 +89,8 @@ using LogService::Log;
 constexpr int kFramesPerSecond = 30;
 /// What test play starts with when a key asks for it and nothing has been chosen before.
 constexpr int32_t kDefaultPlayers = 2;
+/// Random bytes in the key that lets a further instance into its test play room.
+constexpr size_t kTestPlayKeyBytes = 16;
 /// World units between the lines of the ground grid when the editor opens.
 constexpr int kGridGap = 10;
 /// The id under which the packer files a map that it packs for nobody in particular.
@@ -599,6 +602,9 @@ bool StudioController::StartTestPlay(int32_t players) {
         LoadEditWorld();
         return false;
     }
+    // The port is the machine's, and any process there may reach it: only the further instances get the key.
+    services.entryKey = RandomSecret(kTestPlayKeyBytes);
+    room.AdmitOnly(services.entryKey);
     PhysicsSync::Get().StartHost();
     DebugRoomServer::ConnectServerWorld();
     LuaService::CreateServerLuaState();

@@ -83,7 +83,9 @@ QVAvatar* MakeFromTemplate(const Look& look, int32_t owner) {
 
 void Dress(QVAvatar& avatar, const Look& look) {
     if (!look.suit || !look.suit->BodyData) return;
-    ShopOutfit::SetShopResource(avatar, *look.suit, look.customer);
+    // The suit is shared with the registry and whoever handed it in: the kinds are noted in a copy.
+    proto::SuitItem worn = *look.suit;
+    ShopOutfit::SetShopResource(avatar, worn, look.customer);
     const auto& initDances = PlayerHooks::Get().initDanceAnimation;
     if (look.suit->DanceData && initDances) {
         initDances(avatar, *look.suit->DanceData, look.customer.account, look.customer.md5);
@@ -190,7 +192,7 @@ void GameProcessService::RenewAvatarRetarget(const QVEntity& avatar) {
     }
 }
 
-QVAvatar* CoreFunction::GetAvatarEntity(const proto::PlayerOutfitsInfo& info, int32_t owner) {
+QVAvatar* CoreFunction::GetAvatarEntity(proto::PlayerOutfitsInfo& info, int32_t owner) {
     Look look;
     look.bodyType = info.CurUseSuit ? info.CurUseSuit->BodyMassType : kBroadBodyType;
     look.roleTemplate = TemplateOfShopItem(static_cast<int64_t>(info.ItemId));

@@ -31,7 +31,8 @@ void RenewAvatarRetarget(const QVEntity& avatar);
 namespace CoreFunction {
 
 /// An avatar of no player, without a parent, in that outfit, on free ground at the origin. Null without its template.
-QVAvatar* GetAvatarEntity(const proto::PlayerOutfitsInfo& info, int32_t owner);
+/// The items of the outfit keep the kinds they were worn as.
+QVAvatar* GetAvatarEntity(proto::PlayerOutfitsInfo& info, int32_t owner);
 
 }  // namespace CoreFunction
 }  // namespace qv

@@ -154,6 +154,8 @@ public:
     PropertyBuilder& NoScript() { return With(row_.scriptIndex, std::nullopt); }
     /// Script writes are ignored.
     PropertyBuilder& ReadOnly() { return With(row_.scriptWritable, false); }
+    /// Scripts' own writes are taken and dropped; a value that code hands over, as a tween's, is written.
+    PropertyBuilder& WrittenByCodeOnly() { return With(row_.scriptStackWritable, false); }
     /// Scripts see 0 to 255 where the component keeps 0 to 1.
     PropertyBuilder& Color255() { return With(row_.scriptForm, ScriptForm::Color255); }
 

@@ -42,6 +42,9 @@ public:
     std::string scenePath, sceneName, projectName;
     /// What a further instance logs in with. Never logged.
     std::string token;
+    /// The key of the running test play, without which its room lets nobody in: the editor draws it for each test
+    /// play and gives it to its further instances alone. Never logged.
+    std::string entryKey;
     /// The player GUID under which this process enters the room.
     std::string gUid = "DebugGuid";
     /// How many further instances to open at once, and how many have been opened.

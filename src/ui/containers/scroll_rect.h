@@ -3,6 +3,7 @@
 #include "core/object_model/component.h"
 #include "core/scene_format/enums/ui_enums.h"
 #include "engine/scene/handle.h"
+#include "resources/store/asset_counters.h"
 #include "scripting/host/events/event_type.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
@@ -102,7 +103,7 @@ private:
 
 /// A window over a content that the pointer drags and wheels, with optional scrollbars. Its scripts hear every move
 /// as event 55 with the normalised position.
-class QVUiScrollRect : public QVBaseUi {
+class QVUiScrollRect : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiScrollRect", QVUiScrollRectIndex); }
     QVUiImageComponent UiImage{*this};
@@ -113,6 +114,8 @@ public:
     void DoDescendantRemoved(QVEntity& moved, QVEntity& descendant) override;
     void DoDescendantAdded(QVEntity& moved, QVEntity& descendant) override;
     bool CheckPointerTransmit() const override { return true; }
+    /// Its background, before it wakes.
+    void PreLoad() override { UiImage.PreLoad(); }
 };
 
 }  // namespace qv

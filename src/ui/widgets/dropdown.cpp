@@ -197,8 +197,13 @@ void QVUiDropdownComponent::ApplyTemplate() {
 
 void QVUiDropdownComponent::ApplyCaptionText() {
     ui::Dropdown* control = Bound();
-    const auto* part = control ? Entity().Resolve<QVUiText>(CaptionText()) : nullptr;
-    if (ui::Text* text = part ? part->UiText.Bound() : nullptr) control->SetCaptionText(text);
+    if (!control) return;
+    const auto* part = Entity().Resolve<QVUiText>(CaptionText());
+    ui::Text* text = part ? part->UiText.Bound() : nullptr;
+    const std::string caption = text ? part->UiText.Text() : std::string();
+    if (text) control->SetCaptionText(text);
+    // While a map is edited its caption shows what its author wrote there, not the chosen option.
+    if (ui::Text* shown = control->CaptionText(); shown && !CoreFunction::IsRunPlay()) shown->SetText(caption);
 }
 
 void QVUiDropdownComponent::ApplyCaptionImage() {

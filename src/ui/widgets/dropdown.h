@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/signal.h"
+#include "resources/store/asset_counters.h"
 #include "scripting/host/events/event_type.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
@@ -79,7 +80,7 @@ private:
 };
 
 /// A button that opens a list of options, of which the player picks one.
-class QVUiDropdown : public QVBaseUi {
+class QVUiDropdown : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiDropdown", QVUiDropdownIndex); }
     QVUiImageComponent UiImage{*this};
@@ -94,6 +95,11 @@ public:
     }
     void DoDescendantAdded(QVEntity& /*moved*/, QVEntity& descendant) override {
         UiDropdown.OnDescendantAdded(descendant);
+    }
+    /// Its background and the pictures of its states, before it wakes.
+    void PreLoad() override {
+        UiImage.PreLoad();
+        UiDropdown.PreLoad();
     }
 };
 

@@ -24,6 +24,14 @@ bool IsResourceId(const std::string& guid) {
     return guid.starts_with("qvid");
 }
 
+/// Stores the operation, changed by `edit(operation)`, through its setter as a whole.
+template <class Edit>
+void EditOperation(QVUnionMeshComponent& self, Edit edit) {
+    SyncUnionMeshOperation operation = self.SyncUnionMeshOperation();
+    edit(operation);
+    self.SyncUnionMeshOperation.Set(operation);
+}
+
 }  // namespace
 
 QVUnionMeshComponent::QVUnionMeshComponent(QVScenePrimitive& part)
@@ -43,12 +51,30 @@ void QVUnionMeshComponent::Describe(Schema<QVUnionMeshComponent>& s) {
         .NoClone()
         .NoScript()
         .Apply(&Self::OnSyncUnionMeshOperation);
-    // Scripts read the operation's fields by these numbers; their writes have never been applied.
-    s.Accessor("UnionMeshOperationType", ScriptIndex{6000}, [](const Self& self) {
-        return static_cast<int32_t>(self.SyncUnionMeshOperation().UnionMeshOperationType);
-    });
-    s.Accessor("TargetGuid", ScriptIndex{6002},
-               [](const Self& self) { return self.SyncUnionMeshOperation().TargetGuid; });
+    // The operation's fields, one by one. A value that code hands over, as a tween's, replaces its field and stores
+    // the whole record; a script's own write is taken and dropped.
+    s.Accessor(
+         "UnionMeshOperationType", ScriptIndex{6000},
+         [](const Self& self) { return static_cast<int32_t>(self.SyncUnionMeshOperation().UnionMeshOperationType); },
+         [](Self& self, int32_t type) {
+             EditOperation(self, [type](auto& operation) {
+                 operation.UnionMeshOperationType = static_cast<SyncUnionMeshOperationType>(type);
+             });
+         })
+        .WrittenByCodeOnly();
+    s.Accessor(
+         "Guids", ScriptIndex{6001},
+         [](const Self& self) -> const IntListValue& { return self.SyncUnionMeshOperation().Guids; },
+         [](Self& self, const IntListValue& guids) {
+             EditOperation(self, [&guids](auto& operation) { operation.Guids = guids; });
+         })
+        .WrittenByCodeOnly();
+    s.Accessor(
+         "TargetGuid", ScriptIndex{6002}, [](const Self& self) { return self.SyncUnionMeshOperation().TargetGuid; },
+         [](Self& self, int32_t target) {
+             EditOperation(self, [target](auto& operation) { operation.TargetGuid = target; });
+         })
+        .WrittenByCodeOnly();
 }
 
 QVScenePrimitive& QVUnionMeshComponent::Part() const {
@@ -156,9 +182,10 @@ void QVUnionMeshComponent::OnSyncUnionMeshOperation() {
     const int32_t self = Entity().GetGuid();
     // A union past the bound stays without a mesh here, as one whose parts cannot be united does.
     try {
+        // A type that no operation has, as a tween may leave, asks for nothing.
         if (operation.UnionMeshOperationType == SyncUnionMeshOperationType::UnionOperation) {
             UnionOperations::Unite(guids, Entity().owner, self);
-        } else {
+        } else if (operation.UnionMeshOperationType == SyncUnionMeshOperationType::NegateOperation) {
             UnionOperations::Cut(operation.TargetGuid, guids, Entity().owner, self);
         }
     } catch (const std::length_error& refused) {

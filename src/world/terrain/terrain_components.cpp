@@ -1,6 +1,8 @@
 #include "world/terrain/terrain_components.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/schema.h"
@@ -125,7 +127,10 @@ void QVTerrainMaterialConfigComponent::OnMaterialIds() {
     const auto& rows = ConfigMgr::GetList<config::TerrainMaterialInfoConfig>();
     TerrainMaterialList list;
     if (const auto& ids = MaterialIds()) {
-        for (int32_t id : *ids) {
+        // Ids past the last slot name no material. A map script or file may hold millions of them, and each entry
+        // here is a whole row, so the list stops at the slots.
+        const size_t covered = std::min(ids->size(), size_t{kMaterialSlots});
+        for (int32_t id : std::span(ids->data(), covered)) {
             const auto* row = id == -1 ? nullptr : ConfigMgr::GetByEntry<config::TerrainMaterialInfoConfig>(id);
             // A slot whose row is gone stays empty, so that the slots after it keep their places.
             list.push_back(row ? std::optional(CopyOf(*row)) : std::nullopt);

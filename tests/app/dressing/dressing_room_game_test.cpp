@@ -562,7 +562,18 @@ TEST_F(DressingRoomGame, TheLobbyBehindThePageAsksForNoListAndStaysHiddenUntilTh
     EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > back; }, 60));
 }
 
-TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
+/// Whether the lobby asks by itself, because its refresh button was pressed or because its list was dragged to its
+/// end, and whether the backend then fails.
+enum class LobbyAsk { ByItself, FromItsButton, FromADrag };
+
+class LobbyAskHeld : public DressingRoomGame, public testing::WithParamInterface<std::tuple<LobbyAsk, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(ByItselfFromItsButtonOrADragAnsweredOrFailed, LobbyAskHeld,
+                         testing::Combine(testing::Values(LobbyAsk::ByItself, LobbyAsk::FromItsButton,
+                                                          LobbyAsk::FromADrag),
+                                          testing::Bool()));
+
+TEST_P(LobbyAskHeld, AListThatTheLobbyAskedForThatComesOnceThePageIsOpenLeavesTheLobbyBehindIt) {
     StartInTheLobby();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
     Node* entry = DressingRoomEntry();
@@ -583,19 +594,28 @@ TEST_F(DressingRoomGame, AListTheLobbyAskedForByItselfThatComesOnceThePageIsOpen
         std::shared_ptr<Gate> gate;
         ~OpenAtTheEnd() { gate->Open(); }
     } openAtTheEnd{gate};
-    backend.server.OnUnlocked("match/maps", [gate](const backend::Request&) {
+    const auto [ask, fails] = GetParam();
+    backend.server.OnUnlocked("match/maps", [gate, fails](const backend::Request&) {
         ++gate->waiting;
         gate->opened.wait();
+        if (fails) return backend::Reply{.status = backend::Reply::kServerError};
         return backend::Reply::Json(R"({"maps": [{"mapId": 9, "name": "Held", "players": 1, "maxPlayers": 8}]})");
     });
+    if (ask == LobbyAsk::FromItsButton) Click(*LobbyView::Shown()->GetNode().Find("Refresh"));
+    if (ask == LobbyAsk::FromADrag) RunLua("LoadGameCellSprite.Of(AppPanels.LobbyList()):OnEndDrag()");
     ASSERT_TRUE(test::StepUntil([&] { return gate->waiting > 0; }, 60)) << log.Text();
     Click(*entry);
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar&) { return true; });
     ASSERT_NE(room, nullptr) << log.Text();
+    // A failure asks again as on entering only where the lobby is on show: here that answer would bring the lobby or
+    // the network tip back over the page.
+    RunLua(R"(local open = Lobby.Open
+        Lobby.Open = function() Luvrak.Util.Log("The lobby asks as on entering") open() end)");
     gate->Open();
 
-    ASSERT_TRUE(
-        test::StepUntil([&] { return log.Text().find("its list waits until it shows") != std::string::npos; }, 60));
+    const std::string_view answered = fails ? "match/maps failed" : "its list waits until it shows";
+    ASSERT_TRUE(test::StepUntil([&] { return log.Text().find(answered) != std::string::npos; }, 60)) << log.Text();
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("The lobby asks as on entering")));
     test::StepFrames(2);
     EXPECT_FALSE(LobbyView::Shown()->GetNode().IsActiveInHierarchy());
     EXPECT_FALSE(entry->IsActiveInHierarchy());

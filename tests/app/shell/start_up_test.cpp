@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -34,6 +36,7 @@
 #include "net/web/network_manager.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
+#include "online/sync/client/client_network_service.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/host/lua/ref.h"
@@ -273,6 +276,9 @@ TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
     // A file that the chosen folder lacks is the shipped one, and one that neither has is named.
     EXPECT_THAT(ServerConfigSetting::Load().value().RoominfoUrl, HasSubstr("/match/roomInfo"));
+    // A member that a file leaves out keeps its default.
+    Write("config/server_cfg.json", R"({"HeatUrl": "http://127.0.0.1:9/heat"})");
+    EXPECT_EQ(ServerConfigSetting::Load().value().Ip, "127.0.0.1");
     EXPECT_THAT([] { ConfigFiles::Require<ConfigSetting>("absent.json"); },
                 testing::ThrowsMessage<DecodeError>(HasSubstr("absent.json is missing")));
 }
@@ -529,20 +535,16 @@ TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSu
     EXPECT_EQ(items->CurUseSuit->BodyMassType, 2);
 }
 
-TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeRead) {
-    options.type = ApplicationType::Studio;
-    backend.server.Override("outfit/userItem", {.body = "\xff\xff"});
-    AppConst().m2C_RespUserItem.reset();
-    Start();
-    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
-    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
-    EXPECT_THAT(log.Text(), HasSubstr("The user's items were not fetched: the answer holds no items"));
-    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value());
-}
+/// An items answer that never comes, or that holds no items.
+class StartUpWithoutItems : public StartUp, public testing::WithParamInterface<backend::Reply> {};
 
-TEST_F(StartUp, TheEditorOpensItsLibraryAllTheSameWhenTheUsersItemsCannotBeFetched) {
+INSTANTIATE_TEST_SUITE_P(FailedOrUnreadable, StartUpWithoutItems,
+                         testing::Values(backend::Reply{.status = backend::Reply::kServerError},
+                                         backend::Reply{.body = "\xff\xff"}));
+
+TEST_P(StartUpWithoutItems, TheEditorOpensItsLibraryAllTheSame) {
     options.type = ApplicationType::Studio;
-    backend.server.Override("outfit/userItem", {.status = backend::Reply::kServerError});
+    backend.server.Override("outfit/userItem", GetParam());
     AppConst().m2C_RespUserItem.reset();
     Start();
     const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
@@ -601,8 +603,22 @@ TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken)
     options.type = ApplicationType::Studio;
     options.arguments = {"quovale", "-Guid",       "7", "-MultipleDebug", "-Token",
                          "-Guid",   "-TeamEditor", "2", "-SceneName"};
+    // The instance goes on into its editor's room: a port that this test holds, not the machine's test play port,
+    // where another run's editor may be listening.
+    const int room = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(room, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(room, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    AppConst().DebugCmdPort = ntohs(address.sin_port);
+    setenv(kTestPlayKeyVariable, "room key", 1);
     Start();
+    unsetenv(kTestPlayKeyVariable);
     ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    // It enters that room showing the key that its editor gave it.
+    const ClientNetworkService& connection = ClientNetworkService::Singleton();
+    EXPECT_EQ(connection.ServerPort, AppConst().DebugCmdPort);
+    EXPECT_EQ(connection.matchInfo.sign, "room key");
     const DebugCmdServices& instance = DebugCmdServices::sharedInstance();
     EXPECT_TRUE(instance.isDebug);
     // A value is an argument in its own right too, and the later of two options counts.
@@ -611,6 +627,8 @@ TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken)
     EXPECT_EQ(instance.teamEditor, TeamEditorType::TETestClient);
     EXPECT_EQ(instance.sceneName, "");
     EXPECT_EQ(AppConst().Token, "-Guid");
+    application.reset();
+    close(room);
 }
 
 TEST_F(StartUp, AFurtherInstanceTakesItsTokenFromTheEnvironmentAndRefusesANameThatLeavesItsFolder) {

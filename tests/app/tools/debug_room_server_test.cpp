@@ -88,10 +88,12 @@ protected:
         return client;
     }
 
-    /// Enters under the GUID and gives the answer.
-    proto::SCEnterRoom Enter(Client& client, const std::string& guid) {
+    /// Enters under the GUID, showing the key if there is one, and gives the answer.
+    proto::SCEnterRoom Enter(Client& client, const std::string& guid, const std::optional<std::string>& key = {}) {
         const size_t before = client.Count(MSGID::MSG_SCEnterRoom);
-        client.Send(MSGID::MSG_CSEnterRoom, proto::CSEnterRoom{.player_guid = guid});
+        proto::CSEnterRoom request{.player_guid = guid};
+        if (key) request.publicParam.Ensure().token = *key;
+        client.Send(MSGID::MSG_CSEnterRoom, request);
         EXPECT_TRUE(RunUntil([&] { return client.Count(MSGID::MSG_SCEnterRoom) > before; })) << guid;
         return client.Last<proto::SCEnterRoom>(MSGID::MSG_SCEnterRoom);
     }
@@ -307,6 +309,28 @@ TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterOnlyItsKeyLetsInAndItPlaysAsGiv
     ASSERT_TRUE(room.StartDebugServer(0));
     clients.clear();
     EXPECT_EQ(Enter(Connect(), "100001").code, proto::ResponseCode::success);
+}
+
+/// Another process of the machine that reaches the port first, as a test of another run may, takes no uid: the test
+/// players, who show the key, get the first ones and are named by them.
+TEST_F(DebugRoomServerTest, InTestPlayAStrangerWithoutTheKeyWhoEntersFirstTakesNoUid) {
+    room.AdmitOnly("room key");
+    QVAppService::sharedInstance().DebugerType = DebugType::Server;
+    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("guess")}) {
+        EXPECT_EQ(Enter(Connect(), "-TeamEditor", key).code, proto::ResponseCode::account_be_reject);
+    }
+    EXPECT_EQ(room.playerMap.Find("-TeamEditor"), nullptr);
+    EXPECT_EQ(players.GetNextUid(), 1);
+
+    for (const int32_t uid : {1, 2}) {
+        const std::string guid = std::to_string(100000 + uid);
+        Client& player = Connect();
+        EXPECT_EQ(Enter(player, guid, "room key").uid, uid);
+        player.Send(MSGID::MSG_CSPlayerLoadEntityOver, proto::CSPlayerLoadEntityOver{.player_guid = guid});
+        ASSERT_TRUE(RunUntil([&] { return PlayerMgr::FindByUid(uid) != nullptr; })) << guid;
+        EXPECT_EQ(PlayerMgr::GetPlyerNickName(uid), "Test" + std::to_string(uid));
+    }
+    QVAppService::sharedInstance() = {};
 }
 
 TEST_F(DebugRoomServerTest, WhereOneAloneMayEnterAStrangersConnectionIsHeardOnlyAtTheDoor) {

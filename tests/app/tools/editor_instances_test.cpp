@@ -42,6 +42,7 @@ protected:
         services.appPath = "/opt/quovale/bin/quovale";
         services.appOptions = {"--type", "studio", "--headless"};
         services.token = "secret token";
+        services.entryKey = "room key";
     }
 
     ProcessStarter Starter() {
@@ -65,10 +66,14 @@ TEST_F(EditorInstancesTest, TwoCallsWithTwoPlayersStartInstancesOneToFourWithThe
     EXPECT_EQ(first.program, services.appPath);
     EXPECT_THAT(std::vector(first.arguments.begin(), first.arguments.begin() + 4),
                 ElementsAre("--type", "studio", "--headless", "-MultipleDebug"));
-    // The token never shows on a command line.
+    // Neither the token nor the room's key shows on a command line.
     EXPECT_EQ(std::ranges::count(first.arguments, "secret token"), 0);
+    EXPECT_EQ(std::ranges::count(first.arguments, "room key"), 0);
     EXPECT_EQ(fake.Values("-Token").front(), "(absent)");
-    EXPECT_EQ(first.environment.back(), (std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
+    EXPECT_THAT(first.environment,
+                testing::Contains(std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
+    EXPECT_THAT(first.environment,
+                testing::Contains(std::pair<std::string, std::string>{kTestPlayKeyVariable, "room key"}));
     // The editor's own arguments end the command line: the window's size and place travel beside the token.
     EXPECT_EQ(first.arguments.back(), std::to_string(services.teamEditorMapId));
 }

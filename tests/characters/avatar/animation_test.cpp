@@ -193,6 +193,26 @@ TEST_F(AnimationTest, ATrackPlaysOnlyOnALevelOfTheAvatarAboveIt) {
     EXPECT_FALSE(avatar.Animator.HasPlayables());
 }
 
+TEST_F(AnimationTest, ScriptsWriteSpeedAndWeightWithinTheirBoundsAndFindNothingAtTheUnusedKeys) {
+    QVAnimation& animation = AddTrack(AddAvatar(SERVER_OWNER, kPlayer), AddClip("Nod", 1), true);
+    const struct {
+        int32_t key;
+        float written;
+        float stored;
+    } writes[] = {{3, 250, 100}, {3, -3, 0}, {13, 1.7f, 1}, {13, -0.5f, 0}, {12, 250, 250}};
+    for (const auto& write : writes) {
+        animation.SetValueForLua(NewAnimationComponentIndex, write.key, write.written);
+        EXPECT_EQ(animation.GetValueForLua(NewAnimationComponentIndex, write.key), PropertyValue(write.stored))
+            << write.key << " " << write.written;
+    }
+    for (const int32_t unused : {4, 16}) {
+        animation.SetValueForLua(NewAnimationComponentIndex, unused, 1.0f);
+        EXPECT_TRUE(
+            std::holds_alternative<std::monostate>(animation.GetValueForLua(NewAnimationComponentIndex, unused)))
+            << unused;
+    }
+}
+
 TEST_F(AnimationTest, APlayingTrackMovedWithinItsAvatarPlaysOnAndMovedToAnotherStartsThere) {
     QVAvatar& first = AddAvatar(SERVER_OWNER, kPlayer);
     QVAvatar& second = AddAvatar(SERVER_OWNER, 6);

@@ -1,10 +1,14 @@
+#include "backend/backend.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_point.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/avatar/outfit/shop_outfit.h"
 #include "core/object_model/entity_cloning.h"
+#include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/body_part_records.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "resources/store/entity_resources.h"
+#include "support/frames.h"
 
 namespace qv::test {
 namespace {
@@ -84,6 +88,27 @@ TEST_F(OutfitTest, APartThatJoinsLaterIsPaintedAndDressed) {
     auto& arm = Spawn<QVMeshPart>(avatar, "LeftArm");
     EXPECT_EQ(arm.Texture.ReplaceTextureId(), "s");
     EXPECT_THAT(arm.Material.Color(), IsAt(1, 0.2f, 0));
+}
+
+TEST_F(OutfitTest, AShopItemIsWornAsTheKindOfItsMenuNumberAndKeepsThatKind) {
+    backend::Backend backend;
+    AppConst().QVAssetUrlCN = backend.Url();
+    auto& sold = Spawn<QVShirt>(Workspace());
+    sold.Shirt.TextureId.Set("bought");
+    backend.content.Add("Coat", WriteEntityData(std::array<QVEntity*, 1>{&sold}));
+    sold.Destroy();
+    auto& worn = Wear<QVShirt>("old");
+
+    proto::ClothingPart clothing;
+    clothing.Coat = proto::PlayResourceInfo{.id = 1, .scendMenu = 110000, .uniqueId = "Coat"};
+    clothing.CoatLevel = 2;
+    proto::SuitItem suit;
+    suit.ClothData = proto::ClothingPartData{.Cloth = clothing};
+    ShopOutfit::SetShopResource(avatar, suit, {});
+    EXPECT_EQ(suit.ClothData->Cloth->Coat->scendMenu, 110);
+    ASSERT_TRUE(StepUntil([&] { return worn.Shirt.TextureId() == "bought"; }));
+    EXPECT_EQ(worn.Shirt.Weight(), 2) << "a coat takes the coat's level";
+    AppConst() = {};
 }
 
 TEST_F(OutfitTest, BodyPointsMoveTheirNodesAndFollowACopy) {

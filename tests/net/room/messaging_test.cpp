@@ -2,6 +2,7 @@
 
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/object_model/placed/scene_info.h"
+#include "engine/base/decode_error.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/world/world_test.h"
 #include "net/room/input_msg_system.h"
@@ -56,6 +57,56 @@ TEST_F(Messaging, FramesAndRecordsHaveTheirWireForm) {
     EXPECT_EQ(kept, (Bytes{0, 0, 0x4e, 0x25, 0, 0, 0, 6, 0, 0, 0, 0, 9, 8}));
     EXPECT_EQ(msgpack::Encode(SC_SyncEntityListMsg{std::vector{7, 9}, 5}), (Bytes{0x93, 0x92, 7, 9, 0xc0, 5}));
     EXPECT_EQ(msgpack::Encode(SC_ChangeSceneMsg{}).size(), 3u + 22);
+}
+
+TEST(RoomRecords, ClientRecordsReadWhatIsThereAndWriteTheShortestForms) {
+    EXPECT_EQ(msgpack::Encode(CS_EntityMoveMsg{5, {1, 0}, {0, 0}, true}),
+              (Bytes{0x94, 5,    0x92, 0xca, 0x3f, 0x80, 0,    0, 0xca, 0, 0, 0,   0,
+                     0x92, 0xca, 0,    0,    0,    0,    0xca, 0, 0,    0, 0, 0xc3}));
+    // A short array leaves the rest at zero; extra elements are skipped whole, nested content included.
+    const auto readWhole = []<class Record>(std::type_identity<Record>, Bytes bytes) {
+        msgpack::Reader reader(bytes);
+        const Record record = msgpack::Read<Record>(reader);
+        EXPECT_EQ(reader.Position(), bytes.size());
+        return record;
+    };
+    const auto move = readWhole(std::type_identity<CS_EntityMoveMsg>{}, Bytes{0x91, 7});
+    EXPECT_EQ(move.Guid, 7);
+    EXPECT_EQ(move.moveDir, Vector2());
+    EXPECT_FALSE(move.AutoTurn);
+    EXPECT_EQ(readWhole(std::type_identity<CS_EntityJumpMsg>{}, Bytes{0x93, 5, 0xa1, 'x', 0x92, 1, 2}).Guid, 5);
+    EXPECT_EQ(msgpack::Decode<CS_EntityJumpMsg>(Bytes{0x91, 0xcd, 1, 0}).Guid, 256);
+    EXPECT_THROW(
+        {
+            try {
+                msgpack::Decode<CS_EntityTurnMsg>(Bytes{0xc0});
+            } catch (const DecodeError& error) {
+                EXPECT_STREQ(error.what(), "typecode is null, struct not supported");
+                throw;
+            }
+        },
+        DecodeError);
+
+    const std::pair<int32_t, Bytes> ints[] = {
+        {200, {0xcc, 0xc8}}, {-1, {0xff}}, {-33, {0xd0, 0xdf}}, {70000, {0xce, 0, 1, 0x11, 0x70}}};
+    for (const auto& [value, form] : ints) {
+        Bytes expected{0x91};
+        expected.insert(expected.end(), form.begin(), form.end());
+        EXPECT_EQ(msgpack::Encode(CS_EntityJumpMsg{value}), expected) << value;
+    }
+    EXPECT_EQ(msgpack::Encode(CS_EntityTurnMsg{0, 1}), (Bytes{0x92, 0, 0xca, 0x3f, 0x80, 0, 0}));
+    EXPECT_EQ(msgpack::Encode(CS_AdjustTimePositionAnimationTrackMsg{0, 0, 0, 1.5}),
+              (Bytes{0x94, 0, 0, 0, 0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(msgpack::Encode(CS_LuaMsg{3, std::string()}), (Bytes{0x92, 3, 0xa0}));
+    EXPECT_FALSE(msgpack::Decode<CS_LuaMsg>(Bytes{0x92, 3, 0xc0}).Lua);
+
+    // An empty list and an absent one differ on the wire and stay apart when read back.
+    CS_TeleportMsg teleport;
+    EXPECT_EQ(msgpack::Encode(teleport), (Bytes{0x95, 0xc0, 0xc0, 0xc0, 0xc2, 0xc0}));
+    EXPECT_FALSE(msgpack::Decode<CS_TeleportMsg>(msgpack::Encode(teleport)).playerIdList);
+    teleport.playerIdList.emplace();
+    EXPECT_EQ(msgpack::Encode(teleport), (Bytes{0x95, 0xc0, 0x90, 0xc0, 0xc2, 0xc0}));
+    EXPECT_TRUE(msgpack::Decode<CS_TeleportMsg>(msgpack::Encode(teleport)).playerIdList);
 }
 
 TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {

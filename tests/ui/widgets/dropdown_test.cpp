@@ -1,8 +1,10 @@
 #include <fmt/format.h>
 
+#include "core/object_model/entity_manager.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "resources/store/asset_counters.h"
 #include "ui/containers/scroll_rect.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
@@ -122,6 +124,19 @@ TEST_F(DropdownTest, APartThatLeavesIsReleasedAndTakenBackWhenItReturns) {
     EXPECT_EQ(state.Bound()->CaptionText(), caption->UiText.Bound());
 }
 
+TEST_F(DropdownTest, WhileEditingTheCaptionKeepsItsAuthorsText) {
+    QVUiDropdownComponent& state = original->UiDropdown;
+    auto* caption = original->Resolve<QVUiText>(state.CaptionText());
+    ASSERT_TRUE(caption);
+    caption->UiText.Text.Set("Pick a colour");
+    state.CaptionText.Set(caption->GetGuid());
+    EXPECT_EQ(Caption(*original), "Red") << "while playing it shows the choice";
+
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+    state.CaptionText.Set(caption->GetGuid());
+    EXPECT_EQ(Caption(*original), "Pick a colour");
+}
+
 TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
     auto& list = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
     list.EnterWorld();
@@ -129,6 +144,24 @@ TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
     list.SetParent(original);
     ASSERT_TRUE(list.GetGameObject());
     EXPECT_EQ(original->UiDropdown.Bound()->Template(), ui::RectTransform::Of(*list.GetGameObject()));
+}
+
+// Asleep, each asks for its own pictures ahead of waking.
+TEST_F(WidgetTest, ADropdownAndAScrollRectFetchTheirPicturesWhenPreloaded) {
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    auto& dropdown = MakeEntity<QVUiDropdown>(CLIENT_OWNER);
+    dropdown.UiImage.SourceImage.Set("qvid://dropdown-back");
+    dropdown.UiDropdown.PressedSprite.Set("qvid://dropdown-pressed");
+    dropdown.UiDropdown.DisabledSprite.Set("qvid://dropdown-disabled");
+    auto& scroll = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
+    scroll.UiImage.SourceImage.Set("qvid://scroll-back");
+
+    for (const auto& [entity, pictures] : {std::pair<QVEntity*, int>{&dropdown, 3}, {&scroll, 1}}) {
+        entity->EnterWorld();
+        const int32_t before = AssetCountHelper::GetTotalNum();
+        ObjectsAssetCountHelper::SetPreObjAsset(entity->GetGuid(), true);
+        EXPECT_EQ(AssetCountHelper::GetTotalNum() - before, pictures) << entity->Name();
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "world/terrain/terrain.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "fixtures/scripting/script_test.h"
 #include "terrain_test.h"
 #include "world/terrain/terrain_volume_editor.h"
 
@@ -178,6 +180,25 @@ TEST_F(TerrainTest, MaterialSlotsFollowTheTableAndKeepTheirPlaces) {
     EXPECT_EQ(list[3]->Name, "Rock");
 }
 
+/// A map's scripts hand the terrain its ids through the property bridge. Ids past the slots name nothing, and a list of
+/// very many of them costs no more than the slots: each material of the list is a whole row.
+TEST_F(TerrainTest, AScriptsMaterialIdsAreKeptAndOnlyTheSlotsTakeMaterials) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    std::vector<int32_t> many(100000, 5);
+    many[0] = -7;
+    many[1] = std::numeric_limits<int32_t>::max();
+    terrain.SetValueForLua(TerrainMaterialConfigComponentIndex, 0, IntListValue(many));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialIds(), many) << "the ids are stored as the script gave them";
+    const auto& list = *terrain.TerrainMaterialConfig.MaterialConfigList;
+    ASSERT_EQ(list.size(), 24u);
+    EXPECT_FALSE(list[0]) << "a negative id names no row";
+    EXPECT_FALSE(list[1]);
+    EXPECT_EQ(list[23]->Name, "Soil");
+
+    terrain.SetValueForLua(TerrainMaterialConfigComponentIndex, 0, IntListValue(std::vector<int32_t>{-1, 5}));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialConfigList->size(), 2u);
+}
+
 TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
     QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
     for (const auto& [written, stored] : {std::pair{2.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.5f, 0.5f}}) {
@@ -185,6 +206,31 @@ TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
         EXPECT_EQ(terrain.TerrainPhysicalMaterial.Friction(), stored);
         EXPECT_EQ(terrain.TerrainPhysicalMaterial.Material.staticFriction, stored);
     }
+}
+
+class TerrainScripts : public test::ScriptTest {
+protected:
+    TerrainScripts() { test::UseTerrain(dataFolder / "map"); }
+};
+
+/// A map script writes the ids as a list or a table of numbers, each truncated toward zero and saturated; nil brings
+/// back the table's first rows, and anything else is refused and changes nothing.
+TEST_F(TerrainScripts, AScriptWritesTheMaterialIdsAsWholeNumbersOrNil) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    const std::string code = fmt::format(R"(
+        local h, a = ScriptApiHelper, {}
+        local function show() local o = h.GetPropertyFromLua(a, 143, 0) print(o.Count, o[0], o[1]) end
+        h.SetPropertyFromLua(a, 143, 0, {{ -3.7, 1e12 }})
+        show()
+        h.SetPropertyFromLua(a, 143, 0, nil)
+        show()
+        h.SetPropertyFromLua(a, 143, 0, {{ 5, 'x' }})
+        show()
+    )",
+                                         terrain.GetGuid());
+    EXPECT_EQ(RunOnServer(code), "2\t-3\t2147483647|24\t1\t2|24\t1\t2") << log.Text();
+    EXPECT_THAT(log.Text(), testing::HasSubstr("MaterialIds takes a list of whole numbers"));
+    EXPECT_EQ(terrain.TerrainMaterialConfig.MaterialConfigList->size(), 24u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, TerrainInEachWorld,

@@ -44,13 +44,14 @@ bool IsPlainName(const std::string& value) {
 
 void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
     services.isDebug = false;
-    services.scenePath = services.sceneName = services.projectName = services.token = {};
+    services.scenePath = services.sceneName = services.projectName = services.token = services.entryKey = {};
     services.gUid = "DebugGuid";
     services.teamEditor = TeamEditorType::TEDefault;
     services.teamEditorClientNum = services.teamEditorPlayType = "-1";
     // The editor passes the token in the environment, where other users cannot read it; "-Token" still counts.
     if (!arguments.empty()) {
         if (const char* token = std::getenv(kStudioTokenVariable)) services.token = token;
+        if (const char* key = std::getenv(kTestPlayKeyVariable)) services.entryKey = key;
     }
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];

@@ -39,13 +39,14 @@ void Click(const std::string& path) {
     Steps().emplace_back([path] {
         const Node* node = InterfaceNode(path);
         const ui::RectTransform* rect = node ? ui::RectTransform::Of(*node) : nullptr;
+        // Without a place to go, a press would land on whatever the pointer was left over.
         if (!rect) return;
         const Vector2 middle = rect->GetRect().Center();
         const Vector3 onScreen = node->TransformPoint({middle.x, middle.y, 0});
         input::inject::MouseTo({onScreen.x, onScreen.y});
+        Steps().emplace_front([] { input::inject::Release(KeyCode::Mouse0); });
+        Steps().emplace_front([] { input::inject::Press(KeyCode::Mouse0); });
     });
-    Steps().emplace_back([] { input::inject::Press(KeyCode::Mouse0); });
-    Steps().emplace_back([] { input::inject::Release(KeyCode::Mouse0); });
 }
 
 void Read(const std::string& path) {
@@ -68,13 +69,13 @@ void Type(const std::string& line) {
     Steps().emplace_back([] { input::inject::Release(KeyCode::Return); });
 }
 
-void Take(const std::string& line) {
+}  // namespace
+
+void HeadlessInput::Take(const std::string& line) {
     if (line.starts_with(":click ")) return Click(line.substr(7));
     if (line.starts_with(":read ")) return Read(line.substr(6));
     Type(line);
 }
-
-}  // namespace
 
 void HeadlessInput::Start() {
     static std::once_flag started;

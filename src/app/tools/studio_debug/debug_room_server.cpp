@@ -56,9 +56,10 @@ proto::PlayerInfo TestPlayerInfo(int32_t uid) {
 
 }  // namespace
 
-struct DebugRoomServer::SoleGuest {
+struct DebugRoomServer::Door {
     std::string key;
-    proto::PlayerInfo info;
+    /// Absent for test players, who are named by their uids.
+    std::optional<proto::PlayerInfo> info;
 };
 
 DebugRoomServer& DebugRoomServer::sharedInstance() {
@@ -127,8 +128,12 @@ void DebugRoomServer::Update(float deltaTime) {
     ReleaseDeferred();
 }
 
+void DebugRoomServer::AdmitOnly(std::string key) {
+    door_ = std::make_unique<Door>(Door{.key = std::move(key), .info = std::nullopt});
+}
+
 void DebugRoomServer::AdmitOnly(std::string key, const proto::PlayerInfo& info) {
-    sole_ = std::make_unique<SoleGuest>(SoleGuest{.key = std::move(key), .info = info});
+    door_ = std::make_unique<Door>(Door{.key = std::move(key), .info = info});
 }
 
 bool DebugRoomServer::IsDebugServer() {
@@ -152,8 +157,8 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
     ClientNetworkService::Singleton().SetSendPass(true);
     // The listener's own notices, that a room closes, are for a room that a service gave; this one has none.
     if (conv == 0) return;
-    // Where one alone may enter, a connection that has not entered is heard only at the door.
-    if (sole_ && !UidOf(conv) && msgId != Id(MSGID::MSG_CSEnterRoom) && msgId != Id(MSGID::MSG_CSPing)) return;
+    // Where a key is asked for, a connection that has not entered is heard only at the door.
+    if (door_ && !UidOf(conv) && msgId != Id(MSGID::MSG_CSEnterRoom) && msgId != Id(MSGID::MSG_CSPing)) return;
     switch (static_cast<MSGID>(msgId)) {
         case MSGID::MSG_CSEnterRoom: return OnEnterRoom(body, conv);
         case MSGID::MSG_CSLeaveRoom: Log("#######  MSG_CSLeaveRoom "); return LeaveGame(conv);
@@ -174,8 +179,8 @@ void DebugRoomServer::OnRecvData(int32_t msgId, ByteView body, uint32_t conv) {
 void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
     const auto request = ProtoTool::GetStruct<proto::CSEnterRoom>(body);
     Log("MSG_CSEnterRoom   userCode   {0}", request.userCode);
-    if (sole_ && !(request.publicParam && IsSameSecret(request.publicParam->token, sole_->key))) {
-        LogService::LogWarning("An entry without this game's key is refused");
+    if (door_ && !(request.publicParam && IsSameSecret(request.publicParam->token, door_->key))) {
+        LogService::LogWarning("An entry without this room's key is refused");
         return Send(conv, Id(MSGID::MSG_SCEnterRoom),
                     proto::SCEnterRoom{.code = proto::ResponseCode::account_be_reject});
     }
@@ -224,7 +229,7 @@ void DebugRoomServer::OnLoadEntityOver(ByteView body, uint32_t conv) {
     if (!owner || *owner != conv) return Log("######  no player guid");
     // A client says it again once its own map has loaded; a second entry would make the registry drop the player.
     if (PlayerMgr::FindByUid(*uid)) return Log("Test player {0} is in the game already", *uid);
-    proto::BattlePlayerInfo player{.Uid = *uid, .Info = sole_ ? sole_->info : TestPlayerInfo(*uid)};
+    proto::BattlePlayerInfo player{.Uid = *uid, .Info = door_ && door_->info ? *door_->info : TestPlayerInfo(*uid)};
     GuardedCall("a test player's entry", [&] { PlayerMgr::OnPlayerEnterGame(player); });
 }
 
@@ -292,7 +297,7 @@ void DebugRoomServer::SendMsgTest(int32_t userId, ByteView frame) {
 
 void DebugRoomServer::ServerClearUp(bool stop) {
     if (server) server->Cleanup();
-    sole_.reset();
+    door_.reset();
     releases_.clear();
     Players().Clear();
     client = {};
@@ -300,6 +305,7 @@ void DebugRoomServer::ServerClearUp(bool stop) {
     playerMap.Clear();
     timesMap.Clear();
     EndStudioEdits(services_);
+    services_.entryKey.clear();
     services_.allPlayerNum = 0;
     if (!stop) services_.playerNum = 0;
 }

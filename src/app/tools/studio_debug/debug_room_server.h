@@ -26,9 +26,10 @@ struct TransferMsg;
 /// game, whose own client world is its one player. It answers their entry, gives each player GUID a uid, drops those
 /// who stay silent, and carries the traffic both ways.
 ///
-/// It listens on the loopback address only, because its clients are processes of this machine and it checks no
-/// login; a local game lets in its own client alone (`AdmitOnly`). Everything happens on the main thread, its socket
-/// inside `Update`.
+/// It listens on the loopback address only, because its clients are processes of this machine, and it checks no login:
+/// it lets in only those who show the key that it was given (`AdmitOnly`), the editor's further instances or a local
+/// game's own client, since any other process of the machine may reach its port. Everything happens on the main
+/// thread, its socket inside `Update`.
 class DebugRoomServer {
 public:
     /// The one of the process.
@@ -60,7 +61,10 @@ public:
     /// test play and else at the process's local port. A running server is cleaned up first. False, and logged,
     /// when the port cannot be had.
     bool StartDebugServer(std::optional<int32_t> port = std::nullopt);
-    /// From now until the server is cleaned up, lets in only the entry whose token is `key`, as the player `info`.
+    /// From now until the server is cleaned up, lets in only the entries whose token is `key`, as test players named
+    /// by their uids.
+    void AdmitOnly(std::string key);
+    /// The same, each entry as the player `info`: a local game's one player.
     void AdmitOnly(std::string key, const proto::PlayerInfo& info);
     /// Once per frame: drops silent users, then receives, and so handles every message, and sends.
     void Update(float deltaTime);
@@ -110,12 +114,12 @@ private:
 
     PlayerList& Players() const;
 
-    struct SoleGuest;
+    struct Door;
 
     DebugCmdServices& services_;
     PlayerList* const players_;
-    /// The one who may enter, where only one may.
-    std::unique_ptr<SoleGuest> sole_;
+    /// The key that an entry must show, and who enters with it; null lets anyone in.
+    std::unique_ptr<Door> door_;
     std::vector<std::string> tempKeys;
     std::vector<uint32_t> releases_;
     bool updating_ = false;

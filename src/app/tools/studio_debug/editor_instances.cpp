@@ -58,6 +58,7 @@ ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index) {
     start.environment.emplace_back(kWindowVariable,
                                    fmt::format("{}x{}+{}+{}", kTestWindowWidth, kTestWindowHeight, x, y));
     if (!services.token.empty()) start.environment.emplace_back(kStudioTokenVariable, services.token);
+    if (!services.entryKey.empty()) start.environment.emplace_back(kTestPlayKeyVariable, services.entryKey);
     return start;
 }
 

@@ -110,7 +110,7 @@ void LobbyView::Refresh() {
         wait->SetActive(true);
         countDown->Times = kRefreshHold;
     }
-    CallApplicationLua({"Lobby", "Open"});
+    CallApplicationLua({"Lobby", "Update"});
 }
 
 LobbyView* LobbyView::Show(const std::vector<LobbyRow>& rows, const LobbyWords& words) {

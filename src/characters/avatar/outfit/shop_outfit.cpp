@@ -106,9 +106,10 @@ uint8_t WeightOf(int32_t kind, const proto::ClothingPart* clothing) {
     return static_cast<uint8_t>(levels[static_cast<size_t>(kind - kShirt)]);
 }
 
-void ChangeCloth(QVAvatar& avatar, const proto::PlayResourceInfo& item, const proto::ClothingPart* clothing,
+void ChangeCloth(QVAvatar& avatar, proto::PlayResourceInfo& item, const proto::ClothingPart* clothing,
                  const Customer& customer) {
     const int32_t kind = NormalizeKind(item.scendMenu);
+    item.scendMenu = kind;
     const Order order{avatar, kind, item.idType2, WeightOf(kind, clothing)};
     auto ids = SplitText(item.uniqueId, ";");
     const bool listed = item.uniqueId.find(';') != std::string::npos;
@@ -125,9 +126,9 @@ void ChangeCloth(QVAvatar& avatar, const proto::PlayResourceInfo& item, const pr
     }
 }
 
-std::vector<const Item*> ItemsOf(const proto::SuitItem& suit) {
-    std::vector<const Item*> items;
-    const auto add = [&](const auto& group, auto... members) {
+std::vector<Item*> ItemsOf(proto::SuitItem& suit) {
+    std::vector<Item*> items;
+    const auto add = [&](auto& group, auto... members) {
         if (group) (items.push_back(&((*group).*members)), ...);
     };
     using namespace proto;
@@ -136,7 +137,7 @@ std::vector<const Item*> ItemsOf(const proto::SuitItem& suit) {
             &BodyPart::LeftLeg, &BodyPart::RightLeg, &BodyPart::LeftFoot, &BodyPart::RightFoot, &BodyPart::Phiz);
     }
     if (suit.ClothData) add(suit.ClothData->Cloth, &ClothingPart::Coat, &ClothingPart::Pants, &ClothingPart::Shoe);
-    const auto& worn = suit.AccessoryData;
+    auto& worn = suit.AccessoryData;
     if (!worn) return items;
     add(worn, &AccessoryPart::Hair);
     add(worn->Head, &HeadPart::Head, &HeadPart::Face, &HeadPart::Glasses, &HeadPart::Hat, &HeadPart::Earring);
@@ -177,9 +178,9 @@ int32_t NormalizeKind(int32_t scendMenu) {
     return alias == kAliases.end() ? scendMenu : alias->second;
 }
 
-void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Customer& customer) {
+void SetShopResource(QVAvatar& avatar, proto::SuitItem& suit, const Customer& customer) {
     const proto::ClothingPart* clothing = suit.ClothData && suit.ClothData->Cloth ? &*suit.ClothData->Cloth : nullptr;
-    for (const Item* item : ItemsOf(suit)) {
+    for (Item* item : ItemsOf(suit)) {
         if (*item && (*item)->id != 0) ChangeCloth(avatar, **item, clothing, customer);
     }
     if (const auto& scale = suit.ScaleData) {

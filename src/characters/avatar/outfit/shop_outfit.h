@@ -20,7 +20,8 @@ struct Customer {
 };
 
 /// Puts on every item of the suit, and gives the body its colour and proportions. Its animations are not used here.
-void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Customer& customer);
+/// Each item that it puts on keeps the kind it was worn as in its `scendMenu`, so 110000 reads 110 afterwards.
+void SetShopResource(QVAvatar& avatar, proto::SuitItem& suit, const Customer& customer);
 
 /// Whether a file name that a client sent stays inside the store: not empty, without separators or "..".
 bool IsPlainName(std::string_view file);

@@ -58,6 +58,10 @@ struct PropertyInfo {
 
     std::optional<int> scriptIndex;
     bool scriptWritable = true;
+    /// Whether a script's own write, by name or through the property bridge, reaches the setter. Where it does not,
+    /// the bridge takes and checks the value and drops it, a write by name is refused as read-only, and only a value
+    /// that code hands over, as a tween does, is written.
+    bool scriptStackWritable = true;
     ScriptForm scriptForm = ScriptForm::Plain;
     ValueBounds bounds;
 
@@ -92,6 +96,8 @@ struct PropertyInfo {
     int64_t MarkedKeys() const;
     bool IsWritten() const { return key && storage == Storage::ReadAndWritten; }
     bool IsCloned() const { return cloned.value_or(IsWritten() && fieldOffset); }
+    /// Whether a script's own write, by name or through the bridge, reaches the setter.
+    bool ScriptsWrite() const { return scriptWritable && scriptStackWritable; }
     /// The kind of value that scripts read and write.
     ValueKind ScriptKind() const { return scriptForm == ScriptForm::Euler ? ValueKind::Vector3 : type->kind; }
 

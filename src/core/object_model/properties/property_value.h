@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/curve.h"
@@ -33,11 +34,14 @@ using CurveListObject = std::shared_ptr<std::vector<std::shared_ptr<Curve>>>;
 /// A list of numbers; null where the stored list is missing, which differs from an empty one.
 using FloatListObject = std::shared_ptr<std::vector<float>>;
 using GradientObject = std::shared_ptr<ColorGradient>;
+/// A list of whole numbers, such as GUIDs; absent where the stored list is missing, which differs from an empty one.
+/// Scripts get it as a list of their own.
+using IntListValue = std::optional<std::vector<int32_t>>;
 
 /// A property's value as scripts, tweens and tools exchange it. Empty stands for no row, or for an absent string.
 using PropertyValue = std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double, EnumValue,
                                    std::string, Vector2, Vector3, Vector4, Quaternion, Color, CurveObject,
-                                   CurveListObject, FloatListObject, GradientObject, Matrix4x4>;
+                                   CurveListObject, FloatListObject, GradientObject, Matrix4x4, IntListValue>;
 
 /// The alternatives of PropertyValue, in their order. Other lists and records are None: their values are not passed
 /// around, and the script bridge hands scripts the one that it reaches, a script's variables, as a reference instead.
@@ -62,6 +66,7 @@ enum class ValueKind : uint8_t {
     FloatList,
     Gradient,
     Matrix,
+    IntList,
 };
 
 /// Whether scripts hold values of the kind as objects; tools keep those in their stored form, as lists and records.

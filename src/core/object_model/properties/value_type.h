@@ -66,6 +66,7 @@ constexpr ValueKind KindFor() {
     if (std::is_same_v<T, std::optional<std::vector<float>>>) return ValueKind::FloatList;
     if (std::is_same_v<T, GradientObject>) return ValueKind::Gradient;
     if (std::is_same_v<T, Matrix4x4>) return ValueKind::Matrix;
+    if (std::is_same_v<T, IntListValue>) return ValueKind::IntList;
     return ValueKind::None;
 }
 

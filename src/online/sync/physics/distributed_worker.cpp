@@ -21,7 +21,9 @@ uint16_t BaselineDifference(uint16_t current, uint16_t baseline) {
 }  // namespace
 
 PySyncDistributedWorker::PySyncDistributedWorker(PySyncContext& context)
-    : context_(&context), packetBuffer_(MaxPacketSize) {}
+    : context_(&context), packetBuffer_(MaxPacketSize) {
+    LogService::Log("Running Tests");
+}
 
 int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slots, uint64_t userId) {
     for (size_t index = 0; index < slots.size(); ++index) {

@@ -68,7 +68,7 @@ void GetAvatarAppearance(const std::string& account, const std::string& eventNam
             LogService::LogError("The outfit of an account was not fetched: {0}", response.error);
             return Answer(owner, eventName);
         }
-        const auto outfit = ProtoTool::TryGetStruct<proto::PlayerOutfitsInfo>(response.body);
+        auto outfit = ProtoTool::TryGetStruct<proto::PlayerOutfitsInfo>(response.body);
         QVAvatar* avatar = outfit && outfit->Result == 1 ? CoreFunction::GetAvatarEntity(*outfit, owner) : nullptr;
         if (!avatar) return Answer(owner, eventName);
         GameProcessService::RenewAvatarRetarget(*avatar);

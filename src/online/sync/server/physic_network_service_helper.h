@@ -22,7 +22,7 @@ class PhysicNetworkServiceHelper {
 public:
     static PhysicNetworkServiceHelper& Singleton();
 
-    ServerConfigSetting config{.Ip = "127.0.0.1"};
+    ServerConfigSetting config;
 
     /// Asks which room the server at `address` is to serve. A failure is an answer with the result 0.
     TaskOf<proto::M2P_RespRoomInfo> LoadRoom(std::string address) const;

@@ -16,7 +16,7 @@ struct ServerConfigSetting {
     std::string RoominfoUrl, ConnectUrl, HeatUrl, EnterRoomUrl, LeaveRoomUrl, StartCloseRoomUrl, CloseRoomUrl;
     std::string ChangeSceneUrl, ChangeSceneToRoomUrl, PlayingUrl, GatewayUrl;
     /// The host under which clients reach this server.
-    std::string Ip;
+    std::string Ip = "127.0.0.1";
     bool OpenLog = false;
     Localization ServerLocalizationSetting = Localization::MainLand;
     /// What this server shows the room service for what only room servers may ask, such as where a player plays.

@@ -1,5 +1,7 @@
 #include "scripting/api/objects/property_values.h"
 
+#include "scripting/host/lua/list.h"
+
 namespace qv {
 namespace {
 
@@ -15,6 +17,26 @@ std::optional<PropertyValue> TakeObject(lua_State* L, int index) {
     if (lua_isnil(L, index)) return PropertyValue(std::shared_ptr<T>());
     if (!lua::Stack<T>::Is(L, index)) return std::nullopt;
     return PropertyValue(*lua::TestHolder<T>(L, index));
+}
+
+/// A list or an array table of numbers, each truncated toward zero and saturated; nil stands for a missing list.
+std::optional<PropertyValue> TakeWholeNumbers(lua_State* L, int index) {
+    if (lua_isnil(L, index)) return PropertyValue(IntListValue());
+    if (!lua::IsListOrTable(L, index)) return std::nullopt;
+    std::vector<int32_t> items;
+    const int count = lua::PushItems(L, index);
+    for (int slot = 1; slot <= count; ++slot) {
+        lua_rawgeti(L, -1, slot);
+        const bool isNumber = lua_type(L, -1) == LUA_TNUMBER;
+        if (isNumber) items.push_back(std::get<int32_t>(NumberAs(ValueKind::Int32, lua_tonumber(L, -1))));
+        lua_pop(L, 1);
+        if (!isNumber) {
+            lua_pop(L, 1);
+            return std::nullopt;
+        }
+    }
+    lua_pop(L, 1);
+    return PropertyValue(IntListValue(std::move(items)));
 }
 
 }  // namespace
@@ -79,6 +101,7 @@ std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind 
         case ValueKind::FloatList: return TakeObject<std::vector<float>>(L, index);
         case ValueKind::Gradient: return TakeObject<ColorGradient>(L, index);
         case ValueKind::Matrix: return Take<Matrix4x4>(L, index);
+        case ValueKind::IntList: return TakeWholeNumbers(L, index);
         case ValueKind::String:
             if (lua_isnil(L, index)) return PropertyValue();
             return lua_isstring(L, index) ? std::optional<PropertyValue>(lua::Get<std::string>(L, index))
@@ -98,6 +121,7 @@ std::string_view ScriptTypeName(ValueKind kind) {
         case ValueKind::Float:
         case ValueKind::Double: return "number";
         case ValueKind::String: return "string";
+        case ValueKind::IntList: return "list of whole numbers";
         default: return KindName(kind);
     }
 }

@@ -100,7 +100,7 @@ int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, c
 
 void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
     const PropertyInfo& row = *property.info;
-    if (!row.scriptWritable) RaiseMemberError(L, entity, row.name, "is read-only");
+    if (!row.ScriptsWrite()) RaiseMemberError(L, entity, row.name, "is read-only");
     if (!form && row.plainScriptVector3) {
         const Vector3* vector = lua::TestHolderInline<Vector3>(L, kValue);
         if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");

@@ -65,6 +65,7 @@ void Write(lua_State* L, BoundProperty property) {
     const ValueKind kind = property.info->ScriptKind();
     const auto value = WrittenValue(L, kind);
     if (!value) throw PropertyTypeError(fmt::format("{} takes a {}", property.info->name, ScriptTypeName(kind)));
+    if (!property.info->ScriptsWrite()) return;
     property.info->SetScriptValue(*property.component, *value);
 }
 

@@ -163,5 +163,57 @@ TEST_F(UnionOperationsTest, ARoomServerAndItsClientMakeTheSameArchAndABallLandsA
     EXPECT_THAT(dropBall(CLIENT_OWNER), test::IsWithin(0.01f, onServer));
 }
 
+/// Scripts see the recorded operation field by field. Only a value that code hands over, as a tween does, changes one:
+/// the record goes whole through its setter, so it is marked and sent like any other change.
+TEST_F(UnionOperationsTest, AScriptReadsTheRecordedOperationFieldByFieldAndOnlyHandedValuesReplaceIt) {
+    auto& made = Spawn<QVUnionOperation>(Workspace());
+    made.SetName("U");
+    made.UnionMesh.SyncUnionMeshOperation.Set(
+        {SyncUnionMeshOperationType::NegateOperation, std::vector<int32_t>{7, -2147483647 - 1}, 5});
+    const std::string read =
+        "local o = h.GetPropertyFromLua(a, 20, 6001) "
+        "print(h.GetPropertyFromLua(a, 20, 6000), o.Count, o[0], o[1], h.GetPropertyFromLua(a, "
+        "20, 6002))";
+    test::HookLog hooks;
+
+    EXPECT_EQ(Server(read, made.GetGuid()), "1\t2\t7\t-2147483648\t5");
+    EXPECT_EQ(Server(R"(
+        print(h.SetPropertyFromLua(a, 20, 6000, 2), h.SetPropertyFromLua(a, 20, 6002, 9))
+        h.SetPropertyFromLua(a, 20, 6001, { 1 })
+        h.SetPropertyFromLua(a, 20, 6001, { 'x' })
+        local object = script.Parent.U
+        print(object.Guids.Count, pcall(function() object.TargetGuid = 3 end))
+    )",
+                     made.GetGuid()),
+              "2\t9|2\tfalse\tWorkSpace.Test.lua:6: UnionOperation.TargetGuid is read-only");
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Guids takes a list of whole numbers"));
+    EXPECT_EQ(Server(read, made.GetGuid()), "1\t2\t7\t-2147483648\t5") << "a script's own writes are dropped";
+    EXPECT_THAT(hooks.Take("property U 20"), testing::IsEmpty());
+
+    made.SetValueForLua(UnionMeshComponentIndex, 6001, IntListValue(std::vector<int32_t>{3}));
+    made.SetValueForLua(UnionMeshComponentIndex, 6000, int32_t{2});
+    EXPECT_EQ(made.UnionMesh.SyncUnionMeshOperation(),
+              (SyncUnionMeshOperation{SyncUnionMeshOperationType::UnionOperation, std::vector<int32_t>{3}, 5}));
+    EXPECT_THAT(hooks.Take("property U 20"), testing::ElementsAre("property U 20.5", "property U 20.5"));
+    made.SetValueForLua(UnionMeshComponentIndex, 6001, IntListValue());
+    EXPECT_EQ(Server("print(h.GetPropertyFromLua(a, 20, 6001))", made.GetGuid()), "nil") << "a list that is missing";
+}
+
+/// A client carries out the operation that a union records. A type that no operation has, as a value handed over may
+/// leave, makes nothing, where a cut would make the holed slab.
+TEST_F(UnionOperationsTest, AClientCarriesOutARecordedCutAndNothingForATypeThatNoOperationHas) {
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = false;
+    for (const auto type : {SyncUnionMeshOperationType::NegateOperation, SyncUnionMeshOperationType{3}}) {
+        QVPart& slab = AddBlock({}, {4, 0.5f, 4}, MeshTypes::Cube, CLIENT_OWNER);
+        QVPart& cutter = AddBlock({}, {1, 2, 1}, MeshTypes::Cube, CLIENT_OWNER);
+        auto& made = Spawn<QVUnionOperation>(Workspace(CLIENT_OWNER));
+        const float unmade = made.Volumes;
+        made.UnionMesh.SyncUnionMeshOperation.Set({type, std::vector<int32_t>{cutter.GetGuid()}, slab.GetGuid()});
+        EXPECT_NEAR(made.Volumes, type == SyncUnionMeshOperationType::NegateOperation ? 7.5f : unmade, 0.01)
+            << static_cast<int32_t>(type);
+    }
+}
+
 }  // namespace
 }  // namespace qv
