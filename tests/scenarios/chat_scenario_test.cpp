@@ -408,6 +408,25 @@ TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBacken
     }
     EXPECT_TRUE(online);
 
+    // Trusting the system's authorities alone, of which the test's is one here.
+    setenv("SSL_CERT_FILE", certificate.authority.c_str(), 1);
+    MqttClient dave;
+    const uint8_t started = dave.Connect({.host = "127.0.0.1",
+                                          .port = broker.Port(),
+                                          .user = "dave",
+                                          .clientId = "dave",
+                                          .password = broker.AddUser("dave"),
+                                          .tls = true});
+    unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(started, 0);
+    online = false;
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         started == 0 && !online && std::chrono::steady_clock::now() < until;) {
+        for (const MqttClient::Event& event : dave.Wait(100ms))
+            online |= std::holds_alternative<MqttClient::Online>(event);
+    }
+    EXPECT_TRUE(online);
+
     // A plain MQTT CONNECT, which a plain listener would answer with a CONNACK.
     const int plain = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const timeval patience{.tv_sec = 60, .tv_usec = 0};

@@ -216,33 +216,39 @@ class RoomServerReplacedTest(unittest.TestCase):
 
     def test_a_room_server_whose_room_has_closed_is_stopped_and_replaced_without_a_word(self):
         launcher = load_launcher()
-        game = launcher.Game(argparse.Namespace(lobby=True, verbose=False), Path("."))
-        closed = self.Server("server")
-        terminated = []
-        closed.popen.terminate = lambda: terminated.append(closed)
-        polled = []
-        closed.popen.poll = lambda: polled.append(closed)
-        game.services = [object(), closed]
-        game.room_server = closed
-        game.room_servers = {closed: ["--type", "server", "--a"]}
-        started = []
-        game.start = lambda name, program, arguments: started.append((name, arguments)) or self.Server(name)
-        game.group = argparse.Namespace(processes=[closed])
-        reports = []
-        self.addCleanup(setattr, launcher, "report", launcher.report)
-        launcher.report = reports.append
-        self.assertFalse(game.is_over())
-        self.assertEqual(started, [], "a server that still has its room keeps it")
-        game.print_log(closed, launcher.ROOM_CLOSED)
-        self.assertFalse(game.is_over())
-        self.assertEqual(terminated, [closed])
-        self.assertEqual(started, [("server", ["--type", "server", "--a"])])
-        self.assertIsNot(game.room_server, closed)
-        # Once it has ended as told, the run goes on and counts it as no failure.
-        closed.ended, closed.popen.returncode = True, -15
-        self.assertFalse(game.is_over())
-        self.assertEqual((len(started), reports), (1, []))
-        self.assertTrue(polled, "and it is reaped")
+        # However it then ends: as stopped, cleanly, or in a crash on its way out, which is named and counted.
+        for code, said in ((-15, []), (0, []), (-11, ["server died: Killed after its room had closed"])):
+            game = launcher.Game(argparse.Namespace(lobby=True, verbose=False), Path("."))
+            closed = self.Server("server")
+            terminated = []
+            closed.popen.terminate = lambda closed=closed, terminated=terminated: terminated.append(closed)
+            polled = []
+            closed.popen.poll = lambda closed=closed, polled=polled: polled.append(closed)
+            game.services = [object(), closed]
+            game.room_server = closed
+            game.room_servers = {closed: ["--type", "server", "--a"]}
+            started = []
+            game.start = lambda name, _, words, started=started: started.append((name, words)) or self.Server(name)
+            game.group = argparse.Namespace(processes=[closed])
+            reports = []
+            self.addCleanup(setattr, launcher, "report", launcher.report)
+            launcher.report = reports.append
+            self.assertFalse(game.is_over())
+            self.assertEqual(started, [], "a server that still has its room keeps it")
+            game.print_log(closed, launcher.ROOM_CLOSED)
+            self.assertFalse(game.is_over())
+            self.assertEqual(terminated, [closed])
+            self.assertEqual(started, [("server", ["--type", "server", "--a"])])
+            self.assertIsNot(game.room_server, closed)
+            game.print_log(closed, launcher.ROOM_CLOSED)
+            self.assertFalse(game.is_over(), "a second word of it changes nothing")
+            self.assertEqual((len(started), terminated), (1, [closed]))
+            closed.ended, closed.popen.returncode = True, code
+            self.assertFalse(game.is_over())
+            self.assertFalse(game.is_over())
+            self.assertEqual((len(started), reports), (1, said), code)
+            self.assertEqual(closed in game.replaced, bool(said), code)
+            self.assertTrue(polled, "and it is reaped")
 
 
 class LauncherTest(unittest.TestCase):

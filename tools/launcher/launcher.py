@@ -240,10 +240,15 @@ class Game:
             for processes in (self.clients, *([service] for service in reversed(self.services))):
                 self.group.stop(processes)
         for process in self.group.processes:
-            if process in self.replaced or process in self.retired:
+            if process in self.replaced or (process in self.retired and not self.crashed_in_retirement(process)):
                 continue
             if process.popen.returncode != 0 and not self.stopped_while_starting(process):
                 raise Failure(process.how_it_ended())
+
+    @staticmethod
+    def crashed_in_retirement(process):
+        """A room server that was stopped once its room had closed ends by itself or by the signal that stopped it."""
+        return process.ended and process.popen.returncode not in (0, -signal.SIGTERM)
 
     def stopped_while_starting(self, process):
         return self.interrupted and process.popen.returncode == -signal.SIGTERM
@@ -491,6 +496,12 @@ class Game:
         for process in self.group.processes:
             if process in self.retired:
                 process.popen.poll()  # Reaps it once it has ended.
+                if not self.crashed_in_retirement(process):
+                    continue
+                # Stopped as told, it would have ended cleanly: it is named and counted like any that dies.
+                self.retired.discard(process)
+                self.replaced.add(process)
+                report(f"{process.how_it_ended()} after its room had closed")
                 continue
             if process in self.replaced:
                 continue

@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
@@ -78,8 +79,10 @@ int SetUpTls(mosquitto* client, const MqttClient::Settings& settings) {
     }
     if (!settings.tls) return MOSQ_ERR_SUCCESS;
     if (settings.authorities.empty()) {
+        // The library takes no TLS without a file or folder of authorities, even with the system's: it is given the
+        // system's folder, and the system's own places are searched too (where `SSL_CERT_FILE` may point elsewhere).
         mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        return mosquitto_tls_set(client, nullptr, nullptr, nullptr, nullptr, nullptr);
+        return mosquitto_tls_set(client, nullptr, X509_get_default_cert_dir(), nullptr, nullptr, nullptr);
     }
     return mosquitto_tls_set(client, settings.authorities.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
@@ -135,6 +138,8 @@ struct MqttClient::Shared {
             if (stop.stop_requested()) break;
             mosquitto_reconnect_async(connection);
         }
+        // Here rather than on the owner's thread, where it could meet a reconnection half made.
+        mosquitto_disconnect(connection);
         const auto until = std::chrono::steady_clock::now() + kFarewell;
         while (std::chrono::steady_clock::now() < until &&
                mosquitto_loop(connection, kPollMilliseconds, 1) == MOSQ_ERR_SUCCESS) {
@@ -258,16 +263,13 @@ uint8_t MqttClient::Connect(const Settings& settings) {
 
 void MqttClient::Disconnect() {
     Shared& shared = *shared_;
-    mosquitto* client = nullptr;
     {
         const std::lock_guard lock(shared.mutex);
         if (!shared.started) return;
         shared.started = shared.connected = shared.online = false;
-        client = shared.client;
     }
+    // The network thread says goodbye. Outside the lock: it may be waiting for it in a callback.
     shared.network.request_stop();
-    mosquitto_disconnect(client);
-    // Outside the lock: the network thread may be waiting for it in a callback.
     shared.network.join();
     const std::lock_guard lock(shared.mutex);
     shared.unconfirmed.clear();

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -14,13 +16,17 @@ std::filesystem::path VolumeFile() {
     return DataFolder() / "config-game-setting.json";
 }
 
-/// A volume of the file, or `fallback` where the file has none; a number that is not whole or does not fit
-/// saturates. Null for anything else, which damages the file.
+/// The volumes are percentages, as the volume panel keeps them; the voice chat's scale of four times as much must
+/// not overflow either.
+constexpr int32_t kLoudest = 100;
+
+/// A volume of the file, or `fallback` where the file has none; a number that is not whole is cut to one, and one out
+/// of range is held to it. Null for anything else, which damages the file.
 std::optional<int32_t> VolumeOf(const nlohmann::json& json, const char* key, int32_t fallback) {
     const auto found = json.find(key);
     if (found == json.end()) return fallback;
     if (!found->is_number()) return std::nullopt;
-    return SaturatingCast<int32_t>(found->get<double>());
+    return std::clamp(SaturatingCast<int32_t>(found->get<double>()), 0, kLoudest);
 }
 
 }  // namespace

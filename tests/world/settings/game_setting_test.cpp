@@ -1,7 +1,5 @@
 #include "world/settings/game_setting.h"
 
-#include <limits>
-
 #include "core/object_model/event_service.h"
 #include "core/object_model/select_obj_service.h"
 #include "engine/io/files.h"
@@ -147,7 +145,8 @@ TEST_F(GameSettings, TheVolumeFileMayBeMissingIncompleteOrDamaged) {
         {R"({"GameVolume":20})", {20, 50}},
         {R"({"VoiceVolume":0})", {50, 0}},
         {R"({})", {50, 50}},
-        {R"({"GameVolume":30.9,"VoiceVolume":1e30})", {30, std::numeric_limits<int32_t>::max()}},
+        {R"({"GameVolume":30.9,"VoiceVolume":1e30})", {30, 100}},
+        {R"({"GameVolume":-5,"VoiceVolume":101})", {0, 100}},
         {R"({"GameVolume":"loud","VoiceVolume":10})", {50, 50}},
         {R"([20,10])", {50, 50}},
         {"[1,", {50, 50}},
