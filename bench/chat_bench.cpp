@@ -25,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRoundTrips = 1000;
 constexpr int kClients = 20;
-constexpr int kMessagesEach = 1000;
+constexpr int kMessagesEach = 250;
 /// For each step that waits on the broker: long enough for a machine that a parallel build keeps busy, where twenty
 /// clients' deliveries take far longer than on an idle one. A run that measures never waits it out.
 constexpr auto kPatience = std::chrono::seconds(900);
@@ -80,13 +80,19 @@ struct Client {
     Subscription subscription;
 };
 
+/// Hands each client what its network thread took in until `done`. Between rounds the loop gives the processor to the
+/// broker and the clients' threads, which need it more: a trip of two clients is timed, so it only yields; twenty
+/// clients' deliveries are counted, so it sleeps a little.
 bool Pump(std::vector<std::unique_ptr<Client>>& clients, const std::function<bool()>& done) {
     const auto until = Clock::now() + kPatience;
     while (Clock::now() < until) {
         for (auto& client : clients) client->im.Update();
         if (done()) return true;
-        // The broker and the clients' own threads need the processor more than this loop does.
-        std::this_thread::yield();
+        if (clients.size() > 2) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        } else {
+            std::this_thread::yield();
+        }
     }
     return false;
 }

@@ -18,19 +18,11 @@ void BindByGuid(lua::Binder& binder) {
     binder.Table("CoreFunction", lua::Audience::All)
         .Function("Move", &Move,
                   "avatarGuid, dir, originInput, autoTurn, owner: walks that way where the avatar's physics runs")
-        .Function(
-            "MoveTo",
-            [](int32_t guid, int32_t toPart, Vector3 point, float stopTime, float stopDistance, int32_t owner) {
-                return static_cast<uint32_t>(MoveTo(guid, toPart, point, stopTime, stopDistance, owner));
-            },
-            "avatarGuid, toPartGuid, point, stopTime, stopDistance, owner: walks to the part, or else the "
-            "point; 0 done, 1 no object, 2 not this client's to move, 3 no avatar")
-        .Function(
-            "NavigateTo",
-            [](int32_t guid, Vector3 point, int32_t owner) {
-                return static_cast<uint32_t>(NavigateTo(guid, point, owner));
-            },
-            "avatarGuid, point, owner: walks there over the navigation mesh; the statuses of MoveTo")
+        .Function("MoveTo", &MoveTo,
+                  "avatarGuid, toPartGuid, point, stopTime, stopDistance, owner: walks to the part, or else the "
+                  "point; 0 done, 1 no object, 2 not this client's to move, 3 no avatar")
+        .Function("NavigateTo", &NavigateTo,
+                  "avatarGuid, point, owner: walks there over the navigation mesh; the statuses of MoveTo")
         .Function("SeatStateChange", &SeatStateChange,
                   "seatGuid, type, hasAvatar, occupantGuid, owner: from a client, sets a seat's occupant on the server")
         .Function("WheelStateChange", &WheelStateChange, "wheelGuid, isAuto, owner: from a client, drives a wheel")
@@ -50,12 +42,8 @@ void BindByObject(lua::Binder& binder) {
         .Function("Jump", &Jump, "avatar: jumps where its physics runs")
         .Function("ForceLeaveSeat", &ForceLeaveSeat, "avatar: forgets its seat")
         .Function("ForceLeaveCurrState", &ForceLeaveCurrState, "avatar: ends its current state at once")
-        .Function(
-            "PlayerStateChange",
-            [](const QVAvatar& avatar, int32_t state, int32_t owner) {
-                PlayerStateChange(avatar, static_cast<PlayerActionStatus>(state), owner);
-            },
-            "avatar, state, owner: tells the other worlds that the avatar entered the state")
+        .Function("PlayerStateChange", &PlayerStateChange,
+                  "avatar, state, owner: tells the other worlds that the avatar entered the state")
         .Function("ServerPlayerStateExitEvent", &ServerPlayerStateExitEvent,
                   "avatar: what leaving its state does to its body where another world runs it, and the script event")
         .Function("ServerPlayerStateEnterEvent", &ServerPlayerStateEnterEvent,
