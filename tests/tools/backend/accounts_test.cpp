@@ -373,7 +373,7 @@ TEST_F(AccountsTest, GuessesSpreadOverManyAddressesWaitForTheAccountButItsOwnerD
         }
     }
     const int guesses = 250 * 5;
-    EXPECT_EQ(std::ssize(waits), guesses - SignInThrottle::kFreeFailuresOfAccount);
+    ASSERT_EQ(std::ssize(waits), guesses - SignInThrottle::kFreeFailuresOfAccount);
     EXPECT_TRUE(std::ranges::is_sorted(waits));
     EXPECT_EQ(waits.front(), SignInThrottle::kFirstWait);
     EXPECT_EQ(waits.back(), SignInThrottle::kLongestWaitOfAccount);
