@@ -84,12 +84,13 @@ void SignInUntilStopped(const Address& at, const std::string& account, const std
 }  // namespace
 
 int main() {
-    const backend::Backend backend;
+    backend::Backend backend;
     const Address at = AddressOf(backend.Url());
     const std::optional<std::string> token = SignUp(at, "other", "the other's password");
     if (!token) return 1;
+    // Made here rather than over HTTP, where one address signs up only a few accounts before it must wait.
     for (int each = 0; each < kSigners; ++each) {
-        if (!SignUp(at, "signer" + std::to_string(each), "own password")) return 1;
+        if (!backend.accounts.SignUp("signer" + std::to_string(each), "own password")) return 1;
     }
     // A map that does not exist: the match checks the token and answers at once.
     const std::string query = "account=other&token=" + *token + "&mapId=0";

@@ -89,9 +89,9 @@ Accounts::Accounts(Server& server, const std::filesystem::path& file, PasswordCo
 
 class Accounts::HashPlace {
 public:
-    HashPlace(Accounts& accounts, bool wait) : hashes_(accounts.hashes_), held_(Take(hashes_, wait)) {}
+    HashPlace(Places& places, bool wait) : places_(places), held_(Take(places, wait)) {}
     ~HashPlace() {
-        if (held_) hashes_.release();
+        if (held_) places_.release();
     }
     HashPlace(const HashPlace&) = delete;
     HashPlace& operator=(const HashPlace&) = delete;
@@ -99,13 +99,13 @@ public:
     explicit operator bool() const { return held_; }
 
 private:
-    static bool Take(std::counting_semaphore<kHashesAtOnce>& hashes, bool wait) {
-        if (!wait) return hashes.try_acquire();
-        hashes.acquire();
+    static bool Take(Places& places, bool wait) {
+        if (!wait) return places.try_acquire();
+        places.acquire();
         return true;
     }
 
-    std::counting_semaphore<kHashesAtOnce>& hashes_;
+    Places& places_;
     const bool held_;
 };
 
@@ -131,14 +131,22 @@ Reply Accounts::Serve(const Request& request, bool signingUp) {
         account = posted.value("account", "");
         password = posted.value("password", "");
     }
-    const SignInResult result =
-        signingUp ? MakeAccount(account, password, false) : LogIn(account, password, request.address);
+    SignInResult result;
+    if (!signingUp) {
+        result = LogIn(account, password, request.address);
+    } else if (const double wait = throttle_.BeginSignUp(request.address); wait > 0) {
+        result = {.retryAfter = wait};
+    } else {
+        result = MakeAccount(account, password, false);
+    }
     // The lobby signs a new name up after its sign-in has failed, which guessed nothing.
     if (signingUp && result.token) throttle_.Succeeded(account, request.address);
     if (result.retryAfter > 0) {
         const auto seconds = static_cast<int64_t>(std::ceil(result.retryAfter));
         const std::string message = fmt::format("{}: try again in {} second{}",
-                                                result.busy ? "too many sign-ins at once" : "too many wrong passwords",
+                                                result.busy ? "too many sign-ins at once"
+                                                : signingUp ? "too many sign-ups"
+                                                            : "too many wrong passwords",
                                                 seconds, seconds == 1 ? "" : "s");
         return Reply::Json(Json{{"code", kTooSoon}, {"message", message}, {"retryAfter", seconds}}.dump());
     }
@@ -190,7 +198,11 @@ std::optional<std::string> Accounts::SignUp(const std::string& account, const st
 Accounts::SignInResult Accounts::MakeAccount(const std::string& account, const std::string& password,
                                              bool waitForPlace) {
     if (!ChatTopics::IsChatId(account) || password.empty()) return {};
-    const HashPlace place(*this, waitForPlace);
+    // Answered before a place is taken: hashing for a name that is taken would only keep others waiting.
+    if (IsTaken(account)) return {};
+    const HashPlace signUpPlace(signUpHashes_, waitForPlace);
+    if (!signUpPlace) return {.retryAfter = kBusyWait, .busy = true};
+    const HashPlace place(hashes_, waitForPlace);
     if (!place) return {.retryAfter = kBusyWait, .busy = true};
     // Hashed before the lock is taken: it is slow on purpose.
     SeeHashing();
@@ -209,7 +221,7 @@ Accounts::SignInResult Accounts::MakeAccount(const std::string& account, const s
 
 Accounts::SignInResult Accounts::LogIn(const std::string& account, const std::string& password,
                                        const std::string& address) {
-    const HashPlace place(*this, false);
+    const HashPlace place(hashes_, false);
     if (!place) return {.retryAfter = kBusyWait, .busy = true};
     if (const double wait = throttle_.Begin(account, address); wait > 0) return {.retryAfter = wait};
     std::optional<std::string> stored;
@@ -226,6 +238,13 @@ Accounts::SignInResult Accounts::LogIn(const std::string& account, const std::st
     throttle_.Succeeded(account, address);
     const std::lock_guard lock(mutex_);
     return {.token = IssueToken(account)};
+}
+
+bool Accounts::IsTaken(const std::string& account) const {
+    const std::lock_guard lock(mutex_);
+    bool taken = false;
+    db_.Run("SELECT 1 FROM users WHERE account = ?", {account}, [&](const SqlRow&) { taken = true; });
+    return taken;
 }
 
 std::string Accounts::IssueToken(const std::string& account) {
@@ -277,6 +296,17 @@ std::optional<User> Accounts::SignIn(const std::string& account, const std::stri
     std::optional<User> user = Find(account);
     if (user) user->token = token;
     return user;
+}
+
+std::optional<User> Accounts::Holder(const std::string& token) const {
+    if (token.empty()) return std::nullopt;
+    std::optional<std::string> account;
+    {
+        const std::lock_guard lock(mutex_);
+        db_.Run("SELECT account FROM tokens WHERE hash = ? AND expires > ? LIMIT 1",
+                {TokenHash(token), Clock::UnixMilliseconds()}, [&](const SqlRow& row) { account = row.Text(0); });
+    }
+    return account ? SignIn(*account, token) : std::nullopt;
 }
 
 std::optional<User> Accounts::Find(const std::string& account) const {

@@ -39,8 +39,9 @@ struct PasswordCost {
 /// with the form fields `account` and `password`, or a JSON object of them, answered {"code": 1, "token": ...} or
 /// another code and a "message" that says why, for the player: a name that cannot be one, a new name without a
 /// password, or a name that is taken; code 3, with "retryAfter" in seconds, for an address that has guessed wrong
-/// too often (see `SignInThrottle`) or while `kHashesAtOnce` passwords are being hashed. POST "account/logOut" with
-/// `account` and `token` retires that token. Passwords are hashed with no lock held that any other request needs.
+/// or signed up too often (see `SignInThrottle`) or while every place to hash a password is taken. POST
+/// "account/logOut" with `account` and `token` retires that token. Passwords are hashed with no lock held that any
+/// other request needs, and a name that is taken is answered without hashing.
 class Accounts {
 public:
     /// How long a token works after the sign-in that gave it.
@@ -50,6 +51,8 @@ public:
     /// Passwords hashed at once; each hash takes the memory of its cost and a thread that serves requests, so a
     /// sign-in beyond them is answered at once, asked to come back, rather than keep a thread from other requests.
     static constexpr int kHashesAtOnce = 4;
+    /// Of those, the most that sign-ups take, so that a flood of them leaves a place for sign-ins.
+    static constexpr int kSignUpHashesAtOnce = kHashesAtOnce - 1;
 
     /// What a sign-up or a sign-in with a password gave.
     struct SignInResult {
@@ -68,7 +71,7 @@ public:
     void Add(User user);
 
     /// A new account with that password, and the token of its first sign-in; nothing if the account is taken or
-    /// cannot be a name. Waits for a place to hash the password.
+    /// cannot be a name. Waits for a place to hash the password, but not for the throttle.
     std::optional<std::string> SignUp(const std::string& account, const std::string& password);
     /// A new token for the account if the password is its own, unless `address` has to wait before it tries again or
     /// every place to hash is taken.
@@ -84,6 +87,9 @@ public:
     /// The user, if the account is known and `token` is one that its sign-ins gave and that has not expired or been
     /// retired.
     std::optional<User> SignIn(const std::string& account, const std::string& token) const;
+    /// The user whose sign-ins gave `token`, if it has neither expired nor been retired; for a route whose request
+    /// names no account.
+    std::optional<User> Holder(const std::string& token) const;
     bool HoldsToken(const std::string& account, const std::string& token) const;
     /// The user of that account, if there is one; without its token.
     std::optional<User> Find(const std::string& account) const;
@@ -103,12 +109,14 @@ private:
     Reply ServeLogOut(const Request& request);
     /// As `SignUp`; without `waitForPlace`, a sign-up that finds every place to hash taken is asked to come back.
     SignInResult MakeAccount(const std::string& account, const std::string& password, bool waitForPlace);
+    bool IsTaken(const std::string& account) const;
     /// Keeps the token as a sign-in made now, and retires the expired ones and the oldest beyond the bound. Needs the
     /// lock.
     void KeepToken(const std::string& account, const std::string& token);
     std::string IssueToken(const std::string& account);
     /// One of the places to hash a password, held while it lives; none if all were taken.
     class HashPlace;
+    using Places = std::counting_semaphore<kHashesAtOnce>;
     /// Tells the watcher that a hash begins.
     void SeeHashing();
 
@@ -116,7 +124,9 @@ private:
     /// The hash of a password that nobody holds: a sign-in for a name without a password is checked against it.
     std::string unheldHash_;
     SignInThrottle throttle_;
-    std::counting_semaphore<kHashesAtOnce> hashes_{kHashesAtOnce};
+    Places hashes_{kHashesAtOnce};
+    /// Taken by a sign-up before a place of `hashes_`.
+    Places signUpHashes_{kSignUpHashesAtOnce};
     std::function<void()> hashWatcher_;
     std::vector<std::pair<int, LogOutListener>> logOutListeners_;
     int lastListener_ = 0;

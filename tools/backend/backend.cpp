@@ -43,7 +43,7 @@ Backend::Backend(const Options& options)
       profiles(server, accounts, options.outfitSignSuffix),
       store(server, content),
       outfits(server, accounts, store),
-      videoAnimation(server, options.videoKey, options.videoSecret),
+      videoAnimation(server, accounts, options.videoKey, options.videoSecret),
       diy(server, options.diySign),
       files(server, accounts, content, options.uploadFolder),
       dataRights(roomServerKey, rooms, accounts, match),

@@ -162,14 +162,7 @@ void FileService::ServeFiles() {
         return Reply::Of(answer);
     });
     server_.On("file/upload", [this](const Request& request) { return Upload(request); });
-    server_.On("file/gm_img_update", [this](const Request& request) {
-        const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
-        if (!info.is_object() || !info.contains("filePos") || !request.params.contains("uploadfile")) {
-            return Reply{Reply::kBadRequest};
-        }
-        imageUpdates_[info.value("resName", "")] = request.params.at("uploadfile");
-        return Reply::Json(R"({"errcode":0})");
-    });
+    server_.On("file/gm_img_update", [this](const Request& request) { return UpdateImage(request); });
     server_.On("file/self", [this](const Request& request) {
         const std::string account = request.Param("accountid");
         if (!SignedIn(account, request)) {
@@ -266,6 +259,33 @@ Reply FileService::UploadPicture(const Request& request, std::string_view kind) 
     kept = fileName;
     content_.Add(fileName, AsBytes(picture));
     return Reply::Json(Json{{"errcode", 0}, {"fileName", fileName}}.dump());
+}
+
+Reply FileService::UpdateImage(const Request& request) {
+    const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
+    const auto file = request.params.find("uploadfile");
+    if (!info.is_object() || !info.contains("filePos") || file == request.params.end()) {
+        return Reply{Reply::kBadRequest};
+    }
+    // The description names no account: the token alone shows whose the upload is.
+    if (!accounts_.Holder(request.bearer)) return Reply{Reply::kForbidden};
+    const std::string name = info.value("resName", "");
+    if (const auto kept = imageUpdates_.find(name); kept != imageUpdates_.end()) {
+        imageBytes_ -= kept->second.size();
+        imageUpdates_.erase(kept);
+        std::erase(imageOrder_, name);
+    }
+    imageBytes_ += file->second.size();
+    imageUpdates_[name] = file->second;
+    imageOrder_.push_back(name);
+    // The newest stays, whatever its size: the request's own cap bounds it.
+    while (imageBytes_ > kKeptImageBytes && imageOrder_.size() > 1) {
+        const auto oldest = imageUpdates_.find(imageOrder_.front());
+        imageBytes_ -= oldest->second.size();
+        imageUpdates_.erase(oldest);
+        imageOrder_.pop_front();
+    }
+    return Reply::Json(R"({"errcode":0})");
 }
 
 Reply FileService::Upload(const Request& request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,8 +54,10 @@ public:
     std::optional<CreatedResource> Find(int64_t resGuid) const;
     /// Every resource, in the order of creation.
     std::vector<CreatedResource> All() const;
-    /// The image containers that "file/gm_img_update" took, by the name that came with each; kept in memory only.
+    /// The image containers that "file/gm_img_update" took from signed-in accounts, by the name that came with each;
+    /// kept in memory only, and nothing serves them, so the oldest go once they hold more than `kKeptImageBytes`.
     std::map<std::string, std::string> ImageUpdates() const;
+    static constexpr size_t kKeptImageBytes = 64 << 20;
     /// The served name of an account's newest picture of a kind, "cover" or "figure"; nothing before the first.
     std::optional<std::string> Picture(std::string_view kind, const std::string& account) const;
 
@@ -83,7 +86,12 @@ private:
     std::filesystem::path folder_;
     std::map<int64_t, CreatedResource> resources_;
     std::map<std::string, std::string> digests_;
+    Reply UpdateImage(const Request& request);
+
     std::map<std::string, std::string> imageUpdates_;
+    /// The names of `imageUpdates_`, the oldest first, and the bytes that they hold.
+    std::deque<std::string> imageOrder_;
+    size_t imageBytes_ = 0;
     std::map<std::string, std::string> quickShots_;
     /// By kind and account, the served name of the picture.
     std::map<std::pair<std::string, std::string>, std::string> pictures_;

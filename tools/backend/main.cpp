@@ -1,4 +1,6 @@
+#include <malloc.h>
 #include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <csignal>
 #include <nlohmann/json.hpp>
@@ -160,9 +162,15 @@ void ServeUntilStopped(const Arguments& arguments) {
     sigwait(&stopSignals, &received);
 }
 
+/// Allocations from this size on are mapped apart from the heap.
+constexpr int kLargeAllocation = 1 << 20;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Bodies of up to the gateway's cap come and go on every worker thread; kept apart from the heap, each one's memory
+    // goes back to the system when its request is done, rather than stay with the thread that served it.
+    mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
     Arguments arguments;
     CLI::App app(
         "Stands in for Quovale's web services, on loopback unless told otherwise. Prints its address once it "

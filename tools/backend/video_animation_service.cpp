@@ -95,13 +95,20 @@ std::string VideoAnimationService::MotionFile(float seconds) {
     return w.Take();
 }
 
-VideoAnimationService::VideoAnimationService(Server& server, std::string gameKey, std::string gameSecret)
-    : server_(server), gameKey_(std::move(gameKey)), gameSecret_(std::move(gameSecret)) {
+VideoAnimationService::VideoAnimationService(Server& server, const Accounts& accounts, std::string gameKey,
+                                             std::string gameSecret)
+    : server_(server), accounts_(accounts), gameKey_(std::move(gameKey)), gameSecret_(std::move(gameSecret)) {
     server.On("video/upload", [this](const Request& request) {
-        const std::string video = request.Param("uploadfile");
-        if (video.empty()) return Reply::Json(R"({"code":1,"message":"no video"})");
-        const std::string name = fmt::format("video/file/{}", videos_.size() + 1);
-        videos_[name] = video;
+        if (!accounts_.SignIn(request.Param("account"), request.bearer)) {
+            return Reply{.status = Reply::kForbidden,
+                         .body = R"({"code":403,"message":"sign in first"})",
+                         .contentType = "application/json"};
+        }
+        if (const auto video = request.params.find("uploadfile");
+            video == request.params.end() || video->second.empty()) {
+            return Reply::Json(R"({"code":1,"message":"no video"})");
+        }
+        const std::string name = fmt::format("video/file/{}", ++videos_);
         return Reply::Json(Json{{"code", 0}, {"message", ""}, {"data", {{"video_url", server_.Url() + name}}}}.dump());
     });
     server.On("video/convert", [this](const Request& request) {

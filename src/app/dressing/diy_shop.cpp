@@ -361,6 +361,7 @@ void DiyShop::UploadVideoToKServer(const std::string& videoPath, const std::stri
     if (!_svtks) return LogService::LogWarning("No video-to-animation client takes the video {0}", fileName);
     _svtks->gatewayUrl = AppConst().GatewayUrl;
     _svtks->account = AppConst().UserId;
+    _svtks->token = AppConst().Token;
     const int32_t language = HumanChangeCloth::editionLanguage ? HumanChangeCloth::editionLanguage() : 0;
     if (language == 6 || language == 41) {
         LogService::Log("conversion succeed: {0}...{1}", *start, *end);

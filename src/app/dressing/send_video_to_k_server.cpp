@@ -79,6 +79,7 @@ void SendVideoToKServer::UploadVideoToServer(Bytes video, const std::string& fil
     HttpRequest request =
         HttpRequest::PostForm(url, {HttpFormPart::Text("account", account), HttpFormPart::Text("resGuid", resId),
                                     HttpFormPart::File("uploadfile", std::move(video))});
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
     SendWebRequest(tasks_, std::move(request), [=, this](HttpResponse& response) {
         const std::string address = UploadedAddress(response);
         if (address.empty()) {

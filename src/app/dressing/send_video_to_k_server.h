@@ -35,8 +35,8 @@ class SendVideoToKServer {
 public:
     /// The name of the next motion file, without its extension.
     std::string VideoName;
-    /// Where videos are uploaded to, and for whom.
-    std::string gatewayUrl, account;
+    /// Where videos are uploaded to, for whom, and the token of that account's sign-in, which the upload shows.
+    std::string gatewayUrl, account, token;
 
     /// Uploads the video's bytes to the gateway, then asks for its conversion.
     void UploadVideoToServer(Bytes video, const std::string& fileId, const std::string& fileName, float start,

@@ -10,6 +10,7 @@
 #include "engine/io/http_message.h"
 #include "engine/tasks/clock.h"
 #include "net/web/http_url.h"
+#include "net/web/shop_res_import.h"
 #include "resources/formats/binary_reader.h"
 #include "resources/import/image_pipeline.h"
 #include "resources/store/game_resource_manager.h"
@@ -87,11 +88,13 @@ Task UploadFile(std::filesystem::path path) {
     sb() += "压缩完毕\n";
     const ImgDataInfo info = ImageCompressed::DecodeImgStream(container, ImgBuffType::all);
     const std::string name = NameOf(path);
-    co_await UploadImg(
+    HttpRequest form =
         HttpRequest::PostForm(HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_FILE, uploadUrl),
                               {HttpFormPart::Text("mapinfo", Description(name, CreateFilePosByImgDataInfo(info))),
-                               HttpFormPart::File("uploadfile", info.bytes.value_or(Bytes{}))}),
-        name);
+                               HttpFormPart::File("uploadfile", info.bytes.value_or(Bytes{}))});
+    // The service takes images only from a signed-in account, and the description names none.
+    ShopResImport::ShowToken(form);
+    co_await UploadImg(std::move(form), name);
 }
 
 Task UploadImg(HttpRequest form, std::string name) {

@@ -21,6 +21,10 @@ class ImageCompressedUploadTest : public test::EngineTest {
 protected:
     ImageCompressedUploadTest() {
         AppConst().GatewayUrl = backend.Url();
+        // The service takes images from a signed-in account alone.
+        AppConst().UserId = "ann";
+        AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         backend.server.KeepRequests();
         sb().clear();
     }

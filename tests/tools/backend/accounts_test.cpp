@@ -31,6 +31,39 @@ HttpResponse PostJson(const std::string& url, const Json& body) {
     return Fetch(HttpRequest::Post(url, Bytes(text.begin(), text.end())));
 }
 
+/// Holds the first `held` password hashes until it opens. Shared with the backend's threads, which may outlive the
+/// test if it fails.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int hashing = 0;
+    int held = 0;
+    bool open = false;
+
+    void Open() {
+        const std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    int Hashing() {
+        const std::lock_guard lock(mutex);
+        return hashing;
+    }
+};
+
+/// Watches the backend's hashes with a new gate, opened when the test ends.
+std::shared_ptr<Gate> HoldHashes(Accounts& accounts, int held) {
+    auto gate = std::make_shared<Gate>();
+    gate->held = held;
+    accounts.WatchHashing([gate] {
+        std::unique_lock lock(gate->mutex);
+        if (++gate->hashing > gate->held) return;
+        gate->changed.notify_all();
+        gate->changed.wait(lock, [&] { return gate->open; });
+    });
+    return gate;
+}
+
 class AccountsTest : public test::EngineTest {
 protected:
     Json Post(const char* route, const Json& body) {
@@ -67,8 +100,18 @@ protected:
         return waits;
     }
 
+    /// Posts the sign-up or sign-in without waiting for its answer.
+    HttpTransfer Send(const char* route, const std::string& account, const std::string& password) {
+        const std::string body = Json{{"account", account}, {"password", password}}.dump();
+        return SendHttp(HttpRequest::Post(backend.Url() + route, Bytes(body.begin(), body.end())));
+    }
+
     Backend backend{{.passwordCost = kCheap, .chat = true}};
 };
+
+Json CodeOf(const HttpTransfer& transfer) {
+    return Json::parse(transfer.Value().Text(), nullptr, false).value("code", 0);
+}
 
 TEST_F(AccountsTest, ATokenOpensNoDoorOnceItHasBeenRetiredHasExpiredOrHasBeenPushedOut) {
     const std::string first = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
@@ -172,6 +215,7 @@ TEST_F(AccountsTest, ASeatsSignSignsInNowhereAndARetiredTokenOpensNoRoom) {
 
 TEST_F(AccountsTest, WrongPasswordsMakeTheNextAttemptWaitLongerEachTimeButNeverKeepTheOwnerOut) {
     ASSERT_TRUE(backend.accounts.SignUp("ann", "secret"));
+    ASSERT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
     const std::string guesser = "10.0.0.9";
     // Twenty wrong passwords, each tried once its wait is over: the waits grow, up to their bound.
     const std::vector<double> waits = Guess("ann", guesser, 20);
@@ -180,7 +224,7 @@ TEST_F(AccountsTest, WrongPasswordsMakeTheNextAttemptWaitLongerEachTimeButNeverK
     EXPECT_EQ(waits.front(), SignInThrottle::kFirstWait);
     EXPECT_EQ(waits.back(), SignInThrottle::kLongestWait);
 
-    // The right password waits too, from there; from anywhere else it signs in at once.
+    // The right password waits too, from there; from the owner's own address it signs in at once.
     const Accounts::SignInResult slowed = backend.accounts.LogIn("ann", "secret", guesser);
     EXPECT_FALSE(slowed.token);
     EXPECT_EQ(slowed.retryAfter, SignInThrottle::kLongestWait);
@@ -242,37 +286,11 @@ TEST_F(AccountsTest, PasswordsAreHashedWhileTheBackendServesOthers) {
         signers.push_back(fmt::format("signer{}", each));
         ASSERT_TRUE(backend.accounts.SignUp(signers.back(), "secret"));
     }
-    // Shared with the backend's threads, which may outlive this test if it fails.
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int hashing = 0;
-        bool open = false;
-
-        void Open() {
-            const std::lock_guard lock(mutex);
-            open = true;
-            changed.notify_all();
-        }
-    };
-    const auto gate = std::make_shared<Gate>();
-    backend.accounts.WatchHashing([gate] {
-        std::unique_lock lock(gate->mutex);
-        ++gate->hashing;
-        gate->changed.notify_all();
-        gate->changed.wait(lock, [&] { return gate->open; });
-    });
+    const std::shared_ptr<Gate> gate = HoldHashes(backend.accounts, Accounts::kHashesAtOnce);
     const std::unique_ptr<Gate, void (*)(Gate*)> openAtLast(gate.get(), [](Gate* each) { each->Open(); });
-    const auto signIn = [&](const std::string& account) {
-        const std::string body = Json{{"account", account}, {"password", "secret"}}.dump();
-        return SendHttp(HttpRequest::Post(backend.Url() + "account/signIn", Bytes(body.begin(), body.end())));
-    };
     std::vector<HttpTransfer> signIns;
-    for (const std::string& signer : signers) signIns.push_back(signIn(signer));
-    ASSERT_TRUE(test::StepUntil([&] {
-        const std::lock_guard lock(gate->mutex);
-        return gate->hashing == Accounts::kHashesAtOnce;
-    }));
+    for (const std::string& signer : signers) signIns.push_back(Send("account/signIn", signer, "secret"));
+    ASSERT_TRUE(test::StepUntil([&] { return gate->Hashing() == Accounts::kHashesAtOnce; }));
 
     // Every place to hash is taken: a request that needs the backend's lock is answered all the same, and a further
     // sign-in at once, asked to come back, rather than keep one of the threads that serve others.
@@ -287,7 +305,93 @@ TEST_F(AccountsTest, PasswordsAreHashedWhileTheBackendServesOthers) {
 
     gate->Open();
     ASSERT_TRUE(test::StepUntil([&] { return std::ranges::all_of(signIns, &HttpTransfer::IsDone); }));
-    for (const HttpTransfer& each : signIns) EXPECT_EQ(Json::parse(each.Value().Text()).value("code", 0), 1);
+    for (const HttpTransfer& each : signIns) EXPECT_EQ(CodeOf(each), 1);
+}
+
+TEST_F(AccountsTest, AFloodOfSignUpsLeavesAPlaceForSignInsAndATakenNameCostsNoHash) {
+    ASSERT_TRUE(backend.accounts.SignUp("host", "secret"));
+    const std::shared_ptr<Gate> gate = HoldHashes(backend.accounts, Accounts::kHashesAtOnce);
+    const std::unique_ptr<Gate, void (*)(Gate*)> openAtLast(gate.get(), [](Gate* each) { each->Open(); });
+    // Six at once: those beyond the places of sign-ups are asked to come back, and never take the last place.
+    std::vector<HttpTransfer> signUps;
+    for (int each = 0; each < 6; ++each) signUps.push_back(Send("account/signUp", fmt::format("new{}", each), "pw"));
+    ASSERT_TRUE(test::StepUntil([&] {
+        return gate->Hashing() == Accounts::kSignUpHashesAtOnce &&
+               std::ranges::count_if(signUps, &HttpTransfer::IsDone) == 6 - Accounts::kSignUpHashesAtOnce;
+    }));
+    for (const HttpTransfer& each : signUps) {
+        if (each.IsDone()) EXPECT_EQ(CodeOf(each), 3) << each.Value().Text();
+    }
+    // The host's own player signs in beside them; a name that is taken is refused without a hash.
+    const HttpTransfer signIn = Send("account/signIn", "host", "secret");
+    ASSERT_TRUE(test::StepUntil([&] { return gate->Hashing() == Accounts::kHashesAtOnce || signIn.IsDone(); }));
+    const Json taken = Post("account/signUp", {{"account", "host"}, {"password", "other"}});
+    EXPECT_EQ(taken.value("code", 0), 2);
+    EXPECT_EQ(taken.value("message", ""), "the name is taken, and the password is not its own");
+    EXPECT_EQ(gate->Hashing(), Accounts::kHashesAtOnce);
+
+    gate->Open();
+    ASSERT_TRUE(
+        test::StepUntil([&] { return signIn.IsDone() && std::ranges::all_of(signUps, &HttpTransfer::IsDone); }));
+    EXPECT_EQ(CodeOf(signIn), 1) << signIn.Value().Text();
+    EXPECT_EQ(std::ranges::count_if(signUps, [](const HttpTransfer& each) { return CodeOf(each) == 1; }),
+              Accounts::kSignUpHashesAtOnce);
+}
+
+TEST_F(AccountsTest, OneAddressThatSignsUpAgainAndAgainWaits) {
+    for (int each = 0; each < SignInThrottle::kFreeSignUps; ++each) {
+        EXPECT_EQ(
+            Post("account/signUp", {{"account", fmt::format("new{}", each)}, {"password", "pw"}}).value("code", 0), 1)
+            << each;
+    }
+    const Json refused = Post("account/signUp", {{"account", "one-more"}, {"password", "pw"}});
+    EXPECT_EQ(refused.value("code", 0), 3);
+    EXPECT_EQ(refused.value("message", ""), "too many sign-ups: try again in 1 second");
+    EXPECT_FALSE(backend.accounts.Find("one-more"));
+    // Signing in is another matter, and once the wait is over the address may sign up again.
+    EXPECT_FALSE(SignIn("new0", "pw").empty());
+    Clock::Advance(SignInThrottle::kFirstWait);
+    EXPECT_EQ(Post("account/signUp", {{"account", "one-more"}, {"password", "pw"}}).value("code", 0), 1);
+}
+
+TEST_F(AccountsTest, GuessesSpreadOverManyAddressesWaitForTheAccountButItsOwnerDoesNot) {
+    ASSERT_TRUE(backend.accounts.SignUp("ann", "secret"));
+    ASSERT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+    // Five guesses from each of 250 addresses, each under its own address's limit.
+    std::vector<double> waits;
+    double waited = 0;
+    for (int address = 0; address < 250; ++address) {
+        const std::vector<double> more = Guess("ann", fmt::format("10.1.{}.{}", address / 100, address % 100), 5);
+        waits.insert(waits.end(), more.begin(), more.end());
+        for (const double each : more) waited += each;
+        if (address == 100) {
+            // The owner, from an address of their own, signs in at once; from a new one, after a bounded wait.
+            EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+            const Accounts::SignInResult elsewhere = backend.accounts.LogIn("ann", "secret", "10.2.0.1");
+            EXPECT_GT(elsewhere.retryAfter, 0);
+            EXPECT_LE(elsewhere.retryAfter, SignInThrottle::kLongestWaitOfAccount);
+        }
+    }
+    const int guesses = 250 * 5;
+    ASSERT_EQ(std::ssize(waits), guesses - SignInThrottle::kFreeFailuresOfAccount);
+    EXPECT_TRUE(std::ranges::is_sorted(waits));
+    EXPECT_EQ(waits.front(), SignInThrottle::kFirstWait);
+    EXPECT_EQ(waits.back(), SignInThrottle::kLongestWaitOfAccount);
+    // Where they took 90 seconds, they now take more than 20 hours.
+    EXPECT_GT(waited, 20 * 3600);
+    EXPECT_TRUE(backend.accounts.LogIn("ann", "secret", "10.0.0.1").token);
+}
+
+TEST_F(AccountsTest, ASuccessBetweenFailuresOfOneAddressTakesBackOnlyItsOwnAttempt) {
+    ASSERT_TRUE(backend.accounts.SignUp("mine", "secret"));
+    const std::string address = "10.0.0.9";
+    for (int each = 0; each + 1 < SignInThrottle::kFreeFailuresOfAddress; ++each) {
+        ASSERT_EQ(backend.accounts.LogIn(fmt::format("user{}", each), "guess", address).retryAfter, 0);
+    }
+    // Signing into an account of its own between guesses does not make the address's earlier guesses free again.
+    ASSERT_TRUE(backend.accounts.LogIn("mine", "secret", address).token);
+    EXPECT_EQ(backend.accounts.LogIn("user-last", "guess", address).retryAfter, 0);
+    EXPECT_GT(backend.accounts.LogIn("user-next", "guess", address).retryAfter, 0);
 }
 
 }  // namespace
