@@ -298,7 +298,7 @@ class LauncherTest(unittest.TestCase):
         player = self.folder / "data/players/player1"
         cached = []
         for visits in (1, 2):
-            run = self.launch(counting)
+            run = self.launch(counting, "--seconds", "60")  # Ends the run, and the wait, when a line never comes.
             awaited = {f"[server] visits\t0\t{visits}\n", "[client 1] here\n"}
             for line in iter(run.stdout.readline, ""):
                 awaited.discard(line)
@@ -307,7 +307,8 @@ class LauncherTest(unittest.TestCase):
             self.assertEqual(awaited, set())
             client = int(Path(f"/proc/{run.pid}/task/{run.pid}/children").read_text().split()[-1])
             environment = Path(f"/proc/{client}/environ").read_bytes().split(b"\0")
-            self.assertIn(f"QUOVALE_DATA={player}".encode(), environment)
+            folders = [entry for entry in environment if entry.startswith(b"QUOVALE_DATA=")]
+            self.assertEqual(folders, [f"QUOVALE_DATA={player}".encode()])
             run.send_signal(signal.SIGINT)
             _, errors = run.communicate()
             self.assertEqual(run.returncode, 0, errors)
