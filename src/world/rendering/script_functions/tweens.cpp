@@ -84,9 +84,9 @@ void BindTweens(ScriptApi& api) {
 
     api.Objects(QVObjectIndex)
         .Method("Tween", &TweenOnce, lua::Defaults(0),
-                "propertyName, endValue, seconds [, ease]: a tween of one loop, playing; ease 0 is the library's "
-                "default, quadratic out, as any number without a curve is. Its loops and loopType stay as made: "
-                "a tween that loops comes from QVTweenService.CreateTween");
+                "propertyName, endValue, seconds [, ease]: a tween of one loop, playing; ease 1 is linear, and 0 (the "
+                "default) or a number without a curve of its own is quadratic out (the guide lists the curves). Its "
+                "loops and loopType stay as made: a tween that loops comes from QVTweenService.CreateTween");
 }
 
 }  // namespace qv
