@@ -8,6 +8,7 @@ import sys
 import tempfile
 import time
 import unittest
+import unittest.mock
 import zipfile
 from pathlib import Path
 
@@ -106,7 +107,9 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
         game.start = lambda *_, **__: client
         game.group = self.Group([game.room_server, client])
         # The client's dialogue stays open: the run waits for it to be closed and then names the server.
-        game.open_clients([])
+        with tempfile.TemporaryDirectory() as data, unittest.mock.patch.dict(os.environ, {"QUOVALE_DATA": data}):
+            game.open_clients([])
+            game.release_player_folders()
         self.assertFalse(game.is_over())
         client.ended, client.popen = True, argparse.Namespace(returncode=6)
         with self.assertRaisesRegex(launcher.Failure, "^server: Script Time out"):
@@ -289,6 +292,31 @@ class LauncherTest(unittest.TestCase):
         self.assertTrue((data / "accounts.sqlite").is_file())
         self.assertEqual((data / "players.json").stat().st_mode & 0o077, 0, "the passwords are the owner's alone")
 
+    def test_a_games_saved_data_and_its_players_own_files_outlast_the_run(self):
+        counting = ('EventManager.AddEventHandle("visits", function(code, visits) print("visits", code, visits) end)\n'
+                    'ScriptApiHelper.DataStoreIncrement("visits", 1, "visits")')
+        player = self.folder / "data/players/player1"
+        cached = []
+        for visits in (1, 2):
+            run = self.launch(counting, "--seconds", "60")  # Ends the run, and the wait, when a line never comes.
+            awaited = {f"[server] visits\t0\t{visits}\n", "[client 1] here\n"}
+            for line in iter(run.stdout.readline, ""):
+                awaited.discard(line)
+                if not awaited:
+                    break
+            self.assertEqual(awaited, set())
+            client = int(Path(f"/proc/{run.pid}/task/{run.pid}/children").read_text().split()[-1])
+            environment = Path(f"/proc/{client}/environ").read_bytes().split(b"\0")
+            folders = [entry for entry in environment if entry.startswith(b"QUOVALE_DATA=")]
+            self.assertEqual(folders, [f"QUOVALE_DATA={player}".encode()])
+            run.send_signal(signal.SIGINT)
+            _, errors = run.communicate()
+            self.assertEqual(run.returncode, 0, errors)
+            # The maps that the player fetched, which the next visit finds where they were left.
+            cached.append({file: file.stat().st_mtime_ns for file in (player / "Scene").iterdir() if file.is_file()})
+        self.assertTrue(cached[0])
+        self.assertLessEqual(cached[0].items(), cached[1].items())
+
     def test_two_runs_at_once_keep_to_their_own_rooms(self):
         runs = [self.launch(f'print("room {n}")', "--seconds", "1", map_name=f"map{n}") for n in (1, 2)]
         for number, run in enumerate(runs, 1):
@@ -327,8 +355,9 @@ class LauncherTest(unittest.TestCase):
         (folder / "server").mkdir(parents=True)
         (folder / "server" / "main.lua").write_text("")
         command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, folder, "--studio", "--headless"]
+        environment = {**os.environ, "QUOVALE_DATA": str(self.folder / "data")}
         launcher = self.enterContext(subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                                      stderr=subprocess.PIPE, text=True))
+                                                      stderr=subprocess.PIPE, text=True, env=environment))
         self.addCleanup(launcher.terminate)
         # The console takes its lines in order, so the print comes once the save is done.
         launcher.stdin.write(':save\nprint("editing " .. World.WorkSpace.Name)\n')

@@ -60,6 +60,17 @@ TEST_F(LocalScenario, AScriptErrorIsShownWithItsPlaceAndDecidesTheExitCode) {
     EXPECT_EQ(game.Output(), "before\nerror: server/main.lua:3: broken\n");
 }
 
+TEST_F(LocalScenario, TheDataStoreAnswersThatALocalGameHasNone) {
+    test::Process game = Play(R"(
+EventManager.AddEventHandle("got", function(code, value) print("got", code, value) end)
+ScriptApiHelper.DataStoreGet("coins", "got")
+)",
+                              {});
+    ASSERT_TRUE(game.WaitForOutput("got")) << game.Output() << game.Errors();
+    ASSERT_EQ(game.Stop(), 0) << game.Errors();
+    EXPECT_EQ(game.Output(), "got\t-1\tnil\n");
+}
+
 TEST_F(LocalScenario, AnInterruptOrATerminationLeavesTheGameAndEndsWell) {
     for (const int signal : {SIGINT, SIGTERM}) {
         const auto picture = dataFolder / fmt::format("{}.png", signal);

@@ -218,6 +218,8 @@ class Game:
         self.retired = set()
         self.interrupted = False
         self.backend = ""
+        # The locks on the players' data folders, held while their clients run.
+        self.player_locks = []
 
     def play(self):
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -239,6 +241,7 @@ class Game:
             # Clients first, so that each leaves its room and none takes the server's end for a lost connection.
             for processes in (self.clients, *([service] for service in reversed(self.services))):
                 self.group.stop(processes)
+            self.release_player_folders()
         for process in self.group.processes:
             if process in self.replaced or (process in self.retired and not self.crashed_in_retirement(process)):
                 continue
@@ -297,7 +300,8 @@ class Game:
         settings = self.folder / "settings"
         data = data_folder()
         data.mkdir(mode=0o700, parents=True, exist_ok=True)
-        arguments = [*arguments, "--write-config", settings, "--accounts", data / "accounts.sqlite"]
+        arguments = [*arguments, "--write-config", settings, "--accounts", data / "accounts.sqlite",
+                     "--data", data / "game-data.sqlite"]
         arguments += self.hosting_arguments()
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
@@ -396,6 +400,7 @@ class Game:
             # Who joins another's game signs in at its login, under an account of their own.
             signed_up = not self.options.local and not self.options.join
             extra = {"QUOVALE_TOKEN": self.sign_up(f"player{number}")} if signed_up else {}
+            extra["QUOVALE_DATA"] = str(self.player_folder(f"{self.account_prefix()}{number}"))
             self.clients.append(self.start(f"client {number}", "quovale", arguments, extra=extra))
         if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
             # A room server that dies while they load, as one does whose script runs too long, leaves each client
@@ -410,6 +415,27 @@ class Game:
             return "player"
         host = "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:10]
         return f"guest{host}{installation_id()}"
+
+    def player_folder(self, account):
+        """Where a player's settings, pictures and cached maps outlast the run: a folder of the data folder's own, which
+        this run holds while the client runs. One that another run's client has is not shared: this client then keeps
+        its data in the run's temporary folder."""
+        folder = data_folder() / "players" / account
+        folder.mkdir(mode=0o700, parents=True, exist_ok=True)
+        lock = open(folder.with_suffix(".lock"), "w", encoding="utf-8")  # pylint: disable=consider-using-with
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            lock.close()
+            report(f"Another game has {account}'s data folder: this one keeps {account}'s settings until it ends")
+            return self.folder / account
+        self.player_locks.append(lock)
+        return folder
+
+    def release_player_folders(self):
+        for lock in self.player_locks:
+            lock.close()
+        self.player_locks.clear()
 
     def sign_up(self, account):
         """The token of a sign-in to one of this machine's players. The first run makes the account, with a password

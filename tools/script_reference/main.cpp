@@ -87,7 +87,9 @@ std::string DescribeRow(const QVComponent& component, const PropertyInfo& row, c
         notes.push_back("a name of " + Anchor(*form->names));
     }
     if (form && form->values) notes.push_back("a value of " + Anchor(*form->values));
-    return Line(fmt::format("{}: {}", row.name, type), fmt::format("{}", fmt::join(notes, ", ")));
+    std::string text = fmt::format("{}", fmt::join(notes, ", "));
+    if (form && *form->doc) text += (text.empty() ? "" : "; ") + std::string(form->doc);
+    return Line(fmt::format("{}: {}", row.name, type), text);
 }
 
 /// Each table of names once, in the order in which they were given to properties.
@@ -216,7 +218,7 @@ std::string DescribeTables(lua::State& state) {
         if (function.kind == Kind::Static || function.kind == Kind::Method) {
             tables[function.owner] += DescribeForms(function);
         } else if (function.kind == Kind::Getter || function.kind == Kind::StaticGetter) {
-            tables[function.owner] += DescribeValue(function);
+            tables[function.owner] += DescribeValue(function, function.overloads.front().doc);
         }
     }
     std::string text;

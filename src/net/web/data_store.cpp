@@ -51,6 +51,11 @@ void DataStore::Send(const char* route, Request request, const std::string& even
     request.gameGuid = WebHooks::Get().currentGame().gameId;
     request.gameDataType = DataType();
     if (request.gameGuid == 0) {
+        // A local game has no store to ask, and its script hears so rather than waiting for an answer that never
+        // comes. Anywhere else the game is one that is not published, whose requests go nowhere.
+        if (CoreFunction::IsLocalClientAppType()) {
+            WebHooks::QueueScriptEvent(eventParam, {ToWebValue(GameDataErrorCode::GDE_Error)});
+        }
         return;
     }
     const std::string proof = WebHooks::Get().dataStoreProof();

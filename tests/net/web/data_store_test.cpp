@@ -126,6 +126,15 @@ TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {
     EXPECT_EQ(count(), "n(0, 1)");
     EXPECT_EQ(backend.server.Received("data/inc").size(), 5u);
 
+    // A local game has no store, and says so.
+    App().AppType = ApplicationType::Client;
+    App().IsLocalMode = true;
+    game.gameId = 0;
+    store.DataStoreGet("visits", "local");
+    EXPECT_EQ(Next(), "local(-1)");
+    App().IsLocalMode = false;
+    game.gameId = 8;
+
     // A player's client, which shows nothing, neither reads nor changes a game's data.
     App().AppType = ApplicationType::Client;
     AppConst().GatewayUrl = backend.Url();

@@ -4,6 +4,9 @@
 #include "backend/backend.h"
 #include "core/helpers/text/search.h"
 #include "core/runtime/app_const.h"
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
@@ -71,10 +74,22 @@ TEST_F(StoreBindingsTest, AServerScriptKeepsAValueAndReadsItBack) {
     EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "true");
     WebHooks::Get().currentGame = [] { return CurrentGame{}; };
     EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "false");
-    // A map that a team edits has its store before it is published.
+    // A local game's map has its number but no game to keep data under: the store is never asked.
+    WebHooks::Get().currentGame = [] { return CurrentGame{.mapId = 3}; };
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "false");
+    // A map that a team edits has its store before it is published, under its own id.
     TEStateController::Instance().mapId = 9;
+    WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 9}; };
     EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "true");
     TEStateController::Instance().Reset();
+}
+
+TEST_F(StoreBindingsTest, TheGuidesExampleKeepsAValueAndReadsItBack) {
+    const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
+    const auto blocks = SplitText(guide, "```lua server\n");
+    ASSERT_EQ(blocks.size(), 2u);
+    RunOnServer(std::string(blocks[1].substr(0, blocks[1].find("```"))));
+    EXPECT_EQ(ReplaceAll(WaitForOutput(2), "\t", " "), "set 0|read 0 5");
 }
 
 TEST_F(StoreBindingsTest, AMapBuysOnlyWithWhatItHasAndTheConfirmedPurchaseWithThePlayersToken) {

@@ -20,7 +20,9 @@ const NameTable kActionStates =
                                    {"SitDownStart", ActionState::SitDownStart, "sitting down"},
                                    {"SitDownEnd", ActionState::SitDownEnd, "seated"},
                                    {"Driver", ActionState::Driver, "driving a vehicle seat"},
-                                   {"LostControl", ActionState::LostControl, "knocked over or limp"},
+                                   {"LostControl", ActionState::LostControl,
+                                    "knocked over or limp, once the avatar's state machine has taken it up; read "
+                                    "IsLostControlState, which is true from EnterLostControl on"},
                                    {"GetUp", ActionState::GetUp, "standing up again after losing control"},
                                });
 
@@ -63,6 +65,12 @@ const NameTable& LostControlModeNames() {
 void BindAvatarNames(ScriptApi& api) {
     api.Objects(QVAvatarIndex)
         .Names("State", kActionStates)
+        .Describe("State",
+                  "how the avatar moves, as its state machine last chose; after EnterLostControl it may still read "
+                  "Idle, and IsLostControlState tells whether the avatar lies knocked over")
+        .Describe("IsLostControlState",
+                  "true from EnterLostControl to ExitLostControl, while it lies knocked over or "
+                  "limp")
         .Names("DeadMode", kDeadModes)
         .Names("LostControlMode", kLostControlModes)
         .Names("StableMode", kStableModes)

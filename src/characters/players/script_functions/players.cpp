@@ -224,6 +224,14 @@ void BindPlayers(ScriptApi& api) {
         return players ? players->GetLocalPlayer() : nullptr;
     });
     BindPlayerObjects(api.Objects(QVPlayerIndex));
+    constexpr const char* kUid =
+        "the player's number in this room, given in the order in which the players came: another visit may get "
+        "another, "
+        "so key a player's saved data by Account";
+    api.Objects(QVPlayerIndex).Describe("PlayerUid", kUid);
+    api.Objects(QVAvatarIndex).Describe("PlayerUid", "the PlayerUid of the player whose character it is, -1 for none");
+    api.Objects(QVTeamChildIndex)
+        .Describe("StartSpawnRelation", "the spawn point where a player who joins the team starts, or nil for any");
     api.Objects(QVStarterPlayersIndex).Names("ControlType", kControlTypes);
     api.Objects(QVAvatarIndex)
         .Property(

@@ -28,14 +28,19 @@ proto::ProductInfoType InfoType(int32_t type) {
     return static_cast<proto::ProductInfoType>(type);
 }
 
-/// Whether the map has a data store: it is co-edited, or published.
-bool CheckMapDataStoreAvailable() {
+/// Whether the map is co-edited or published. Where the game has no id, as a local game has none, the store is
+/// asked nothing, and the map has none to keep its data in.
+bool IsMapPublished() {
     if (TEStateController::Instance().mapId != 0) return true;
     if (CoreFunction::IsStudioAppType()) {
         const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
         return scene && scene->MapGuid > 0;
     }
     return WebHooks::Get().currentGame().mapId > 0;
+}
+
+bool CheckMapDataStoreAvailable() {
+    return IsMapPublished() && WebHooks::Get().currentGame().gameId != 0;
 }
 
 /// The editor's own tests leave data under the id of the map that it edits. Anywhere else the game's id is that of a
@@ -61,10 +66,12 @@ void BindDataStore(lua::TableBinder helper) {
     helper
         .Function(
             "DataStoreSet", [](const std::string& value, const std::string& e) { Store().DataStoreSet(value, e); },
-            "value, eventName: the answer event gets the error code")
+            "record, eventName: record is the JSON text {\"key\": key, \"value\": any JSON value}; the answer event "
+            "gets the error code (0 done, -4 the record lacks its key or value, -5 it is not JSON)")
         .Function(
             "DataStoreGet", [](const std::string& key, const std::string& e) { Store().DataStoreGet(key, e); },
-            "key, eventName: the answer event gets the error code and the value")
+            "key, eventName: the answer event gets the error code (0 found, 1 no value under the key, -1 no store or "
+            "no answer, -3 a key beyond 128 bytes) and the value as JSON text")
         .Function(
             "DataStoreRemove", [](const std::string& key, const std::string& e) { Store().DataStoreRemove(key, e); },
             "key, eventName")
@@ -74,13 +81,15 @@ void BindDataStore(lua::TableBinder helper) {
             "key, eventName")
         .Function(
             "DataStoreUpdate", [](const std::string& data, const std::string& e) { Store().DataStoreUpdate(data, e); },
-            "updateData, eventName")
+            "record, eventName: as DataStoreSet's record with \"oldValue\" (null for a new key); the answer event "
+            "gets the error code (-2 when the stored value is not oldValue) and the value now stored")
         .Function(
             "DataStoreIncrement",
             [](const std::string& key, int32_t delta, const std::string& e) {
                 Store().DataStoreIncrement(key, delta, e);
             },
-            "key, delta, eventName")
+            "key, delta, eventName: the answer event gets the error code (-4 the value is not a whole number) and the "
+            "sum, which a key without a value starts from 0")
         .Function(
             "RankDataStoreSet",
             [](const std::string& key, int32_t value, const std::string& e) {
@@ -116,7 +125,7 @@ void BindDataStore(lua::TableBinder helper) {
             },
             "key, ascending, count, min, max, eventName: the answer event gets the error code and the places")
         .Function("CheckMapDataStoreAvailable", &CheckMapDataStoreAvailable,
-                  "whether the map is co-edited or published, and so has a data store")
+                  "whether the map is co-edited or published, and so has a data store; never in a local game")
         .Function(
             "GetGameRankData", [](const std::string&, int32_t, const std::string&) {}, "does nothing")
         .Function(

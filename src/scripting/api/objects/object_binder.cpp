@@ -181,6 +181,11 @@ ObjectBinder& ObjectBinder::Values(const char* property, const NameTable& values
     return *this;
 }
 
+ObjectBinder& ObjectBinder::Describe(const char* property, const char* doc) {
+    members_.DeclareForm(classIndex_, property).doc = doc;
+    return *this;
+}
+
 ObjectBinder& ObjectBinder::Event(const char* name, const ScriptValue& key, const char* payload, const char* doc,
                                   Subscribe subscribe, Subscribe unsubscribe) {
     ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Event);

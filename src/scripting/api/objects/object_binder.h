@@ -91,6 +91,8 @@ struct PropertyForm {
     const NameTable* names = nullptr;
     /// What the numbers that scripts write and read mean, for the reference alone.
     const NameTable* values = nullptr;
+    /// What the reference says of the property beside its type and bounds.
+    const char* doc = "";
 };
 
 /// All of them, for one state.
@@ -215,6 +217,8 @@ public:
     /// The reference lists what the property's numbers mean; scripts still write and read the numbers alone.
     /// `values` must outlive the state.
     ObjectBinder& Values(const char* property, const NameTable& values);
+    /// What the reference says of the component property of that name, such as its unit or which way it runs.
+    ObjectBinder& Describe(const char* property, const char* doc);
 
 private:
     ObjectBinder& AddMethod(const char* name, lua::Overload overload, const char* doc);

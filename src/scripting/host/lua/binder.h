@@ -79,9 +79,14 @@ public:
         return this->Add(Kind::Method, name, MakeOverload(std::move(callable)), doc);
     }
 
-    ClassBinder& Property(const char* name, auto getter) { return this->Add(Kind::Getter, name, MakeOverload(getter)); }
-    ClassBinder& Property(const char* name, auto getter, auto setter) {
-        Property(name, getter);
+    /// `doc` is what the reference says of the value.
+    ClassBinder& Property(const char* name, auto getter, const char* doc = "") {
+        return this->Add(Kind::Getter, name, MakeOverload(getter), doc);
+    }
+    ClassBinder& Property(const char* name, auto getter, auto setter, const char* doc = "")
+        requires(!std::is_convertible_v<decltype(setter), const char*>)
+    {
+        Property(name, getter, doc);
         return this->Add(Kind::Setter, name, MakeOverload(setter));
     }
 
@@ -93,10 +98,10 @@ public:
 
     /// A data member. Reading it gives a copy.
     template <class Value, class Owner>
-    ClassBinder& Field(const char* name, Value Owner::*member) {
+    ClassBinder& Field(const char* name, Value Owner::*member, const char* doc = "") {
         return Property(
             name, [member](const T& object) { return object.*member; },
-            [member](T& object, Value value) { object.*member = std::move(value); });
+            [member](T& object, Value value) { object.*member = std::move(value); }, doc);
     }
 };
 

@@ -296,6 +296,9 @@ void BindJoints(ScriptApi& api) {
             "what overlaps it, by its shape")
         .LuaMethod("GetNetworkOwner", "the player whose client simulates it, or nil for the server")
         .LuaMethod("SetNetworkOwner", "[player]: with what is joined to it; nil gives it to the server");
+    api.Objects(QVHingeJointIndex)
+        .Describe("TargetVelocity",
+                  "in degrees a second: the speed that the motor drives the hinge at while UseMotor is true");
     api.Objects(QVModelIndex)
         .Method(
             "MakeJoints", [](const QVModel& model) { MakeJoints(model.GetGuid(), model.owner); },

@@ -41,6 +41,7 @@ void BindPartNames(ScriptApi& api) {
     api.Objects(QVSpecialMeshIndex).Names("UseType", kSpecialShapes);
     api.Objects(QVWorkSpaceIndex).HoldsObject("CurCamera");
     api.Objects(QVModelIndex).HoldsObject("Subject");
+    api.Objects(QVObjectIndex).Describe("Transparency", "1 opaque, 0 invisible");
 }
 
 }  // namespace qv

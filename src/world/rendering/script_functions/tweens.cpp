@@ -63,24 +63,30 @@ void BindTweens(ScriptApi& api) {
         .Method("Play", &QVTween::Play)
         .Method("Pause", &QVTween::Pause)
         .Method("Restart", &QVTween::Restart)
-        .Field("duration", &QVTween::duration)
-        .Field("ease", &QVTween::ease)
+        .Field("duration", &QVTween::duration, "seconds: for the properties joined after it is written")
+        .Field("ease", &QVTween::ease, "the easing curve's number: for the properties joined after it is written")
         .Field("id", &QVTween::id)
-        .Field("loops", &QVTween::loops)
-        .Field("loopType", &QVTween::loopType)
-        .Field("repeatDelay", &QVTween::repeatDelay)
+        .Field("loops", &QVTween::loops,
+               "as CreateTween was given it: writing it later neither adds loops nor makes the tween loop")
+        .Field("loopType", &QVTween::loopType,
+               "as CreateTween was given it: writing it later changes only the loop events, not how the tween plays")
+        .Field("repeatDelay", &QVTween::repeatDelay, "seconds: the pause before a back-and-forth tween plays again")
         .Field("stepCompleteCount", &QVTween::stepCompleteCount);
 
     api.Table("QVTweenService")
         .Function("CreateTween", &QVTweenService::CreateTween,
-                  "owner, loops (-1: endless), loopType (0 restart, 1 back and forth, 2 incremental), duration, ease, "
-                  "delay, repeatDelay: a paused tween, which raises events 26 and 27 under its id")
+                  "owner, loops (-1: endless), loopType (0 restart, 1 back and forth, 2 incremental), duration, ease "
+                  "(1 linear; see the easing curves of the scripting guide), delay, repeatDelay: a paused tween, which "
+                  "raises events 26 and 27 under its id; the only way to a tween that loops")
         .Function("Delay", &QVTweenService::Delay, "tween: plays it after its repeatDelay")
         .Variable("tweenID", &QVTweenService::tweenID)
         .StaticProperty("CurTweenLis", [] { return QVTweenService::CurTweenLis; });
 
     api.Objects(QVObjectIndex)
-        .Method("Tween", &TweenOnce, lua::Defaults(0), "propertyName, endValue, seconds [, ease]: a tween, playing");
+        .Method("Tween", &TweenOnce, lua::Defaults(0),
+                "propertyName, endValue, seconds [, ease]: a tween of one loop, playing; ease 1 is linear, and 0 (the "
+                "default) or a number without a curve of its own is quadratic out (the guide lists the curves). Its "
+                "loops and loopType stay as made: a tween that loops comes from QVTweenService.CreateTween");
 }
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "fixtures/scripting/script_test.h"
+#include "world/parts/parts_module.h"
 #include "world/rendering/environment/light.h"
 #include "world/rendering/rendering_module.h"
 #include "world/rendering/sound/audio_source.h"
@@ -41,6 +45,34 @@ protected:
 
     Handle<QVAudioSource> target;
 };
+
+TEST_F(TweenTest, TheGuidesExampleGoesThereAndBack) {
+    RegisterPartClasses();
+    const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
+    const auto blocks = SplitText(guide, "```lua tween\n");
+    ASSERT_EQ(blocks.size(), 2u);
+    const std::string code(blocks[1].substr(0, blocks[1].find("```")));
+    std::vector<std::string_view> promised;
+    for (const std::string_view line : SplitLines(code)) {
+        if (Contains(line, "--> ")) promised.push_back(SplitText(line, "--> ").back());
+    }
+    RunOnServer(code);
+    std::string printed;
+    for (int frame = 0; frame < 12; ++frame) {
+        FrameLoop::Step(0.125);
+        const std::string lines = Output();
+        printed += printed.empty() || lines.empty() ? lines : "|" + lines;
+    }
+    EXPECT_EQ(printed, fmt::format("{}", fmt::join(promised, "|")));
+}
+
+TEST_F(TweenTest, ObjectTweenPlaysOnceWhateverItsLoopsSay) {
+    RunOnServer(R"(
+        local tween = script.Parent.Target:Tween("DelayTime", 10, 0.5, 1)
+        tween.loops, tween.loopType = -1, 1
+        EventManager.AddEventHandle(EventManager.ConcatKey(26, tween.id), function() print("done") end))");
+    EXPECT_EQ(Trace(3), "done:10 10 10 ");
+}
 
 TEST_F(TweenTest, LoopsHoldTheirEndAndAFinishedTweenPlaysAgainWithItsDelay) {
     Start("2, 0, 1, 1, 0.5, 0.5");
