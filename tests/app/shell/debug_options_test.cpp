@@ -23,9 +23,12 @@ using testing::HasSubstr;
 
 class DebugOptionsTest : public test::EngineTest {
 protected:
+    // The page's entries are the process's: whatever another test has registered is set aside meanwhile.
+    DebugOptionsTest() { std::swap(registered_, DebugOptionList()); }
     ~DebugOptionsTest() override {
         DebugOptions::EditorUiShow = true;
         DebugOptions::EditorUiCanvas.clear();
+        DebugOptionList() = std::move(registered_);
     }
 
     static Node& CanvasNamed(const std::string& name) {
@@ -47,6 +50,9 @@ protected:
             ->GetComponent<ui::InputField>()
             ->SetText(text);
     }
+
+private:
+    std::vector<DebugOption> registered_;
 };
 
 TEST_F(DebugOptionsTest, TheInterfaceHidesAndShowsAgainAllButTheConsoleAndWhatWasHiddenBefore) {

@@ -20,6 +20,7 @@
 #include "world/joints/body_lookup.h"
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
+#include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 
 namespace qv::test {
@@ -499,6 +500,32 @@ TEST_F(AvatarTest, APartThatReportsTouchesHearsTheirStartFromItsAvatarButNotThei
         return fmt::format("58 {} {} {} {}", kind, receiver.GetGuid(), box.GetGuid(), box.GetGuid());
     };
     EXPECT_EQ(Events({58}), fmt::format("{}|{}|{}", line(0, chest), line(0, avatar), line(2, avatar)));
+}
+
+// A script counts a pick-up or a hit by these, so a box that both hands touch at once is one touch.
+TEST_F(AvatarTest, HearsOnceOfAPartThatTwoOfItsCollidersTouchInOneStep) {
+    ConnectPhysicsOnce();
+    RecordEvents(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar();
+    avatar.SetNeedSendCollisionLuaEvent(true);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.Transform.SetPosition({5, 0, 0});
+    StepFrames(1);
+    auto* listener = avatar.GetGameObject()->GetComponent<BehaviourCallBack>();
+    ASSERT_TRUE(listener);
+    int touches = 0;
+    const Subscription touched =
+        PhysicsHooks::Get().avatarTouched.Connect([&](QVSceneInfo&, QVSceneInfo&) { ++touches; });
+
+    for (const BodySlot slot : {BodySlot::LeftHand, BodySlot::RightHand}) {
+        auto* own = avatar.GetBodyPart(slot)->GetGameObject()->GetComponent<physics::Collider>();
+        ASSERT_TRUE(own);
+        listener->OnContact(physics::ContactPhase::Enter,
+                            {own, box.GetGameObject()->GetComponent<physics::Collider>(), {}, {}, {}, {}});
+    }
+    CollisionCollector::Instance().Execute();
+    EXPECT_EQ(Events({58}), fmt::format("58 0 {} {} {}", avatar.GetGuid(), box.GetGuid(), box.GetGuid()));
+    EXPECT_EQ(touches, 1);
 }
 
 }  // namespace

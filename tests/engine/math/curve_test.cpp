@@ -24,10 +24,14 @@ TEST(Curve, WeightsCountOnlyWhereTheModeSaysSo) {
     EXPECT_NEAR(Curve(keys).Evaluate(0.5f), 0.31536f, 1e-4f);
 }
 
-TEST(Curve, AnInfiniteTangentIsAStep) {
-    const Curve step({{0, 5, 0, kInfinity}, {1, 9}});
-    EXPECT_EQ(step.Evaluate(0.999f), 5);
-    EXPECT_EQ(step.Evaluate(1), 9);
+TEST(Curve, AnInfiniteTangentAtEitherEndIsAStep) {
+    // The out-tangent of the segment's first key, or the in-tangent of its last.
+    for (const Curve& step : {Curve({{0, 5, 0, kInfinity}, {1, 9}}), Curve({{0, 5}, {1, 9, kInfinity, 0}}),
+                              Curve({{0, 5}, {1, 9, -kInfinity, 0}})}) {
+        EXPECT_EQ(step.Evaluate(0.5f), 5);
+        EXPECT_EQ(step.Evaluate(0.999f), 5);
+        EXPECT_EQ(step.Evaluate(1), 9);
+    }
 }
 
 TEST(Curve, EachEndWrapsInItsOwnWay) {

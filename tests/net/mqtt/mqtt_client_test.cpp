@@ -43,6 +43,8 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             for (const MqttClient::Event& event : client.Wait(10ms)) {
+                if (const auto* message = std::get_if<MqttClient::Message>(&event))
+                    payloads.push_back(message->payload);
                 told.push_back(std::holds_alternative<MqttClient::Online>(event)    ? "up"
                                : std::holds_alternative<MqttClient::Offline>(event) ? "down"
                                                                                     : "heard");
@@ -61,6 +63,8 @@ protected:
     backend::ChatBroker broker;
     MqttClient client;
     std::vector<std::string> told;
+    /// What the messages heard carried, in order.
+    std::vector<std::string> payloads;
 };
 
 TEST_F(MqttClientTest, TellsOfEachConnectionOnceEvenWhenASubscriptionIsAddedWhileItIsUp) {
@@ -81,6 +85,29 @@ TEST_F(MqttClientTest, TellsOfEachConnectionOnceEvenWhenASubscriptionIsAddedWhil
     std::ranges::copy_if(told, std::back_inserter(connection), [](const std::string& word) { return word != "heard"; });
     EXPECT_THAT(connection, testing::ElementsAre("up", "down", "up"));
     EXPECT_EQ(told.back(), "heard");
+}
+
+TEST_F(MqttClientTest, ASignOutIsCleanSoTheBrokerNeverPublishesTheWill) {
+    ASSERT_TRUE(Until([&] { return client.IsOnline(); }));
+    {
+        MqttClient bob;
+        bob.Connect({.host = "127.0.0.1",
+                     .port = broker.Port(),
+                     .user = "bob",
+                     .clientId = "bob-1",
+                     .password = broker.AddUser("bob"),
+                     .willTopic = ChatTopics::ToUser("alice", "bob", "chat"),
+                     .willPayload = "lost"});
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (!bob.IsOnline() && std::chrono::steady_clock::now() < until) bob.Wait(10ms);
+        ASSERT_TRUE(bob.IsOnline());
+        bob.Disconnect();
+    }
+    // Bob's connection has ended before alice speaks, so the broker has dealt with its end by the time she hears
+    // herself: a connection that closed without saying goodbye would have left the will before her words.
+    client.Publish(ChatTopics::ToUser("alice", "alice", "chat"), "fence");
+    ASSERT_TRUE(Until([&] { return !payloads.empty() && payloads.back() == "fence"; }));
+    EXPECT_THAT(payloads, testing::ElementsAre("fence"));
 }
 
 /// A loopback port that takes no connection and refuses none, as a host behind a link that has gone down: its one

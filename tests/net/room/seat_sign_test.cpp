@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/helpers/digest.h"
+
 namespace qv {
 namespace {
 
@@ -19,6 +21,14 @@ TEST(SeatSign, MatchesOnlyTheAccountAndRoomItWasMadeFor) {
     std::string otherVisit = sign;
     otherVisit[0] = otherVisit[0] == '0' ? '1' : '0';
     EXPECT_FALSE(SeatSign::Matches(kKey, otherVisit, "ann", kRoom));
+}
+
+TEST(SeatSign, ARoomWithoutAKeyTakesNoSignEvenOneMacedUnderTheEmptyKey) {
+    // Anyone can compute a mac under the empty key, so a room that has none must refuse it.
+    using namespace std::string_literals;
+    const std::string forged = "0." + HmacSha256Base64({}, "0\0ann\0"s + std::to_string(kRoom));
+    EXPECT_FALSE(SeatSign::Matches({}, forged, "ann", kRoom));
+    EXPECT_FALSE(SeatSign::Matches({}, "", "ann", kRoom));
 }
 
 TEST(SeatSign, RefusesEveryCutOrEmptyMac) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <tuple>
+#include <vector>
 
 #include "core/helpers/digest.h"
 #include "engine/io/files.h"
@@ -349,6 +351,10 @@ TEST_F(BackendTest, TeleportsAGroupOfItsRoomWithItsData) {
 TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
     auto now = std::chrono::steady_clock::now();
     backend.rooms.SetClock([&] { return now; });
+    // What the chat hears, which lets a seated player read and speak in the room's chat.
+    std::vector<std::tuple<uint64_t, std::string, bool>> heard;
+    backend.rooms.SetSeatListener(
+        [&](uint64_t roomId, const std::string& account, bool seated) { heard.emplace_back(roomId, account, seated); });
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
     ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, room);
@@ -374,10 +380,13 @@ TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
     Ask<M2P_Resp_HeatBeat>(Route("HeatUrl"), P2M_Req_HeatBeat{room});
     EXPECT_EQ(Match(As("cy") + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
     EXPECT_THAT(backend.rooms.Find(room)->seats, testing::Not(testing::Contains(testing::Key("bob"))));
+    EXPECT_THAT(heard, testing::Contains(std::tuple(room, "bob", false)));
+    EXPECT_THAT(heard, testing::Not(testing::Contains(std::tuple(room, "ann", false))));
     const P2M_PlayerEnterRoom bobEnters{
         .RoomId = room, .Account = "bob", .PublicParam = PlatPublicParam{.token = "t-bob"}};
     EXPECT_EQ(Ask(Route("EnterRoomUrl"), bobEnters).code, Code(RESP::EC_FAILED));
     EXPECT_EQ(backend.match.FindPlayer("ann").roomId, room);
+    backend.rooms.SetSeatListener(nullptr);
 }
 
 TEST_F(BackendTest, AProtectedRouteRefusesWhoShowsNoProofOrAnothersAndChangesNothing) {
