@@ -617,26 +617,30 @@ TEST_F(ChatFloodTest, AClientThatNeverReadsHoldsAFewMessagesOfTheBrokersMemory) 
     };
     ASSERT_TRUE(fence(0));
 
+    // 320 MiB to each of the clients, which take none of it: the broker's resident memory grows by what it holds for
+    // that client, each message at most twice (as stored and as written), and its own working memory.
     const pid_t broker = backend.chat->ProcessId();
-    const long before = ResidentKib(broker);
-    long peak = before;
     const std::string largest(backend::ChatBroker::kDefaultLargestMessage, 'x');
-    constexpr int kBatches = 20, kEach = 16;
-    for (int batch = 1; batch <= kBatches; ++batch) {
-        for (int message = 0; message < kEach; ++message) {
-            for (const char* to : {"mallory", "trudy"})
-                ASSERT_TRUE(eve.Publish(ChatTopics::ToUser(to, "eve", "chat"), largest));
+    int fences = 0;
+    const auto growth = [&](const char* to) {
+        const long before = ResidentKib(broker);
+        long peak = before;
+        for (int batch = 0; batch < 20; ++batch) {
+            for (int message = 0; message < 16; ++message) {
+                EXPECT_TRUE(eve.Publish(ChatTopics::ToUser(to, "eve", "chat"), largest));
+            }
+            EXPECT_TRUE(fence(++fences));
+            peak = std::max(peak, ResidentKib(broker));
         }
-        ASSERT_TRUE(fence(batch));
-        peak = std::max(peak, ResidentKib(broker));
-    }
-    // 640 MiB sent to clients that took none of it. Mallory may have some of the largest in flight and as many
-    // queued, trudy a few packets waiting to be written, each held twice at most (as stored and as written); and the
-    // broker's own working memory.
-    constexpr long kLargestKib = long(backend::ChatBroker::kDefaultLargestMessage / 1024);
-    constexpr long kHeld =
-        2 * long(backend::ChatBroker::kQueuedMessagesOfTheLargest) + long(backend::ChatBroker::kQueuedMessages);
-    EXPECT_LT(peak - before, (2 * kHeld + 16) * kLargestKib) << "from " << before << " KiB to " << peak << " KiB";
+        return (peak - before) / 1024;
+    };
+    constexpr long kLargestMib = long(backend::ChatBroker::kDefaultLargestMessage >> 20);
+    constexpr long kWorkingMib = 16;
+    // Trudy's at most once: a few packets waiting to be written, by their number.
+    EXPECT_LT(growth("trudy"), 2 * long(backend::ChatBroker::kQueuedMessages) * kLargestMib + kWorkingMib);
+    // Mallory's at least once: the largest in flight and as many queued, by their bytes.
+    EXPECT_LT(growth("mallory"),
+              2 * 2 * long(backend::ChatBroker::kQueuedMessagesOfTheLargest) * kLargestMib + kWorkingMib);
 }
 
 }  // namespace
