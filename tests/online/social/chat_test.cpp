@@ -569,9 +569,13 @@ TEST_F(ChatTest, AnAccountHoldsOneConnectionAndAnotherAccountStillConnects) {
     RawSession stale(port, "carol", carol["IMClientId"], again["IMToken"]);
     EXPECT_FALSE(stale.Accepted());
 
-    const nlohmann::json dave = ChatLogin(backend, "dave");
-    RawSession other(port, "dave", dave["IMClientId"], dave["IMToken"]);
-    EXPECT_TRUE(other.Accepted());
+    // Another account still connects, even one whose name leaves no room for the login's number.
+    for (const std::string& name : {std::string("dave"), std::string(64, 'd')}) {
+        const nlohmann::json other = ChatLogin(backend, name);
+        EXPECT_TRUE(ChatTopics::IsChatId(other["IMClientId"].get<std::string>())) << other["IMClientId"];
+        RawSession session(port, name, other["IMClientId"], other["IMToken"]);
+        EXPECT_TRUE(session.Accepted()) << name;
+    }
 }
 
 /// A backend whose broker passes on messages as large as a client takes, by default.
