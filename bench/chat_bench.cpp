@@ -70,7 +70,7 @@ struct Client {
     Client(backend::Backend& backend, const Room& room, const std::string& id) {
         seated = room.Seat(id);
         subscription = im.messageReceived.Connect([this](const ChatMessage&) { ++heard; });
-        im.Connect("127.0.0.1", backend.chat->Port(), id, id, backend.chat->AddUser(id));
+        im.Connect("127.0.0.1", backend.chat->Port(), id, id, backend.chat->AddUser(id, id));
         im.JoinRoomChat(room.id);
     }
     bool seated = false;

@@ -105,7 +105,7 @@ protected:
                         .port = backend.chat->Port(),
                         .user = user,
                         .clientId = user,
-                        .password = backend.chat->AddUser(user)});
+                        .password = backend.chat->AddUser(user, user)});
     }
 };
 
@@ -397,7 +397,7 @@ TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBacken
                    .port = broker.Port(),
                    .user = "carol",
                    .clientId = "carol",
-                   .password = broker.AddUser("carol"),
+                   .password = broker.AddUser("carol", "carol"),
                    .tls = true,
                    .authorities = certificate.authority});
     bool online = false;
@@ -415,7 +415,7 @@ TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBacken
                                           .port = broker.Port(),
                                           .user = "dave",
                                           .clientId = "dave",
-                                          .password = broker.AddUser("dave"),
+                                          .password = broker.AddUser("dave", "dave"),
                                           .tls = true});
     unsetenv("SSL_CERT_FILE");
     EXPECT_EQ(started, 0);

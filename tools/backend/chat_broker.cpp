@@ -36,6 +36,7 @@ using Json = nlohmann::json;
 
 constexpr const char* kFolderPrefix = "quovale-chat-";
 constexpr const char* kAdmin = "@admin";
+constexpr const char* kAdminClientId = "quovale-admin";
 constexpr const char* kControl = "$CONTROL/dynamic-security/v1";
 constexpr const char* kControlAnswers = "$CONTROL/dynamic-security/v1/response";
 constexpr int kHashRounds = 101;
@@ -58,7 +59,8 @@ std::string Base64(const unsigned char* bytes, int count) {
 }
 
 /// A user of the plugin's own file, with its password as PBKDF2 with SHA-512.
-Json StoredClient(const std::string& user, const std::string& password, const std::string& role) {
+Json StoredClient(const std::string& user, const std::string& clientId, const std::string& password,
+                  const std::string& role) {
     unsigned char salt[kSaltBytes];
     unsigned char hash[kHashBytes];
     if (RAND_bytes(salt, kSaltBytes) != 1 || PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), salt, kSaltBytes,
@@ -66,6 +68,7 @@ Json StoredClient(const std::string& user, const std::string& password, const st
         throw std::runtime_error("cannot hash a password");
     }
     return {{"username", user},
+            {"clientid", clientId},
             {"password", Base64(hash, kHashBytes)},
             {"salt", Base64(salt, kSaltBytes)},
             {"iterations", kHashRounds},
@@ -212,8 +215,8 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
         {"defaultACLAccess",
          {{"publishClientSend", false}, {"publishClientReceive", false}, {"subscribe", false}, {"unsubscribe", true}}},
         {"clients",
-         {StoredClient(kAdmin, adminPassword_, "admin"),
-          StoredClient(std::string(ChatTopics::kService), servicePassword_, "service")}},
+         {StoredClient(kAdmin, kAdminClientId, adminPassword_, "admin"),
+          StoredClient(std::string(ChatTopics::kService), std::string(kServiceClientId), servicePassword_, "service")}},
         {"roles",
          {{{"rolename", "admin"}, {"acls", Everything("$CONTROL/dynamic-security/#")}},
           {{"rolename", "service"}, {"acls", Everything("qv/#")}}}},
@@ -227,13 +230,17 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
     const std::string tls = certificate_.empty() ? std::string{}
                                                  : fmt::format("certfile {}\nkeyfile {}\n", certificate_.string(),
                                                                std::filesystem::absolute(key).string());
+    // What waits for a client is bounded in bytes as well as in number, in flight and queued, so that one that
+    // never reads holds a few of the largest messages at most; and a session kept for one that went away goes in time.
+    const size_t queued = kQueuedMessagesOfTheLargest * largestMessage_;
     WriteText(folder_ / "broker.conf",
               fmt::format("listener {} {}\n{}allow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
-                          "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
-                          "max_packet_size {}\nuser {}\n",
+                          "persistence false\nlog_dest file {}\nmax_inflight_messages {}\nmax_inflight_bytes {}\n"
+                          "max_queued_messages {}\nmax_queued_bytes {}\npersistent_client_expiration {}m\n"
+                          "message_size_limit {}\nmax_packet_size {}\nuser {}\n",
                           port_, address_.listen, tls, plugin, (folder_ / "security.json").string(),
-                          (folder_ / "broker.log").string(), largestMessage_, 2 * largestMessage_ + kPacketOverhead,
-                          OwnUserName()));
+                          (folder_ / "broker.log").string(), kInFlightMessages, queued, kQueuedMessages, queued,
+                          kKeptSessionMinutes, largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
 
     supervisor_ = std::thread([this] { Supervise(); });
     listener_ = std::thread([this] { Listen(); });
@@ -242,7 +249,7 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
     if (started_) {
         // Once the broker is up, so that the first attempt finds it.
         admin_.Subscribe(kControlAnswers);
-        admin_.Connect(LocalSettings(kAdmin, "quovale-admin", adminPassword_));
+        admin_.Connect(LocalSettings(kAdmin, kAdminClientId, adminPassword_));
         started_ = changed_.wait_for(lock, kLongestStart, [this] { return admin_.IsOnline(); });
     }
     if (!started_) {
@@ -422,8 +429,9 @@ uint64_t ChatBroker::Send(const std::string& commands) {
     return number;
 }
 
-std::string ChatBroker::AddUser(const std::string& user) {
+std::string ChatBroker::AddUser(const std::string& user, const std::string& clientId) {
     if (!ChatTopics::IsChatId(user)) throw std::invalid_argument("not a chat id: " + user);
+    if (!ChatTopics::IsChatId(clientId)) throw std::invalid_argument("not a chat id: " + clientId);
     const std::string password = RandomSecret(kPasswordBytes);
     std::unique_lock lock(mutex_);
     if (!admin_.IsOnline()) throw std::runtime_error("the chat broker is down");
@@ -431,6 +439,7 @@ std::string ChatBroker::AddUser(const std::string& user) {
     const std::string correlation = std::to_string(lastCommand_ + 1);
     if (users_.contains(user)) {
         commands.push_back({{"command", "setClientPassword"}, {"username", user}, {"password", password}});
+        commands.push_back({{"command", "setClientId"}, {"username", user}, {"clientid", clientId}});
     } else {
         Json grants = OwnGrants(user);
         for (const std::string& room : rooms_[user]) {
@@ -439,6 +448,7 @@ std::string ChatBroker::AddUser(const std::string& user) {
         commands.push_back({{"command", "createRole"}, {"rolename", RoleOf(user)}, {"acls", std::move(grants)}});
         commands.push_back({{"command", "createClient"},
                             {"username", user},
+                            {"clientid", clientId},
                             {"password", password},
                             {"roles", {{{"rolename", RoleOf(user)}}}}});
         users_.insert(user);

@@ -29,6 +29,20 @@ public:
     /// Bytes of the largest payload that the broker passes on, by default: as much as a client takes.
     static constexpr size_t kDefaultLargestMessage = MqttClient::kDefaultLargestPayload;
 
+    /// What one client may have waiting for it, in flight and again queued, in bytes of the largest payload: beyond
+    /// it, what comes for a client that does not read is dropped. Several of the largest, so that a friends' list fits
+    /// beside the chat.
+    static constexpr size_t kQueuedMessagesOfTheLargest = 8;
+    /// Messages that a client may have in flight, unacknowledged, within those bytes: enough for a busy room.
+    static constexpr int kInFlightMessages = 1000;
+    /// Messages that may wait beyond those in flight. The broker holds a client that subscribed to take messages at
+    /// most once (QoS 0) and does not read to this number alone, not to the bytes, so it is kept small.
+    static constexpr int kQueuedMessages = 32;
+    /// A session that a client asked the broker to keep goes, with what waits in it, once it has been away this long.
+    static constexpr int kKeptSessionMinutes = 10;
+    /// The IM service's client id, to which the broker holds it as it holds every user to its own.
+    static constexpr std::string_view kServiceClientId = "quovale-im-service";
+
     /// Starts the broker at `address`, by default a free loopback port. It drops a message whose payload is larger
     /// than `largestMessage`, and ends the connection of a sender of one more than twice as large before reading it.
     /// With the PEM files of a certificate and its key it speaks TLS alone, under that certificate. Throws
@@ -49,10 +63,12 @@ public:
     MqttClient::Settings LocalSettings(const std::string& user, const std::string& clientId,
                                        const std::string& password) const;
 
-    /// Lets `user` in with a new password, which it returns, in place of any earlier one; a connection made with the
-    /// earlier one ends. Returns once the broker has taken it. Throws std::invalid_argument for a name that is not a
-    /// chat id, and std::runtime_error when the broker does not answer (it is down, or too slow).
-    std::string AddUser(const std::string& user);
+    /// Lets `user` in with a new password, which it returns, and as `clientId` alone, in place of any earlier ones; a
+    /// connection made with the earlier ones ends. Since no user may take another's client id, nobody can end another's
+    /// connection by connecting under its id, and a user holds one connection at a time: a second under the same id
+    /// replaces the first. Returns once the broker has taken it. Throws std::invalid_argument for a name or id that is
+    /// not a chat id, and std::runtime_error when the broker does not answer (it is down, or too slow).
+    std::string AddUser(const std::string& user, const std::string& clientId);
 
     /// `user` reads and speaks in the chat of `room` from now on, or no longer. They take effect a moment later,
     /// without waiting here: see `IsSettled`.

@@ -23,6 +23,9 @@ std::string Digest(const std::string& token) {
     return ToHex(hash);
 }
 
+/// Room for the login's number in a client id, which is a chat id as the account is.
+constexpr size_t kLongestAccountInId = 40;
+
 }  // namespace
 
 ChatSignIn::ChatSignIn(Server& server, Accounts& accounts, ChatBroker& broker)
@@ -44,27 +47,33 @@ void ChatSignIn::LoggedOut(const std::string& account, const std::string& token)
         holders_.erase(holder);
     }
     try {
-        // A password that nobody is told in place of the one that the token got, whose connection ends with it.
-        broker_.AddUser(account);
+        // A password and a client id that nobody is told in place of those that the token got, whose connection ends
+        // with them.
+        broker_.AddUser(account, NextClientId(account));
     } catch (const std::runtime_error& error) {
         console::Warning("Backend: the chat password of {}, who logged out, is still good: {}", account, error.what());
     }
 }
 
+std::string ChatSignIn::NextClientId(const std::string& account) {
+    const std::scoped_lock lock(mutex_);
+    // Unique, since the number is: the broker holds each account to its own.
+    return fmt::format("{}-{}", account.substr(0, kLongestAccountInId), ++logins_);
+}
+
 Reply ChatSignIn::SignIn(const Request& request) {
     const std::string account = request.Param("account");
-    std::string clientId;
     {
         const auto lock = server_.Lock();
         if (!accounts_.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
         // The IM id is the account, so an account that could not be a topic level gets no chat.
         if (!ChatTopics::IsChatId(account)) return {.status = Reply::kBadRequest};
-        clientId = fmt::format("{}-{}", account, ++logins_);
     }
     // Without the lock, which the rest of the backend needs while the broker takes its time or is down.
+    const std::string clientId = NextClientId(account);
     std::string password;
     try {
-        password = broker_.AddUser(account);
+        password = broker_.AddUser(account, clientId);
     } catch (const std::runtime_error& error) {
         // The sign-in goes on without chat, which the client tries again at its next login.
         console::Warning("Backend: {} signs in without chat: {}", account, error.what());

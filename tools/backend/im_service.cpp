@@ -35,8 +35,8 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker, Accounts& accounts) : accounts_(accounts) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect(
-        broker.LocalSettings(std::string(ChatTopics::kService), "quovale-im-service", broker.ServicePassword()));
+    client_.Connect(broker.LocalSettings(std::string(ChatTopics::kService), std::string(ChatBroker::kServiceClientId),
+                                         broker.ServicePassword()));
     thread_ = std::thread([this] { Serve(); });
 }
 

@@ -35,7 +35,7 @@ protected:
                         .port = broker.Port(),
                         .user = "alice",
                         .clientId = "alice-1",
-                        .password = broker.AddUser("alice")});
+                        .password = broker.AddUser("alice", "alice-1")});
     }
 
     bool Until(const std::function<bool()>& done) {

@@ -7,10 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/chat_broker.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
 #include "net/protocol/proto_tool.h"
@@ -34,7 +36,8 @@ struct User {
         backend.accounts.Add({.account = id, .token = id + "-token"});
         subscription = im.messageReceived.Connect([this](const ChatMessage& message) { heard.push_back(message); });
         links = im.connectionChanged.Connect([this](bool up) { changes.push_back(up); });
-        EXPECT_EQ(im.Connect("127.0.0.1", backend.chat->Port(), id, id + "-1", backend.chat->AddUser(id)), 0);
+        EXPECT_EQ(im.Connect("127.0.0.1", backend.chat->Port(), id, id + "-1", backend.chat->AddUser(id, id + "-1")),
+                  0);
     }
 
     /// The texts heard, with the sender before each.
@@ -135,7 +138,7 @@ struct RawClient {
                         .port = backend.chat->Port(),
                         .user = user,
                         .clientId = user + "-raw",
-                        .password = backend.chat->AddUser(user),
+                        .password = backend.chat->AddUser(user, user + "-raw"),
                         .largestPayload = largestPayload});
     }
 
@@ -414,6 +417,234 @@ TEST_F(ChatTest, AKilledBrokerKeepsItsPortFromOtherProgramsUntilItIsBack) {
     // Told on the main thread, a little after the connection knows it.
     ASSERT_TRUE(Until([&] { return !alice.changes.empty(); }));
     EXPECT_THAT(alice.changes, ElementsAre(true));
+}
+
+/// The chat credentials that the backend's sign-in hands the account, as a client gets them: {"IMUserId",
+/// "IMClientId", "IMToken"}.
+nlohmann::json ChatLogin(backend::Backend& backend, const std::string& account) {
+    backend.accounts.Add({.account = account, .token = account + "-token"});
+    const auto answer = Post(backend, fmt::format("im/login?account={0}&token={0}-token", account));
+    EXPECT_TRUE(answer && answer->status == 200);
+    return answer ? nlohmann::json::parse(answer->body, nullptr, false) : nlohmann::json{};
+}
+
+/// An MQTT connection of bare packets, written as any program could, which reads nothing that it is not asked to.
+class RawSession {
+public:
+    /// Connects and sends CONNECT; `Accepted` then tells the broker's answer.
+    RawSession(int port, const std::string& user, const std::string& clientId, const std::string& password,
+               bool keptSession = false) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const timeval patience{.tv_sec = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count()};
+        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        sockaddr_in address{
+            .sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        EXPECT_EQ(connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::string body{0, 4, 'M', 'Q', 'T', 'T', 4, char(0xc0 | (keptSession ? 0 : 0x02)), 0, 60};
+        for (const std::string* field : {&clientId, &user, &password}) body += Field(*field);
+        Send(0x10, body);
+    }
+    ~RawSession() { close(socket_); }
+    RawSession(const RawSession&) = delete;
+    RawSession& operator=(const RawSession&) = delete;
+
+    /// Whether the broker's CONNACK let the connection in.
+    bool Accepted() {
+        uint8_t answer[4]{};
+        return Read(answer, sizeof answer) && answer[0] == 0x20 && answer[3] == 0;
+    }
+    /// Subscribes at `qos` and waits for the SUBACK; true if the broker granted it.
+    bool Subscribe(const std::string& filter, uint8_t qos) {
+        Send(0x82, std::string{0, 1} + Field(filter) + char(qos));
+        uint8_t answer[5]{};
+        return Read(answer, sizeof answer) && answer[0] == 0x90 && answer[4] == qos;
+    }
+    /// Whether the connection still answers a ping; false once the broker has closed it.
+    bool Answers() {
+        Send(0xc0, {});
+        uint8_t answer[2]{};
+        return Read(answer, sizeof answer) && answer[0] == 0xd0;
+    }
+
+private:
+    static std::string Field(const std::string& text) {
+        return std::string{char(text.size() >> 8), char(text.size() & 0xff)} + text;
+    }
+    void Send(uint8_t type, const std::string& body) {
+        std::string packet(1, char(type));
+        for (size_t length = body.size();;) {
+            packet += char((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
+            length >>= 7;
+            if (length == 0) break;
+        }
+        packet += body;
+        send(socket_, packet.data(), packet.size(), MSG_NOSIGNAL);
+    }
+    bool Read(uint8_t* bytes, size_t count) {
+        for (size_t got = 0; got < count;) {
+            const ssize_t read = recv(socket_, bytes + got, count - got, 0);
+            if (read <= 0) return false;
+            got += size_t(read);
+        }
+        return true;
+    }
+
+    int socket_ = -1;
+};
+
+/// The broker's resident memory, in KiB.
+long ResidentKib(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+TEST_F(ChatTest, NobodyConnectsUnderAnotherAccountsClientIdAndTheVictimStaysConnected) {
+    // The victim connects as the client does, with what its sign-in handed it.
+    const nlohmann::json victim = ChatLogin(backend, "alice");
+    FriendsState state;
+    IMManager alice(state);
+    std::vector<bool> changes;
+    const Subscription links = alice.connectionChanged.Connect([&](bool up) { changes.push_back(up); });
+    ASSERT_EQ(
+        alice.Connect("127.0.0.1", backend.chat->Port(), victim["IMUserId"], victim["IMClientId"], victim["IMToken"]),
+        0);
+    const auto until = [&](const std::function<bool()>& done) {
+        for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+            alice.Update();
+            if (done()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return alice.IsOnline(); }));
+
+    // With a password of its own, under the victim's id, and under the backend's own connections' ids.
+    const nlohmann::json thief = ChatLogin(backend, "mallory");
+    for (const std::string& id : {victim["IMClientId"].get<std::string>(), std::string("quovale-admin"),
+                                  std::string(backend::ChatBroker::kServiceClientId)}) {
+        RawSession taken(backend.chat->Port(), "mallory", id, thief["IMToken"]);
+        EXPECT_FALSE(taken.Accepted()) << id;
+    }
+    RawSession own(backend.chat->Port(), "mallory", thief["IMClientId"], thief["IMToken"]);
+    EXPECT_TRUE(own.Accepted());
+
+    // The victim and the backend were not disturbed: a seat still reaches the broker, and alice hears mallory.
+    backend.chat->Seat(rooms[0], "alice");
+    ASSERT_TRUE(until([&] { return backend.chat->IsSettled(); }));
+    MqttClient sender;
+    const nlohmann::json bob = ChatLogin(backend, "bob");
+    sender.Connect(backend.chat->LocalSettings("bob", bob["IMClientId"], bob["IMToken"]));
+    sender.Publish(ChatTopics::ToUser("alice", "bob", "chat"), R"({"content": "still here?", "type": 1})");
+    std::vector<std::string> heard;
+    const Subscription listening =
+        alice.messageReceived.Connect([&](const ChatMessage& message) { heard.push_back(message.content); });
+    ASSERT_TRUE(until([&] { return !heard.empty(); }));
+    EXPECT_THAT(heard, ElementsAre("still here?"));
+    EXPECT_THAT(changes, ElementsAre(true));
+}
+
+TEST_F(ChatTest, AnAccountHoldsOneConnectionAndAnotherAccountStillConnects) {
+    const nlohmann::json carol = ChatLogin(backend, "carol");
+    const int port = backend.chat->Port();
+    RawSession first(port, "carol", carol["IMClientId"], carol["IMToken"]);
+    ASSERT_TRUE(first.Accepted());
+    // However many more it opens, under any other id, none is let in, and the first stays.
+    for (int extra = 0; extra < 50; ++extra) {
+        RawSession more(port, "carol", fmt::format("carol-extra-{}", extra), carol["IMToken"]);
+        ASSERT_FALSE(more.Accepted()) << extra;
+    }
+    EXPECT_TRUE(first.Answers());
+    // Under its own id, a second connection takes the place of the first, as a client's reconnection does.
+    RawSession second(port, "carol", carol["IMClientId"], carol["IMToken"]);
+    ASSERT_TRUE(second.Accepted());
+    EXPECT_FALSE(first.Answers());
+    EXPECT_TRUE(second.Answers());
+    // A new sign-in of the account ends that one, and its id no longer opens anything.
+    const nlohmann::json again = ChatLogin(backend, "carol");
+    EXPECT_NE(again["IMClientId"], carol["IMClientId"]);
+    EXPECT_FALSE(second.Answers());
+    RawSession stale(port, "carol", carol["IMClientId"], again["IMToken"]);
+    EXPECT_FALSE(stale.Accepted());
+
+    // Another account still connects, even one whose name leaves no room for the login's number.
+    for (const std::string& name : {std::string("dave"), std::string(64, 'd')}) {
+        const nlohmann::json other = ChatLogin(backend, name);
+        EXPECT_TRUE(ChatTopics::IsChatId(other["IMClientId"].get<std::string>())) << other["IMClientId"];
+        RawSession session(port, name, other["IMClientId"], other["IMToken"]);
+        EXPECT_TRUE(session.Accepted()) << name;
+    }
+}
+
+/// A backend whose broker passes on messages as large as a client takes, by default.
+class ChatFloodTest : public ::testing::Test {
+protected:
+    backend::Backend backend{{.chat = true}};
+};
+
+TEST_F(ChatFloodTest, AClientThatNeverReadsHoldsAFewMessagesOfTheBrokersMemory) {
+    // Two sessions that the broker is asked to keep, subscribed to their inboxes at either level, that never read.
+    const int port = backend.chat->Port();
+    std::vector<std::unique_ptr<RawSession>> sinks;
+    for (const auto& [name, qos] : {std::pair{"mallory", uint8_t(1)}, std::pair{"trudy", uint8_t(0)}}) {
+        const nlohmann::json login = ChatLogin(backend, name);
+        sinks.push_back(std::make_unique<RawSession>(port, name, login["IMClientId"], login["IMToken"], true));
+        ASSERT_TRUE(sinks.back()->Accepted());
+        ASSERT_TRUE(sinks.back()->Subscribe(ChatTopics::Inbox(name), qos));
+    }
+    const nlohmann::json login = ChatLogin(backend, "eve");
+    MqttClient eve;
+    eve.Subscribe(ChatTopics::Inbox("eve"));
+    eve.Connect(backend.chat->LocalSettings("eve", login["IMClientId"], login["IMToken"]));
+    const auto online = [&] {
+        for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+            for (const MqttClient::Event& event : eve.Wait(100ms)) {
+                if (std::holds_alternative<MqttClient::Online>(event)) return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(online());
+    // Everything eve sent before a message to herself has been through the broker once she hears it.
+    const auto fence = [&](int number) {
+        const std::string mark = fmt::format("fence {}", number);
+        eve.Publish(ChatTopics::ToUser("eve", "eve", "chat"), mark);
+        for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+            for (const MqttClient::Event& event : eve.Wait(100ms)) {
+                const auto* message = std::get_if<MqttClient::Message>(&event);
+                if (message && message->payload == mark) return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(fence(0));
+
+    // 320 MiB to each of the clients, which take none of it: the broker's resident memory grows by what it holds for
+    // that client, each message at most twice (as stored and as written), and its own working memory.
+    const pid_t broker = backend.chat->ProcessId();
+    const std::string largest(backend::ChatBroker::kDefaultLargestMessage, 'x');
+    int fences = 0;
+    const auto growth = [&](const char* to) {
+        const long before = ResidentKib(broker);
+        long peak = before;
+        for (int batch = 0; batch < 20; ++batch) {
+            for (int message = 0; message < 16; ++message) {
+                EXPECT_TRUE(eve.Publish(ChatTopics::ToUser(to, "eve", "chat"), largest));
+            }
+            EXPECT_TRUE(fence(++fences));
+            peak = std::max(peak, ResidentKib(broker));
+        }
+        return (peak - before) / 1024;
+    };
+    constexpr long kLargestMib = long(backend::ChatBroker::kDefaultLargestMessage >> 20);
+    constexpr long kWorkingMib = 16;
+    // Trudy's at most once: a few packets waiting to be written, by their number.
+    EXPECT_LT(growth("trudy"), 2 * long(backend::ChatBroker::kQueuedMessages) * kLargestMib + kWorkingMib);
+    // Mallory's at least once: the largest in flight and as many queued, by their bytes.
+    EXPECT_LT(growth("mallory"),
+              2 * 2 * long(backend::ChatBroker::kQueuedMessagesOfTheLargest) * kLargestMib + kWorkingMib);
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST_F(VoiceChannelTest, APlayerWhoLeavesTheRoomForAnotherRoomLeavesItsChannelAn
 TEST_F(VoiceChannelTest, OneWhoFollowsAFriendIntoAnotherRoomStopsSpeakingInTheRoomsChat) {
     ChatModule().connect();
     IMManager& chat = IMManager::Instance();
-    ASSERT_EQ(chat.Connect("127.0.0.1", backend.chat->Port(), "ann", "ann-1", backend.chat->AddUser("ann")), 0);
+    ASSERT_EQ(chat.Connect("127.0.0.1", backend.chat->Port(), "ann", "ann-1", backend.chat->AddUser("ann", "ann-1")),
+              0);
     chat.JoinRoomChat("9");
     EXPECT_EQ(chat.ChatRoomRequest("here"), 1);
     WebHooks::Get().followingFriend.Emit();
