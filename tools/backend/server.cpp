@@ -230,6 +230,10 @@ private:
     void Serve(ConnectionGate& gate, socket_t socket, ConnectionGate::Id id) {
         const int on = 1;
         setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        // So that a write to a client that reads nothing, or a read within a record of TLS, gives up in the end.
+        const timeval silence{.tv_sec = kSilenceMilliseconds / 1000, .tv_usec = 0};
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &silence, sizeof(silence));
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &silence, sizeof(silence));
         SSL* tls = nullptr;
         if constexpr (std::is_same_v<Library, httplib::SSLServer>) {
             // The gate ends a handshake that does not come at its pace, as it does a head.
