@@ -112,7 +112,7 @@ TEST_F(BackendLimits, AChunkedBodyIsCountedAsItArrivesAndStoppedAtTheCap) {
 /// 64, each at its share, beyond the bound of all.
 class BackendFlood : public BackendLimits, public testing::WithParamInterface<std::string_view> {
 protected:
-    static constexpr int kPerAddress = 8;
+    static constexpr int kPerAddress = 64;
     static constexpr int kInAll = 512;
 
     std::vector<std::unique_ptr<RawConnection>> Open(const std::string& from, int count) const {
@@ -127,15 +127,17 @@ protected:
 
 TEST_P(BackendFlood, IsBoundedPerAddressAndInAllAndARealRequestIsStillAnswered) {
     // Fourteen would have held every thread of the library's default pool.
-    const auto one = Open("127.0.0.2", 14);
-    for (int each = kPerAddress; each < 14; ++each) EXPECT_EQ(one[each]->ReadToEnd(), "") << "beyond its share";
+    const auto one = Open("127.0.0.2", kPerAddress + 6);
+    for (int each = kPerAddress; each < kPerAddress + 6; ++each) {
+        EXPECT_EQ(one[each]->ReadToEnd(), "") << "beyond its share";
+    }
     for (int each = 0; each < kPerAddress; ++each) EXPECT_TRUE(one[each]->IsOpen()) << each;
     EXPECT_EQ(PostChunked("point/", 1), "HTTP/1.1 200 OK") << "beside one address's share";
 
     // 512 more from 64 addresses: the oldest of all, the first address's, are ended for them.
     std::vector<std::unique_ptr<RawConnection>> many;
-    for (int address = 1; address <= kInAll / kPerAddress; ++address) {
-        std::ranges::move(Open(fmt::format("127.0.1.{}", address), kPerAddress), std::back_inserter(many));
+    for (int address = 1; address <= 64; ++address) {
+        std::ranges::move(Open(fmt::format("127.0.1.{}", address), kInAll / 64), std::back_inserter(many));
     }
     for (int each = 0; each < kPerAddress; ++each) EXPECT_EQ(one[each]->ReadToEnd(), "") << "the oldest " << each;
     EXPECT_EQ(PostChunked("point/", 1), "HTTP/1.1 200 OK") << "beside " << kInAll;

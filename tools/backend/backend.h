@@ -87,8 +87,10 @@ struct Options {
     /// What room servers show to ask where a player plays ("RoomServerKey" in their "server_cfg.json"); empty makes a
     /// random one at each start.
     std::string roomServerKey;
-    /// What one address and all slow clients may hold of the HTTP server.
-    ConnectionLimits connections;
+    /// What one address and all slow clients may hold of the HTTP server. One address has room for the connections
+    /// that two clients open at once (`kMostConnections` in engine/io/http_client.cpp), since the players behind one
+    /// router, and the host's own client, editor and room servers, share theirs.
+    ConnectionLimits connections{.perAddress = 64};
 };
 
 /// A random key to sign seats with.
