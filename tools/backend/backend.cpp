@@ -87,7 +87,7 @@ Backend::Backend(const Options& options)
         voice =
             std::make_unique<VoiceService>(server, accounts, match, AddressOf(options, kVoicePort), advertisedHost_);
     }
-    server.Listen({options.listenAddress, options.advertisedHost, options.port}, options.workers);
+    server.Listen({options.listenAddress, options.advertisedHost, options.port}, options.connections);
 }
 
 Backend::~Backend() {

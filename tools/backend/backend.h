@@ -87,9 +87,10 @@ struct Options {
     /// What room servers show to ask where a player plays ("RoomServerKey" in their "server_cfg.json"); empty makes a
     /// random one at each start.
     std::string roomServerKey;
-    /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
-    /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
-    int workers = 0;
+    /// What one address and all slow clients may hold of the HTTP server. One address has room for the connections
+    /// that two clients open at once (`kMostConnections` in engine/io/http_client.cpp), since the players behind one
+    /// router, and the host's own client, editor and room servers, share theirs.
+    ConnectionLimits connections{.perAddress = 64};
 };
 
 /// A random key to sign seats with.

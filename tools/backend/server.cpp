@@ -3,10 +3,20 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/console.h"
+#include "engine/io/connection_gate.h"
 
 namespace qv::backend {
 namespace {
@@ -59,10 +69,202 @@ uint64_t Request::Number(const std::string& name) const {
 
 namespace {
 
+/// How long a read or a write may wait for the socket at all; the gate ends a request that comes too slowly sooner.
+constexpr int kSilenceMilliseconds = 5'000;
+
+/// The connection whose request this thread serves, for the handlers, which the library tells nothing of it.
+thread_local std::pair<ConnectionGate*, ConnectionGate::Id> serving{};
+
+/// The request of the connection that this thread serves has come whole.
+void NoteWhole() {
+    if (serving.first) serving.first->Whole(serving.second);
+}
+
+std::pair<std::string, int> NumericAddress(const sockaddr_storage& where) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (where.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(where);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof(text));
+        return {text, ntohs(v4.sin_port)};
+    }
+    if (where.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(where);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof(text));
+        return {text, ntohs(v6.sin6_port)};
+    }
+    return {};
+}
+
+/// One connection, plain or over TLS, whose every byte read counts toward its request's pace at the gate.
+class GatedStream final : public httplib::Stream {
+public:
+    GatedStream(int socket, SSL* tls, ConnectionGate& gate, ConnectionGate::Id id)
+        : socket_(socket), tls_(tls), gate_(gate), id_(id) {}
+
+    bool is_readable() const override { return (tls_ && SSL_pending(tls_) > 0) || Wait(POLLIN); }
+    bool is_writable() const override { return Wait(POLLOUT); }
+
+    ssize_t read(char* data, size_t size) override {
+        // The library reads a head byte by byte, so the connection is read a buffer at a time.
+        if (next_ == end_) {
+            if (!is_readable()) return -1;
+            const ssize_t got =
+                tls_ ? SSL_read(tls_, buffer_, sizeof(buffer_)) : recv(socket_, buffer_, sizeof(buffer_), 0);
+            if (got <= 0) return got < 0 ? -1 : 0;
+            gate_.Received(id_, static_cast<size_t>(got));
+            next_ = buffer_;
+            end_ = buffer_ + got;
+        }
+        const size_t taken = std::min(size, static_cast<size_t>(end_ - next_));
+        std::copy_n(next_, taken, data);
+        next_ += taken;
+        return static_cast<ssize_t>(taken);
+    }
+
+    ssize_t write(const char* data, size_t size) override {
+        if (!is_writable()) return -1;
+        if (tls_) {
+            const int sent = SSL_write(tls_, data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
+            return sent > 0 ? sent : -1;
+        }
+        return send(socket_, data, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(&getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(&getsockname, ip, port); }
+    socket_t socket() const override { return socket_; }
+
+private:
+    bool Wait(short events) const {
+        pollfd waiting{.fd = socket_, .events = events, .revents = 0};
+        return poll(&waiting, 1, kSilenceMilliseconds) > 0;
+    }
+
+    void Address(int (*ask)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+        sockaddr_storage where{};
+        socklen_t length = sizeof(where);
+        if (ask(socket_, reinterpret_cast<sockaddr*>(&where), &length) != 0) return;
+        std::tie(ip, port) = NumericAddress(where);
+    }
+
+    int socket_;
+    SSL* tls_;
+    ConnectionGate& gate_;
+    ConnectionGate::Id id_;
+    char buffer_[4096];
+    char* next_ = buffer_;
+    char* end_ = buffer_;
+};
+
+/// What the server runs of the library's server beyond its routes: its own accepting, so that the gate lets each
+/// connection in, in the order that they came, before it takes a thread.
+class Gated {
+public:
+    virtual ~Gated() = default;
+    /// Accepts on the bound socket until `Halt`, a thread for each connection let in.
+    virtual void Run(ConnectionGate& gate) = 0;
+    /// Takes no more connections, ends those that bring no whole request and waits for the others to be answered.
+    virtual void Halt(ConnectionGate& gate) = 0;
+};
+
+/// The library's server, one request a connection: an idle kept connection would hold its thread, and `Stop` with it,
+/// for seconds. A slow connection holds up nobody else, and the gate bounds how many may be slow.
+template <class Library>
+class GatedServer final : public Library, public Gated {
+public:
+    using Library::Library;
+
+    ~GatedServer() override {
+        if (const socket_t listening = this->svr_sock_.exchange(INVALID_SOCKET); listening != INVALID_SOCKET) {
+            close(listening);
+        }
+    }
+
+    void Run(ConnectionGate& gate) override {
+        for (;;) {
+            const socket_t socket = accept4(this->svr_sock_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (socket == INVALID_SOCKET) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                // Out of descriptors or memory for a moment: the connection waits in the backlog meanwhile.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    continue;
+                }
+                return;  // Halted.
+            }
+            const ConnectionGate::Id id = gate.Admit(socket);
+            if (id == 0 || !Start(gate, socket, id)) {
+                gate.Forget(id);
+                close(socket);
+            }
+        }
+    }
+
+    void Halt(ConnectionGate& gate) override {
+        gate.Close();
+        shutdown(this->svr_sock_, SHUT_RDWR);
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    bool Start(ConnectionGate& gate, socket_t socket, ConnectionGate::Id id) {
+        const std::lock_guard lock(mutex_);
+        try {
+            std::thread([this, &gate, socket, id] {
+                Serve(gate, socket, id);
+                gate.Forget(id);
+                shutdown(socket, SHUT_RDWR);
+                close(socket);
+                const std::lock_guard lock(mutex_);
+                if (--running_ == 0) idle_.notify_all();
+            }).detach();
+        } catch (const std::system_error& error) {
+            console::Warning("Backend: no thread for a connection: {}", error.what());
+            return false;
+        }
+        ++running_;
+        return true;
+    }
+
+    void Serve(ConnectionGate& gate, socket_t socket, ConnectionGate::Id id) {
+        const int on = 1;
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        // So that a write to a client that reads nothing, or a read within a record of TLS, gives up in the end.
+        const timeval silence{.tv_sec = kSilenceMilliseconds / 1000, .tv_usec = 0};
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &silence, sizeof(silence));
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &silence, sizeof(silence));
+        SSL* tls = nullptr;
+        if constexpr (std::is_same_v<Library, httplib::SSLServer>) {
+            // The gate ends a handshake that does not come at its pace, as it does a head.
+            tls = SSL_new(this->ssl_context());
+            if (!tls) return;
+            SSL_set_fd(tls, socket);
+            if (SSL_accept(tls) != 1) {
+                SSL_free(tls);
+                return;
+            }
+        }
+        GatedStream stream(socket, tls, gate, id);
+        serving = {&gate, id};
+        bool closed = false;
+        this->process_request(stream, true, closed, nullptr);
+        serving = {};
+        if (tls) {
+            SSL_shutdown(tls);
+            SSL_free(tls);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    size_t running_ = 0;
+};
+
 std::unique_ptr<httplib::Server> MakeServer(const std::filesystem::path& certificate,
                                             const std::filesystem::path& key) {
-    if (certificate.empty() && key.empty()) return std::make_unique<httplib::Server>();
-    auto server = std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
+    if (certificate.empty() && key.empty()) return std::make_unique<GatedServer<httplib::Server>>();
+    auto server = std::make_unique<GatedServer<httplib::SSLServer>>(certificate.c_str(), key.c_str());
     if (!server->is_valid()) {
         throw std::runtime_error(fmt::format("cannot serve HTTPS with the certificate {} and the key {}",
                                              certificate.string(), key.string()));
@@ -132,6 +334,7 @@ Server::Server(const std::filesystem::path& certificate, const std::filesystem::
                        authorization.starts_with(kBearer) ? authorization.substr(kBearer.size()) : std::string()};
     };
     http_->Get("/.*", [this, asked](const httplib::Request& request, httplib::Response& response) {
+        NoteWhole();
         Request get = asked(request);
         get.body = request.body;
         Send(Handle(get), request, response);
@@ -139,7 +342,9 @@ Server::Server(const std::filesystem::path& certificate, const std::filesystem::
     http_->Post("/.*", [this, asked](const httplib::Request& request, httplib::Response& response,
                                      const httplib::ContentReader& reader) {
         Request post = asked(request);
-        if (ReadBody(request, reader, post, response)) Send(Handle(post), request, response);
+        if (!ReadBody(request, reader, post, response)) return;
+        NoteWhole();
+        Send(Handle(post), request, response);
     });
     // Only a post is read as it arrives; any other request would have its chunked body held whole.
     http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
@@ -150,15 +355,10 @@ Server::Server(const std::filesystem::path& certificate, const std::filesystem::
         return httplib::Server::HandlerResponse::Handled;
     });
     http_->set_payload_max_length(kMaxBodySize);
-    http_->set_tcp_nodelay(true);
-    // An idle kept connection would hold a worker, and `Stop` with it, for seconds.
-    http_->set_keep_alive_max_count(1);
 }
 
-void Server::Listen(const ServiceAddress& address, int workers) {
-    if (workers > 0) {
-        http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
-    }
+void Server::Listen(const ServiceAddress& address, const ConnectionLimits& limits) {
+    gate_ = std::make_unique<ConnectionGate>(limits);
     // The library's own options would let two backends share a port silently.
     auto listening = std::make_shared<socket_t>();
     http_->set_socket_options([listening](socket_t socket) {
@@ -178,11 +378,7 @@ void Server::Listen(const ServiceAddress& address, int workers) {
     listen(*listening, SOMAXCONN);
 
     url_ = fmt::format("{}://{}:{}/", secure_ ? "https" : "http", address.Host(), bound);
-    listener_ = std::thread([this] { http_->listen_after_bind(); });
-    // Stopping does nothing until the listener runs.
-    while (!http_->is_running()) {
-        std::this_thread::yield();
-    }
+    listener_ = std::thread([this] { dynamic_cast<Gated&>(*http_).Run(*gate_); });
 }
 
 Server::~Server() {
@@ -191,7 +387,7 @@ Server::~Server() {
 
 void Server::Stop() {
     if (listener_.joinable()) {
-        http_->stop();
+        dynamic_cast<Gated&>(*http_).Halt(*gate_);
         listener_.join();
     }
 }

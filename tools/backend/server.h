@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backend/service_address.h"
+#include "engine/io/connection_gate.h"
 #include "net/protocol/proto_tool.h"
 
 namespace httplib {
@@ -56,7 +57,8 @@ struct Reply {
 };
 
 /// An HTTP server, on loopback unless told otherwise. Handlers run one at a time, under the lock that `Lock` takes,
-/// but for those given to `OnUnlocked`.
+/// but for those given to `OnUnlocked`. Each connection has a thread of its own and brings one request, and a gate
+/// bounds what one address and all slow clients may hold (`ConnectionLimits`).
 class Server {
 public:
     using Handler = std::function<Reply(const Request&)>;
@@ -67,9 +69,12 @@ public:
 
     bool IsSecure() const { return secure_; }
 
-    /// Starts serving at `address` with `workers` threads (0: the serving library's count); port 0 takes a free one.
-    /// Throws std::runtime_error if the port cannot be had.
-    void Listen(const ServiceAddress& address, int workers = 0);
+    /// Starts serving at `address` within `limits`; port 0 takes a free one. Throws std::runtime_error if the port
+    /// cannot be had.
+    void Listen(const ServiceAddress& address, const ConnectionLimits& limits = {});
+
+    /// Connections open and not yet ended by the gate; 0 before it listens.
+    size_t OpenConnections() const { return gate_ ? gate_->Open() : 0; }
 
     /// "http://<advertised host>:<port>/", or "https://...", once it listens.
     const std::string& Url() const { return url_; }
@@ -132,6 +137,8 @@ private:
     std::vector<Request> received_;
 
     bool secure_ = false;
+    /// Before the library's server, whose threads use it until they end.
+    std::unique_ptr<ConnectionGate> gate_;
     std::unique_ptr<httplib::Server> http_;
     std::string url_;
     std::thread listener_;

@@ -19,6 +19,7 @@
 #include "engine/io/files.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
+#include "support/raw_connection.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/meshes/special_mesh.h"
 
@@ -126,43 +127,10 @@ TEST_F(RestServerTest, StoppingReleasesTheRequestsThatWait) {
     EXPECT_EQ(answer->status, 503);
 }
 
-/// A TCP connection from a loopback address of the test's choosing, written and read by hand.
-class RawConnection {
-public:
-    RawConnection(const char* from, int port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in local{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {}, .sin_zero = {}};
-        sockaddr_in server{.sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {}, .sin_zero = {}};
-        inet_pton(AF_INET, from, &local.sin_addr);
-        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-        connected_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-                     ::connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
-    }
-    ~RawConnection() { ::close(socket_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool Send(std::string_view text) const {
-        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
-    }
-    /// What comes until the server closes the connection; nothing if it is still open after a generous while.
-    std::optional<std::string> ReadToEnd() const {
-        std::string received;
-        for (char buffer[4096];;) {
-            pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
-            if (::poll(&waiting, 1, 30'000) <= 0) return std::nullopt;
-            const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
-            if (count <= 0) return received;
-            received.append(buffer, size_t(count));
-        }
-    }
-
-private:
-    int socket_;
-    bool connected_ = false;
-};
+using test::RawConnection;
 
 TEST_F(RestServerTest, SlowClientsHoldUpNobodyAndOneAddressHoldsOnlyItsShare) {
-    ASSERT_TRUE(server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connectionsPerAddress = 4}));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connections = {.perAddress = 4}}));
     // Heads that never end, as a client sends them that means to keep the server's threads.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 14; ++i) {
@@ -180,20 +148,26 @@ TEST_F(RestServerTest, SlowClientsHoldUpNobodyAndOneAddressHoldsOnlyItsShare) {
     EXPECT_THAT(*answer, testing::EndsWith("now"));
 }
 
-TEST_F(RestServerTest, PastItsBoundTheOldestThatSentNoWholeRequestAreClosedForANewOne) {
-    ASSERT_TRUE(server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connectionsPerAddress = 2, .connections = 5}));
+/// Past the bound of all, the oldest connections whose requests have not come whole are closed for a new one, from
+/// whatever addresses they come and however far their requests have come.
+class RestServerBound : public RestServerTest, public testing::WithParamInterface<std::string_view> {};
+
+TEST_P(RestServerBound, PastItTheOldestThatSentNoWholeRequestAreClosedForANewOne) {
+    ASSERT_TRUE(
+        server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connections = {.perAddress = 2, .connections = 5}}));
     // The oldest has sent its whole request and waits for the answer, which it keeps waiting for.
     RawConnection waiting("127.0.0.1", server.Port());
     ASSERT_TRUE(waiting.Send("GET /res/later HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
     while (Held() == 0) std::this_thread::sleep_for(5ms);
-    // Slow heads from more addresses than one's share could ever stop, up to the bound and past it.
+    // Slow requests from more addresses than one's share could ever stop, up to the bound and past it.
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3", "127.0.0.4", "127.0.0.4"}) {
         slow.push_back(std::make_unique<RawConnection>(from, server.Port()));
-        ASSERT_TRUE(slow.back()->Send("GET /res/now HTTP/1.1\r\nHost: x\r\n"));
+        ASSERT_TRUE(slow.back()->Send(GetParam()));
     }
     EXPECT_EQ(slow[0]->ReadToEnd(), "") << "the oldest slow one";
     EXPECT_EQ(slow[1]->ReadToEnd(), "");
+    EXPECT_TRUE(slow[2]->IsOpen());
 
     RawConnection other("127.0.0.5", server.Port());
     ASSERT_TRUE(other.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
@@ -203,6 +177,28 @@ TEST_F(RestServerTest, PastItsBoundTheOldestThatSentNoWholeRequestAreClosedForAN
 
     held.at(0)->Answer(200, "text/plain", "later");
     EXPECT_THAT(waiting.ReadToEnd().value_or(""), testing::HasSubstr("later")) << "a request under way is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowRequests, RestServerBound,
+                         testing::Values("GET /res/now HTTP/1.1\r\nHost: x\r\n",
+                                         "GET /res/now HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nbody"));
+
+TEST_F(RestServerTest, ARequestThatComesTooSlowlyIsClosedOnceItsGraceIsSpent) {
+    ASSERT_TRUE(
+        server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connections = {.grace = 100ms, .bytesPerSecond = 1000}}));
+    RawConnection waiting("127.0.0.1", server.Port());
+    ASSERT_TRUE(waiting.Send("GET /res/later HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    while (Held() == 0) std::this_thread::sleep_for(5ms);
+    // Each would keep the connection for ever at a byte every few seconds.
+    RawConnection head("127.0.0.2", server.Port());
+    RawConnection body("127.0.0.3", server.Port());
+    ASSERT_TRUE(head.Send("GET /res/now HTTP/1.1\r\nHo"));
+    ASSERT_TRUE(body.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\nbo"));
+    EXPECT_EQ(head.ReadToEnd(), "");
+    EXPECT_EQ(body.ReadToEnd(), "");
+
+    held.at(0)->Answer(200, "text/plain", "later");
+    EXPECT_THAT(waiting.ReadToEnd().value_or(""), testing::HasSubstr("later")) << "a whole request has no pace to keep";
 }
 
 /// The program in the HTTP-server mode, with a file server of the test's.

@@ -23,8 +23,7 @@ namespace qv::test {
 /// A headless client in this process, whose configuration leads to a stand-in backend.
 class ShellTest : public RuntimeTest {
 protected:
-    /// A few serving threads, so that the games' heaps stop growing with them after the first rounds.
-    explicit ShellTest(backend::Options backendOptions = {.workers = 4}) : backend(std::move(backendOptions)) {
+    explicit ShellTest(backend::Options backendOptions = {}) : backend(std::move(backendOptions)) {
         options.headless = true;
         options.log = true;
         options.configFolder = dataFolder / "config";

@@ -206,7 +206,7 @@ TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
 /// Where the server list names a chat broker, a game's login asks the backend for the chat's credentials first.
 class StartUpWithChat : public StartUp {
 protected:
-    StartUpWithChat() : StartUp({.chat = true, .workers = 4}) {}
+    StartUpWithChat() : StartUp({.chat = true}) {}
 };
 
 TEST_F(StartUpWithChat, AChatLoginThatIsRefusedGoesOnWithoutChat) {

@@ -27,7 +27,7 @@ void ServerInit::Start() {
         restServer_->SetBasicAuth(serverCfg_.httpServerUserName, serverCfg_.httpServerPassword);
     }
     const RestServerLimits limits{.silenceSeconds = serverCfg_.httpServerSilenceSeconds,
-                                  .connectionsPerAddress = serverCfg_.httpServerConnectionsPerAddress};
+                                  .connections = {.perAddress = serverCfg_.httpServerConnectionsPerAddress}};
     if (!restServer_->Start(serverCfg_.httpServerAddress, serverCfg_.httpServerPort, limits)) {
         restServer_.reset();
         Outcome::Abort(ExitCode::Failure,

@@ -97,69 +97,46 @@ struct RestServer::Pending {
     std::condition_variable drained;
 };
 
-/// The open connections, oldest first, each with whether its request's head has come whole.
-struct RestServer::Connections {
-    struct Open {
-        MHD_Connection* connection;
-        int socket;
-        bool hasRequest = false;
-        bool closing = false;
-    };
-
-    std::mutex mutex;
-    size_t limit = 0;
-    std::list<Open> open;
-
-    /// Past the limit, ends the oldest that hold no request yet. Their sockets are shut down, which wakes their
-    /// threads; the library closes them as it does a client that went away.
-    void Make(MHD_Connection* connection) {
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        const std::lock_guard lock(mutex);
-        open.push_back({connection, info ? info->connect_fd : -1});
-        size_t counted = std::ranges::count_if(open, [](const Open& each) { return !each.closing; });
-        for (Open& each : open) {
-            if (counted <= limit) break;
-            if (each.closing || each.hasRequest || each.socket < 0) continue;
-            each.closing = true;
-            shutdown(each.socket, SHUT_RDWR);
-            --counted;
-        }
-    }
-
-    /// A connection kept open after its answer waits for another request, as one that never sent any does.
-    void NoteRequest(MHD_Connection* connection, bool hasRequest) {
-        const std::lock_guard lock(mutex);
-        const auto found = std::ranges::find(open, connection, &Open::connection);
-        if (found != open.end()) found->hasRequest = hasRequest;
-    }
-
-    void Forget(MHD_Connection* connection) {
-        const std::lock_guard lock(mutex);
-        std::erase_if(open, [&](const Open& each) { return each.connection == connection; });
-    }
-};
-
 /// The library's calls into the server, which it makes on the connection's own thread.
 struct RestServer::Access {
-    static void OnConnection(void* self, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-        Connections& connections = *static_cast<RestServer*>(self)->connections_;
-        code == MHD_CONNECTION_NOTIFY_STARTED ? connections.Make(connection) : connections.Forget(connection);
+    /// Each connection is let in by the gate, and keeps its ticket in its context.
+    static void OnConnection(void* self, MHD_Connection* connection, void** context,
+                             MHD_ConnectionNotificationCode code) {
+        ConnectionGate& gate = *static_cast<RestServer*>(self)->gate_;
+        if (code != MHD_CONNECTION_NOTIFY_STARTED) {
+            gate.Forget(reinterpret_cast<uintptr_t>(*context));
+            return;
+        }
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (!info) return;
+        const ConnectionGate::Id id = gate.Admit(info->connect_fd);
+        *context = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        // Refused: shut down, which the library's thread takes for a client that went away.
+        if (id == 0) shutdown(info->connect_fd, SHUT_RDWR);
+    }
+
+    static ConnectionGate::Id Ticket(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? reinterpret_cast<uintptr_t>(info->socket_context) : 0;
     }
 
     static MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
                                 const char* /*version*/, const char* /*body*/, size_t* bodySize, void** request) {
-        // The first call brings the head; the routes read no body, so what follows is let pass unread.
+        // The first call brings the head; the routes read no body, so what follows is let pass unread, but counted
+        // toward its pace: a body that trickles holds its connection as a head that never ends does.
+        ConnectionGate& gate = *static_cast<RestServer*>(self)->gate_;
         if (!*request) {
             *request = connection;
-            static_cast<RestServer*>(self)->connections_->NoteRequest(connection, true);
             const std::lock_guard lock(static_cast<RestServer*>(self)->pending_->mutex);
             ++static_cast<RestServer*>(self)->pending_->open;
             return MHD_YES;
         }
         if (*bodySize != 0) {
+            gate.Received(Ticket(connection), *bodySize);
             *bodySize = 0;
             return MHD_YES;
         }
+        gate.Whole(Ticket(connection));
         const char* authorization = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Authorization");
         int status = 0;
         std::string contentType;
@@ -178,17 +155,14 @@ struct RestServer::Access {
 
     static void OnCompleted(void* self, MHD_Connection* connection, void** request, MHD_RequestTerminationCode) {
         if (!*request) return;
-        static_cast<RestServer*>(self)->connections_->NoteRequest(connection, false);
+        static_cast<RestServer*>(self)->gate_->Awaiting(Ticket(connection));
         Pending& pending = *static_cast<RestServer*>(self)->pending_;
         const std::lock_guard lock(pending.mutex);
         if (--pending.open == 0) pending.drained.notify_all();
     }
 };
 
-RestServer::RestServer(std::vector<Route> routes)
-    : routes_(std::move(routes)),
-      pending_(std::make_shared<Pending>()),
-      connections_(std::make_shared<Connections>()) {}
+RestServer::RestServer(std::vector<Route> routes) : routes_(std::move(routes)), pending_(std::make_shared<Pending>()) {}
 
 RestServer::~RestServer() {
     Stop();
@@ -206,14 +180,13 @@ bool RestServer::Start(const std::string& address, int port, const RestServerLim
     where.sin_family = AF_INET;
     where.sin_port = htons(static_cast<uint16_t>(port));
     if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return false;
-    connections_->limit = std::max(limits.connections, 1u);
+    gate_ = std::make_unique<ConnectionGate>(limits.connections);
     // Polled rather than selected, so that no connection is lost for a descriptor number past the select's set.
-    daemon_ =
-        MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ITC,
-                         static_cast<uint16_t>(port), nullptr, nullptr, &Access::OnRequest, this, MHD_OPTION_SOCK_ADDR,
-                         &where, MHD_OPTION_NOTIFY_COMPLETED, &Access::OnCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-                         &Access::OnConnection, this, MHD_OPTION_CONNECTION_TIMEOUT, limits.silenceSeconds,
-                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits.connectionsPerAddress, MHD_OPTION_END);
+    daemon_ = MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ITC,
+                               static_cast<uint16_t>(port), nullptr, nullptr, &Access::OnRequest, this,
+                               MHD_OPTION_SOCK_ADDR, &where, MHD_OPTION_NOTIFY_COMPLETED, &Access::OnCompleted, this,
+                               MHD_OPTION_NOTIFY_CONNECTION, &Access::OnConnection, this, MHD_OPTION_CONNECTION_TIMEOUT,
+                               limits.silenceSeconds, MHD_OPTION_END);
     if (!daemon_) return false;
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
     port_ = info ? info->port : port;
@@ -229,8 +202,10 @@ void RestServer::Stop() {
     }
     for (const auto& exchange : waiting) exchange->Answer(kServiceUnavailable, "text/plain", "");
     if (!daemon_) return;
-    // No new connections; those whose answer is on its way get it whole, while a head that never ends holds up nothing.
+    // No new connections; those whose answer is on its way get it whole, while a request that never ends holds up
+    // nothing.
     MHD_quiesce_daemon(daemon_);
+    gate_->Close();
     {
         std::unique_lock lock(pending_->mutex);
         pending_->drained.wait_for(lock, kLongestDrain, [this] { return pending_->open == 0; });

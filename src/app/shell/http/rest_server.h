@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/io/connection_gate.h"
+
 struct MHD_Daemon;
 struct MHD_Connection;
 
@@ -45,11 +47,9 @@ std::optional<RouteParameters> MatchRoute(std::string_view pattern, std::string_
 struct RestServerLimits {
     /// Seconds that a connection may stay silent while its request is read or its answer written; then it is closed.
     unsigned silenceSeconds = 10;
-    /// Connections that one address may hold at once; it is refused more, so that nobody holds the server alone.
-    unsigned connectionsPerAddress = 8;
-    /// Connections of all addresses together. Past it the oldest that have not yet sent a whole request are closed,
-    /// so that many slow clients from many addresses cannot keep a new request from being answered.
-    unsigned connections = 512;
+    /// What one address and all slow clients may hold, a request whose head or body trickles as much as one that
+    /// never ends.
+    ConnectionLimits connections;
 };
 
 /// A small REST server: routes tried in order, optional Basic authentication, and an HTML page for what fits no
@@ -77,7 +77,6 @@ public:
 private:
     struct Pending;
     struct Access;
-    struct Connections;
     void Answer(const std::string& method, const std::string& path, const std::string& authorization, int& status,
                 std::string& contentType, std::string& body);
 
@@ -85,7 +84,7 @@ private:
     std::string expectedAuthorization_;
     MHD_Daemon* daemon_ = nullptr;
     std::shared_ptr<Pending> pending_;
-    std::shared_ptr<Connections> connections_;
+    std::unique_ptr<ConnectionGate> gate_;
     int port_ = 0;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv::test {
+
+/// A TCP connection from a loopback address of the test's choosing, written and read by hand, as a client sends
+/// requests that never end.
+class RawConnection {
+public:
+    RawConnection(const char* from, int port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in local{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {}, .sin_zero = {}};
+        sockaddr_in server{.sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, from, &local.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        connected_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                     ::connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawConnection() { ::close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Send(std::string_view text) const {
+        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    /// What comes until the server closes the connection; nothing if it is still open after a generous while.
+    std::optional<std::string> ReadToEnd() const {
+        std::string received;
+        for (char buffer[4096];;) {
+            pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
+            if (::poll(&waiting, 1, 30'000) <= 0) return std::nullopt;
+            const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (count <= 0) return received;
+            received.append(buffer, size_t(count));
+        }
+    }
+    /// False once the server has closed it or written to it.
+    bool IsOpen() const {
+        pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
+        return connected_ && ::poll(&waiting, 1, 0) == 0;
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+}  // namespace qv::test
