@@ -95,7 +95,7 @@ TEST_F(MqttClientTest, ASignOutIsCleanSoTheBrokerNeverPublishesTheWill) {
                      .port = broker.Port(),
                      .user = "bob",
                      .clientId = "bob-1",
-                     .password = broker.AddUser("bob"),
+                     .password = broker.AddUser("bob", "bob-1"),
                      .willTopic = ChatTopics::ToUser("alice", "bob", "chat"),
                      .willPayload = "lost"});
         const auto until = std::chrono::steady_clock::now() + kPatience;
