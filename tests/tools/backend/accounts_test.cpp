@@ -140,16 +140,18 @@ TEST_F(AccountsTest, ATokenOpensNoDoorOnceItHasBeenRetiredHasExpiredOrHasBeenPus
 }
 
 TEST_F(AccountsTest, TheChatPasswordThatATokenGotIsRefusedOnceThatTokenLogsOut) {
-    const auto chatPassword = [&](const std::string& token) {
+    // The password, and the one client id that the broker takes it under.
+    const auto chatSignIn = [&](const std::string& token) {
         const HttpResponse answer = Fetch(HttpRequest::Get(backend.Url() + "im/login?account=ann&token=" + token));
-        return Json::parse(answer.Text(), nullptr, false).value("IMToken", "");
+        const Json login = Json::parse(answer.Text(), nullptr, false);
+        return std::pair{login.value("IMToken", ""), login.value("IMClientId", "")};
     };
-    const auto broker = [&](MqttClient& client, const std::string& password) {
+    const auto broker = [&](MqttClient& client, const std::pair<std::string, std::string>& login) {
         client.Connect({.host = backend.chat->LocalHost(),
                         .port = backend.chat->Port(),
                         .user = "ann",
-                        .clientId = "ann-" + password.substr(0, 8),
-                        .password = password});
+                        .clientId = login.second,
+                        .password = login.first});
     };
     // True once the broker takes the password, false once the connection goes down or is refused.
     const auto nextState = [](MqttClient& client) -> std::optional<bool> {
@@ -164,22 +166,27 @@ TEST_F(AccountsTest, TheChatPasswordThatATokenGotIsRefusedOnceThatTokenLogsOut) 
     };
     const std::string first = Post("account/signUp", {{"account", "ann"}, {"password", "secret"}}).value("token", "");
     const std::string second = SignIn("ann", "secret");
-    const std::string password = chatPassword(first);
-    ASSERT_FALSE(password.empty());
-    MqttClient chat;
-    broker(chat, password);
-    ASSERT_EQ(nextState(chat), true);
+    const auto login = chatSignIn(first);
+    ASSERT_FALSE(login.first.empty());
+    ASSERT_FALSE(login.second.empty());
+    {
+        MqttClient chat;
+        broker(chat, login);
+        ASSERT_EQ(nextState(chat), true);
+        chat.Disconnect();
+    }
 
-    // Another sign-in of the account logging out leaves it alone.
+    // Another sign-in of the account logging out leaves it alone: the password still opens the account's one
+    // connection.
     ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", second}}).value("code", 0), 1);
     MqttClient still;
-    broker(still, password);
-    EXPECT_EQ(nextState(still), true);
+    broker(still, login);
+    ASSERT_EQ(nextState(still), true);
 
     ASSERT_EQ(Post("account/logOut", {{"account", "ann"}, {"token", first}}).value("code", 0), 1);
-    EXPECT_EQ(nextState(chat), false) << "its connection ends";
+    EXPECT_EQ(nextState(still), false) << "its connection ends";
     MqttClient again;
-    broker(again, password);
+    broker(again, login);
     EXPECT_EQ(nextState(again), false) << "and the password opens no other";
 }
 
