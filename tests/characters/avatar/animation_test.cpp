@@ -265,6 +265,15 @@ TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
         track.AnimationTimePosition.Set(given);
         EXPECT_EQ(track.AnimationTimePosition(), kept) << given;
     }
+
+    // A position written while the clip plays leaves the animator alone: the next frame reads the clip's own time.
+    track.AnimationTimePosition.Set(0);
+    track.PlayAnimationTrack.Set(true);
+    StepFrames(3, kFrame);
+    track.AnimationTimePosition.Set(1.5);
+    EXPECT_EQ(track.AnimationTimePosition(), 1.5);
+    StepFrames(1, kFrame);
+    EXPECT_LT(track.AnimationTimePosition(), 0.5);
 }
 
 TEST_F(AnimationTest, AClipThatArrivesForAnIdGivenUpIsDropped) {

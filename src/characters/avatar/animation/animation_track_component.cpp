@@ -82,10 +82,7 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     s.Field("AnimationTimePosition", Key{19}, &Self::AnimationTimePosition)
         .Marks(Marking::Never)
         .Getter(&Self::GetAnimationTimePosition)
-        .Setter([](Self& self, const double& position) {
-            self.SetAnimationPosition(position);
-            self.OnAnimationTimePosition();
-        });
+        .Setter([](Self& self, const double& position) { self.SetAnimationPosition(position); });
     s.Field("AnimationLength", Key{20}, &Self::AnimationLength).ReadOnly();
 }
 

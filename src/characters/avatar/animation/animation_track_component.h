@@ -72,6 +72,8 @@ public:
     double GetAnimationTimePosition() const;
     /// Brought within the clip; also the start position while the track is not playing.
     void SetAnimationPosition(double position);
+    /// Seeks the playing clip to `AnimationTimePosition` within the current pass.
+    void OnAnimationTimePosition();
     /// The Play switch: starts or stops at once, awake or not.
     void SetPlay(bool play);
 
@@ -110,7 +112,6 @@ private:
     void OnPriority();
     void OnSpeed();
     void OnAdjustWeight();
-    void OnAnimationTimePosition();
     void RaiseClipEvents(double passTime);
     void EndPass(double lookAhead);
     void ClearEventFlags() { events_.fill(false); }
