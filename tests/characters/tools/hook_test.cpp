@@ -251,6 +251,7 @@ TEST_F(HookTest, TheServicesEquipSendsTheOtherToolsBelowTheHumanoidToItsBackpack
         EXPECT_EQ(ToolOf(held).GetParent(), &bag);
         for (const Handle<QVTool>& other : others) {
             if (uid == 5) {
+                ASSERT_TRUE(other);
                 EXPECT_EQ(other->GetParent(), &backpack);
             } else {
                 EXPECT_TRUE(!other || other->IsDestroyed()) << "without a backpack it goes";
