@@ -1,6 +1,7 @@
 #include "app/i18n/language_behaviour.h"
 
 #include "app/i18n/language_relation.h"
+#include "app/i18n/shortcut_text.h"
 #include "engine/scene/node.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
@@ -9,12 +10,12 @@ namespace qv {
 
 void LanguageBehaviour::Start() {
     text_ = GetNode().GetComponent<ui::Text>();
-    if (text_) text_->SetText(LabelText(DataID, true));
+    if (text_) text_->SetText(UIUtils::GetResultStr(LabelText(DataID, true)));
 }
 
 void LanguageBehaviour::SetID(int32_t id) {
     DataID = id;
-    if (text_) text_->SetText(LabelText(id, false));
+    if (text_) text_->SetText(UIUtils::GetResultStr(LabelText(id, false)));
 }
 
 void RegisterLanguageBehaviour() {

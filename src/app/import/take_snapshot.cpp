@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/import/object_to_texture.h"
+#include "app/import/texture_scaling.h"
+#include "characters/dances/frame_emoji.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/layer_define.h"
@@ -15,6 +17,7 @@
 #include "engine/effects/partical_take_snap_helper.h"
 #include "engine/effects/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/image.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -232,7 +235,21 @@ void TakeSnapshot::Finish(render::TexturePtr picture) {
     }
 }
 
+Bytes FrameImageThumbnail(const render::Image& sheet, int columns, int rows) {
+    const int width = sheet.Width() / std::max(columns, 1), height = sheet.Height() / std::max(rows, 1);
+    render::Image cell(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) cell.At(x, y) = sheet.At(x, y);
+    }
+    return UIUtils::ScaleTexture(cell, kFrameThumbnailSide, kFrameThumbnailSide).EncodePng();
+}
+
 void MakeThumbnail(const QVSceneInfo& entity, EAssetType assetType, std::function<void(Bytes png)> done) {
+    if (const auto* emoji = entity.As<QVFrameEmoji>(); emoji && emoji->FrameEmoji.Texture) {
+        const render::Image& sheet = emoji->FrameEmoji.Texture->GetImage();
+        const Bytes png = FrameImageThumbnail(sheet, emoji->FrameImage.Columns(), emoji->FrameImage.Rows());
+        if (!png.empty()) return done(ImageCompressed::LoadPngBuf(png).value_or(png));
+    }
     Node& holder = Node::Create("TakeSnapshot");
     holder.Tasks().Start([holder = Handle<Node>(holder), entity = Handle<const QVSceneInfo>(&entity), assetType,
                           done = std::move(done)]() -> Task {

@@ -18,7 +18,8 @@ class QVSceneInfo;
 
 namespace render {
 class Camera;
-}
+class Image;
+}  // namespace render
 namespace ui {
 class Image;
 }
@@ -81,6 +82,12 @@ Node& CloneEntity(const QVSceneInfo& entity);
 
 /// The editor's thumbnail of what `entity` shows: a copy of it is photographed apart and destroyed again, and the
 /// picture goes to `done` as a palette PNG, or nothing when no picture could be taken.
+/// A frame emoji whose sheet has arrived is not photographed: its thumbnail is the sheet's first cell.
 void MakeThumbnail(const QVSceneInfo& entity, EAssetType assetType, std::function<void(Bytes png)> done);
+
+/// The thumbnail of a sprite sheet of that many columns and rows: its first cell, at the top left, scaled to
+/// kFrameThumbnailSide pixels square, as a PNG.
+Bytes FrameImageThumbnail(const render::Image& sheet, int columns, int rows);
+inline constexpr int kFrameThumbnailSide = 500;
 
 }  // namespace qv

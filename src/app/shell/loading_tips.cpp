@@ -1,5 +1,6 @@
 #include "app/shell/loading_tips.h"
 
+#include "app/i18n/shortcut_text.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/text_rows.h"
@@ -23,7 +24,7 @@ int32_t GetLoadingTextureCount() {
 std::vector<std::string> GetLoadingTips() {
     std::vector<std::string> tips;
     for (const std::string_view id : SplitNonEmpty(CommonRow(kTipsRow).LanguageID, "|")) {
-        if (std::string tip = config::cell::LanguageText(id); !tip.empty()) tips.push_back(std::move(tip));
+        if (std::string tip = config::cell::LanguageText(id); !tip.empty()) tips.push_back(UIUtils::GetResultStr(tip));
     }
     return tips;
 }

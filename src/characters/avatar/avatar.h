@@ -185,7 +185,9 @@ public:
     bool HasRagdoll() const override { return Humanoid.AnimAvatar() != nullptr; }
     physics::Body* FindRelateToPhysBone(Node& bone, bool needAvatar) const override;
     std::optional<std::vector<physics::Collider*>> BoneColliders(const Node& bone) const override;
-    void OnSeatShifted() override { Seating.SitDown(Seating.SubjectSeat(), false); }
+    /// The room server seats it again through its seat property, which replicates and saves; a client in the seat
+    /// state has the state seat it again.
+    void OnSeatShifted() override;
     void SitDownAgain(QVScenePrimitive& seat) override { Seating.SitDown(&seat, false); }
 
     // Body parts and bones.

@@ -1,12 +1,14 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/states/player_states.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/joint_entity.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
 #include "engine/ragdoll/humanoid_config.h"
+#include "world/joints/body_lookup.h"
 #include "world/joints/joint.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/bodies/body_settings.h"
@@ -260,6 +262,16 @@ void QVAvatar::RemoveBodyJointRecord(const QVEntity& joint) {
 
 void QVAvatar::ResetRelationJoint() {
     PhysicsHelper::ResetRelationJoint(*this);
+}
+
+void QVAvatar::OnSeatShifted() {
+    const int32_t seatGuid = VehicleState.SeatGuid();
+    if (IsServerEntity()) {
+        VehicleState.SeatGuid.Set(seatGuid);
+    } else if (auto* seatState = dynamic_cast<PlayerSeatState*>(PlayerStateManager.CurrState())) {
+        seatState->SeatFixedChange();
+    }
+    PhysicsHelper::UpdatePlayerSeatStateData(Resolve<QVEntity>(seatGuid));
 }
 
 void QVAvatar::ResetOwnAvatarJoint() {

@@ -9,5 +9,8 @@ namespace qv {
 inline constexpr auto kToolEquipped = QVEventType{49};
 inline constexpr auto kToolUnequipped = QVEventType{50};
 inline constexpr auto kToolDropped = QVEventType{51};
+/// Raised by the tool service's drop and unequip of a whole tool.
+inline constexpr auto kToolServiceDrop = QVEventType{65};
+inline constexpr auto kToolServiceUnEquip = QVEventType{66};
 
 }  // namespace qv

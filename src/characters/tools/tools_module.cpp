@@ -34,6 +34,9 @@ void DeclareToolEvents() {
         {kToolEquipped, "Event_Tool_ItemEquip", true, "tool", "a tool was taken in hand"},
         {kToolUnequipped, "Event_Tool_ItemUnEquip", true, "tool", "a tool was put back in the backpack"},
         {kToolDropped, "Event_Tool_ItemDrop", true, "tool", "a tool was dropped"},
+        {kToolServiceDrop, "Lua_Event_ToolDrop", false, "tool",
+         "the tool service put a tool down in front of its former holder"},
+        {kToolServiceUnEquip, "Lua_Event_ToolUnEquip", false, "tool", "the tool service took a tool off"},
     };
     DeclareEvents(kEvents);
 }

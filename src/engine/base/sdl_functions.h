@@ -32,9 +32,11 @@ struct SdlFunctions {
     QV_LIBRARY_FUNCTION(library, SDL_GetCurrentVideoDriver);
     QV_LIBRARY_FUNCTION(library, SDL_GetCursor);
     QV_LIBRARY_FUNCTION(library, SDL_GetDisplayDPI);
+    QV_LIBRARY_FUNCTION(library, SDL_GetDisplayMode);
     QV_LIBRARY_FUNCTION(library, SDL_GetError);
     QV_LIBRARY_FUNCTION(library, SDL_GetHint);
     QV_LIBRARY_FUNCTION(library, SDL_GetKeyboardFocus);
+    QV_LIBRARY_FUNCTION(library, SDL_GetNumDisplayModes);
     QV_LIBRARY_FUNCTION(library, SDL_GetPowerInfo);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowDisplayIndex);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowFromID);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/math/vector2.h"
 
@@ -37,6 +38,8 @@ public:
     /// where the system does not say.
     virtual int RefreshRate() const { return 0; }
     virtual float Dpi() const { return 0; }
+    /// The full-screen sizes that that display supports, in pixels, the smallest first; none offscreen.
+    virtual std::vector<Vector2Int> Resolutions() const { return {}; }
     /// The window system's handle of the window (an X11 window's id), for the desktop's dialogs; 0 offscreen.
     virtual intptr_t NativeWindow() const { return 0; }
 

@@ -6,6 +6,7 @@
 #include "app/import/take_snapshot.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
+#include "engine/render/image.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/settings.h"
@@ -194,6 +195,20 @@ TEST_F(SnapshotTest, AClothPhotoInTheShopIsTheHeadPictureAlone) {
     test::StepFrames(10, 0.1);
     EXPECT_EQ(pictures, 1);
     EXPECT_FALSE(DiyShopFlags::isTakeForClothPhoto);
+}
+
+TEST(FrameImageThumbnail, IsTheSheetsTopLeftCellScaledToTheThumbnailsSide) {
+    // Two columns and two rows of 3 x 2 pixels: red at the top left, blue in every other cell.
+    render::Image sheet(6, 4, Color32{0, 0, 255, 255});
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) sheet.At(x, y) = Color32{255, 0, 0, 255};
+    }
+    const render::Image thumbnail = render::Image::Decode(FrameImageThumbnail(sheet, 2, 2));
+    ASSERT_EQ(thumbnail.Width(), kFrameThumbnailSide);
+    ASSERT_EQ(thumbnail.Height(), kFrameThumbnailSide);
+    for (const auto& [x, y] : {std::pair{0, 0}, {499, 0}, {0, 499}, {499, 499}, {250, 250}}) {
+        EXPECT_EQ(thumbnail.At(x, y), (Color32{255, 0, 0, 255})) << x << "," << y;
+    }
 }
 
 }  // namespace

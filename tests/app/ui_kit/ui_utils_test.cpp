@@ -11,6 +11,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_test.h"
@@ -47,6 +48,9 @@ TEST(UiTexts, NamesSurrogatesAndSmallHelpers) {
     EXPECT_FALSE(IsLegalName("中文"));
     EXPECT_TRUE(Contains("Hello World", "wORLD"));
     EXPECT_FALSE(Contains("Hello", "x"));
+    EXPECT_TRUE(Contains("Große ÄPFEL", "äpfel")) << "letters beyond ASCII fold too";
+    EXPECT_TRUE(Contains("ΣΟΦΊΑ", "σοφία"));
+    EXPECT_FALSE(Contains("ﬀ", "ff")) << "ordinal: one code point never stands for two";
     EXPECT_EQ(GetResultStr("Ctrl+C, ctrl"), "Ctrl+C, ctrl") << "only macOS says Command";
 
     const std::u16string text = u"ab";
@@ -107,6 +111,37 @@ TEST_F(FittedTexts, TextsAreCutToTheirBoxesWithAnEndMarker) {
     SetTextOmit(text, std::string(40, 'W'), false);
     EXPECT_THAT(text.GetText(), ::testing::EndsWith(" ..."));
     EXPECT_EQ(text.Alignment(), ui::TextAlignment::MiddleLeft);
+}
+
+TEST_F(FittedTexts, ATextThatItsBoxCannotShowKeepsItsVisibleUnitsButThreeAndThreeDots) {
+    ui::Text& text = Label(100);
+    const std::string longer(40, 'W');
+    text.SetTruncate(false);
+    SetTextOmit(text, longer);
+    EXPECT_EQ(text.GetText(), longer) << "every line shows when none is left out";
+
+    text.SetTruncate(true);
+    SetTextOmit(text, longer);
+    const std::string shown = text.GetText();
+    ASSERT_THAT(shown, ::testing::EndsWith("..."));
+    EXPECT_THAT(shown, ::testing::Not(::testing::EndsWith(" ...")));
+    // One line of W, as far as the box is wide, shows: three of them give way to the dots.
+    const size_t kept = shown.size() - 3;
+    EXPECT_EQ(shown.substr(0, kept), std::string(kept, 'W'));
+    EXPECT_LE(GetStringLen(text, std::string(kept + 3, 'W')), 100);
+    EXPECT_GT(GetStringLen(text, std::string(kept + 4, 'W')), 100);
+
+    SetTextOmit(text, "WW");
+    EXPECT_EQ(text.GetText(), "WW");
+}
+
+TEST(UiScreen, WithoutADisplayThatListsItsSizesTheScreensWidthIsTheScale) {
+    const Vector2Int before = ui::Canvas::ScreenSize();
+    ui::Canvas::SetScreenSize({960, 540});
+    EXPECT_FLOAT_EQ(GetResolution(), 0.5f);
+    ui::Canvas::SetScreenSize({3840, 2160});
+    EXPECT_FLOAT_EQ(GetResolution(), 2);
+    ui::Canvas::SetScreenSize(before);
 }
 
 TEST(FolderOpener, ThePathReachesTheOpenerAsOneArgumentAndTheOpenerIsWaitedFor) {

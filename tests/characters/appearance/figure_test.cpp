@@ -18,6 +18,7 @@
 #include "fixtures/render/stage.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
+#include "world/parts/meshes/mesh_system.h"
 #include "world/rendering/environment/environment.h"
 
 namespace qv {
@@ -130,6 +131,30 @@ TEST_F(FigureTest, ARigPutsEachPartsOwnAttachmentOnItsBone) {
     const Node& bone = *head.GetGameObject()->Parent()->Parent();
     EXPECT_THAT(own->GetGameObject()->Position(), test::IsWithin(0.001f, bone.Position()));
     EXPECT_LT(Quaternion::Angle(own->GetGameObject()->Rotation(), bone.Rotation()), 0.2f);
+}
+
+TEST_F(FigureTest, StandardisingTheBodyPartsPutsEachOnItsSkinnedMeshAndCanKeepItsNodesPose) {
+    QVAvatar& avatar = AddAvatar();
+    Spawn<QVAvatarRetarget>(avatar);
+    BoneNode* root = avatar.GetBoneNode();
+    ASSERT_TRUE(root);
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    const Vector3 offset = MeshSystem::GetHumanOffset(head);
+    ASSERT_GT(offset.Magnitude(), 0.001f) << "the head's mesh is skinned";
+    head.Transform.SetLocalPosition(offset + Vector3{0.1f, 0, 0});
+
+    AnimRetargetService::BodyPartStandardization(*root, false);
+    EXPECT_THAT(head.Transform.LocalPosition(), test::IsWithin(1e-4f, offset));
+
+    // A turn of the node alone is the part's own, to save and replicate, only when the pose is replaced.
+    constexpr int64_t kStoredRotationBit = 1 << 2;
+    head.GetGameObject()->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    head.Transform.ClearPropertyTag();
+    AnimRetargetService::BodyPartStandardization(*root, false);
+    EXPECT_EQ(head.Transform.Tag() & kStoredRotationBit, 0);
+    AnimRetargetService::BodyPartStandardization(*root, true);
+    EXPECT_NE(head.Transform.Tag() & kStoredRotationBit, 0);
+    EXPECT_THAT(head.Transform.LocalPosition(), test::IsWithin(1e-4f, offset));
 }
 
 TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {

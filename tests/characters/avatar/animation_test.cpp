@@ -265,6 +265,52 @@ TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
         track.AnimationTimePosition.Set(given);
         EXPECT_EQ(track.AnimationTimePosition(), kept) << given;
     }
+
+    // A position written while the clip plays leaves the animator alone: the next frame reads the clip's own time.
+    track.AnimationTimePosition.Set(0);
+    track.PlayAnimationTrack.Set(true);
+    StepFrames(3, kFrame);
+    track.AnimationTimePosition.Set(1.5);
+    EXPECT_EQ(track.AnimationTimePosition(), 1.5);
+    StepFrames(1, kFrame);
+    EXPECT_LT(track.AnimationTimePosition(), 0.5);
+}
+
+TEST_F(AnimationTest, SilentChangesActAsTheirPropertiesDoButMarkNothing) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Quiet", 2), false);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    RecordEvents(SERVER_OWNER);
+    track.ClearPropertyTag();
+
+    track.SetPlayAnimationTrackNoSyncBegin(true);
+    EXPECT_TRUE(track.IsAnimationPlaying());
+    EXPECT_EQ(Events({79}), "79 " + Guid(avatar) + " " + Guid(animation));
+    StepFrames(8, kFrame);
+    track.SetLoopNoSync(true);
+    EXPECT_EQ(avatar.Animator.LoopingOf(animation), true);
+    EXPECT_GT(track.PlayTime(), 0) << "a new loop flag given silently does not start the clip over";
+    track.SetSpeedNoSync(2);
+    track.SetPriorityNoSync(2);
+    track.SetFadeTimeNoSync(0);
+    track.SetTargetWeightNoSync(0.5f);
+    track.SetAdjustWeightNoSyncBegin(true);
+    track.SetClipIdNoSync(track.ClipId());
+    EXPECT_TRUE(track.IsAnimationPlaying()) << "the same clip again changes nothing";
+    EXPECT_EQ(track.Speed(), 2);
+    EXPECT_EQ(track.AnimationPriority(), 2);
+    EXPECT_EQ(track.TargetWeight(), 0.5f);
+    EXPECT_TRUE(track.AdjustWeight());
+    track.SetPlayAnimationTrackNoSyncEnd();
+    EXPECT_FALSE(track.PlayAnimationTrack());
+    EXPECT_EQ(track.Tag(), 0) << "nothing is saved or sent";
+
+    track.SetAnimationPlaying(true);
+    EXPECT_EQ(track.Tag(), 0) << "an equal value is no change";
+    track.SetAnimationPlaying(false);
+    track.SetCurrentWeight(0.25f);
+    EXPECT_EQ(track.Tag(), (1 << 14) | (1 << 15));
+    EXPECT_FALSE(track.IsAnimationPlaying());
 }
 
 TEST_F(AnimationTest, AClipThatArrivesForAnIdGivenUpIsDropped) {

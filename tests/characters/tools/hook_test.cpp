@@ -1,11 +1,18 @@
 #include "characters/tools/hook.h"
 
+#include "characters/players/backpack.h"
+#include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "characters/tools/tool.h"
+#include "characters/tools/tool_entity_service.h"
 #include "characters/tools/tools_module.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/parts/stand_ins.h"
 #include "support/frames.h"
+#include "world/joints/joints_module.h"
+#include "world/joints/welds/split_joint.h"
 #include "world/parts/containers/folder.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_module.h"
@@ -222,6 +229,104 @@ TEST_F(HookTest, AnOlderRecordWithTwoEntriesHangsFromTheHead) {
     ASSERT_TRUE(hook.IComponentToQVComponent(old));
     EXPECT_EQ(hook.Hook.PositionOffset(), (Vector3{1, 2, 3}));
     EXPECT_EQ(hook.Hook.HookPart(), HookHumanoidBodyPart::HeadPoint);
+}
+
+TEST_F(HookTest, TheServicesEquipSendsTheOtherToolsBelowTheHumanoidToItsBackpackOrAway) {
+    RegisterPlayerClasses();
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    player.Player.PlayerUid.Set(5);
+    auto& backpack = Spawn<QVBackpack>(player);
+    for (const int32_t uid : {5, -1}) {
+        SCOPED_TRACE(uid);
+        QVAvatar& avatar = AddAvatar(SERVER_OWNER, uid);
+        if (uid == 5) avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+        // In a folder, none of them is taken in hand by the move.
+        auto& bag = Spawn<QVFolder>(avatar);
+        QVHook& held = AddTool();
+        ToolOf(held).SetParent(&bag);
+        const Handle<QVTool> others[] = {Handle(Spawn<QVTool>(bag)), Handle(Spawn<QVTool>(Spawn<QVFolder>(bag)))};
+
+        QVToolEntityService::ToolEquip(held, avatar, ToolOf(held));
+        EXPECT_FALSE(ToolOf(held).Tool.IsCouldPickUp());
+        EXPECT_EQ(ToolOf(held).GetParent(), &bag);
+        for (const Handle<QVTool>& other : others) {
+            if (uid == 5) {
+                ASSERT_TRUE(other);
+                EXPECT_EQ(other->GetParent(), &backpack);
+            } else {
+                EXPECT_TRUE(!other || other->IsDestroyed()) << "without a backpack it goes";
+            }
+        }
+    }
+}
+
+TEST_F(HookTest, TheServicesDropPutsTheToolDownInFrontOfItsFormerHolderAndTellsTheScripts) {
+    RecordEvents(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {4, 0, 0});
+    StepFrames(3);
+    auto& shelf = Spawn<QVFolder>(Workspace());
+    for (QVEntity* former : {static_cast<QVEntity*>(&shelf), static_cast<QVEntity*>(&avatar)}) {
+        QVHook& hook = AddTool({7, 3, 0});
+        QVTool& tool = ToolOf(hook);
+        // As it is while the tool leaves its holder, when the service drops it.
+        tool.GoTree.SetOldParentId(former->GetGuid());
+        Events({});
+        const std::string guid = std::to_string(tool.GetGuid());
+        const Vector3 expected =
+            former == &shelf ? Vector3{0, 0.25f, 0} : CoreFunction::GetMainPlayerForwardPosition(avatar);
+        QVToolEntityService::ToolDrop(hook, Workspace(), tool);
+        EXPECT_THAT(hook.GetGameObject()->Position(), IsAt(expected.x, expected.y, expected.z));
+        EXPECT_THAT(tool.GetGameObject()->Position(), IsAt(expected.x, expected.y, expected.z));
+        EXPECT_EQ(hook.GetGameObject()->Layer(), LayerDefine::DefaultLayer);
+        EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
+        EXPECT_EQ(Events({65}), "65 " + guid);
+        EXPECT_FALSE(tool.Tool.IsCouldPickUp());
+        StepSeconds(3.1);
+        EXPECT_TRUE(tool.Tool.IsCouldPickUp()) << "picked up again after a while";
+
+        QVToolEntityService::ToolUnEquip(hook, Workspace(), tool);
+        EXPECT_EQ(Events({65, 66}), "66 " + guid);
+    }
+
+    // Without a former holder, nothing is dropped.
+    QVHook& lost = AddTool({7, 3, 0});
+    ToolOf(lost).GoTree.SetOldParentId(0);
+    QVToolEntityService::ToolDrop(lost, Workspace(), ToolOf(lost));
+    EXPECT_EQ(Events({65}), "");
+    EXPECT_THAT(lost.GetGameObject()->Position(), IsAt(7, 3, 0));
+}
+
+TEST_F(HookTest, AWeldedHooksAssemblyIsTakenOutOfPhysicsAndItsJointsToOtherAssembliesGo) {
+    RegisterJointClasses();
+    auto& assembly = Spawn<StandInAssembly>(Workspace());
+    QVHook& hook = AddTool({0, 1, 0});
+    QVHook& other = AddTool({1, 1, 0});
+    QVHook& loose = AddTool({2, 1, 0});
+    assembly.Add(hook);
+    assembly.Add(other);
+
+    QVToolEntityService::SetAllChildsColliderValue(hook, true);
+    EXPECT_FALSE(other.PhysicsProperty.CanCollide()) << "the whole assembly is held";
+    EXPECT_TRUE(loose.PhysicsProperty.CanCollide());
+    QVToolEntityService::SetAllChildsColliderValue(loose, true);
+    EXPECT_FALSE(loose.PhysicsProperty.CanCollide());
+    QVToolEntityService::SetAllChildsColliderValue(hook, false);
+    EXPECT_TRUE(hook.PhysicsProperty.CanCollide() && other.PhysicsProperty.CanCollide());
+
+    const auto weldTo = [&](QVScenePrimitive& on, const QVScenePrimitive& target) -> QVSplitJoint& {
+        auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
+        weld.joint.ConnectedTarget.Set(target.GetGuid());
+        weld.SetParent(&on);
+        return weld;
+    };
+    QVSplitJoint& inside = weldTo(hook, other);
+    QVSplitJoint& outside = weldTo(other, loose);
+    EXPECT_TRUE(QVToolEntityService::HasSplitConnectToJoint(inside, &assembly));
+    EXPECT_FALSE(QVToolEntityService::HasSplitConnectToJoint(inside, nullptr));
+    QVToolEntityService::DeleConnectJoint(&inside, &assembly);
+    QVToolEntityService::DeleConnectJoint(&outside, &assembly);
+    EXPECT_FALSE(inside.IsDestroyed());
+    EXPECT_TRUE(outside.IsDestroyed());
 }
 
 }  // namespace

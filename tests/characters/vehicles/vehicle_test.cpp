@@ -237,6 +237,32 @@ TEST_F(VehicleTest, TurningAWeldedVehicleSeatBuildsItsVehicleAnew) {
     EXPECT_LT(Vector3::Distance(car.Body().CenterOfMass(), built), 0.5f) << "the build put the centre back";
 }
 
+TEST_F(VehicleTest, ARebuildThatMovesTheCarSeatsItsDriverAgainAndForgetsOneWhoHasGotUp) {
+    QVAvatar& driver = AddPlayer(5, {3, 0, 0});
+    Car car = AddCar();
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    ASSERT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid());
+    QVSplitTreeComponent& tree = static_cast<QVSplitParent*>(car.frame->SplitParent())->SplitTree;
+    ASSERT_EQ(tree.playerGuids, std::vector{driver.GetGuid()});
+
+    HookLog log;
+    const std::string seatProperty = fmt::format("property {} {}.0", driver.Name(), VehicleStateComponentIndex);
+    car.frame->Transform.SetPosition(car.Position() + Vector3{0, 0, 1});
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    EXPECT_THAT(log.Take("property"), testing::Contains(seatProperty)) << "the seat is set again, and replicates";
+    EXPECT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid());
+    EXPECT_EQ(driver.Seating.SubjectSeat(), car.seat);
+
+    driver.VehicleState.SeatGuid.Set(0);
+    ASSERT_EQ(car.seat->VehicleSeat.Guid(), driver.GetGuid()) << "the leave is not applied yet";
+    log.Take();
+    car.frame->Transform.SetPosition(car.Position() + Vector3{0, 0, 1});
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    EXPECT_THAT(tree.playerGuids, testing::IsEmpty());
+    EXPECT_THAT(log.Take("property"), testing::Not(testing::Contains(seatProperty)));
+}
+
 TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopyStartsFree) {
     QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
     AddFloor(SERVER_OWNER);

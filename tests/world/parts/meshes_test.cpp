@@ -1,6 +1,7 @@
 #include "backend/backend.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
 #include "engine/physics/collider.h"
@@ -10,9 +11,12 @@
 #include "fixtures/render/stage.h"
 #include "resources/formats/mesh_record.h"
 #include "resources/store/game_resource_manager.h"
+#include "support/console_capture.h"
 #include "world/parts/meshes/mesh_part.h"
+#include "world/parts/meshes/mesh_system.h"
 #include "world/parts/meshes/obj_file_loader.h"
 #include "world/parts/meshes/special_mesh.h"
+#include "world/parts/part_hooks.h"
 
 namespace qv {
 namespace {
@@ -172,6 +176,41 @@ TEST_F(MeshTest, ObjFilesAreMirroredTriangulatedAndCentred) {
         EXPECT_FALSE(result.mesh);
     }
     for (const char* face : {"f 1 2 5", "f -1 2 3", "f 1/2 2 3"}) EXPECT_THROW(load(face), DecodeError) << face;
+}
+
+TEST_F(MeshTest, AMeshWithNothingToDrawItIsKeptAndSaysSo) {
+    RunAs(ApplicationType::Client);
+    QVPart& part = AddPart();
+    const render::MeshPtr mesh = part.MeshRender.Mesh();
+    ASSERT_TRUE(mesh);
+    part.GetGameObject()->GetComponent<render::MeshRenderer>()->DestroyImmediate();
+    part.MeshRender.Asleep();
+
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    part.MeshRender.SetMesh(mesh);
+    LogService::EnableLog = false;
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Not find meshFilter"));
+    EXPECT_EQ(part.MeshRender.Mesh(), mesh);
+    EXPECT_EQ(part.MeshRender.Renderer(), nullptr);
+}
+
+TEST_F(MeshTest, ASleepingPartTellsTheSurfacesOnItAndABodyPartWithoutAMeshGoesToTheOrigin) {
+    QVPart& part = AddPart({1, 2, 3});
+    std::vector<const QVScenePrimitive*> changed;
+    const Subscription watch =
+        PartHooks::Get().surfacesChanged.Connect([&](QVScenePrimitive& each) { changed.push_back(&each); });
+    part.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_THAT(changed, testing::Contains(&part)) << "its decals follow it to sleep";
+
+    auto& body = Spawn<QVMeshPart>(Workspace());
+    body.Transform.SetLocalPosition({1, 2, 3});
+    body.MeshRender.BindPossPositionOffsetRecord.Set({0, 0.5f, 0});
+    body.MeshRender.SetMesh(nullptr);
+    const Vector3 scale = body.GetGameObject()->LocalScale();
+    EXPECT_THAT(MeshSystem::GetHumanOffset(body), IsAt(0, 0.5f * scale.y, 0));
+    MeshSystem::SetHumanOffset(body);
+    EXPECT_THAT(body.Transform.LocalPosition(), IsAt(0, 0, 0));
 }
 
 }  // namespace

@@ -80,5 +80,19 @@ TEST_F(ModelTest, KeepsACorePartAsMembersComeAndGo) {
     EXPECT_EQ(outer.CorePart.Subject(), QVCorePartComponent::kNone);
 }
 
+TEST_F(ModelTest, KeepsItsUploadIdThroughSavesAndClonesAndReportsEachChangeOnce) {
+    auto& model = Spawn<QVModel>(Workspace(), "Kit");
+    test::HookLog log;
+    model.UploadComponent.QvID.Set("qv-1");
+    model.UploadComponent.QvID.Set("qv-1");
+    EXPECT_THAT(log.Take("property"), testing::ElementsAre("property Kit 238.0"));
+
+    auto& loaded = Reloaded(model);
+    EXPECT_EQ(loaded.UploadComponent.QvID(), "qv-1");
+    EXPECT_EQ(loaded.UploadComponent.Tag(), 1) << "a loaded id is saved again";
+    auto* copy = CoreFunction::Clone(model, &Workspace(), false)->As<QVModel>();
+    EXPECT_EQ(copy->UploadComponent.QvID(), "qv-1");
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "app/ui_kit/text/ui_utils.h"
 
+#include <clocale>
 #include <cmath>
+#include <cwctype>
 #include <optional>
 
 #include "core/helpers/process_start.h"
@@ -9,6 +11,8 @@
 #include "engine/base/unicode.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +22,9 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 #include "net/web/www_helper.h"
 #include "resources/store/asset_ids.h"
 
@@ -119,32 +125,20 @@ bool IsSBC(std::string_view value) {
     return std::ranges::any_of(ToUtf16(value), IsFullWidth);
 }
 
-std::string GetResultStr(std::string_view sourceStr) {
-#ifdef __APPLE__
-    std::string result;
-    for (size_t at = 0; at < sourceStr.size();) {
-        if (sourceStr.substr(at, 4) == "Ctrl") {
-            result += "Command";
-            at += 4;
-        } else {
-            result += sourceStr[at++];
-        }
-    }
-    return result;
-#else
-    return std::string(sourceStr);
-#endif
-}
-
 bool Contains(std::string_view scoure, std::string_view toCheck) {
-    const auto lower = [](std::string_view text) {
-        std::string folded(text);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Ordinal and without regard to case: each code point by its simple upper-case mapping, which is the same in
+    // every language.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    const auto upper = [](std::string_view text) {
+        std::u32string folded;
+        while (!text.empty()) {
+            const char32_t point = TakeCodePoint(text);
+            folded += unicode ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(point), unicode))
+                              : (point >= U'a' && point <= U'z' ? point - U'a' + U'A' : point);
         }
         return folded;
     };
-    return lower(scoure).find(lower(toCheck)) != std::string::npos;
+    return upper(scoure).find(upper(toCheck)) != std::u32string::npos;
 }
 
 std::u16string RemoveErrorCode(std::u16string_view text) {
@@ -250,6 +244,36 @@ void SetTextOmit(ui::Text& text, std::string_view str, bool isSingleLine) {
     text.SetText(std::string(str));
 }
 
+void SetTextOmit(ui::Text& text, std::string_view str) {
+    const ui::FontPtr font = text.GetFont() ? text.GetFont() : ui::FontLibrary::Default();
+    const ui::RectTransform* rect = RectOf(text);
+    if (!font || !rect) return text.SetText(std::string(str));
+    // A layout of its own, of the text as it is written, in the text's settings and rectangle.
+    const ui::ShapedText shaped = ui::Shape(ui::ParseRichText(str, false, false), *font);
+    ui::TextSettings settings{.font = font.get(),
+                              .fontSize = text.FontSize(),
+                              .lineSpacing = text.LineSpacing(),
+                              .alignment = text.Alignment(),
+                              .wrap = text.WordWrap(),
+                              .truncate = text.Truncate(),
+                              .autoSize = text.AutoSize(),
+                              .autoSizeMin = text.AutoSizeMin(),
+                              .autoSizeMax = text.AutoSizeMax()};
+    const ui::TextLayout layout = ui::LayOut(shaped, settings, rect->GetRect());
+    // The lines that fit are the first ones: what is visible ends where the first glyph left out begins.
+    const size_t visiblePoints = layout.glyphs.size() < shaped.glyphs.size()
+                                     ? shaped.glyphs[layout.glyphs.size()].cluster
+                                     : shaped.rich.codePoints.size();
+    const std::u16string units = ToUtf16(str);
+    size_t visible = 0;
+    for (size_t point = 0; point < visiblePoints; ++point) visible += shaped.rich.codePoints[point] > 0xFFFF ? 2 : 1;
+    if (visible >= units.size()) return text.SetText(std::string(str));
+    // Fewer than three visible characters leave room for the dots alone.
+    size_t kept = visible > 3 ? visible - 3 : 0;
+    if (kept > 0 && IsHigh(units[kept - 1])) --kept;
+    text.SetText(ToUtf8(std::u16string_view(units).substr(0, kept)) + "...");
+}
+
 namespace {
 
 /// The component on `obj`, or with `isParent` the nearest on it or above it.
@@ -297,35 +321,12 @@ void AutoContentFitter(Node* obj, bool isParent) {
     RebuildAt<ui::ContentSizeFitter>(obj, isParent);
 }
 
-render::Image ScaleTexture(const render::Image& source, int targetWidth, int targetHeight) {
-    render::Image scaled(std::max(targetWidth, 0), std::max(targetHeight, 0));
-    if (source.Empty()) return scaled;
-    const auto sample = [&](float u, float v) {
-        // As a filtering sampler reads: texel centres at half steps, clamped at the edges.
-        const float fx = std::clamp(u * static_cast<float>(source.Width()) - 0.5f, 0.0f, source.Width() - 1.0f);
-        const float fy = std::clamp(v * static_cast<float>(source.Height()) - 0.5f, 0.0f, source.Height() - 1.0f);
-        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-        const int x1 = std::min(x0 + 1, source.Width() - 1), y1 = std::min(y0 + 1, source.Height() - 1);
-        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-        const auto mix = [](Color32 a, Color32 b, float t) {
-            const auto channel = [t](uint8_t p, uint8_t q) {
-                return static_cast<uint8_t>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
-            };
-            return Color32{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
-        };
-        return mix(mix(source.At(x0, y0), source.At(x1, y0), tx), mix(source.At(x0, y1), source.At(x1, y1), tx), ty);
-    };
-    for (int y = 0; y < scaled.Height(); ++y) {
-        for (int x = 0; x < scaled.Width(); ++x) {
-            scaled.At(x, y) = sample(static_cast<float>(x) / static_cast<float>(targetWidth),
-                                     static_cast<float>(y) / static_cast<float>(targetHeight));
-        }
-    }
-    return scaled;
-}
-
 float GetResolution() {
-    return static_cast<float>(ui::Canvas::ScreenSize().x) / 1920;
+    const render::Renderer* renderer = render::Renderer::Current();
+    const std::vector<Vector2Int> sizes = renderer ? renderer->GetSurface().Resolutions() : std::vector<Vector2Int>{};
+    // Without a display that lists its sizes, as offscreen, the screen's own width stands in for the largest.
+    const int width = sizes.empty() ? ui::Canvas::ScreenSize().x : sizes.back().x;
+    return static_cast<float>(width) / 1920;
 }
 
 std::string& FolderOpener() {

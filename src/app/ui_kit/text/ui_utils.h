@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/i18n/shortcut_text.h"
+#include "app/import/texture_scaling.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 
@@ -43,9 +45,7 @@ std::string SpliteTextValue(std::string_view value, int32_t limit);
 bool IsChinese(std::string_view value);
 bool IsSBC(std::string_view value);
 
-/// On macOS, every "Ctrl" becomes "Command"; elsewhere the text is unchanged.
-std::string GetResultStr(std::string_view sourceStr);
-/// Whether `toCheck` occurs in `scoure`, comparing ASCII letters without regard to case.
+/// Whether `toCheck` occurs in `scoure`, ordinally and without regard to case.
 bool Contains(std::string_view scoure, std::string_view toCheck);
 
 /// The text without a last unit that is a high surrogate. UTF-16 throughout: half a pair never becomes UTF-8.
@@ -71,6 +71,8 @@ void SetText1(ui::Text& text, std::string_view str, std::string_view end, const 
 float getOffsetWidth(const ui::Text& text, std::string_view str);
 /// Shows `str` on one line or on two, cut with " ..." when it is longer.
 void SetTextOmit(ui::Text& text, std::string_view str, bool isSingleLine);
+/// Shows as much of `str` as the text's rectangle holds: past that, its first visible units but three, then "...".
+void SetTextOmit(ui::Text& text, std::string_view str);
 
 /// Draws every graphic in the subtree of `tran` (itself included) in gray when `isSet`, else in its default
 /// material. Nothing for null.
@@ -82,11 +84,8 @@ const std::shared_ptr<render::Material>& GrayMaterial();
 void AutoLayoutElement(Node* obj, bool isParent);
 /// The same for a content size fitter, which refits at once.
 void AutoContentFitter(Node* obj, bool isParent);
-/// The screen's width against 1920.
+/// The width of the largest full-screen size of the display against 1920; of the screen where none is listed.
 float GetResolution();
-/// A new picture of that size resampled from `source` by bilinear filtering, pixel (x, y) taken at (x / width,
-/// y / height) of it, without moving to the pixels' middles, clamped at the edges.
-render::Image ScaleTexture(const render::Image& source, int targetWidth, int targetHeight);
 
 /// Fetches the content server's file `str` and, later, hands `act` a texture of the picture that it holds, without
 /// mipmaps. A failed download or a file that is no picture delivers nothing; an empty name is refused by the web

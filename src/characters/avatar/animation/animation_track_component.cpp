@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kSpeedKey = 3;
 constexpr int kPlayKey = 10;
+constexpr int kCurrentWeightKey = 14;
+constexpr int kIsAnimationPlayingKey = 15;
 
 /// The name of a clip event, which scripts tell apart by the animation's GUID, and its value.
 std::pair<std::string, std::string> SplitEventText(const std::string& text, int32_t guid) {
@@ -64,8 +66,8 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     s.Field("Priority", Key{11}, &Self::AnimationPriority).OnChange(&Self::OnPriority);
     s.Field("TransitionTime", Key{12}, &Self::TransitionTime);
     s.Field("TargetWeight", Key{13}, &Self::TargetWeight).Range(0, 1);
-    s.Accessor("CurrentWeight", Key{14}, &Self::CurrentWeight).NotStored();
-    s.Field("IsAnimationPlaying", Key{15}, &Self::IsAnimationPlaying)
+    s.Accessor("CurrentWeight", Key{kCurrentWeightKey}, &Self::CurrentWeight).NotStored();
+    s.Field("IsAnimationPlaying", Key{kIsAnimationPlayingKey}, &Self::IsAnimationPlaying)
         .NotStored()
         .NoClone()
         .ReadOnly()
@@ -82,10 +84,7 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     s.Field("AnimationTimePosition", Key{19}, &Self::AnimationTimePosition)
         .Marks(Marking::Never)
         .Getter(&Self::GetAnimationTimePosition)
-        .Setter([](Self& self, const double& position) {
-            self.SetAnimationPosition(position);
-            self.OnAnimationTimePosition();
-        });
+        .Setter([](Self& self, const double& position) { self.SetAnimationPosition(position); });
     s.Field("AnimationLength", Key{20}, &Self::AnimationLength).ReadOnly();
 }
 
@@ -286,6 +285,44 @@ void QVNewAnimationComponent::StartPlaying(float fadeTime, float weight, float s
 void QVNewAnimationComponent::SetAdjustWeightNoSyncEnd() {
     if (Executable() && CanPlay()) Parent->Animator.SetWeight(Animation(), TargetWeight(), TransitionTime());
     AdjustWeight.Store(false);
+}
+
+void QVNewAnimationComponent::SetClipIdNoSync(const std::string& clipId) {
+    if (clipId == ClipId()) return;
+    ClipId.Store(clipId);
+    if (Executable()) OnClipId();
+}
+
+void QVNewAnimationComponent::SetSpeedNoSync(float speed) {
+    Speed.Store(speed);
+    if (Executable()) OnSpeed();
+}
+
+void QVNewAnimationComponent::SetLoopNoSync(bool loop) {
+    Loop.Store(loop);
+    if (!Executable() || !clip_) return;
+    if (Parent) Parent->Animator.SetLooping(Animation(), loop);
+    Animation().OnTrackLooped(loop);
+}
+
+void QVNewAnimationComponent::SetPlayAnimationTrackNoSyncBegin(bool play) {
+    PlayAnimationTrack.Store(play);
+    if (!Executable()) return;
+    if (Parent && AvatarHooks::Call(AvatarHooks::Get().holdBackTrackChange, Animation(), *Parent)) return;
+    OnPlayAnimationTrack(play);
+}
+
+void QVNewAnimationComponent::SetCurrentWeight(float weight) {
+    if (weight == currentWeight_) return;
+    currentWeight_ = weight;
+    ReplaceProperty(kCurrentWeightKey);
+}
+
+void QVNewAnimationComponent::SetAnimationPlaying(bool playing) {
+    if (playing == IsAnimationPlaying()) return;
+    IsAnimationPlaying.Store(playing);
+    Animation().FollowPlaying();
+    ReplaceProperty(kIsAnimationPlayingKey);
 }
 
 void QVNewAnimationComponent::OnUpdate() {

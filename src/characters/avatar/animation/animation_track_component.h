@@ -72,6 +72,8 @@ public:
     double GetAnimationTimePosition() const;
     /// Brought within the clip; also the start position while the track is not playing.
     void SetAnimationPosition(double position);
+    /// Seeks the playing clip to `AnimationTimePosition` within the current pass.
+    void OnAnimationTimePosition();
     /// The Play switch: starts or stops at once, awake or not.
     void SetPlay(bool play);
 
@@ -87,6 +89,26 @@ public:
     void StartPlaying(float fadeTime, float weight, float speed, bool loop, int32_t priority);
     /// Fades to `TargetWeight` and then clears `AdjustWeight` without marking it.
     void SetAdjustWeightNoSyncEnd();
+
+    // The same changes as the properties' own, stored without being marked, so that nothing is saved or sent.
+
+    /// Loads the new clip while awake.
+    void SetClipIdNoSync(const std::string& clipId);
+    /// Re-speeds the playing clip while awake.
+    void SetSpeedNoSync(float speed);
+    /// Gives the loaded clip, and a dance's sound, the flag while awake; the clip does not start over.
+    void SetLoopNoSync(bool loop);
+    void SetPriorityNoSync(int32_t priority) { AnimationPriority.Store(priority); }
+    void SetFadeTimeNoSync(float fadeTime) { TransitionTime.Store(fadeTime); }
+    void SetTargetWeightNoSync(float weight) { TargetWeight.Store(weight); }
+    /// Starts or stops while awake, or has the avatar's own player apply it with the poses of its step.
+    void SetPlayAnimationTrackNoSyncBegin(bool play);
+    void SetPlayAnimationTrackNoSyncEnd() { PlayAnimationTrack.Store(false); }
+    void SetAdjustWeightNoSyncBegin(bool adjust) { AdjustWeight.Store(adjust); }
+    /// Marked when it changes; what scripts read of the weight is still the animator's.
+    void SetCurrentWeight(float weight);
+    /// Marked when it changes.
+    void SetAnimationPlaying(bool playing);
     void ResetAnimationPosition();
     /// Starts or stops the track at once.
     void OnPlayAnimationTrack(bool play);
@@ -110,7 +132,6 @@ private:
     void OnPriority();
     void OnSpeed();
     void OnAdjustWeight();
-    void OnAnimationTimePosition();
     void RaiseClipEvents(double passTime);
     void EndPass(double lookAhead);
     void ClearEventFlags() { events_.fill(false); }
@@ -119,6 +140,7 @@ private:
     double playTime_ = 0;
     int32_t loopCount_ = 0;
     double startPosition_ = 0;
+    float currentWeight_ = 0;
     std::array<bool, kEventFlagCount> events_{};
 };
 

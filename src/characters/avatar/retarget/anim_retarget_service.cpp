@@ -19,6 +19,7 @@
 #include "engine/scene/handle_expirations.h"
 #include "engine/scene/pose_batch.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/parts/meshes/mesh_system.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv::AnimRetargetService {
@@ -314,6 +315,22 @@ void BoneStandardization(BoneNode& root, bool isResetSlot) {
         if (Node* slot = node.slot.Get(); isResetSlot && slot) {
             slot->SetLocalPositionAndRotation(t.slotLocalPosition, t.slotLocalRotation);
         }
+    });
+}
+
+void BodyPartStandardization(BoneNode& root, bool isReplace) {
+    ForEachNode(root, [&](BoneNode& node) {
+        auto* part = node.activeSelf ? dynamic_cast<QVScenePrimitive*>(node.bPartEntity.Get()) : nullptr;
+        if (!part) return;
+        MeshSystem::SetHumanOffset(*part);
+        const Node* engine = part->GetGameObject();
+        if (!isReplace || !engine) return;
+        const Vector3 position = engine->LocalPosition();
+        const Quaternion rotation = engine->LocalRotation();
+        const Vector3 size = part->Transform.IgnoreScaleFact(engine->LocalScale());
+        part->Transform.SetDerivedLocalPosition(position, Coordinate::Local);
+        part->Transform.SetDerivedLocalOrientation(rotation, Coordinate::Local);
+        part->Transform.SetDerivedLocalScale(size, Coordinate::Local);
     });
 }
 

@@ -49,6 +49,9 @@ void Retargeting(BoneNode& node, PoseBatchRecord* animation = nullptr);
 void OffsetsChanged(BoneNode& node);
 /// Puts the bones, and with `isResetSlot` their slots, into the T-pose.
 void BoneStandardization(BoneNode& node, bool isResetSlot);
+/// Puts every bound body part on its skinned mesh's offset and, with `isReplace`, stores the pose that its node has
+/// then as the part's own: a step of building a rig by hand.
+void BodyPartStandardization(BoneNode& root, bool isReplace);
 
 /// Snaps the ragdoll back onto the skeleton and fits its joints and colliders to the parts, keeping its mode.
 void RetargetPhysAnim(QVAvatar& avatar);

@@ -524,6 +524,10 @@ void PlayerSeatState::OnEnterState() {
     }
 }
 
+void PlayerSeatState::SeatFixedChange() {
+    Avatar().Seating.SitDown(seat_ ? seat_->As<QVScenePrimitive>() : nullptr, false);
+}
+
 void PlayerSeatState::OnUpdateState() {
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) {
         // Only where the driver is simulated does it drive, or count the time towards getting up.

@@ -138,6 +138,8 @@ public:
     void ClearForceSit();
     /// Goes on in the state on another seat.
     void ChangeSeat(QVEntity* seatEntity) { seat_ = seatEntity; }
+    /// The seat has moved with its rebuilt assembly: the avatar sits down on it again.
+    void SeatFixedChange();
 
     bool TryEnterAbility() override;
     void OnEnterState() override;

@@ -1,5 +1,7 @@
 #include <epoxy/gl.h>
+
 #include <fmt/core.h>
+#include <algorithm>
 
 #include "engine/base/sdl_functions.h"
 #include "engine/render/surface.h"
@@ -76,6 +78,22 @@ public:
         SDL_DisplayMode mode;
         const int display = Sdl().SDL_GetWindowDisplayIndex(window_.get());
         return display >= 0 && Sdl().SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    }
+    std::vector<Vector2Int> Resolutions() const override {
+        std::vector<Vector2Int> sizes;
+        const int display = Sdl().SDL_GetWindowDisplayIndex(window_.get());
+        const int count = display >= 0 ? Sdl().SDL_GetNumDisplayModes(display) : 0;
+        for (int index = 0; index < count; ++index) {
+            SDL_DisplayMode mode;
+            if (Sdl().SDL_GetDisplayMode(display, index, &mode) != 0) continue;
+            const Vector2Int size{mode.w, mode.h};
+            // A size comes once for each refresh rate.
+            if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+        }
+        // SDL lists the largest first.
+        std::sort(sizes.begin(), sizes.end(),
+                  [](Vector2Int a, Vector2Int b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        return sizes;
     }
     float Dpi() const override {
         float diagonal = 0;

@@ -44,8 +44,6 @@ enum class QVEventType : int16_t {
     Lua_EVENT_LogService_Update = 61,
     LUA_EVENT_SHARE_COMPLETE = 62,
     Lua_EVENT_ObjectAssetLoaded = 64,
-    Lua_Event_ToolDrop = 65,
-    Lua_Event_ToolUnEquip = 66,
     Lua_Event_Server_DoWorkSpace = 67,
     Lua_Event_Server_DoServerService = 68,
     Lua_Event_Client_DoReplicatedFirst = 69,

@@ -32,9 +32,10 @@ bool IsHeldHook(const QVScenePrimitive& part) {
     return part.IsKindOf(QVHookIndex) && part.GetParent() && EntityExtension::IsAvatar(part.GetParent()->GetParent());
 }
 
+/// The avatar that sits on the seat now; 0 for none, and for one that has got up and whose leave is not applied yet.
 int32_t OccupantOf(const QVScenePrimitive& part) {
     const auto* seat = part.As<WeldedSeat>();
-    return seat ? seat->OccupantGuid() : 0;
+    return seat && part.IsOccupiedSeat() ? seat->OccupantGuid() : 0;
 }
 
 void SetPose(QVBasePrimitive& object, Vector3 position, Quaternion rotation, TransformOptions options) {

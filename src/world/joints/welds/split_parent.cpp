@@ -139,7 +139,7 @@ void QVSplitParent::AuthorityChange(int32_t) {
     if (physics::Body* body = Rigidbody(); body && body->IsSleeping()) body->WakeUp();
     for (const Handle<QVScenePrimitive>& part : std::vector(SplitTree.SeatList())) {
         const auto* seat = dynamic_cast<WeldedSeat*>(part.Get());
-        auto* occupant = seat ? Resolve<QVSceneInfo>(seat->OccupantGuid()) : nullptr;
+        auto* occupant = seat && part->IsOccupiedSeat() ? Resolve<QVSceneInfo>(seat->OccupantGuid()) : nullptr;
         if (auto* avatar = dynamic_cast<JointedAvatar*>(occupant); avatar && occupant->IsOwnAuthority()) {
             avatar->SitDownAgain(*part);
         }

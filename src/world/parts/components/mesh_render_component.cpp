@@ -4,6 +4,7 @@
 #include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "engine/render/mesh_renderer.h"
 #include "world/parts/meshes/mesh_system.h"
 #include "world/parts/meshes/special_mesh.h"
@@ -38,11 +39,23 @@ void QVMeshRenderComponent::Awake() {
     Entity().AddEventRegist(EventTypeQVEntitySceneChanged, [this] { UpdateVisibility(); });
 }
 
+void QVMeshRenderComponent::Asleep() {
+    renderer_ = nullptr;
+    // The decals and surface GUIs on the part let go of the faces that it drew.
+    if (Entity().IsKindOf(QVScenePrimitiveIndex))
+        PartHooks::Get().surfacesChanged.Emit(static_cast<QVScenePrimitive&>(Entity()));
+}
+
 void QVMeshRenderComponent::SetMesh(render::MeshPtr mesh) {
     mesh_ = std::move(mesh);
     auto* part = Entity().IsKindOf(QVScenePrimitiveIndex) ? static_cast<QVScenePrimitive*>(&Entity()) : nullptr;
     if (part && part->IsActive) PartHooks::Get().meshSet.Emit(*part, mesh_);
-    if (!renderer_) return;
+    if (CoreFunction::IsServerAppType() || !Executable()) return;
+    if (!renderer_) {
+        const Node* node = static_cast<QVSceneInfo&>(Entity()).GetGameObject();
+        renderer_ = node ? node->GetComponent<render::MeshRenderer>() : nullptr;
+        if (!renderer_) return LogService::LogError("Not find meshFilter");
+    }
 
     if (const auto offset = part && part->IsBodyPart() ? MeshSystem::BindPoseOffset(mesh_) : std::nullopt) {
         BindPossPositionOffsetRecord.Set(*offset);

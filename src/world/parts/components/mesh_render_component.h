@@ -33,7 +33,8 @@ public:
     render::MeshRenderer* Renderer() const { return renderer_.Get(); }
 
     void Awake();
-    void Asleep() { renderer_ = nullptr; }
+    /// Forgets the renderer; the mesh stays, for the next wake.
+    void Asleep();
     void SetMesh(render::MeshPtr mesh);
     /// Draws with the material's present look, unless that is invisible.
     void Show(const QVMaterialComponent& material);

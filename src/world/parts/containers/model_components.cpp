@@ -40,7 +40,7 @@ QVUploadComponent::QVUploadComponent(QVEntity& entity) : QVComponent(entity, Sch
 
 void QVUploadComponent::Describe(Schema<QVUploadComponent>& s) {
     s.Component("Upload", UpLoadComponentIndex);
-    s.Field("QvID", Key{0}, &QVUploadComponent::QvID).Marks(Marking::MaskOnly);
+    s.Field("QvID", Key{0}, &QVUploadComponent::QvID);
 }
 
 }  // namespace qv
