@@ -116,16 +116,21 @@ class RoomLostWhileLoadingTest(unittest.TestCase):
             game.is_over()
 
 
-def make_certificates(folder):
-    """A throwaway authority, a certificate that it signed, and one that signs itself."""
+def make_certificates(folder, names="IP:10.0.0.1,IP:127.0.0.1"):
+    """A throwaway authority, a certificate that it signed, one that signs itself, both for `names`, and one that
+    signs itself for another address."""
     def openssl(*arguments):
         subprocess.run(["openssl", *arguments], cwd=folder, check=True, capture_output=True)
     new_key = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
     openssl("req", "-x509", *new_key, "-subj", "/CN=Authority", "-keyout", "ca-key.pem", "-out", "ca.pem")
     openssl("req", *new_key, "-subj", "/CN=host", "-keyout", "key.pem", "-out", "request.pem")
+    (folder / "names.cnf").write_text(f"subjectAltName={names}\n")
     openssl("x509", "-req", "-in", "request.pem", "-CA", "ca.pem", "-CAkey", "ca-key.pem", "-CAcreateserial",
-            "-out", "cert.pem")
-    openssl("req", "-x509", *new_key, "-subj", "/CN=host", "-keyout", "own-key.pem", "-out", "own.pem")
+            "-extfile", "names.cnf", "-out", "cert.pem")
+    openssl("req", "-x509", *new_key, "-subj", "/CN=host", "-addext", f"subjectAltName={names}",
+            "-keyout", "own-key.pem", "-out", "own.pem")
+    openssl("req", "-x509", *new_key, "-subj", "/CN=elsewhere", "-addext", "subjectAltName=IP:10.9.9.9",
+            "-keyout", "elsewhere-key.pem", "-out", "elsewhere.pem")
 
 
 class HostingArgumentsTest(unittest.TestCase):
@@ -146,6 +151,11 @@ class HostingArgumentsTest(unittest.TestCase):
             (["--host", "10.0.0.1", "--headless"], "leave out --headless"),
             (["--join", "10.0.0.1", "--headless"], "leave out --headless"),
             (["--host", "10.0.0.1", "--certificate", "@cert.pem", "--key", "@key.pem"], "with --ca-file"),
+            # Nobody could trust it there: every service would refuse the others' connections, the room server's too.
+            (["--host", "10.0.0.1", "--certificate", "@elsewhere.pem", "--key", "@elsewhere-key.pem"],
+             "does not name 10.0.0.1"),
+            (["--host", "0.0.0.0", "--advertise", "10.0.0.2", "--certificate", "@own.pem", "--key", "@own-key.pem"],
+             "does not name 10.0.0.2"),
         ]
         for arguments, reason in refused:
             answer, _ = self.parse(*arguments)
@@ -161,15 +171,25 @@ class HostingArgumentsTest(unittest.TestCase):
             answer, _ = self.parse(*arguments)
             self.assertEqual((answer.returncode, answer.stderr), (0, ""), arguments)
 
-    def test_the_join_line_names_the_authority_that_a_friend_needs_a_copy_of(self):
+    def test_the_join_line_is_a_command_alone_that_names_the_authority_that_a_friend_needs_a_copy_of(self):
         launcher = load_launcher()
         options = argparse.Namespace(host="0.0.0.0", advertise="10.0.0.1", certificate=self.folder / "cert.pem",
                                      ca_file=self.folder / "ca.pem", join=None)
         line = launcher.Game(options, self.folder).join_line()
-        self.assertTrue(line.startswith("./run --join 10.0.0.1 --ca-file ca.pem "), line)
-        self.assertIn(str((self.folder / "ca.pem").resolve()), line)
+        self.assertEqual(line, "./run --join 10.0.0.1 --ca-file ca.pem")
+        self.assertEqual(subprocess.run(["bash", "-n", "-c", line]).returncode, 0, "it pastes into a shell")
         options.certificate = options.ca_file = None
         self.assertEqual(launcher.Game(options, self.folder).join_line(), "./run --join 10.0.0.1")
+
+    def test_a_host_sees_the_backends_warnings_and_a_local_player_does_not(self):
+        launcher = load_launcher()
+        reports = []
+        self.addCleanup(setattr, launcher, "report", launcher.report)
+        launcher.report = reports.append
+        warning = "quovale_backend: without --certificate and --key it serves plain HTTP"
+        for host in ("10.0.0.1", None):
+            launcher.Game(argparse.Namespace(host=host, verbose=False), self.folder).print_log(object(), warning)
+        self.assertEqual(reports, ["backend: without --certificate and --key it serves plain HTTP"])
 
     def test_guests_of_two_machines_of_one_name_have_names_of_their_own(self):
         launcher = load_launcher()
@@ -182,6 +202,47 @@ class HostingArgumentsTest(unittest.TestCase):
                 del os.environ["QUOVALE_DATA"]
         self.assertNotEqual(names[0], names[1])
         self.assertEqual(names[0], names[2], "an installation keeps its name from run to run")
+
+
+class JoinReasonsTest(unittest.TestCase):
+    """A friend whose line does not fit the host's gateway is told the remedy at once, before any window opens."""
+
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        make_certificates(self.folder)
+        (self.folder / "other").mkdir()
+        make_certificates(self.folder / "other")
+
+    def backend(self, *arguments):
+        """A stand-in backend on loopback, and the host and port of its gateway."""
+        command = [Path(PROGRAMS) / "quovale_backend", "--listen", "127.0.0.1", "--accounts",
+                   self.folder / "accounts.sqlite", *arguments]
+        backend = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                                     text=True))
+        self.addCleanup(backend.terminate)
+        address = backend.stdout.readline().strip().rstrip("/")
+        self.assertTrue(address, "the backend started")
+        return address.split("://")[1]
+
+    def join(self, host, *arguments):
+        command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, "--join", host, *arguments]
+        answer = subprocess.run(command, capture_output=True, text=True,
+                                env={**os.environ, "QUOVALE_DATA": str(self.folder / "data")})
+        self.assertEqual(answer.returncode, 1, answer.stderr)
+        return answer.stderr.splitlines()[-1]
+
+    def test_the_reason_is_the_one_that_the_host_gives(self):
+        secure = self.backend("--certificate", self.folder / "own.pem", "--key", self.folder / "own-key.pem")
+        plain = self.backend()
+        cases = [
+            (secure, [], "serves HTTPS under a certificate that this machine does not trust"),
+            (secure, ["--ca-file", self.folder / "other/ca.pem"], "does not vouch for"),
+            (plain, ["--ca-file", self.folder / "ca.pem"], "serves plain HTTP, not HTTPS"),
+        ]
+        for host, arguments, reason in cases:
+            line = self.join(host, *arguments)
+            self.assertTrue(line.startswith(f"run: the host at {host} "), line)
+            self.assertIn(reason, line)
 
 
 class RoomServerReplacedTest(unittest.TestCase):
@@ -269,6 +330,21 @@ class LauncherTest(unittest.TestCase):
                                                       env=environment))
         self.addCleanup(launcher.terminate)
         return launcher
+
+    @staticmethod
+    def wait_for_child(launcher, word, seconds=120):
+        """Whether a child of the launcher has been started with `word` among its arguments before the launcher ended or
+        gave up waiting for the room, as it does after this long."""
+        deadline = time.monotonic() + seconds
+        while launcher.poll() is None and time.monotonic() < deadline:
+            for child in Path(f"/proc/{launcher.pid}/task/{launcher.pid}/children").read_text().split():
+                try:
+                    if word.encode() in Path(f"/proc/{child}/cmdline").read_bytes().split(b"\0"):
+                        return True
+                except OSError:  # It has ended since.
+                    pass
+            time.sleep(0.05)
+        return False
 
     def children_in_game(self, launcher):
         """The backend, the server and the client, once that runs its scripts."""
@@ -372,6 +448,36 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual([pid for pid in (backend, editor) if Path(f"/proc/{pid}").exists()], [])
         self.assertTrue((folder / "scene.json").exists(), "the save went into the map's own folder")
 
+    def test_the_room_is_waited_for_in_whichever_server_took_it(self):
+        # The first room server waits, as a slow one does, until another has taken the room and loaded its map.
+        programs = self.folder / "programs"
+        programs.mkdir()
+        for name in ("quovale_backend", "quovale_pack"):
+            (programs / name).symlink_to(Path(PROGRAMS, name).resolve())
+        hold = self.folder / "hold"
+        os.mkfifo(hold)
+        wrapper = programs / "quovale"
+        wrapper.write_text(f"""#!/bin/sh
+[ "$(basename "$QUOVALE_DATA")" = server ] && read _ < {hold}
+exec {Path(PROGRAMS, "quovale").resolve()} "$@"
+""")
+        wrapper.chmod(0o755)
+        folder = self.folder / "map"
+        (folder / "server").mkdir(parents=True)
+        (folder / "server" / "main.lua").write_text("")
+        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, "--lobby", "--headless", "--verbose"]
+        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                                      text=True, env={**os.environ, "QUOVALE_DATA": str(self.folder)}))
+        self.addCleanup(launcher.terminate)
+        # In one of the others, which ask while the first waits: the first line of any of them.
+        loaded = next((line for line in iter(launcher.stderr.readline, "") if line.startswith("The map has loaded")), "")
+        self.assertRegex(loaded, r"^The map has loaded in server [2-9]\n$")
+        # Then the player's client starts, which in the lobby says nothing.
+        self.assertTrue(self.wait_for_child(launcher, "--account"), "the players come in")
+        launcher.send_signal(signal.SIGINT)
+        _, errors = launcher.communicate()
+        self.assertEqual(launcher.returncode, 0, errors)
+
     def test_a_server_that_dies_ends_the_run_once_its_player_has_been_told(self):
         launcher = self.launch("", "--verbose")
         _, server, _ = self.children_in_game(launcher)
@@ -382,4 +488,4 @@ class LauncherTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])

@@ -408,6 +408,26 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoomAtOnceAndNobodyElse
     EXPECT_THAT(bob.Errors(), testing::HasSubstr("no room: EC_JOIN_ROOM_Closed"));
 }
 
+TEST_F(RoomScenario, EveryPlayerOfAKilledServerHearsAtOnceThoughAnotherServerTakesItsPort) {
+    OpenRoom("", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("entered")) << bob.Errors();
+    const std::string address = backend.rooms.Find(roomId)->address;
+    const std::string port = address.substr(address.rfind(':') + 1);
+    // As a host's launcher does, a fresh server takes the port of the one that died before its players next send,
+    // so that no refusal from the system tells them: the newcomer itself must.
+    server.Kill();
+    test::Process successor({"--type", "server", "--config", dataFolder / "config", port});
+    for (test::Process* player : {&ann, &bob}) {
+        EXPECT_EQ(player->Wait(std::chrono::seconds(120)), 6) << player->Errors();
+        EXPECT_THAT(player->Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_02, The game's server "
+                                                         "has stopped, so the game has ended."));
+    }
+}
+
 TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {
     constexpr std::string_view kWatchPlayers = R"(
         World.Players.ChildRemoved:Connect(function(player) print(player.NickName .. " left") end)

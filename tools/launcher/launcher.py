@@ -7,6 +7,7 @@ import ipaddress
 import json
 import os
 import secrets
+import shlex
 import signal
 import socket
 import ssl
@@ -25,6 +26,7 @@ MAX_PLAYERS = 20
 LOAD_SECONDS = 120
 LOADED = "quovale: the map has loaded"
 ROOM_CLOSED = "quovale: the room has closed"
+BACKEND_SAYS = "quovale_backend: "
 MOST_REPLACED_SERVERS = 10
 # What a host forwards to let players on other machines in: the gateway and the services beside it over TCP, the rooms
 # over UDP, and the voice relay over UDP too.
@@ -118,8 +120,58 @@ def check_hosting(parser, options):
     if options.certificate and not options.ca_file and not signs_itself(options.certificate):
         parser.error(f"an authority signed {options.certificate}: give its certificate with --ca-file, which the "
                      "players here and on the other machines trust the host by")
+    if options.certificate and options.host:
+        advertised = options.advertise or options.host
+        if not names(options.certificate, advertised):
+            parser.error(f"{options.certificate} does not name {advertised}, so no player could trust the host: "
+                         f"make one whose subjectAltName names it, or advertise a name that it holds")
     if options.host or options.join:
         options.lobby = True
+
+
+def names(certificate, host):
+    """Whether the PEM certificate is good for that name or address, as the players' TLS checks it."""
+    try:
+        ipaddress.ip_address(host)
+        check = ["-checkip", host]
+    except ValueError:
+        check = ["-checkhost", host]
+    answer = subprocess.run(["openssl", "x509", "-in", certificate, "-noout", *check], capture_output=True, text=True)
+    return answer.returncode == 0 and answer.stdout.strip().endswith(" does match certificate")
+
+
+PROBE_SECONDS = 10
+
+
+def gateway_scheme(host, port):
+    """"https" where a TLS handshake succeeds at that port, "http" where something answers it otherwise, and None
+    where nothing answers at all."""
+    try:
+        with socket.create_connection((host, port), timeout=PROBE_SECONDS) as connection:
+            anything = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+            anything.check_hostname = False
+            anything.verify_mode = ssl.CERT_NONE
+            try:
+                with anything.wrap_socket(connection, server_hostname=host):
+                    return "https"
+            except ssl.SSLError:  # A plain server reads the greeting as a bad request, and says so in the clear.
+                return "http"
+    except OSError:
+        return None
+
+
+def untrusted(host, port, authority):
+    """Why the certificate at that port fails the check that the clients make, by `authority` or else by this
+    machine's authorities; None when it passes. A connection that fails otherwise is left to the clients to report."""
+    context = ssl.create_default_context(cafile=authority)
+    try:
+        with socket.create_connection((host, port), timeout=PROBE_SECONDS) as connection:
+            with context.wrap_socket(connection, server_hostname=host):
+                return None
+    except ssl.SSLCertVerificationError as error:
+        return error.verify_message
+    except OSError:
+        return None
 
 
 def signs_itself(certificate):
@@ -339,12 +391,25 @@ class Game:
             spare = self.start(f"server {number + 1}", "quovale", server_arguments)
             self.services.append(spare)
             self.room_servers[spare] = server_arguments
-        self.wait_for(lambda: server in self.loaded, "the server did not load the map")
+        # The room goes to whichever server asks first, which is not always the first one started.
+        self.wait_for(self.took_the_room, "no room server loaded the map")
         if self.options.host:
-            report(f"Hosting at {self.backend}: on another machine, {self.join_line()}")
+            # The command stands alone on its line, so that it can be copied and pasted as it is.
+            report(f"Hosting at {self.backend}: on another machine, join with")
+            report(self.join_line())
+            if self.trust():
+                authority = self.trust()[1]
+                report(f"where {authority.name} is a copy of {authority.resolve()}")
         if self.options.dressing_room:
             return ["--config", settings, "--dressing-room", *self.trust()]
         return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id]), *self.trust()]
+
+    def took_the_room(self):
+        """Whether a room server has loaded the open room's map; that one is then the players' room server."""
+        server = next((server for server in self.room_servers if server in self.loaded), None)
+        if server is not None:
+            self.room_server = server
+        return server is not None
 
     def hosting_arguments(self):
         if not self.options.host:
@@ -360,11 +425,11 @@ class Game:
         return self.options.advertise or self.options.host
 
     def join_line(self):
-        """What a friend types to join, with the authority that they need a copy of under HTTPS."""
-        line = f"./run --join {self.advertised()}"
+        """The command that a friend types to join, with the authority that they need a copy of under HTTPS."""
+        line = f"./run --join {shlex.quote(self.advertised())}"
         authority = self.trust()
         if authority:
-            line += f" --ca-file {authority[1].name} (a copy of {authority[1].resolve()})"
+            line += f" --ca-file {shlex.quote(authority[1].name)}"
         return line
 
     def trust(self):
@@ -377,13 +442,39 @@ class Game:
         host = self.options.join
         if ":" not in host:
             host = f"{host}:{GATEWAY_PORT}"
-        scheme = "https" if self.options.ca_file else "http"
+        scheme = self.scheme_of(host)
         settings = self.folder / "settings"
         settings.mkdir()
         for name in ("config.json", "config_en.json"):
             (settings / name).write_text(json.dumps({"ServerListUrl": f"{scheme}://{host}"}))
         report(f"Joining the game that {host} hosts")
         return ["--config", settings, "--lobby", *self.trust()]
+
+    def scheme_of(self, host):
+        """How to speak to the host's gateway. A host that serves the other one than --ca-file implies, or whose
+        certificate this machine cannot trust, ends the run with the remedy, which the login's dialogue could only
+        guess at. Where nothing answers yet, the dialogue tells."""
+        name, port = host.rsplit(":", 1)
+        if not port.isdecimal() or not 0 < int(port) < 65536:
+            raise Failure(f"--join {self.options.join} names no port that could be: give HOST or HOST:PORT")
+        authority = self.options.ca_file
+        served = gateway_scheme(name, int(port))
+        if served is None:
+            return "https" if authority else "http"
+        if served == "http":
+            if authority:
+                raise Failure(f"the host at {host} serves plain HTTP, not HTTPS, so it has no certificate for "
+                              f"{authority} to vouch for: leave out --ca-file to join it, knowing that passwords and "
+                              "tokens then travel in the clear")
+            return "http"
+        problem = untrusted(name, int(port), authority)
+        if problem and authority:
+            raise Failure(f"the host at {host} serves HTTPS under a certificate that {authority} does not vouch for "
+                          f"({problem}): ask the host for a copy of its authority")
+        if problem:
+            raise Failure(f"the host at {host} serves HTTPS under a certificate that this machine does not trust "
+                          f"({problem}): join with --ca-file and a copy of the authority that the host names")
+        return "https"
 
     def open_clients(self, entry):
         for number in range(1, self.options.players + 1):
@@ -488,6 +579,10 @@ class Game:
             report(f"The map has loaded in {process.name}")
         elif line == ROOM_CLOSED:
             self.closed.add(process)
+        elif self.options.host and line.startswith(BACKEND_SAYS):
+            # What the backend says to whoever runs it, such as that passwords and tokens travel in the clear: a host's
+            # concern, which on loopback crosses no network.
+            report(f"backend: {line.removeprefix(BACKEND_SAYS)}")
         elif self.options.verbose:
             report(f"({process.name}) {line}")
 

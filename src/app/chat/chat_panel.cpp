@@ -44,6 +44,8 @@ enum Word : int32_t {
     kToYouWord,
     kInvitesWord,
     kAMapWord,
+    // The rows after that are other panels'.
+    kRoomGoneWord = 260014,
 };
 
 /// In the player's language; in English where the table lacks the row.
@@ -230,6 +232,8 @@ void ChatPanel::Say() {
     // Said while the chat is down, a line waits and goes out when it is back.
     if (chat.ChatRoomRequest(field->GetText()) == 1) {
         AddLine(chat.UserId() + ": " + field->GetText());
+    } else if (chat.RoomChatLost()) {
+        AddLine(InWords(kRoomGoneWord, "Not sent: the game has ended"));
     } else {
         AddLine(InWords(kNotSentWord, "Not sent: no chat in this game"));
     }

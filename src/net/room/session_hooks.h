@@ -17,8 +17,8 @@ struct SessionHooks {
     std::function<void(std::string_view title, const std::string& description)> quitDialogue =
         [](std::string_view, const std::string&) {};
 
-    /// Before that dialogue, when the server's host has said that nothing listens at its port any more: the server
-    /// process has ended with its room. Main thread.
+    /// Before that dialogue, when the server's host has said that nothing listens at its port any more, or a server
+    /// that took the port knows nothing of the connection: the server process has ended with its room. Main thread.
     std::function<void()> serverGone = [] {};
 
     /// The player's GUID, whose hash the handshake carries. An owner that has none makes one up here. Main thread.

@@ -74,6 +74,8 @@ void ConnectChat() {
             IMManager::Instance().Disconnect();
         })
         .Detach();
+    // A line said once the room's connection has gone would reach nobody who is still playing there.
+    ClientRoomHooks::Get().disconnected.Connect([] { IMManager::Instance().LoseRoomChat(); }).Detach();
     // Whoever leaves the room for another room leaves its voice channel, or would go on being heard by the players left
     // behind, and closes its chat connection before it moves, as one who goes back to the lobby does.
     ClientRoomHooks::Get()

@@ -130,6 +130,7 @@ void IMManager::JoinRoomChat(const std::string& room) {
     if (!ChatTopics::IsChatId(room) || room == room_) return;
     LeaveRoomChat();
     room_ = room;
+    roomLost_ = false;
     if (client_) client_->Subscribe(ChatTopics::Room(room_));
 }
 
@@ -137,6 +138,12 @@ void IMManager::LeaveRoomChat() {
     if (room_.empty()) return;
     if (client_) client_->Unsubscribe(ChatTopics::Room(room_));
     room_.clear();
+}
+
+void IMManager::LoseRoomChat() {
+    if (room_.empty()) return;
+    LeaveRoomChat();
+    roomLost_ = true;
 }
 
 int IMManager::ChatRoomRequest(const std::string& content) {

@@ -61,6 +61,11 @@ public:
     /// Hears the room's messages from now on, in place of another room's.
     void JoinRoomChat(const std::string& room);
     void LeaveRoomChat();
+    /// Leaves the room's chat because the connection to the room has gone, so that what is said from then on is
+    /// not shown as said to players who may never hear it.
+    void LoseRoomChat();
+    /// Since `LoseRoomChat`, until another room's chat is joined.
+    bool RoomChatLost() const { return roomLost_; }
     /// Says `content` in the room joined.
     int ChatRoomRequest(const std::string& content);
 
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<MqttClient> client_;
     std::string userId_;
     std::string room_;
+    bool roomLost_ = false;
     std::vector<std::string> online_;
 };
 

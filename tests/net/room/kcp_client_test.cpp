@@ -31,6 +31,7 @@ protected:
             .recordPoint = [this](std::string_view point, const auto&) { points.emplace_back(point); },
             .quitDialogue = [this](std::string_view title,
                                    const std::string& text) { dialogues.push_back(std::string(title) + ": " + text); },
+            .serverGone = [this] { ++serversGone; },
             .onDatagram = [this] { ++datagrams; },
             .isBackGround = [this] { return inBackground; },
             .isGetFlow = [] { return true; },
@@ -65,6 +66,7 @@ protected:
     std::vector<std::string> points;
     std::vector<std::string> dialogues;
     int datagrams = 0;
+    int serversGone = 0;
     bool inBackground = false;
     KcpNetworkInterface client{server.Address().port, "localhost", Hooks(), KcpNetworkInterface::Driver::Caller};
 };
@@ -189,18 +191,19 @@ TEST_F(KcpClientTest, ReportsItsTrafficEverySecondWithoutTheReportsOwnMessages) 
     EXPECT_THAT(reports, ElementsAre(std::pair(108, 53), std::pair(0, 0)));
 }
 
-TEST_F(KcpClientTest, AResetShowsTheDialogueAndNothingIsLostInSilence) {
+TEST_F(KcpClientTest, AResetSaysThatTheServerHasEndedAndNothingIsLostInSilence) {
     Accept();
     client.SendMessage(1, Bytes(70'000));
     Pass();
     EXPECT_THAT(log.Text(), HasSubstr("send error code =-2"));
 
+    // What a server that has taken the port of the one that ended answers.
     server.Reply({69});
     Pass();
     client.SendMessage(1, Bytes{});
-    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The connection to the game's server was lost. Check the network "
-                                       "and enter the game again."));
-    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Disconnect msg=超时重新连接"));
+    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The game's server has stopped, so the game has ended."));
+    EXPECT_EQ(serversGone, 1);
+    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Disconnect msg=the room server's address no longer knows"));
     EXPECT_THAT(log.Text(), HasSubstr("SessionSend socket isn't connected"));
 }
 

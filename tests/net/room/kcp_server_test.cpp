@@ -359,6 +359,26 @@ TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
     EXPECT_NE(Enter().conv, 0u);
 }
 
+TEST_F(KcpServerTest, AServerInThePlaceOfOneThatEndedResetsItsPlayersAndKeepsItsOwn) {
+    LogService::EnableLog = false;
+    Client& own = Enter();
+    // The players of the server that had this port before: their messages and heartbeats name connections unknown here.
+    UdpPeer stranger;
+    const uint32_t unknown = own.conv + 1;
+    stranger.Send(FirstMessage(unknown, {0, 0, 0, 9, 0, 0, 0, 0}).at(0), Address());
+    stranger.Send(MakeDatagram(KcpProtocalType::kHat, {}, unknown, uint16_t{1}), Address());
+    Step();
+    EXPECT_THAT(stranger.Take(), ElementsAre(Bytes{69}, Bytes{69}));
+    // A message too short to name one is junk, and gets nothing.
+    stranger.Send({68, 1}, Address());
+    Step();
+    EXPECT_THAT(stranger.Take(), ElementsAre());
+
+    own.link.SendMessage(kPing, Bytes{});
+    EXPECT_TRUE(RunUntil([&] { return !own.received.empty(); }));
+    EXPECT_TRUE(own.link.Valid());
+}
+
 TEST_F(KcpServerTest, ConnectionsThatHaveNotEnteredAreFewPerAddressAndHoldLittle) {
     LogService::EnableLog = false;
     // From one address, the ninth handshake that waits to be admitted gets no answer, until one of the eight is let in.

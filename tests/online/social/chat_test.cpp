@@ -215,6 +215,24 @@ TEST_F(ChatTest, ARoomsChatIsReadOnlyByThoseSeatedThereAndOnlyUntilTheyLeave) {
     EXPECT_THAT(carol.Heard(), ElementsAre("alice: bob has gone"));
 }
 
+TEST_F(ChatTest, OnceTheRoomIsLostALineIsRefusedAsUndeliveredUntilARoomIsJoinedAgain) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    alice.im.LoseRoomChat();
+    EXPECT_TRUE(alice.im.RoomChatLost());
+    EXPECT_EQ(alice.im.ChatRoomRequest("anyone?"), 0);
+    alice.im.ChatSingleRequest("bob", "after", 1);
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: after"));
+
+    alice.im.JoinRoomChat(rooms[0]);
+    EXPECT_FALSE(alice.im.RoomChatLost());
+    EXPECT_EQ(alice.im.ChatRoomRequest("back"), 1);
+    // Leaving on purpose is no loss.
+    alice.im.LeaveRoomChat();
+    EXPECT_FALSE(alice.im.RoomChatLost());
+}
+
 TEST_F(ChatTest, PresenceReachesOnlyFriends) {
     User& alice = Join("alice");
     User& bob = Join("bob");

@@ -20,10 +20,14 @@ constexpr uint32_t kConnectLimitMs = 30'000;
 constexpr size_t kHeartBeatReplySize = 3;
 constexpr std::string_view kConnectionLostTitle = "ERROR_CODE_02";
 constexpr const char* kNobodyListens = "nothing listens at the room server's address any more";
+/// What a server that took the address of one that has ended answers a connection that it never made.
+constexpr const char* kServerForgot = "the room server's address no longer knows this connection";
 
 /// What the player reads: the reason of the drop, with its developer's details, goes to the log.
 std::string_view PlayerReason(std::string_view message) {
-    if (message == kNobodyListens) return "The game's server has stopped, so the game has ended.";
+    if (message == kNobodyListens || message == kServerForgot) {
+        return "The game's server has stopped, so the game has ended.";
+    }
     return "The connection to the game's server was lost. Check the network and enter the game again.";
 }
 
@@ -96,6 +100,9 @@ void KcpNetworkInterface::StartThread() {
 void KcpNetworkInterface::Close() {
     const std::scoped_lock lock(linkMutex_);
     CloseLink();
+    // Its owner has ended it, as on a kick: a reset that crossed the kick on its way tells the player nothing.
+    const std::scoped_lock queueLock(queueMutex_);
+    drop_.reset();
 }
 
 void KcpNetworkInterface::Cleanup() {
@@ -129,7 +136,7 @@ void KcpNetworkInterface::ShowDrop() {
         const std::string type(ToString(drop->type));
         hooks_.recordPoint("ea_173", {type, drop->message});
         LogService::LogWarning("[OnDisconnected] {} msg={}", type, drop->message);
-        if (drop->message == kNobodyListens) hooks_.serverGone();
+        if (drop->message == kNobodyListens || drop->message == kServerForgot) hooks_.serverGone();
         hooks_.quitDialogue(kConnectionLostTitle, std::string(PlayerReason(drop->message)));
     }
 }
@@ -235,7 +242,7 @@ void KcpNetworkInterface::OnRead(ByteView datagram) {
         case KcpProtocalType::kMsg: HandleRecv(datagram); break;
         case KcpProtocalType::kRst:
             LogService::Log("====> KRST disconnect!");
-            OnDisconnected(DisType::Disconnect, "超时重新连接");
+            OnDisconnected(DisType::Disconnect, kServerForgot);
             break;
         case KcpProtocalType::kHat: OnHeartBeatReply(datagram); break;
         default: break;

@@ -206,6 +206,7 @@ void KcpServerNetworkInterface::HandleRecv(const UdpSocket::Datagram& datagram) 
     ClientData* client = clientMap_.Find(id);
     if (client == nullptr) {
         LogService::LogError("HandleRecv not find ConnectId ={} point = {}", id, source.ToString());
+        Refuse(source);
         return;
     }
     const Kcp::InputResult result = client->kcp.Input(bytes.subspan(kClientMsgHeadSize), client->KcpTime());
@@ -219,6 +220,12 @@ void KcpServerNetworkInterface::HandleRecv(const UdpSocket::Datagram& datagram) 
     }
     TakeMessages(*client);
     quietUntil_ = 0;
+}
+
+void KcpServerNetworkInterface::Refuse(const EndPoint& source) {
+    // A server that took the port of one that died hears that one's players: told so, each ends its connection at
+    // once, where the silence would take half a minute. The answer is shorter than what it answers.
+    SendDatagram(MakeDatagram(KcpProtocalType::kRst, {}), source);
 }
 
 void KcpServerNetworkInterface::Repoint(ClientData& client, const EndPoint& point) {
@@ -238,6 +245,7 @@ void KcpServerNetworkInterface::OnHeartBeat(const UdpSocket::Datagram& datagram)
     ClientData* client = clientMap_.Find(id);
     if (client == nullptr) {
         LogService::LogError("kHat heartBeat not find ConnectId = {} point = {}", id, source.ToString());
+        Refuse(source);
         return;
     }
     unconfirmed_.Remove(id);

@@ -141,6 +141,8 @@ private:
     void OutPut(uint32_t conv, ByteView segments);
     /// Queues the datagram for the end of the update.
     void SendDatagram(ByteView datagram, const EndPoint& target);
+    /// Tells a peer that names a connection which this listener does not have that it has none here.
+    void Refuse(const EndPoint& source);
     void SendQueuedDatagrams();
 
     const int serverPort_;
