@@ -46,10 +46,10 @@ int16_t ClassIndexOf(const EntityTemplate& stored) {
     const int16_t index = GetEntityIndexByClassName(className);
     if (index == QVAttachmentIndex || index == QVSplitParentIndex) return NoEntityIndex;
     if (index == QVNegateOperationIndex) {
-        // A negated part comes back as the class that it had before, where that class can be made.
+        // A negated part of these files comes back as the class that it had before; a class unknown here makes
+        // nothing, as it did when they were written.
         const auto negations = stored.RecordsOf<legacy::UnionMeshNegateComponent>();
-        if (!negations.empty())
-            return QVEntitySerializerHelper::GetNegatedPartClassIndex(negations.back()->OldClassName.value_or(""));
+        if (!negations.empty()) return GetEntityIndexByClassName(negations.back()->OldClassName.value_or(""));
     }
     return index;
 }
