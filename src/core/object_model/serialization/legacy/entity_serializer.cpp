@@ -1,5 +1,8 @@
 #include "core/object_model/serialization/legacy/entity_serializer.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "core/object_model/entity.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/entity_records.h"
@@ -27,8 +30,8 @@ std::string GetClassName(const EntityTemplate& stored) {
 
 /// The earliest files gave two of the services no class name.
 int16_t ClassIndexByRecords(const EntityTemplate& stored) {
-    if (!stored.RecordsOf<legacy::UnionMeshDataManager>().empty()) return QVUnionMeshDataManagerIndex;
-    if (!stored.RecordsOf<legacy::StarterPlayerComponent>().empty()) return QVStarterPlayersIndex;
+    if (isCurType(stored, typeid(legacy::UnionMeshDataManager))) return QVUnionMeshDataManagerIndex;
+    if (isCurType(stored, typeid(legacy::StarterPlayerComponent))) return QVStarterPlayersIndex;
 
     std::string kinds;
     for (const legacy::Record* record : stored.Records()) {
@@ -55,7 +58,7 @@ int16_t ClassIndexOf(const EntityTemplate& stored) {
 }
 
 void AddComponents(QVEntity& entity, const EntityTemplate& stored) {
-    for (const legacy::Record* record : stored.Records()) entity.IComponentToQVComponent(*record);
+    for (const legacy::Record* record : stored.Records()) AddOneComponent(&entity, record);
     if (stored.RecordsOf<legacy::GuidComponent>().empty()) {
         const auto trees = stored.RecordsOf<legacy::GoTreeComponent>();
         entity.Guid.Guid.Set(trees.empty() ? GuidHelper::GuidInValid : trees.back()->TempOldGoTreeId);
@@ -116,6 +119,14 @@ TaskOf<EntityList> LoadOverFrames(int32_t owner, std::filesystem::path filePath,
 }
 
 }  // namespace
+
+bool isCurType(const legacy::EntityTemplate& stored, const std::type_info& kind) {
+    return std::ranges::any_of(stored.Records(), [&](const legacy::Record* record) { return typeid(*record) == kind; });
+}
+
+void AddOneComponent(QVEntity* entity, const legacy::Record* record) {
+    if (entity && record) entity->IComponentToQVComponent(*record);
+}
 
 EntityList BytesToEntityArray(int32_t owner, ByteView data, bool needResetGuidAndGoTree, bool resetJoint) {
     const Templates templates = legacy::DecodeTemplates(data).EntityTemplates;
