@@ -287,7 +287,7 @@ int32_t vxDiscardOverrideChunks(uint32_t volume) {
 
 int32_t vxConvertOldVDBToNew(const char* path, int32_t pathLength) {
     // Format 1 is the only one there has been, so a readable file is already current.
-    return Guard(__func__, [&] { Database::Open(Text(path, pathLength), false); });
+    return Guard(__func__, [&] { Database::Open(Text(path, pathLength), false, std::nullopt); });
 }
 
 int32_t vxGetEnclosingRegion(uint32_t volume, int32_t* lowerX, int32_t* lowerY, int32_t* lowerZ, int32_t* upperX,

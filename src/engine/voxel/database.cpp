@@ -139,7 +139,7 @@ std::unique_ptr<Database> Database::Create(const std::string& path, const Region
     return database;
 }
 
-std::unique_ptr<Database> Database::Open(const std::string& path, bool writable, VolumeKind kind) {
+std::unique_ptr<Database> Database::Open(const std::string& path, bool writable, std::optional<VolumeKind> kind) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         Fail(VX_FILE_NOT_FOUND, fmt::format("no voxel database at '{}'", path));
@@ -152,7 +152,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, bool writable,
     return database;
 }
 
-void Database::ReadMeta(VolumeKind kind) {
+void Database::ReadMeta(std::optional<VolumeKind> kind) {
     int64_t values[7] = {};
     bool found[7] = {};
     int64_t stored = static_cast<int64_t>(VolumeKind::Terrain);
@@ -177,9 +177,9 @@ void Database::ReadMeta(VolumeKind kind) {
     if (values[6] != kFormatVersion) {
         Fail(VX_VERSION_MISMATCH, fmt::format("'{}' is of voxel database format {}", path_, values[6]));
     }
-    if (stored != static_cast<int64_t>(kind)) {
+    if (kind && stored != static_cast<int64_t>(*kind)) {
         Fail(VX_INVALID_ARGUMENT,
-             fmt::format("'{}' holds volume kind {}, not {}", path_, stored, static_cast<int64_t>(kind)));
+             fmt::format("'{}' holds volume kind {}, not {}", path_, stored, static_cast<int64_t>(*kind)));
     }
     const auto coordinate = [&](int i) {
         if (values[i] < INT32_MIN || values[i] > INT32_MAX) Fail(VX_CORRUPT_DATA, "a region corner out of range");

@@ -23,10 +23,11 @@ public:
     /// A new file; throws `VoxelError` if one exists at the path.
     static std::unique_ptr<Database> Create(const std::string& path, const Region& region,
                                             VolumeKind kind = VolumeKind::Terrain);
-    /// An existing file of that kind (a file that names none holds terrain). A read-only open never writes to it; a
-    /// read-write one drops the override chunks that an earlier process left behind, since nobody accepted them.
+    /// An existing file of that kind, or of any kind without one (a file that names none holds terrain). A read-only
+    /// open never writes to it; a read-write one drops the override chunks that an earlier process left behind, since
+    /// nobody accepted them.
     static std::unique_ptr<Database> Open(const std::string& path, bool writable,
-                                          VolumeKind kind = VolumeKind::Terrain);
+                                          std::optional<VolumeKind> kind = VolumeKind::Terrain);
 
     ~Database();
     Database(const Database&) = delete;
@@ -51,7 +52,7 @@ public:
 private:
     Database(std::string path, sqlite3* db, bool writable);
     void Execute(const char* sql) const;
-    void ReadMeta(VolumeKind kind);
+    void ReadMeta(std::optional<VolumeKind> kind);
 
     std::string path_;
     sqlite3* db_;

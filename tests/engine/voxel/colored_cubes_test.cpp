@@ -129,6 +129,8 @@ TEST_F(ColoredCubesTest, EachKindOfDatabaseOpensOnlyAsItself) {
     const std::string cubes = PathOf("cubes.vdb");
     EXPECT_EQ(vxNewTerrainVolumeFromVDB(cubes.data(), static_cast<int32_t>(cubes.size()), 0, 32, &volume),
               VX_INVALID_ARGUMENT);
+    EXPECT_EQ(vxConvertOldVDBToNew(cubes.data(), static_cast<int32_t>(cubes.size())), VX_SUCCESS)
+        << "a current file of either kind needs no conversion";
 }
 
 TEST_F(ColoredCubesTest, RaysStopAtTheFirstOpaqueCube) {
