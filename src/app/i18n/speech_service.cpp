@@ -319,6 +319,8 @@ Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesyste
         uint32_t audio_len = 0;
         int status = 0;
         const void* data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
+        // A length without its bytes is asked for again at once: the library had them not yet at hand.
+        while (!data && audio_len > 0) data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
         synth_status = static_cast<SynthStatus>(status);
         if (Clock::RealTime() - startTime_ > kLongestWait) {
             LogService::Log("超时{0}", ret);
