@@ -1,6 +1,8 @@
 -- The frame of a host app's lobby. The host chooses the room and starts the game, asks whether the program has
 -- finished starting, and signs the user out; a desktop without a host never calls these.
 
+local pb = require("pb")
+
 local AppConst = Luvrak.AppConst
 
 local function NothingToShow() end
@@ -54,4 +56,13 @@ function FrameworkCtrl.logOutforPlat()
     AppConst.UserId, AppConst.Account, AppConst.NickName, AppConst.Token = "", "", "", ""
     HeroData.Forget()
     Launch.Announce("signed out by the host app")
+end
+
+-- A match service's answer, as its record's bytes, that the program hands over itself rather than the host.
+function FrameworkCtrl.ResponseRoomInfo(packet)
+    local decoded, room = pcall(pb.decode, "Match2C_RespMatch", packet)
+    if not decoded then
+        return Luvrak.Util.LogError("The room's answer cannot be read")
+    end
+    Launch.Announce("the match service names room " .. tostring(room.roomId) .. " of map " .. tostring(room.mapGuid))
 end

@@ -348,6 +348,7 @@ void DiyShop::toEngineForVideoUploadData(const std::string& message) {
     if (!kRequestDic.TryAdd(turned.resId, turned)) {
         return LogService::Log("The dance of {0} is being made already", turned.resId);
     }
+    LogService::Log("The dance of {0} is being made now", turned.resId);
     StartTurnAnimation(turned);
 }
 

@@ -139,6 +139,11 @@ const void* QTTSAudioGet(const char* handle, uint32_t* audioLength, int* synthSt
     return count > 0 ? session->piece.data() : nullptr;
 }
 
+const char* QTTSAudioInfo(const char* handle) {
+    static constexpr const char* kInfo = "sample_rate=16000,channels=1,bits_per_sample=16";
+    return Find(handle) ? kInfo : nullptr;
+}
+
 int QTTSSessionEnd(const char* handle, const char*) {
     Library& library = TheLibrary();
     const std::lock_guard lock(library.mutex);

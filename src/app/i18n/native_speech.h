@@ -24,6 +24,8 @@ const char* QTTSSessionBegin(const char* parameters, int* errorCode);
 int QTTSTextPut(const char* session, const char* text, uint32_t length, const char* parameters);
 /// The next piece of 16 kHz 16-bit mono PCM: null with length 0 while none is ready, and the status of the session.
 const void* QTTSAudioGet(const char* session, uint32_t* audioLength, int* synthStatus, int* errorCode);
+/// What the session's audio is, as "sample_rate=16000,channels=1,bits_per_sample=16"; null for no session.
+const char* QTTSAudioInfo(const char* session);
 int QTTSSessionEnd(const char* session, const char* hints);
 
 }  // namespace mscdll

@@ -9,6 +9,7 @@
 #include "engine/audio/source.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "resources/import/pcm_to_wav.h"
 
@@ -61,6 +62,30 @@ namespace XFTTSUtils {
 
 void Forget() {
     sentName.reset();
+    playAudio = {};
+    contentBytes.clear();
+}
+
+void ForAndroidLoadAudio() {
+    std::error_code ignored;
+    std::filesystem::create_directories(CacheFolder(), ignored);
+    // Without a request sent there is no name to cache under; the bytes are still heard.
+    if (const auto target = sentName ? XFTTS::CachePath(*sentName) : std::nullopt) {
+        LogService::Log("$$$$$$$$$ - 讯飞 缓存路径 {0}", target->string());
+        if (!WriteFileAtomically(*target, ByteView(contentBytes)))
+            LogService::LogError("{0} cannot be written", target->string());
+    }
+    audio::ClipPtr clip;
+    try {
+        clip = audio::Clip::Decode(contentBytes, "wav");
+    } catch (const std::exception& failure) {
+        LogService::Log("{0}", failure.what());
+    }
+    LogService::Log(clip ? "clip 不为空 ! " : "clip 空 ! ");
+    if (auto play = std::exchange(playAudio, {})) {
+        sentName.reset();
+        play(std::move(clip));
+    }
 }
 
 const std::optional<std::string>& fileName() {
@@ -189,10 +214,41 @@ void XFTTS::TextToAudioHelper(std::function<void(audio::ClipPtr)> callback, cons
     XFTTSWebHelper::TextToAudio(std::move(callback), text, voiceName, speed, pitch, path->string(), Clock::RealTime());
 }
 
-Bytes XFTTS::getWave_Header(uint32_t length) {
-    Bytes wav = PcmToWav{}.ToWav(Bytes(length >= 44 ? length - 44 : 0));
-    wav.resize(44);
-    return wav;
+XFTTS::WAVE_Header XFTTS::getWave_Header(uint32_t length) {
+    const auto tag = [](const char(&text)[5]) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
+                                    static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24);
+    };
+    const auto at = [&](uint32_t less) { return static_cast<int32_t>(length >= less ? length - less : 0); };
+    WAVE_Header header;
+    header.RIFF_ID = tag("RIFF");
+    header.File_Size = at(8);
+    header.RIFF_Type = tag("WAVE");
+    header.FMT_ID = tag("fmt ");
+    header.DATA_ID = tag("data");
+    header.DATA_Size = at(44);
+    return header;
+}
+
+Bytes XFTTS::StructToBytes(const WAVE_Header& header) {
+    Bytes bytes;
+    bytes.reserve(44);
+    const auto put = [&](auto value, int size) {
+        const auto bits = static_cast<uint32_t>(value);
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    };
+    put(header.RIFF_ID, 4), put(header.File_Size, 4), put(header.RIFF_Type, 4), put(header.FMT_ID, 4);
+    put(header.FMT_Size, 4), put(header.FMT_Tag, 2), put(header.FMT_Channel, 2), put(header.FMT_SamplesPerSec, 4);
+    put(header.AvgBytesPerSec, 4), put(header.BlockAlign, 2), put(header.BitsPerSample, 2), put(header.DATA_ID, 4);
+    put(header.DATA_Size, 4);
+    return bytes;
+}
+
+void XFTTS::ShowMessage() {
+    ShowTranslationPopup(LanguageUtils::GetLanguage(kFailureTitle), LanguageUtils::GetLanguage(kFailureText),
+                         LanguageUtils::GetLanguage(kButtonText));
 }
 
 int XFTTS::GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback,
@@ -241,8 +297,7 @@ Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesyste
         isCanRequest_ = true;
         if (auto callback = std::exchange(audioCallback_, {})) callback(nullptr);
         dequeueFlag_ = true;
-        ShowTranslationPopup(LanguageUtils::GetLanguage(kFailureTitle), LanguageUtils::GetLanguage(kFailureText),
-                             LanguageUtils::GetLanguage(kButtonText));
+        ShowMessage();
     };
     LogService::Log("{0}", parameters);
     int ret = 0;
@@ -264,6 +319,8 @@ Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesyste
         uint32_t audio_len = 0;
         int status = 0;
         const void* data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
+        // A length without its bytes is asked for again at once: the library had them not yet at hand.
+        while (!data && audio_len > 0) data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
         synth_status = static_cast<SynthStatus>(status);
         if (Clock::RealTime() - startTime_ > kLongestWait) {
             LogService::Log("超时{0}", ret);
@@ -281,7 +338,7 @@ Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesyste
     LogService::Log("test 1== {0}", length);
     audio::ClipPtr clip;
     if (length > 44) {
-        const Bytes header = getWave_Header(length);
+        const Bytes header = StructToBytes(getWave_Header(length));
         std::copy(header.begin(), header.end(), memoryStream.begin());
         if (WriteFileAtomically(filename, ByteView(memoryStream))) {
             try {
@@ -312,6 +369,62 @@ void XFTTS::HostAnswered(audio::ClipPtr clip) {
     auto callback = std::move(hostWaiting_.front());
     hostWaiting_.pop_front();
     if (callback) callback(std::move(clip));
+}
+
+namespace {
+
+bool IsOfType(ByteView bytes, SpeechAudioType type) {
+    const auto startsWith = [&](std::string_view magic) {
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    switch (type) {
+        case SpeechAudioType::WAV: return startsWith("RIFF");
+        case SpeechAudioType::OGGVORBIS: return startsWith("OggS");
+        case SpeechAudioType::MPEG: return !startsWith("RIFF") && !startsWith("OggS");
+    }
+    return false;
+}
+
+Task LoadClip(std::string filePath, SpeechAudioType type, std::function<void(audio::ClipPtr)> callback) {
+    const HttpResponse answer = co_await SendHttp(HttpRequest::GetFileOrUrl(filePath));
+    if (!answer.IsOk()) {
+        LogService::Log("$$$$$$$$$$$ 讯飞 error --  {0}",
+                        answer.error.empty() ? std::to_string(answer.status) : answer.error);
+        co_return;
+    }
+    if (!IsOfType(answer.body, type)) {
+        LogService::Log("$$$$$$$$$$$ 讯飞 error --  {0} is not audio of the kind asked for", filePath);
+        co_return;
+    }
+    audio::ClipPtr clip;
+    try {
+        clip = audio::Clip::Decode(answer.body, std::filesystem::path(filePath).stem().string());
+    } catch (const std::exception& failure) {
+        LogService::Log("$$$$$$$$$$$ 讯飞 error --  {0}", failure.what());
+        co_return;
+    }
+    if (callback) callback(std::move(clip));
+}
+
+Task LoadWav(std::string filePath) {
+    HttpResponse answer = co_await SendHttp(HttpRequest::GetFileOrUrl(filePath));
+    XFTTSUtils::contentBytes = std::move(answer.body);
+    XFTTSUtils::ForAndroidLoadAudio();
+}
+
+}  // namespace
+
+void XFTTS::LoadAudioClipLocal(const std::string& filePath, SpeechAudioType type,
+                               std::function<void(audio::ClipPtr)> callback) {
+    StartRoutineHelper(LoadClip(filePath, type, std::move(callback)));
+}
+
+void XFTTS::LoadWavHelper(const std::string& filePath) {
+    StartRoutineHelper(LoadWav(filePath));
+}
+
+void XFTTS::StartRoutineHelper(Task routine) {
+    tasks_.Start(std::move(routine));
 }
 
 void XFTTS::Reset() {

@@ -51,7 +51,17 @@ void WriteAudio2(const std::string& data);
 /// The cache name of the request sent last to the host, until its answer has been handled.
 const std::optional<std::string>& fileName();
 
+/// Takes the clip of the next `ForAndroidLoadAudio`, once.
+inline std::function<void(audio::ClipPtr)> playAudio;
+/// The bytes that `XFTTS::LoadWavHelper` fetched last.
+inline Bytes contentBytes;
+/// Caches `contentBytes` under the request sent last, decodes them and hands the clip to `playAudio`.
+void ForAndroidLoadAudio();
+
 }  // namespace XFTTSUtils
+
+/// The containers that `XFTTS::LoadAudioClipLocal` accepts.
+enum class SpeechAudioType { WAV, OGGVORBIS, MPEG };
 
 /// The process's text-to-speech service. Speaking objects queue requests; one at a time is synthesised, cached as a
 /// WAV file named by the request and handed, as a clip, to the requester that asked for it. An attached Android host
@@ -87,13 +97,44 @@ public:
                  const std::string& pitch, const std::string& audio_name, const std::string& rdn,
                  const std::string& text_encoding, const std::string& sample_rate, const std::string& background_sound,
                  const std::string& aue, const std::string& ttp);
-    /// The 44-byte header of a WAV file whose whole length is `length`, as the native run writes it.
-    static Bytes getWave_Header(uint32_t length);
+    /// The header that the native run writes in front of its 16 kHz 16-bit mono PCM.
+    struct WAVE_Header {
+        int32_t RIFF_ID = 0;    ///< "RIFF"
+        int32_t File_Size = 0;  ///< The whole length less 8.
+        int32_t RIFF_Type = 0;  ///< "WAVE"
+        int32_t FMT_ID = 0;     ///< "fmt "
+        int32_t FMT_Size = 16;
+        int16_t FMT_Tag = 1;
+        uint16_t FMT_Channel = 1;
+        int32_t FMT_SamplesPerSec = 16000;
+        int32_t AvgBytesPerSec = 32000;
+        uint16_t BlockAlign = 2;
+        uint16_t BitsPerSample = 16;
+        int32_t DATA_ID = 0;    ///< "data"
+        int32_t DATA_Size = 0;  ///< The whole length less 44.
+    };
+    /// The header of a WAV file whose whole length is `length`, at least 44.
+    static WAVE_Header getWave_Header(uint32_t length);
+    /// The header's 44 bytes, little-endian, as the file holds them.
+    static Bytes StructToBytes(const WAVE_Header& header);
+    /// Tells the user that the native run failed, in the desktop program's three-text pop-up.
+    static void ShowMessage();
+    /// Whether `GetAudio` takes a request: no native run is under way.
+    bool IsCanRequest() const { return isCanRequest_; }
 
     /// The cache file of a request name; nothing for a name that is not 32 lower-case hexadecimal digits.
     static std::optional<std::filesystem::path> CachePath(std::string_view name);
     /// Whether a name may name a cache file.
     static bool IsCacheName(std::string_view name);
+
+    /// Fetches a clip of `type` from a URL, "file://" for a local file, and hands it to `callback`; a failed fetch
+    /// or a file of another kind is logged, and nothing is called. For the program's own paths only.
+    void LoadAudioClipLocal(const std::string& filePath, SpeechAudioType type,
+                            std::function<void(audio::ClipPtr)> callback);
+    /// Fetches the bytes of a URL into `XFTTSUtils::contentBytes`, then runs `XFTTSUtils::ForAndroidLoadAudio`.
+    void LoadWavHelper(const std::string& filePath);
+    /// Runs a task on the service, which a reset stops.
+    void StartRoutineHelper(Task routine);
 
     /// Forgets every request, for the next test.
     void Reset();

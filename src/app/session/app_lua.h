@@ -71,6 +71,7 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"FrameworkCtrl", "StartGame"},
     {"FrameworkCtrl", "QueryResourceInitOk"},
     {"FrameworkCtrl", "logOutforPlat"},
+    {"FrameworkCtrl", "ResponseRoomInfo"},
     {"FrameworkShopCtrl", "PlatLoginSucceed"},
     {"FrameworkShopCtrl", "SyncUserMoney"},
     {"FrameworkShopCtrl", "EnterChangeCloth"},

@@ -14,6 +14,8 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "engine/base/text.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/match.h"
 #include "net/web/record_point_to_server.h"
 
 namespace qv {
@@ -71,9 +73,11 @@ void ApplyPointParameters(std::vector<std::string_view> pieces) {
     SetDevicePointParameters(pieces);
     const RecordPointToServer& recorder = RecordPointToServer::Instance();
     if (!recorder.ts.empty()) console::Info("point~param~ts~is {0}", recorder.ts);
-    // The session id is a credential: it goes neither to the console nor to the log, as the sign and token do not.
+    // The session id is a credential, as the sign and the token are: their lines are kept and their values left out.
+    if (!recorder._sid.empty()) console::Info("point~param~sid~is ");
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i != kSignPiece && i != kTokenPiece && i != kSidPiece) LogService::Log("Get Param Item{0}", pieces[i]);
+        const bool secret = i == kSignPiece || i == kTokenPiece || i == kSidPiece;
+        LogService::Log("Get Param Item{0}", secret ? std::string_view() : pieces[i]);
     }
     LogService::Log("Receive Success!");
 }
@@ -246,6 +250,11 @@ void AppNeedInterface::toEngineForRoute(const std::string& route) {
     }
     Util::CallMethod({"HeroData", "SavePlatUserData"}, {pieces[1], pieces[2], pieces[3], pieces[4]});
     Util::CallMethod({"Network", "CallBackFunc"}, {pieces[0]});
+}
+
+void AppNeedInterface::ForJumpGameScene(const proto::Match2C_RespMatch& answer) {
+    const Bytes packet = ProtoTool::GetPacket(answer);
+    Util::CallMethod({"FrameworkCtrl", "ResponseRoomInfo"}, {std::string(packet.begin(), packet.end())});
 }
 
 void AppNeedInterfaceInGame::ReceivePointerParms(const std::string& parameters) {

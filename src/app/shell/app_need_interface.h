@@ -8,6 +8,10 @@
 
 namespace qv {
 
+namespace proto {
+struct Match2C_RespMatch;
+}
+
 /// Receives the host app's messages about the account, the wallet, the wardrobe, the room, navigation and the screen.
 /// Those marked embedded are ignored unless the client runs inside a host app (`AppConst().isPlatSubmit`).
 class AppNeedInterface final : public Behaviour {
@@ -55,6 +59,9 @@ public:
     void StartShowLogForEngine();
     /// The host's answer to a route of the program: a path, then "?" and arguments joined by "&".
     void toEngineForRoute(const std::string& route);
+    /// Hands a match server's answer to the application's Lua code as the record's bytes. It takes no text, so a
+    /// host cannot send it.
+    void ForJumpGameScene(const proto::Match2C_RespMatch& answer);
 };
 
 /// Receives the analytics parameters that the host app hands over in game.

@@ -14,26 +14,40 @@
 namespace qv {
 namespace {
 
-class Md5 {
+class Digest {
 public:
-    Md5() {
-        if (!context_ || !EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr)) {
-            throw std::runtime_error("MD5 is not available");
+    explicit Digest(const EVP_MD* algorithm) {
+        if (!context_ || !EVP_DigestInit_ex(context_.get(), algorithm, nullptr)) {
+            throw std::runtime_error("a digest is not available");
         }
     }
 
     void Add(const void* data, size_t size) { EVP_DigestUpdate(context_.get(), data, size); }
 
-    std::string Hex() {
+    Bytes Finish() {
         std::array<uint8_t, EVP_MAX_MD_SIZE> digest{};
         unsigned size = 0;
         EVP_DigestFinal_ex(context_.get(), digest.data(), &size);
-        return ToHex({digest.data(), size});
+        return Bytes(digest.data(), digest.data() + size);
     }
+    std::string Hex() { return ToHex(Finish()); }
 
 private:
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_{EVP_MD_CTX_new(), EVP_MD_CTX_free};
 };
+
+/// Feeds the file to the digest piece by piece; false if it cannot be read to its end.
+bool AddFile(Digest& digest, const std::filesystem::path& file) {
+    constexpr size_t kChunkSize = 64 * 1024;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return false;
+    std::vector<char> chunk(kChunkSize);
+    while (stream) {
+        stream.read(chunk.data(), kChunkSize);
+        digest.Add(chunk.data(), static_cast<size_t>(stream.gcount()));
+    }
+    return stream.eof() && !stream.bad();
+}
 
 int OpenSslLength(size_t size) {
     if (size > INT_MAX / 2) {
@@ -49,7 +63,7 @@ std::string ToHex(ByteView bytes) {
 }
 
 std::string Md5Hex(ByteView bytes) {
-    Md5 md5;
+    Digest md5(EVP_md5());
     md5.Add(bytes.data(), bytes.size());
     return md5.Hex();
 }
@@ -63,15 +77,13 @@ std::string HmacSha256Base64(std::string_view key, std::string_view message) {
 }
 
 std::optional<std::string> Md5HexOfFile(const std::filesystem::path& file) {
-    constexpr size_t kChunkSize = 64 * 1024;
-    std::ifstream stream(file, std::ios::binary);
-    std::vector<char> chunk(kChunkSize);
-    Md5 md5;
-    while (stream) {
-        stream.read(chunk.data(), kChunkSize);
-        md5.Add(chunk.data(), static_cast<size_t>(stream.gcount()));
-    }
-    return stream.eof() && !stream.bad() ? std::optional{md5.Hex()} : std::nullopt;
+    Digest md5(EVP_md5());
+    return AddFile(md5, file) ? std::optional{md5.Hex()} : std::nullopt;
+}
+
+std::optional<Bytes> Sha256OfFile(const std::filesystem::path& file) {
+    Digest sha256(EVP_sha256());
+    return AddFile(sha256, file) ? std::optional{sha256.Finish()} : std::nullopt;
 }
 
 uint32_t Crc32(ByteView bytes) {

@@ -22,6 +22,8 @@ std::string HmacSha256Base64(std::string_view key, std::string_view message);
 
 /// Reads the file piece by piece; nothing if it cannot be read.
 std::optional<std::string> Md5HexOfFile(const std::filesystem::path& file);
+/// The 32 bytes of the file's SHA-256, read piece by piece; nothing if it cannot be read.
+std::optional<Bytes> Sha256OfFile(const std::filesystem::path& file);
 
 /// The CRC-32 of the zip format.
 uint32_t Crc32(ByteView bytes);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -44,8 +45,15 @@ std::string Text(const char* text, int32_t length) {
 Volume& VolumeOf(uint32_t handle) {
     auto& volumes = TheLibrary().volumes;
     const auto found = volumes.find(handle);
-    if (found == volumes.end()) Fail(VX_INVALID_HANDLE, fmt::format("no volume has the handle {}", handle));
-    return *found->second;
+    if (found != volumes.end()) return *found->second;
+    if (ColoredOf(handle)) Fail(VX_INVALID_HANDLE, fmt::format("volume {} holds coloured cubes, not terrain", handle));
+    Fail(VX_INVALID_HANDLE, fmt::format("no volume has the handle {}", handle));
+}
+
+ColoredCubesVolume* ColoredOf(uint32_t handle) {
+    auto& volumes = TheLibrary().coloredVolumes;
+    const auto found = volumes.find(handle);
+    return found == volumes.end() ? nullptr : found->second.get();
 }
 
 /// The node and the volume it belongs to.
@@ -109,11 +117,22 @@ constexpr uint16_t kSavedBrushSize = 32;
 
 std::atomic<int> brushesBeingSaved{0};
 
-uint32_t Add(std::unique_ptr<Volume> volume) {
+uint32_t NextHandle() {
     Library& library = TheLibrary();
     uint32_t handle = library.nextVolume++;
     if (handle == VX_NO_HANDLE) handle = library.nextVolume++;
-    library.volumes.emplace(handle, std::move(volume));
+    return handle;
+}
+
+uint32_t Add(std::unique_ptr<Volume> volume) {
+    const uint32_t handle = NextHandle();
+    TheLibrary().volumes.emplace(handle, std::move(volume));
+    return handle;
+}
+
+uint32_t Add(std::unique_ptr<ColoredCubesVolume> volume) {
+    const uint32_t handle = NextHandle();
+    TheLibrary().coloredVolumes.emplace(handle, std::move(volume));
     return handle;
 }
 
@@ -201,31 +220,82 @@ int32_t vxNewTerrainVolumeFromVDB(const char* path, int32_t pathLength, uint32_t
     });
 }
 
+int32_t vxNewEmptyColoredCubesVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, int32_t upperX, int32_t upperY,
+                                     int32_t upperZ, const char* path, int32_t pathLength, uint32_t baseNodeSize,
+                                     uint32_t* volume) {
+    return Guard(__func__, [&] {
+        uint32_t& out = Out(volume);
+        const Region region = Bounds(lowerX, lowerY, lowerZ, upperX, upperY, upperZ);
+        CheckedNodeSize(baseNodeSize);
+        out = Add(std::make_unique<ColoredCubesVolume>(
+            Database::Create(Text(path, pathLength), region, VolumeKind::ColoredCubes)));
+    });
+}
+
+int32_t vxNewColoredCubesVolumeFromVDB(const char* path, int32_t pathLength, uint32_t writePermissions,
+                                       uint32_t baseNodeSize, uint32_t* volume) {
+    return Guard(__func__, [&] {
+        uint32_t& out = Out(volume);
+        if (writePermissions > 1) Fail(VX_INVALID_ARGUMENT, "write permissions are 0 or 1");
+        CheckedNodeSize(baseNodeSize);
+        out = Add(std::make_unique<ColoredCubesVolume>(
+            Database::Open(Text(path, pathLength), writePermissions == 1, VolumeKind::ColoredCubes)));
+    });
+}
+
+int32_t vxNewColoredCubesVolumeFromVolDat(const char* volDatFolder, int32_t folderLength, const char* path,
+                                          int32_t pathLength, uint32_t baseNodeSize, uint32_t* volume) {
+    return Guard(__func__, [&] {
+        uint32_t& out = Out(volume);
+        CheckedNodeSize(baseNodeSize);
+        out = Add(BuildFromVolDat(Text(volDatFolder, folderLength), Text(path, pathLength)));
+    });
+}
+
+int32_t vxNewColoredCubesVolumeFromHeightmap(const char* heightmapPath, int32_t heightmapLength,
+                                             const char* colormapPath, int32_t colormapLength, const char* path,
+                                             int32_t pathLength, uint32_t baseNodeSize, uint32_t* volume) {
+    return Guard(__func__, [&] {
+        uint32_t& out = Out(volume);
+        CheckedNodeSize(baseNodeSize);
+        out = Add(BuildFromHeightmap(Text(heightmapPath, heightmapLength), Text(colormapPath, colormapLength),
+                                     Text(path, pathLength)));
+    });
+}
+
 int32_t vxDeleteVolume(uint32_t volume) {
     return Guard(__func__, [&] {
+        if (TheLibrary().coloredVolumes.erase(volume)) return;
         VolumeOf(volume);
         TheLibrary().volumes.erase(volume);
     });
 }
 
 int32_t vxAcceptOverrideChunks(uint32_t volume) {
-    return Guard(__func__, [&] { VolumeOf(volume).Accept(); });
+    return Guard(__func__, [&] {
+        if (ColoredCubesVolume* colored = ColoredOf(volume)) return colored->Accept();
+        VolumeOf(volume).Accept();
+    });
 }
 
 int32_t vxDiscardOverrideChunks(uint32_t volume) {
-    return Guard(__func__, [&] { VolumeOf(volume).Discard(); });
+    return Guard(__func__, [&] {
+        if (ColoredCubesVolume* colored = ColoredOf(volume)) return colored->Discard();
+        VolumeOf(volume).Discard();
+    });
 }
 
 int32_t vxConvertOldVDBToNew(const char* path, int32_t pathLength) {
     // Format 1 is the only one there has been, so a readable file is already current.
-    return Guard(__func__, [&] { Database::Open(Text(path, pathLength), false); });
+    return Guard(__func__, [&] { Database::Open(Text(path, pathLength), false, std::nullopt); });
 }
 
 int32_t vxGetEnclosingRegion(uint32_t volume, int32_t* lowerX, int32_t* lowerY, int32_t* lowerZ, int32_t* upperX,
                              int32_t* upperY, int32_t* upperZ) {
     return Guard(__func__, [&] {
         int32_t* out[6] = {&Out(lowerX), &Out(lowerY), &Out(lowerZ), &Out(upperX), &Out(upperY), &Out(upperZ)};
-        const Region& region = VolumeOf(volume).GetRegion();
+        const ColoredCubesVolume* colored = ColoredOf(volume);
+        const Region& region = colored ? colored->GetRegion() : VolumeOf(volume).GetRegion();
         const int32_t values[6] = {region.lower.x, region.lower.y, region.lower.z,
                                    region.upper.x, region.upper.y, region.upper.z};
         for (int i = 0; i < 6; ++i) *out[i] = values[i];
@@ -240,6 +310,14 @@ int32_t vxMarkAsModified(uint32_t volume, int32_t lowerX, int32_t lowerY, int32_
 
 int32_t vxGetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, void* voxel) {
     return Guard(__func__, [&] {
+        if (ColoredCubesVolume* colored = ColoredOf(volume)) {
+            uint32_t& colour = Out(static_cast<uint32_t*>(voxel));
+            if (!colored->GetRegion().Contains({x, y, z})) {
+                Fail(VX_OUT_OF_RANGE, fmt::format("voxel ({}, {}, {}) lies outside the volume", x, y, z));
+            }
+            colour = colored->Get({x, y, z});
+            return;
+        }
         MaterialSet& out = Out(static_cast<MaterialSet*>(voxel));
         Volume& target = VolumeOf(volume);
         if (!target.GetRegion().Contains({x, y, z})) {
@@ -253,6 +331,11 @@ int32_t vxGetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, void* voxel
 int32_t vxSetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, const void* voxel, uint8_t markAsModified) {
     return Guard(__func__, [&] {
         if (!voxel) Fail(VX_INVALID_ARGUMENT, "no voxel given");
+        if (ColoredCubesVolume* colored = ColoredOf(volume)) {
+            uint32_t colour;
+            std::memcpy(&colour, voxel, sizeof colour);
+            return colored->Set({x, y, z}, colour);
+        }
         Volume& target = VolumeOf(volume);
         target.Set({x, y, z}, *static_cast<const MaterialSet*>(voxel), markAsModified != 0);
         Settle(target);

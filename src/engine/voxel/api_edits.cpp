@@ -18,14 +18,17 @@ int32_t PickVoxel(const char* entry, std::optional<Int3> VoxelPick::*which, uint
     return Guard(entry, [&] {
         int32_t* out[3] = {&Out(hit[0]), &Out(hit[1]), &Out(hit[2])};
         uint32_t& isHit = Out(found);
-        Volume& target = VolumeOf(volume);
+        const Point from = At(start.x, start.y, start.z), along = At(direction.x, direction.y, direction.z);
+        ColoredCubesVolume* colored = ColoredOf(volume);
+        Volume* target = colored ? nullptr : &VolumeOf(volume);
         const std::optional<Int3> voxel =
-            PickVoxels(target, At(start.x, start.y, start.z), At(direction.x, direction.y, direction.z)).*which;
+            colored ? PickVoxels([&](Int3 p) { return IsSolidColour(colored->Get(p)); }, from, along).*which
+                    : PickVoxels(*target, from, along).*which;
         *out[0] = voxel ? voxel->x : 0;
         *out[1] = voxel ? voxel->y : 0;
         *out[2] = voxel ? voxel->z : 0;
         isHit = voxel ? 1 : 0;
-        Settle(target);
+        if (target) Settle(*target);
     });
 }
 

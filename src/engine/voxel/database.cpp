@@ -106,7 +106,7 @@ void Database::Execute(const char* sql) const {
     }
 }
 
-std::unique_ptr<Database> Database::Create(const std::string& path, const Region& region) {
+std::unique_ptr<Database> Database::Create(const std::string& path, const Region& region, VolumeKind kind) {
     std::error_code error;
     if (std::filesystem::exists(path, error)) {
         Fail(VX_FILE_EXISTS, fmt::format("a file already exists at '{}'", path));
@@ -125,6 +125,11 @@ std::unique_ptr<Database> Database::Create(const std::string& path, const Region
     const int32_t values[] = {region.lower.x, region.lower.y, region.lower.z,
                               region.upper.x, region.upper.y, region.upper.z};
     insert.Bind(1, std::string("format")).Bind(2, kFormatVersion).Run();
+    // Terrain files name no kind, as those written before the coloured cubes do not.
+    if (kind != VolumeKind::Terrain) {
+        Statement row(database->db_, "INSERT INTO meta (key, value) VALUES (?1, ?2)");
+        row.Bind(1, std::string("kind")).Bind(2, static_cast<int64_t>(kind)).Run();
+    }
     for (int i = 0; i < 6; ++i) {
         Statement row(database->db_, "INSERT INTO meta (key, value) VALUES (?1, ?2)");
         row.Bind(1, std::string(kMetaKeys[i])).Bind(2, values[i]).Run();
@@ -134,7 +139,7 @@ std::unique_ptr<Database> Database::Create(const std::string& path, const Region
     return database;
 }
 
-std::unique_ptr<Database> Database::Open(const std::string& path, bool writable) {
+std::unique_ptr<Database> Database::Open(const std::string& path, bool writable, std::optional<VolumeKind> kind) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         Fail(VX_FILE_NOT_FOUND, fmt::format("no voxel database at '{}'", path));
@@ -142,17 +147,19 @@ std::unique_ptr<Database> Database::Open(const std::string& path, bool writable)
     const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     std::unique_ptr<Database> database(new Database(path, OpenFile(path, flags), writable));
     if (writable) database->Execute("PRAGMA synchronous = FULL");
-    database->ReadMeta();
+    database->ReadMeta(kind);
     if (writable) database->DiscardOverrides();
     return database;
 }
 
-void Database::ReadMeta() {
+void Database::ReadMeta(std::optional<VolumeKind> kind) {
     int64_t values[7] = {};
     bool found[7] = {};
+    int64_t stored = static_cast<int64_t>(VolumeKind::Terrain);
     Statement read(db_, "SELECT key, value FROM meta");
     while (read.Step()) {
         const std::string key = read.Text(0);
+        if (key == "kind") stored = read.Integer(1);
         if (key == "format") {
             values[6] = read.Integer(1);
             found[6] = true;
@@ -169,6 +176,10 @@ void Database::ReadMeta() {
     }
     if (values[6] != kFormatVersion) {
         Fail(VX_VERSION_MISMATCH, fmt::format("'{}' is of voxel database format {}", path_, values[6]));
+    }
+    if (kind && stored != static_cast<int64_t>(*kind)) {
+        Fail(VX_INVALID_ARGUMENT,
+             fmt::format("'{}' holds volume kind {}, not {}", path_, stored, static_cast<int64_t>(*kind)));
     }
     const auto coordinate = [&](int i) {
         if (values[i] < INT32_MIN || values[i] > INT32_MAX) Fail(VX_CORRUPT_DATA, "a region corner out of range");

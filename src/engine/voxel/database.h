@@ -13,15 +13,21 @@ struct sqlite3;
 
 namespace qv::voxel {
 
+/// What a database's chunks hold: terrain voxels (`MaterialSet`) or packed colours of cubes.
+enum class VolumeKind : int64_t { Terrain = 0, ColoredCubes = 1 };
+
 /// A voxel database: one SQLite file with the volume's region, its chunks as rows keyed by chunk coordinates, and the
 /// edits not yet accepted ("override chunks") in a table of their own. Every value is bound as a parameter.
 class Database {
 public:
     /// A new file; throws `VoxelError` if one exists at the path.
-    static std::unique_ptr<Database> Create(const std::string& path, const Region& region);
-    /// An existing file. A read-only open never writes to it; a read-write one drops the override chunks that an
-    /// earlier process left behind, since nobody accepted them.
-    static std::unique_ptr<Database> Open(const std::string& path, bool writable);
+    static std::unique_ptr<Database> Create(const std::string& path, const Region& region,
+                                            VolumeKind kind = VolumeKind::Terrain);
+    /// An existing file of that kind, or of any kind without one (a file that names none holds terrain). A read-only
+    /// open never writes to it; a read-write one drops the override chunks that an earlier process left behind, since
+    /// nobody accepted them.
+    static std::unique_ptr<Database> Open(const std::string& path, bool writable,
+                                          std::optional<VolumeKind> kind = VolumeKind::Terrain);
 
     ~Database();
     Database(const Database&) = delete;
@@ -46,7 +52,7 @@ public:
 private:
     Database(std::string path, sqlite3* db, bool writable);
     void Execute(const char* sql) const;
-    void ReadMeta();
+    void ReadMeta(std::optional<VolumeKind> kind);
 
     std::string path_;
     sqlite3* db_;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/base/decode_error.h"
+#include "engine/voxel/colored_cubes.h"
 #include "engine/voxel/edits.h"
 #include "engine/voxel/errors.h"
 #include "engine/voxel/mesh_brush.h"
@@ -18,10 +19,12 @@
 
 namespace qv::voxel::entry {
 
-/// The open volumes and the loaded brushes, behind the one lock that every entry point takes.
+/// The open volumes and the loaded brushes, behind the one lock that every entry point takes. Terrain and coloured-cube
+/// volumes share one series of handles.
 struct Library {
     std::mutex mutex;
     std::unordered_map<uint32_t, std::unique_ptr<Volume>> volumes;
+    std::unordered_map<uint32_t, std::unique_ptr<ColoredCubesVolume>> coloredVolumes;
     uint32_t nextVolume = 1;
     std::unordered_map<int64_t, std::shared_ptr<const MeshBrush>> brushes;
 };
@@ -71,6 +74,8 @@ T& Out(T* pointer) {
 /// A non-empty UTF-8 string of `length` bytes without a null character.
 std::string Text(const char* text, int32_t length);
 Volume& VolumeOf(uint32_t handle);
+/// The coloured-cube volume of a handle; none for a terrain handle or an unknown one.
+ColoredCubesVolume* ColoredOf(uint32_t handle);
 /// The node and the volume it belongs to.
 std::pair<Volume*, OctreeNode*> NodeOf(uint32_t handle);
 /// Keeps the volume within the memory ceiling after a call that read or edited chunks.

@@ -50,6 +50,10 @@ std::optional<Point> PickSurface(Volume& volume, Point start, Point direction) {
 }
 
 VoxelPick PickVoxels(Volume& volume, Point start, Point direction) {
+    return PickVoxels([&](Int3 p) { return DensityOf(volume.Get(p)) >= kSolidDensity; }, start, direction);
+}
+
+VoxelPick PickVoxels(const std::function<bool(Int3)>& solid, Point start, Point direction) {
     VoxelPick pick;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     if (!(length > 0)) return pick;
@@ -69,7 +73,7 @@ VoxelPick PickVoxels(Volume& volume, Point start, Point direction) {
     std::optional<Int3> previous;
     for (float t = 0; t <= distance;) {
         const Int3 here{cell[0], cell[1], cell[2]};
-        if (DensityOf(volume.Get(here)) >= kSolidDensity) {
+        if (solid(here)) {
             pick.firstSolid = here;
             pick.lastEmpty = previous;
             return pick;

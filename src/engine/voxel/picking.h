@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "engine/voxel/edits.h"
@@ -16,5 +17,7 @@ struct VoxelPick {
     std::optional<Int3> lastEmpty;
 };
 VoxelPick PickVoxels(Volume& volume, Point start, Point direction);
+/// The same by a test of which voxels are solid, for volumes of other kinds.
+VoxelPick PickVoxels(const std::function<bool(Int3)>& solid, Point start, Point direction);
 
 }  // namespace qv::voxel

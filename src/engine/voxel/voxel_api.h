@@ -85,6 +85,23 @@ int32_t vxNewEmptyTerrainVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, 
 /// `writePermissions` is 0 for read-only, 1 for read-write.
 int32_t vxNewTerrainVolumeFromVDB(const char* path, int32_t pathLength, uint32_t writePermissions,
                                   uint32_t baseNodeSize, uint32_t* volume);
+/// Coloured-cube volumes hold one packed colour a voxel, a uint32: red in bits 31-27, green 26-21, blue 20-16, alpha
+/// 15-12; a voxel of alpha 0 is empty. `vxGetVoxel` and `vxSetVoxel` read and write that colour, and the two voxel
+/// picks, the accept, the discard, the region and the deletion take their handles as well; they have no octree.
+int32_t vxNewEmptyColoredCubesVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, int32_t upperX, int32_t upperY,
+                                     int32_t upperZ, const char* path, int32_t pathLength, uint32_t baseNodeSize,
+                                     uint32_t* volume);
+int32_t vxNewColoredCubesVolumeFromVDB(const char* path, int32_t pathLength, uint32_t writePermissions,
+                                       uint32_t baseNodeSize, uint32_t* volume);
+/// A new database at `path` from a folder of slice images "0.png", "1.png", ... of one size: slice n is z = n, its
+/// pixel at column x and row r the voxel (x, height - 1 - r, n); a pixel of alpha 0 is empty.
+int32_t vxNewColoredCubesVolumeFromVolDat(const char* volDatFolder, int32_t folderLength, const char* path,
+                                          int32_t pathLength, uint32_t baseNodeSize, uint32_t* volume);
+/// A new database at `path` from a height map and a colour map of one size: the column at x and row z is filled from
+/// y = 0 up to the height map's red value there, in the colour map's colour.
+int32_t vxNewColoredCubesVolumeFromHeightmap(const char* heightmapPath, int32_t heightmapLength,
+                                             const char* colormapPath, int32_t colormapLength, const char* path,
+                                             int32_t pathLength, uint32_t baseNodeSize, uint32_t* volume);
 /// Closes a volume; edits that were not accepted are dropped.
 int32_t vxDeleteVolume(uint32_t volume);
 /// Writes every pending edit to the database in one transaction.
@@ -98,7 +115,7 @@ int32_t vxGetEnclosingRegion(uint32_t volume, int32_t* lowerX, int32_t* lowerY, 
 /// Meshes every node over these bounds (inclusive) again.
 int32_t vxMarkAsModified(uint32_t volume, int32_t lowerX, int32_t lowerY, int32_t lowerZ, int32_t upperX,
                          int32_t upperY, int32_t upperZ);
-/// `voxel` points at a `MaterialSet`.
+/// `voxel` points at a `MaterialSet`, or at a packed colour for a coloured-cube volume.
 int32_t vxGetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, void* voxel);
 int32_t vxSetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, const void* voxel, uint8_t markAsModified);
 

@@ -1,6 +1,7 @@
 #include "world/modelling/union_operation.h"
 
 #include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/base/decode_error.h"
@@ -99,7 +100,7 @@ void QVUnionOperation::OnUpgradPartinfo() {
         if (!record || !record->EntityData || record->EntityData->empty()) continue;
         EntityList decoded;
         try {
-            decoded = QVEntitySerializer::BytesToEntityArray(owner, *record->EntityData, true, true);
+            decoded = EntitySerializer::BytesToEntityArray(owner, *record->EntityData, true, true);
         } catch (const DecodeError&) {
         }
         if (decoded.empty()) {

@@ -10,6 +10,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "engine/io/folders.h"
+#include "engine/voxel/colored_cubes.h"
 #include "world/terrain/voxelith_dll.h"
 
 namespace qv {
@@ -57,20 +58,43 @@ fs::path Paths::temporaryCache() {
     return DataFolder() / "TemporaryCache";
 }
 
+fs::path Paths::SDK() {
+    return ContentFolder() / "Voxelith" / "SDK";
+}
+
+fs::path Paths::voxelDatabasesCreatedForAssets() {
+    return voxelDatabases() / "CreatedForAssets";
+}
+
+QuantizedColor::QuantizedColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
+    : color(voxel::PackColour(red, green, blue, alpha)) {}
+
+uint8_t QuantizedColor::red() const {
+    return voxel::UnpackColour(color)[0];
+}
+
+uint8_t QuantizedColor::green() const {
+    return voxel::UnpackColour(color)[1];
+}
+
+uint8_t QuantizedColor::blue() const {
+    return voxel::UnpackColour(color)[2];
+}
+
+uint8_t QuantizedColor::alpha() const {
+    return voxel::UnpackColour(color)[3];
+}
+
 std::string GenerateRandomVoxelDatabaseName() {
     static std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int32_t> number(0, INT32_MAX);
     return fmt::format("{:08X}.vdb", number(generator));
 }
 
-TerrainVolumeData::TerrainVolumeData() : instanceId_(NextInstanceId()) {}
+VolumeData::VolumeData() : instanceId_(NextInstanceId()) {}
 
-TerrainVolumeData::~TerrainVolumeData() {
-    try {
-        ShutdownVoxelithVolume();
-    } catch (const std::exception& failure) {
-        console::Error("Failed to close voxel database: {}", failure.what());
-    }
+VolumeData::~VolumeData() {
+    Close();
     if (basePath == VoxelDatabasePaths::Temporary && createdHere_) {
         if (const auto path = FullPath()) {
             std::error_code error;
@@ -81,42 +105,44 @@ TerrainVolumeData::~TerrainVolumeData() {
     UnregisterPath();
 }
 
-std::shared_ptr<TerrainVolumeData> TerrainVolumeData::CreateEmptyVolumeData(const VoxelRegion& region,
-                                                                            const std::string& path) {
-    auto data = std::make_shared<TerrainVolumeData>();
+void VolumeData::Close() {
+    try {
+        VolumeData::ShutdownVoxelithVolume();
+    } catch (const std::exception& failure) {
+        console::Error("Failed to close voxel database: {}", failure.what());
+    }
+}
+
+void VolumeData::SetUpEmpty(const VoxelRegion& region, const std::string& path) {
     if (path.empty()) {
-        data->basePath = VoxelDatabasePaths::Temporary;
-        data->relativePathToVoxelDatabase = GenerateRandomVoxelDatabaseName();
+        basePath = VoxelDatabasePaths::Temporary;
+        relativePathToVoxelDatabase = GenerateRandomVoxelDatabaseName();
         std::error_code error;
         fs::create_directories(Paths::temporaryCache(), error);
     } else if (fs::path(path).is_absolute()) {
-        data->basePath = VoxelDatabasePaths::Root;
-        data->relativePathToVoxelDatabase = path;
+        basePath = VoxelDatabasePaths::Root;
+        relativePathToVoxelDatabase = path;
     } else {
-        data->basePath = VoxelDatabasePaths::Streaming;
-        data->relativePathToVoxelDatabase = path;
+        basePath = VoxelDatabasePaths::Streaming;
+        relativePathToVoxelDatabase = path;
         console::Warning(
             "You should not provide a relative path when creating empty volume data in play mode, because the "
             "streaming assets folder might not have write access.");
     }
-    data->mWritePermissions = WritePermissions::ReadWrite;
-    data->InitializeEmptyVoxelithVolume(region);
-    data->RegisterPath();
-    return data;
+    mWritePermissions = WritePermissions::ReadWrite;
+    InitializeEmptyVoxelithVolume(region);
+    RegisterPath();
 }
 
-std::shared_ptr<TerrainVolumeData> TerrainVolumeData::CreateFromVoxelDatabase(const std::string& path,
-                                                                              WritePermissions permissions) {
-    auto data = std::make_shared<TerrainVolumeData>();
-    data->basePath = fs::path(path).is_absolute() ? VoxelDatabasePaths::Root : VoxelDatabasePaths::Streaming;
-    data->relativePathToVoxelDatabase = path;
-    data->mWritePermissions = permissions;
-    data->InitializeExistingVoxelithVolume();
-    data->RegisterPath();
-    return data;
+void VolumeData::SetUpExisting(const std::string& path, WritePermissions permissions) {
+    basePath = fs::path(path).is_absolute() ? VoxelDatabasePaths::Root : VoxelDatabasePaths::Streaming;
+    relativePathToVoxelDatabase = path;
+    mWritePermissions = permissions;
+    InitializeExistingVoxelithVolume();
+    RegisterPath();
 }
 
-std::optional<fs::path> TerrainVolumeData::FullPath() const {
+std::optional<fs::path> VolumeData::FullPath() const {
     if (relativePathToVoxelDatabase.empty()) return std::nullopt;
     fs::path base;
     switch (basePath) {
@@ -139,7 +165,7 @@ std::optional<fs::path> TerrainVolumeData::FullPath() const {
     return base / relative;
 }
 
-std::string TerrainVolumeData::fullPathToVoxelDatabase() const {
+std::string VolumeData::fullPathToVoxelDatabase() const {
     if (relativePathToVoxelDatabase.empty()) {
         throw std::invalid_argument(
             "The relative path to the voxel database should always exist. Make sure the volume data has a path.");
@@ -148,7 +174,7 @@ std::string TerrainVolumeData::fullPathToVoxelDatabase() const {
     throw std::invalid_argument("The voxel database path is refused: " + relativePathToVoxelDatabase);
 }
 
-void TerrainVolumeData::setWritePermissions(WritePermissions permissions) {
+void VolumeData::setWritePermissions(WritePermissions permissions) {
     if (permissions == mWritePermissions) return;
     if (mVolumeHandle) {
         console::Error("Cannot change write permissions on open volume data");
@@ -159,18 +185,18 @@ void TerrainVolumeData::setWritePermissions(WritePermissions permissions) {
     RegisterPath();
 }
 
-std::optional<uint32_t> TerrainVolumeData::volumeHandle() {
+std::optional<uint32_t> VolumeData::volumeHandle() {
     if (!mVolumeHandle) InitializeExistingVoxelithVolume();
     return mVolumeHandle;
 }
 
-VoxelRegion TerrainVolumeData::enclosingRegion() const {
+VoxelRegion VolumeData::enclosingRegion() const {
     if (!mVolumeHandle) return {};
     const auto b = VoxelithDLL::GetEnclosingRegion(*mVolumeHandle);
     return {{b[0], b[1], b[2]}, {b[3], b[4], b[5]}};
 }
 
-void TerrainVolumeData::CommitChanges() {
+void VolumeData::CommitChanges() {
     if (!mVolumeHandle) return;
     if (mWritePermissions == WritePermissions::ReadOnly) {
         throw std::logic_error("Cannot commit changes to read-only voxel database (" + fullPathToVoxelDatabase() + ")");
@@ -179,18 +205,16 @@ void TerrainVolumeData::CommitChanges() {
     VoxelithDLL::DiscardOverrideChunks(*mVolumeHandle);
 }
 
-void TerrainVolumeData::DiscardChanges() {
+void VolumeData::DiscardChanges() {
     if (mVolumeHandle) VoxelithDLL::DiscardOverrideChunks(*mVolumeHandle);
 }
 
-void TerrainVolumeData::InitializeEmptyVoxelithVolume(const VoxelRegion& region) {
+void VolumeData::InitializeEmptyVoxelithVolume(const VoxelRegion& region) {
     if (initializeAlreadyFailed_) return;
     const auto path = FullPath();
     try {
         if (!path) throw VoxelithException("no usable path");
-        mVolumeHandle = VoxelithDLL::NewEmptyTerrainVolume(
-            region.lowerCorner[0], region.lowerCorner[1], region.lowerCorner[2], region.upperCorner[0],
-            region.upperCorner[1], region.upperCorner[2], path->string(), DefaultBaseNodeSize);
+        mVolumeHandle = NewEmptyVolume(region, path->string());
         createdHere_ = true;
     } catch (const VoxelithException& failure) {
         mVolumeHandle.reset();
@@ -200,7 +224,7 @@ void TerrainVolumeData::InitializeEmptyVoxelithVolume(const VoxelRegion& region)
     }
 }
 
-void TerrainVolumeData::InitializeExistingVoxelithVolume() {
+void VolumeData::InitializeExistingVoxelithVolume() {
     if (initializeAlreadyFailed_) return;
     const auto path = FullPath();
     if (!path || !fs::is_regular_file(*path)) {
@@ -209,8 +233,7 @@ void TerrainVolumeData::InitializeExistingVoxelithVolume() {
         return;
     }
     try {
-        mVolumeHandle = VoxelithDLL::NewTerrainVolumeFromVDB(path->string(), static_cast<uint32_t>(mWritePermissions),
-                                                             DefaultBaseNodeSize);
+        mVolumeHandle = OpenVolume(path->string());
     } catch (const VoxelithException&) {
         // A damaged file is not read again every frame.
         initializeAlreadyFailed_ = true;
@@ -218,7 +241,7 @@ void TerrainVolumeData::InitializeExistingVoxelithVolume() {
     }
 }
 
-void TerrainVolumeData::ShutdownVoxelithVolume() {
+void VolumeData::ShutdownVoxelithVolume() {
     if (!mVolumeHandle) return;
     const uint32_t handle = *mVolumeHandle;
     mVolumeHandle.reset();
@@ -232,27 +255,61 @@ void TerrainVolumeData::ShutdownVoxelithVolume() {
     VoxelithDLL::DeleteVolume(handle);
 }
 
-MaterialSet TerrainVolumeData::GetVoxel(int32_t x, int32_t y, int32_t z) {
+std::optional<uint32_t> VolumeData::HandleFor(int32_t x, int32_t y, int32_t z) {
     const auto handle = volumeHandle();
-    return handle ? VoxelithDLL::GetVoxel(*handle, x, y, z) : MaterialSet{};
-}
-
-void TerrainVolumeData::SetVoxel(int32_t x, int32_t y, int32_t z, const MaterialSet& voxel) {
-    const auto handle = volumeHandle();
-    if (!handle) return;
+    if (!handle) return std::nullopt;
     const VoxelRegion region = enclosingRegion();
     const std::array<int32_t, 3> at{x, y, z};
     for (int axis = 0; axis < 3; ++axis) {
-        if (at[axis] < region.lowerCorner[axis] || at[axis] > region.upperCorner[axis]) return;
+        if (at[axis] < region.lowerCorner[axis] || at[axis] > region.upperCorner[axis]) return std::nullopt;
     }
-    VoxelithDLL::SetVoxel(*handle, x, y, z, voxel);
+    return handle;
+}
+
+uint32_t TerrainVolumeData::NewEmptyVolume(const VoxelRegion& region, const std::string& path) {
+    return VoxelithDLL::NewEmptyTerrainVolume(region.lowerCorner[0], region.lowerCorner[1], region.lowerCorner[2],
+                                              region.upperCorner[0], region.upperCorner[1], region.upperCorner[2], path,
+                                              DefaultBaseNodeSize);
+}
+
+uint32_t TerrainVolumeData::OpenVolume(const std::string& path) {
+    return VoxelithDLL::NewTerrainVolumeFromVDB(path, static_cast<uint32_t>(writePermissions()), DefaultBaseNodeSize);
+}
+
+MaterialSet TerrainVolumeData::GetVoxel(int32_t x, int32_t y, int32_t z) {
+    const auto handle = volumeHandle();
+    return handle ? VoxelithDLL::GetMaterialSetVoxel(*handle, x, y, z) : MaterialSet{};
+}
+
+void TerrainVolumeData::SetVoxel(int32_t x, int32_t y, int32_t z, const MaterialSet& voxel) {
+    if (const auto handle = HandleFor(x, y, z)) VoxelithDLL::SetVoxel(*handle, x, y, z, voxel);
 }
 
 void TerrainVolumeData::SaveTerrainMesh(const std::string& path) {
     if (const auto handle = volumeHandle()) VoxelithDLL::SaveTerrainMesh(*handle, path);
 }
 
-void TerrainVolumeData::RegisterPath() {
+uint32_t ColoredCubesVolumeData::NewEmptyVolume(const VoxelRegion& region, const std::string& path) {
+    return VoxelithDLL::NewEmptyColoredCubesVolume(region.lowerCorner[0], region.lowerCorner[1], region.lowerCorner[2],
+                                                   region.upperCorner[0], region.upperCorner[1], region.upperCorner[2],
+                                                   path, DefaultBaseNodeSize);
+}
+
+uint32_t ColoredCubesVolumeData::OpenVolume(const std::string& path) {
+    return VoxelithDLL::NewColoredCubesVolumeFromVDB(path, static_cast<uint32_t>(writePermissions()),
+                                                     DefaultBaseNodeSize);
+}
+
+QuantizedColor ColoredCubesVolumeData::GetVoxel(int32_t x, int32_t y, int32_t z) {
+    const auto handle = volumeHandle();
+    return handle ? VoxelithDLL::GetQuantizedColorVoxel(*handle, x, y, z) : QuantizedColor{};
+}
+
+void ColoredCubesVolumeData::SetVoxel(int32_t x, int32_t y, int32_t z, QuantizedColor voxel) {
+    if (const auto handle = HandleFor(x, y, z)) VoxelithDLL::SetVoxel(*handle, x, y, z, voxel);
+}
+
+void VolumeData::RegisterPath() {
     if (relativePathToVoxelDatabase.empty()) return;
     const auto path = FullPath();
     if (!path) return;
@@ -270,7 +327,7 @@ void TerrainVolumeData::RegisterPath() {
     if (mWritePermissions == WritePermissions::ReadWrite) paths.emplace(path->string(), instanceId_);
 }
 
-void TerrainVolumeData::UnregisterPath() {
+void VolumeData::UnregisterPath() {
     auto& paths = PathsAndAssets();
     std::erase_if(paths, [this](const auto& entry) { return entry.second == instanceId_; });
 }

@@ -4,22 +4,21 @@
 
 #include "core/runtime/log_service.h"
 #include "engine/io/folders.h"
+#include "world/terrain/volume_data.h"
+
+// The library writes a coloured cube's voxel as one packed word.
+static_assert(sizeof(qv::QuantizedColor) == sizeof(uint32_t));
 
 namespace qv::VoxelithDLL {
 namespace {
 
-int32_t ByteCount(std::string_view text) {
-    return static_cast<int32_t>(text.size());
-}
-
 /// Opens the library's log once per process, before its first use.
 void EnsureStarted() {
     [[maybe_unused]] static const bool started = [] {
-        uint32_t major = 0, minor = 0, patch = 0, build = 0;
-        vxGetVersionNumber(&major, &minor, &patch, &build);
+        GetVersionNumber();
         const std::string& path = GetLogFilePath();
         LogService::Log("Voxelith log file: " + path);
-        Validate(vxOpenLogFile(path.data(), ByteCount(path)));
+        Validate(vxOpenLogFile(path.data(), GetStringByteCount(path)));
         return true;
     }();
 }
@@ -37,12 +36,34 @@ const std::string& GetLogFilePath() {
 
 void Validate(int32_t code) {
     if (code == VX_SUCCESS) return;
-    const char* name = vxGetErrorCodeAsString(code);
-    const char* message = vxGetLastErrorMessage();
     throw VoxelithException(fmt::format(
         "An exception has occured inside the Voxelith native code library.\nError code '{}' with message \"{}\".\n"
         "Please see the log file '{}' for more details.\n",
-        name ? name : "", message ? message : "", GetLogFilePath()));
+        GetErrorCodeAsString(code).value_or(""), GetLastErrorMessage().value_or(""), GetLogFilePath()));
+}
+
+int32_t GetStringByteCount(std::string_view text) {
+    return static_cast<int32_t>(text.size());
+}
+
+std::array<uint32_t, 4> GetVersionNumber() {
+    std::array<uint32_t, 4> version{};
+    Call(vxGetVersionNumber(&version[0], &version[1], &version[2], &version[3]));
+    return version;
+}
+
+void OpenLogFile(std::string_view path) {
+    Call(vxOpenLogFile(path.data(), GetStringByteCount(path)));
+}
+
+std::optional<std::string> GetErrorCodeAsString(int32_t code) {
+    const char* text = vxGetErrorCodeAsString(code);
+    return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+std::optional<std::string> GetLastErrorMessage() {
+    const char* text = vxGetLastErrorMessage();
+    return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
 void SetMaxMemoryUsage(uint32_t bytes) {
@@ -54,7 +75,7 @@ uint32_t NewEmptyTerrainVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, i
                                int32_t upperZ, std::string_view path, uint32_t baseNodeSize) {
     EnsureStarted();
     uint32_t volume = 0;
-    Call(vxNewEmptyTerrainVolume(lowerX, lowerY, lowerZ, upperX, upperY, upperZ, path.data(), ByteCount(path),
+    Call(vxNewEmptyTerrainVolume(lowerX, lowerY, lowerZ, upperX, upperY, upperZ, path.data(), GetStringByteCount(path),
                                  baseNodeSize, &volume));
     return volume;
 }
@@ -62,7 +83,7 @@ uint32_t NewEmptyTerrainVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, i
 uint32_t NewTerrainVolumeFromVDB(std::string_view path, uint32_t writePermissions, uint32_t baseNodeSize) {
     EnsureStarted();
     uint32_t volume = 0;
-    Call(vxNewTerrainVolumeFromVDB(path.data(), ByteCount(path), writePermissions, baseNodeSize, &volume));
+    Call(vxNewTerrainVolumeFromVDB(path.data(), GetStringByteCount(path), writePermissions, baseNodeSize, &volume));
     return volume;
 }
 
@@ -88,14 +109,70 @@ void MarkAsModified(uint32_t volume, const std::array<int32_t, 6>& b) {
     Call(vxMarkAsModified(volume, b[0], b[1], b[2], b[3], b[4], b[5]));
 }
 
-MaterialSet GetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z) {
-    MaterialSet voxel{};
+template <class Voxel>
+Voxel GetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z) {
+    Voxel voxel{};
     Call(vxGetVoxel(volume, x, y, z, &voxel));
     return voxel;
 }
 
+template MaterialSet GetVoxel<MaterialSet>(uint32_t, int32_t, int32_t, int32_t);
+template QuantizedColor GetVoxel<QuantizedColor>(uint32_t, int32_t, int32_t, int32_t);
+
+MaterialSet GetMaterialSetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z) {
+    return GetVoxel<MaterialSet>(volume, x, y, z);
+}
+
+QuantizedColor GetQuantizedColorVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z) {
+    return GetVoxel<QuantizedColor>(volume, x, y, z);
+}
+
 void SetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, const MaterialSet& voxel) {
     Call(vxSetVoxel(volume, x, y, z, &voxel, 1));
+}
+
+void SetVoxel(uint32_t volume, int32_t x, int32_t y, int32_t z, const QuantizedColor& voxel) {
+    Call(vxSetVoxel(volume, x, y, z, &voxel.color, 1));
+}
+
+uint32_t NewEmptyColoredCubesVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, int32_t upperX, int32_t upperY,
+                                    int32_t upperZ, std::string_view path, uint32_t baseNodeSize) {
+    EnsureStarted();
+    uint32_t volume = 0;
+    Call(vxNewEmptyColoredCubesVolume(lowerX, lowerY, lowerZ, upperX, upperY, upperZ, path.data(),
+                                      GetStringByteCount(path), baseNodeSize, &volume));
+    return volume;
+}
+
+uint32_t NewColoredCubesVolumeFromVDB(std::string_view path, uint32_t writePermissions, uint32_t baseNodeSize) {
+    EnsureStarted();
+    uint32_t volume = 0;
+    Call(
+        vxNewColoredCubesVolumeFromVDB(path.data(), GetStringByteCount(path), writePermissions, baseNodeSize, &volume));
+    return volume;
+}
+
+uint32_t NewColoredCubesVolumeFromVolDat(std::string_view volDatFolder, std::string_view path, uint32_t baseNodeSize) {
+    EnsureStarted();
+    uint32_t volume = 0;
+    Call(vxNewColoredCubesVolumeFromVolDat(volDatFolder.data(), GetStringByteCount(volDatFolder), path.data(),
+                                           GetStringByteCount(path), baseNodeSize, &volume));
+    return volume;
+}
+
+uint32_t NewColoredCubesVolumeFromHeightmap(std::string_view heightmapPath, std::string_view colormapPath,
+                                            std::string_view path, uint32_t baseNodeSize) {
+    EnsureStarted();
+    uint32_t volume = 0;
+    Call(vxNewColoredCubesVolumeFromHeightmap(heightmapPath.data(), GetStringByteCount(heightmapPath),
+                                              colormapPath.data(), GetStringByteCount(colormapPath), path.data(),
+                                              GetStringByteCount(path), baseNodeSize, &volume));
+    return volume;
+}
+
+void ConvertOldVDBToNew(std::string_view path) {
+    EnsureStarted();
+    Call(vxConvertOldVDBToNew(path.data(), GetStringByteCount(path)));
 }
 
 bool UpdateVolume(uint32_t volume, float eyeX, float eyeY, float eyeZ, float lodThreshold) {
@@ -163,7 +240,7 @@ void SetMeshGenerateType(uint32_t type) {
 
 void CreateMeshBrush(int64_t brushId, std::string_view path) {
     EnsureStarted();
-    Call(vxCreateMeshBrushFromFile(brushId, path.data(), ByteCount(path)));
+    Call(vxCreateMeshBrushFromFile(brushId, path.data(), GetStringByteCount(path)));
 }
 
 void DestroyMeshBrush(int64_t brushId) {
@@ -173,6 +250,22 @@ void DestroyMeshBrush(int64_t brushId) {
 void DestroyAllMeshBrushes() {
     EnsureStarted();
     Call(vxDestroyAllMeshBrushes());
+}
+
+void CreateAndSaveMeshBrush(const std::vector<std::array<float, 3>>& vertices, const std::vector<int32_t>& indices,
+                            std::string_view path) {
+    EnsureStarted();
+    std::vector<float> flat;
+    flat.reserve(vertices.size() * 3);
+    for (const auto& vertex : vertices) flat.insert(flat.end(), vertex.begin(), vertex.end());
+    Call(vxCreateAndSaveMeshBrush(flat.data(), static_cast<int32_t>(flat.size()), indices.data(),
+                                  static_cast<int32_t>(indices.size()), path.data(), GetStringByteCount(path)));
+}
+
+bool IsCreateAndSaveMeshBrushFinished() {
+    uint32_t finished = 0;
+    Call(vxIsCreateAndSaveMeshBrushFinished(&finished));
+    return finished != 0;
 }
 
 void GrowOrErodeTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float innerRadius,
@@ -222,6 +315,26 @@ void ExchangeMaterials(uint32_t volume, uint32_t materialA, uint32_t materialB) 
     Call(vxExchangeMaterials(volume, materialA, materialB));
 }
 
+void ExchangeMaterials(VolumeData& data, uint32_t materialA, uint32_t materialB) {
+    if (const auto handle = data.volumeHandle()) ExchangeMaterials(*handle, materialA, materialB);
+}
+
+bool PickFirstSolidVoxel(uint32_t volume, const std::array<float, 3>& start, const std::array<float, 3>& direction,
+                         std::array<int32_t, 3>& hit) {
+    uint32_t found = 0;
+    Call(vxPickFirstSolidVoxel(volume, start[0], start[1], start[2], direction[0], direction[1], direction[2], &hit[0],
+                               &hit[1], &hit[2], &found));
+    return found == 1;
+}
+
+bool PickLastEmptyVoxel(uint32_t volume, const std::array<float, 3>& start, const std::array<float, 3>& direction,
+                        std::array<int32_t, 3>& hit) {
+    uint32_t found = 0;
+    Call(vxPickLastEmptyVoxel(volume, start[0], start[1], start[2], direction[0], direction[1], direction[2], &hit[0],
+                              &hit[1], &hit[2], &found));
+    return found == 1;
+}
+
 bool PickTerrainSurface(uint32_t volume, const std::array<float, 3>& start, const std::array<float, 3>& direction,
                         std::array<float, 3>& hit) {
     uint32_t found = 0;
@@ -231,7 +344,7 @@ bool PickTerrainSurface(uint32_t volume, const std::array<float, 3>& start, cons
 }
 
 void SaveTerrainMesh(uint32_t volume, std::string_view path) {
-    Call(vxSaveTerrainMesh(volume, path.data(), ByteCount(path)));
+    Call(vxSaveTerrainMesh(volume, path.data(), GetStringByteCount(path)));
 }
 
 }  // namespace qv::VoxelithDLL

@@ -217,7 +217,9 @@ TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
         {"videoName", "../moves"}, {"videoDesc", "mine"},
         {"part", 120001},          {"fileId", "F1"},
         {"resId", "R1"},           {"actionDownLoadUrl", backend.Url() + "video\\/motion\\/1.bpp"}};
+    const test::ConsoleCapture console;
     shop.toEngineForVideoUploadData(turned.dump());
+    EXPECT_THAT(console.Text(), testing::HasSubstr("The dance of R1 is being made now"));
     const std::filesystem::path written = shop.TempFolder() / "moves.qv";
     ASSERT_TRUE(test::StepUntil([&] { return std::filesystem::exists(written); }));
     const Bytes resource = ReadFile(written).value();
@@ -234,6 +236,7 @@ TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
     shop.toEngineForVideoUploadData(turned.dump());
     test::StepFrames(20);
     EXPECT_FALSE(std::filesystem::exists(written));
+    EXPECT_THAT(console.Text(), testing::HasSubstr("The dance of R1 is being made already"));
 }
 
 TEST_F(DanceFromVideoTest, AClientDroppedWhileItWaitsToAskAgainAsksNoMore) {

@@ -1,5 +1,6 @@
 #include "world/rendering/sound/text_audio.h"
 #include "app/i18n/i18n_module.h"
+#include "app/i18n/native_speech.h"
 #include "app/i18n/speech_service.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_service.h"
@@ -7,8 +8,10 @@
 #include "engine/audio/listener.h"
 #include "engine/audio/source.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/scene/node.h"
 #include "i18n_test.h"
+#include "resources/import/pcm_to_wav.h"
 #include "support/frames.h"
 #include "world/parts/parts_module.h"
 #include "world/rendering/rendering_module.h"
@@ -163,10 +166,44 @@ TEST_F(TextAudioTest, RequestsAreSentOneAtATimeAndScriptsAreHeldToTheirRanges) {
 namespace qv::test {
 namespace {
 
+TEST_F(TextAudioTest, ClipsAreFetchedByUrlOnlyOfTheKindAskedFor) {
+    const fs::path file = DataFolder() / "said.wav";
+    ASSERT_TRUE(WriteFileAtomically(file, ByteView(PcmToWav{}.ToWav(Bytes(3200)))));
+    const std::string url = "file://" + file.string();
+    XFTTS& service = XFTTS::Instance();
+    std::vector<audio::ClipPtr> got;
+    const auto keep = [&](audio::ClipPtr clip) { got.push_back(std::move(clip)); };
+    service.LoadAudioClipLocal(url, SpeechAudioType::WAV, keep);
+    service.LoadAudioClipLocal(url, SpeechAudioType::OGGVORBIS, keep);
+    service.LoadAudioClipLocal("file://" + (DataFolder() / "none.wav").string(), SpeechAudioType::WAV, keep);
+    ASSERT_TRUE(StepUntil([&] { return Logged("none.wav") || Logged("Cannot read"); }, 30));
+    StepFrames(2);
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0]->Samples().size(), 1600u);
+    EXPECT_TRUE(Logged("is not audio of the kind asked for"));
+
+    // The bytes of a fetched WAV are cached under the request sent last, and its clip goes to the waiting player.
+    const std::string name = Md5Hex("fetched");
+    XFTTSUtils::TextToSpeechService("fetched", "cloud", "xiaoyan", "50", "50", "50", name, "0", "UTF8", "16000", "0",
+                                    "speex-wb;7", "text");
+    std::optional<audio::ClipPtr> played;
+    XFTTSUtils::playAudio = [&](audio::ClipPtr clip) { played = std::move(clip); };
+    service.LoadWavHelper(url);
+    ASSERT_TRUE(StepUntil([&] { return played.has_value(); }, 30));
+    EXPECT_TRUE(*played);
+    EXPECT_EQ(ReadFile(*XFTTS::CachePath(name)), ReadFile(file));
+    EXPECT_FALSE(XFTTSUtils::fileName());
+    EXPECT_FALSE(XFTTSUtils::playAudio);
+}
+
 class NativeSpeechTest : public TextAudioTest {};
 
 TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {
-    const Bytes header = XFTTS::getWave_Header(16044);
+    const Bytes header = XFTTS::StructToBytes(XFTTS::getWave_Header(16044));
+    const Bytes converted = PcmToWav{}.ToWav(Bytes(16000));
+    EXPECT_EQ(header, Bytes(converted.begin(), converted.begin() + 44))
+        << "the same header as the converter of raw speech writes";
     const auto word = [&](size_t at) {
         return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24;
     };
@@ -183,9 +220,11 @@ TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {
             "0", "UTF8", "16000", "0", "speex-wb;7", "text");
     };
     ASSERT_EQ(run("native speech", name), 0);
+    EXPECT_FALSE(service.IsCanRequest());
     EXPECT_EQ(run("another", Md5Hex("another")), -1);
     ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
     ASSERT_TRUE(*got);
+    EXPECT_TRUE(service.IsCanRequest());
     const auto wav = ReadFile(*XFTTS::CachePath(name));
     ASSERT_TRUE(wav);
     EXPECT_GT(wav->size(), 44u + 3200u);
@@ -196,6 +235,19 @@ TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {
     ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
     EXPECT_EQ(*got, nullptr);
     EXPECT_FALSE(fs::exists(*XFTTS::CachePath(Md5Hex("empty"))));
+}
+
+TEST_F(NativeSpeechTest, ASessionDescribesItsAudioUntilItEnds) {
+    using namespace iFlytekTTS;
+    ASSERT_EQ(mscdll::MSPLogin(nullptr, nullptr, "appid=0a1b2c3d"), 0);
+    int error = -1;
+    const char* session = mscdll::QTTSSessionBegin("voice_name=xiaoyan,speed=50", &error);
+    ASSERT_TRUE(session);
+    const std::string handle = session;
+    EXPECT_STREQ(mscdll::QTTSAudioInfo(handle.c_str()), "sample_rate=16000,channels=1,bits_per_sample=16");
+    EXPECT_EQ(mscdll::QTTSSessionEnd(handle.c_str(), ""), 0);
+    EXPECT_EQ(mscdll::QTTSAudioInfo(handle.c_str()), nullptr);
+    mscdll::MSPLogout();
 }
 
 }  // namespace

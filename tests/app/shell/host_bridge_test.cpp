@@ -166,6 +166,14 @@ TEST(HostPointParameters, TheSessionIdAndTheCredentialsAreNeverLogged) {
     EXPECT_EQ(recorder.ts, "42");
     EXPECT_EQ(recorder.token, "TOKEN");
     for (const char* secret : {"SIGN", "TOKEN", "SESSION"}) EXPECT_THAT(log.Text(), Not(HasSubstr(secret)));
+    // Every piece has its line, a credential's without its value.
+    const std::string text = log.Text();
+    size_t lines = 0;
+    for (size_t at = text.find("Get Param Item"); at != std::string::npos; at = text.find("Get Param Item", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 17u);
+    EXPECT_THAT(text, HasSubstr("point~param~ts~is 42"));
+    EXPECT_THAT(text, HasSubstr("point~param~sid~is"));
     EXPECT_THAT(log.Text(), HasSubstr("Receive Success!"));
     RecordPointToServer::Instance() = {};
     LogService::EnableLog = logging;

@@ -7,6 +7,7 @@
 
 #include "app/i18n/translation_client.h"
 #include "app/session/app_lua.h"
+#include "app/shell/app_need_interface.h"
 #include "app/shell/framework/base.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
@@ -30,6 +31,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/protocol/proto_tool.h"
+#include "net/protocol/records/match.h"
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
@@ -488,6 +490,16 @@ TEST_F(StartUp, TheFunctionsThatTheProgramCallsInItsLuaAreCheckedOnceTheModulesH
         RunLua(fmt::format("{0} = rawget(_G, 'renamed'); rawset(_G, 'renamed', nil)", name));
     }
     EXPECT_NO_THROW(CheckAppLuaEntries(state));
+}
+
+TEST_F(StartUp, AMatchAnswerHandedToTheFrameworkReachesItsLuaAsTheRecord) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    proto::Match2C_RespMatch answer;
+    answer.roomId = 5;
+    answer.mapGuid = 77;
+    Node::Create("host").AddComponent<AppNeedInterface>().ForJumpGameScene(answer);
+    EXPECT_THAT(log.Text(), HasSubstr("the match service names room 5 of map 77"));
 }
 
 TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLibrary) {

@@ -5,6 +5,8 @@
 #include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/object_model/values/color3_value.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/entity_records.h"
+#include "core/scene_format/legacy/entity_template.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "core/scene_format/msgpack/lz4_frame.h"
 #include "engine/base/decode_error.h"
@@ -131,6 +133,23 @@ TEST_F(LegacyLoader, TheClassAndGuidComeFromWhateverTheTemplateHolds) {
     EXPECT_EQ(entities[1]->GetGuid(), 1234);
     EXPECT_THAT(log.Text(), HasSubstr("ClassName cannot be find!!"));
     EXPECT_THAT(log.Text(), HasSubstr("GoTreeComponent\tColor3ValueComponent\t"));
+}
+
+TEST_F(LegacyLoader, ATemplateHoldsAKindOnlyByItsExactRecordsAndAMissingRecordAddsNothing) {
+    legacy::EntityTemplate stored;
+    stored.Components.TryAdd("guid", std::make_unique<legacy::GuidComponent>());
+    stored.ComponentList.push_back(nullptr);
+    EXPECT_TRUE(EntitySerializer::isCurType(stored, typeid(legacy::GuidComponent)));
+    EXPECT_FALSE(EntitySerializer::isCurType(stored, typeid(legacy::Record)));
+    EXPECT_FALSE(EntitySerializer::isCurType(stored, typeid(legacy::StarterPlayerComponent)));
+
+    auto& entity = MakeEntity<QVColor3Value>(SERVER_OWNER);
+    EntitySerializer::AddOneComponent(&entity, nullptr);
+    EntitySerializer::AddOneComponent(nullptr, stored.Records().front());
+    legacy::GuidComponent guid;
+    guid.Guid = 77;
+    EntitySerializer::AddOneComponent(&entity, &guid);
+    EXPECT_EQ(entity.GetGuid(), 77);
 }
 
 TEST_F(LegacyLoader, AMapFileIsSpreadOverFramesAndSurvivesDestructionMeanwhile) {

@@ -170,11 +170,21 @@ TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReport
     QVUnionMeshComponent::PartInfos records{std::in_place};
     records->push_back(UnionMeshPartInfo{.EntityData = Bytes{1, 2, 3}, .Guid = 7});
     records->push_back(UnionMeshPartInfo{.Guid = 8});
+    records->push_back(
+        UnionMeshPartInfo{.EntityData = test::LegacyFile(8, {test::LegacyEntity("Part", "piece", 40, 0)}), .Guid = 40});
     old.UnionMesh.PartInfoes.Set(records);
     old.EnterWorld();
     auto& loaded = Reloaded(old);
     EXPECT_EQ(loaded.UnionMesh.CurUnionMeshPartInfoVersion(), 1);
     EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[0]->EntityData, Bytes({1, 2, 3}));
+
+    // The part of the older form is read by that form's reader and kept in the present one, under a fresh GUID.
+    const UnionMeshPartInfo& upgraded = *(*loaded.UnionMesh.PartInfoes())[2];
+    EXPECT_NE(upgraded.Guid, 40);
+    const EntityList kept = QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, upgraded.EntityData.value(), true);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->Class().Index(), QVPartIndex);
+    EXPECT_EQ(kept[0]->Name(), "piece");
     const std::string text = log.Text();
     const size_t reported = text.find("的partinfoes中存在中间版本");
     ASSERT_NE(reported, std::string::npos);
@@ -207,7 +217,7 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     EXPECT_EQ(reloadedPart.Info.ClassNameIndex(), QVNegateOperationIndex);
 }
 
-TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassCannotBeMadeLoadsAsANegatePartInEitherFormat) {
+TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassIsUnknownIsANegatePartNowAndNothingInTheOlderFormat) {
     const std::vector<std::string> formerClasses = {"Part", "NoSuchClass", ""};
     EntityTemplateList current;
     std::vector<test::Packed> older;
@@ -223,16 +233,16 @@ TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassCannotBeMadeLoadsAsANegateP
     const EntityList fromCurrent = QVEntitySerializer::LoadEntities(SERVER_OWNER, true, current);
     const EntityList fromOlder =
         EntitySerializer::BytesToEntityArray(SERVER_OWNER, test::LegacyFile(8, older), true, true);
-    for (const EntityList& loaded : {fromCurrent, fromOlder}) {
-        ASSERT_EQ(loaded.size(), 3u);
-        EXPECT_EQ(loaded[0]->Class().Index(), QVPartIndex);
-        for (const QVEntity* negative : {loaded[1], loaded[2]}) {
-            EXPECT_NE(dynamic_cast<const QVNegateOperation*>(negative), nullptr);
-            const auto* negation = static_cast<const QVScenePrimitive*>(negative)->UnionMeshNegate.IfMade();
-            ASSERT_NE(negation, nullptr) << "a record with values makes the component";
-            EXPECT_TRUE(negation->Enable());
-        }
+    ASSERT_EQ(fromCurrent.size(), 3u);
+    EXPECT_EQ(fromCurrent[0]->Class().Index(), QVPartIndex);
+    for (const QVEntity* negative : {fromCurrent[1], fromCurrent[2]}) {
+        EXPECT_NE(dynamic_cast<const QVNegateOperation*>(negative), nullptr);
+        const auto* negation = static_cast<const QVScenePrimitive*>(negative)->UnionMeshNegate.IfMade();
+        ASSERT_NE(negation, nullptr) << "a record with values makes the component";
+        EXPECT_TRUE(negation->Enable());
     }
+    ASSERT_EQ(fromOlder.size(), 1u);
+    EXPECT_EQ(fromOlder[0]->Class().Index(), QVPartIndex);
 }
 
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {

@@ -1,5 +1,8 @@
 #include "core/object_model/serialization/legacy/entity_serializer.h"
 
+#include <algorithm>
+#include <typeinfo>
+
 #include "core/object_model/entity.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/entity_records.h"
@@ -27,8 +30,8 @@ std::string GetClassName(const EntityTemplate& stored) {
 
 /// The earliest files gave two of the services no class name.
 int16_t ClassIndexByRecords(const EntityTemplate& stored) {
-    if (!stored.RecordsOf<legacy::UnionMeshDataManager>().empty()) return QVUnionMeshDataManagerIndex;
-    if (!stored.RecordsOf<legacy::StarterPlayerComponent>().empty()) return QVStarterPlayersIndex;
+    if (isCurType(stored, typeid(legacy::UnionMeshDataManager))) return QVUnionMeshDataManagerIndex;
+    if (isCurType(stored, typeid(legacy::StarterPlayerComponent))) return QVStarterPlayersIndex;
 
     std::string kinds;
     for (const legacy::Record* record : stored.Records()) {
@@ -46,16 +49,16 @@ int16_t ClassIndexOf(const EntityTemplate& stored) {
     const int16_t index = GetEntityIndexByClassName(className);
     if (index == QVAttachmentIndex || index == QVSplitParentIndex) return NoEntityIndex;
     if (index == QVNegateOperationIndex) {
-        // A negated part comes back as the class that it had before, where that class can be made.
+        // A negated part of these files comes back as the class that it had before; a class unknown here makes
+        // nothing, as it did when they were written.
         const auto negations = stored.RecordsOf<legacy::UnionMeshNegateComponent>();
-        if (!negations.empty())
-            return QVEntitySerializerHelper::GetNegatedPartClassIndex(negations.back()->OldClassName.value_or(""));
+        if (!negations.empty()) return GetEntityIndexByClassName(negations.back()->OldClassName.value_or(""));
     }
     return index;
 }
 
 void AddComponents(QVEntity& entity, const EntityTemplate& stored) {
-    for (const legacy::Record* record : stored.Records()) entity.IComponentToQVComponent(*record);
+    for (const legacy::Record* record : stored.Records()) AddOneComponent(&entity, record);
     if (stored.RecordsOf<legacy::GuidComponent>().empty()) {
         const auto trees = stored.RecordsOf<legacy::GoTreeComponent>();
         entity.Guid.Guid.Set(trees.empty() ? GuidHelper::GuidInValid : trees.back()->TempOldGoTreeId);
@@ -116,6 +119,14 @@ TaskOf<EntityList> LoadOverFrames(int32_t owner, std::filesystem::path filePath,
 }
 
 }  // namespace
+
+bool isCurType(const legacy::EntityTemplate& stored, const std::type_info& kind) {
+    return std::ranges::any_of(stored.Records(), [&](const legacy::Record* record) { return typeid(*record) == kind; });
+}
+
+void AddOneComponent(QVEntity* entity, const legacy::Record* record) {
+    if (entity && record) entity->IComponentToQVComponent(*record);
+}
 
 EntityList BytesToEntityArray(int32_t owner, ByteView data, bool needResetGuidAndGoTree, bool resetJoint) {
     const Templates templates = legacy::DecodeTemplates(data).EntityTemplates;

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <typeinfo>
 
 #include "core/object_model/serialization/entity_batch.h"
 #include "core/scene_format/legacy/file_version.h"
 #include "engine/base/bytes.h"
 #include "engine/tasks/task.h"
+
+namespace qv {
+class QVEntity;
+namespace legacy {
+struct EntityTemplate;
+struct Record;
+}  // namespace legacy
+}  // namespace qv
 
 /// Loads scenes and templates of the older format into the world `owner`.
 ///
@@ -23,5 +32,10 @@ Task AsyncBytesToEntityArray(int32_t owner, Bytes data, bool needResetGuidAndGoT
 /// Loads a map file, a hundredth of its templates at the end of each frame. Both callbacks may be empty.
 Task BytesToEntityArray(int32_t owner, std::filesystem::path filePath, bool needResetGuidAndGoTree,
                         LoadProgress schedule, LoadCallback action, bool resetJoint);
+
+/// Whether one of the template's records is of exactly this kind, not of one derived from it.
+bool isCurType(const legacy::EntityTemplate& stored, const std::type_info& kind);
+/// Hands one record to the entity to turn into its component; nothing unless both are given.
+void AddOneComponent(QVEntity* entity, const legacy::Record* record);
 
 }  // namespace qv::EntitySerializer
