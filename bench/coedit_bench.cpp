@@ -110,7 +110,8 @@ int main() {
     }
 
     backend::CoEditRelay relay{
-        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; },
+         .inTeam = [](const std::string&, int64_t team) { return team == kTeam; }}};
     Peer peer(relay.Port());
     for (QVIntValue* value : values) {
         QVIntValue& twin = MakeEntity<QVIntValue>(CLIENT_OWNER);

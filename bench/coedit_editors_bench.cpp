@@ -52,12 +52,13 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 class Editor {
 public:
     /// `token` is the account's sign-in, which the relay lets editors in by.
-    Editor(const fs::path& folder, const fs::path& config, const std::string& account, const std::string& token,
-           const fs::path& map, bool timed)
+    Editor(const fs::path& folder, const fs::path& config, int64_t team, const std::string& account,
+           const std::string& token, const fs::path& map, bool timed)
         : logFile_(timed ? fs::path() : folder / (account + ".log")) {
         const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "quovale";
-        std::vector<std::string> arguments{program, "--type", "studio", "--headless", "--log", "--config",
-                                           config,  "--team", "1",      "--account",  account, map};
+        std::vector<std::string> arguments{program,    "--type", "studio", "--headless",         "--log",
+                                           "--config", config,   "--team", std::to_string(team), "--account",
+                                           account,    map};
         std::vector<std::string> environment{"QUOVALE_DATA=" + (folder / account).string(), "QUOVALE_TOKEN=" + token};
         for (char** setting = environ; *setting; ++setting) environment.emplace_back(*setting);
         int input[2], log[2];
@@ -169,12 +170,15 @@ int main() {
         if (!WriteFileAtomically(folder / account / "map/server/main.lua", "-- edited together\n")) return 1;
         backend.accounts.Add({.account = account, .token = std::string(account) + "-token"});
     }
+    // The relay takes only a team's members.
+    const int64_t team = backend.teams.Create("first");
+    backend.teams.Add(team, "second");
     int status = 1;
     {
-        Editor first(folder, config, "first", "first-token", folder / "first/map", false);
+        Editor first(folder, config, team, "first", "first-token", folder / "first/map", false);
         first.Type(R"(local p = World.Create("Part", World.WorkSpace) p.Name = "Probe")");
         if (!first.WaitFor("the map has loaded")) return 1;
-        Editor second(folder, config, "second", "second-token", folder / "second/map", true);
+        Editor second(folder, config, team, "second", "second-token", folder / "second/map", true);
         if (!second.WaitFor("the map has come from the team")) return 1;
 
         std::minstd_rand pauses(7);

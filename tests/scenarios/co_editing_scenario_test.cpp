@@ -5,6 +5,7 @@
 #include "scenarios/scenario_fixture.h"
 #include "support/scene_records.h"
 #include "support/temp_folder.h"
+#include "tools/backend/team_routes.h"
 
 namespace qv {
 namespace {
@@ -14,11 +15,23 @@ using testing::HasSubstr;
 
 class CoEditingScenario : public RoomScenario {
 protected:
+    /// A team that the first account makes at the teamwork routes, with the others added by it.
+    int64_t Team(const std::vector<std::string>& accounts) {
+        for (const std::string& account : accounts) SignedIn(account);
+        const int64_t team = backend::MakeTeam(backend, accounts.front(), "token-of-" + accounts.front());
+        for (const std::string& member : accounts) {
+            if (member != accounts.front()) {
+                EXPECT_TRUE(backend::Invite(backend, team, accounts.front(), "token-of-" + accounts.front(), member));
+            }
+        }
+        return team;
+    }
+
     /// An editor of its own copy of the map, in the team.
-    test::Process Editor(const std::string& account) {
+    test::Process Editor(const std::string& account, int64_t team) {
         std::filesystem::copy(dataFolder / "map", dataFolder / account, std::filesystem::copy_options::recursive);
         return test::Process({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--team",
-                              "7", "--account", account, dataFolder / account},
+                              std::to_string(team), "--account", account, dataFolder / account},
                              SignedIn(account));
     }
 
@@ -58,14 +71,16 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
     Write("config/config_coedit.json", backend.CoEditConfig());
+    const int64_t team = Team({"alice", "bob"});
+    ASSERT_NE(team, 0);
 
-    test::Process first = Editor("alice");
+    test::Process first = Editor("alice", team);
     first.Type(
         R"(local crate = World.Create("Part", World.WorkSpace) crate.Name = "Crate" print("made a " .. crate.Name))");
     ASSERT_TRUE(first.WaitForOutput("made a Crate")) << first.Errors();
 
     // The second gets the map as the first has it, crate and all, and not from its own files.
-    test::Process second = Editor("bob");
+    test::Process second = Editor("bob", team);
     ASSERT_TRUE(second.WaitForErrors("the map has come from the team")) << second.Errors();
     EXPECT_TRUE(EventuallyHolds(second, std::string(kCrate) + " ~= nil")) << second.Output();
     EXPECT_THAT(first.Errors(), HasSubstr("sending the map to bob"));
@@ -105,7 +120,7 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
 
     EXPECT_EQ(first.Stop(), 0);
     EXPECT_EQ(second.Stop(), 0);
-    EXPECT_EQ(backend.coEdit.Members(7), std::vector<std::string>{});
+    EXPECT_EQ(backend.coEdit.Members(team), std::vector<std::string>{});
 }
 
 TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTheyWere) {
@@ -119,10 +134,11 @@ TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTh
         std::filesystem::remove_all(dataFolder / "map");
         std::filesystem::copy(map, dataFolder / "map", std::filesystem::copy_options::recursive);
         const std::string first = map.filename().string() + "-alice", second = map.filename().string() + "-bob";
-        test::Process alice = Editor(first);
+        const int64_t team = Team({first, second});
+        test::Process alice = Editor(first, team);
         ASSERT_TRUE(alice.WaitForErrors("the map has loaded")) << alice.Errors();
         // The second's map is the one that the first sends, its table included.
-        test::Process bob = Editor(second);
+        test::Process bob = Editor(second, team);
         ASSERT_TRUE(bob.WaitForErrors("the map has come from the team")) << bob.Errors();
         for (test::Process* editor : {&alice, &bob}) {
             editor->Type(":save");
@@ -134,6 +150,33 @@ TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTh
             EXPECT_EQ(test::FilesUnder(dataFolder / account), test::FilesUnder(map)) << account;
         }
     }
+}
+
+TEST_F(CoEditingScenario, AStrangerWhoKnowsTheTeamsNumberIsRefusedAndTheTeamEditsOn) {
+    Write("map/server/main.lua", "print('the map runs')\n");
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("config/config_coedit.json", backend.CoEditConfig());
+    const int64_t team = Team({"alice", "bob"});
+    ASSERT_NE(team, 0);
+    test::Process alice = Editor("alice", team);
+    ASSERT_TRUE(alice.WaitForErrors("the map has loaded")) << alice.Errors();
+
+    // Signed in, and told the number, but not added by alice: the relay closes on her, and she edits alone.
+    test::Process mallory = Editor("mallory", team);
+    ASSERT_TRUE(mallory.WaitForErrors("it takes only the team's members")) << mallory.Errors();
+    ASSERT_TRUE(mallory.WaitForErrors("the map has loaded")) << mallory.Errors();
+    EXPECT_EQ(backend.coEdit.Refused(), 1u);
+
+    // Bob, whom alice added, joins and gets her map; he alone was sent one.
+    test::Process bob = Editor("bob", team);
+    ASSERT_TRUE(bob.WaitForErrors("the map has come from the team")) << bob.Errors();
+    EXPECT_EQ(backend.coEdit.Members(team), (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_THAT(alice.Errors(), HasSubstr("sending the map to bob"));
+    EXPECT_THAT(alice.Errors(), testing::Not(HasSubstr("mallory")));
+    EXPECT_EQ(alice.Stop(), 0);
+    EXPECT_EQ(bob.Stop(), 0);
+    EXPECT_EQ(mallory.Stop(), 0);
 }
 
 }  // namespace

@@ -101,6 +101,28 @@ TEST_F(LocalScenario, AScriptThatNeverReturnsKeepsNoGameFromEnding) {
     }
 }
 
+TEST_F(LocalScenario, AMapWhoseScriptsPassTheirBudgetWhileItLoadsEndsWithTheReason) {
+    // Each catches the refusal and goes on, which leaves the map as its scripts could make it, and no whole map. The
+    // parts come after texts that hold most of the budget, so that few are made.
+    const char* growths[] = {
+        "for i = 1, 56 do World.Create('StringValue', World.WorkSpace).Value = string.rep('p', 2 ^ 18) .. i end "
+        "while true do World.Create('Part', World.WorkSpace) end",
+        "for i = 1, 1000 do World.Create('StringValue', World.WorkSpace).Value = string.rep('z', 2 ^ 18) .. i end",
+    };
+    for (const char* growth : growths) {
+        test::Process game =
+            Play(fmt::format("local ok, why = pcall(function() {} end)\nprint('caught: ' .. tostring(why))", growth),
+                 {"--script-memory", "16"});
+        EXPECT_EQ(game.Wait(), 5) << growth << game.Errors();
+        EXPECT_THAT(game.Output(), HasSubstr("caught: server/main.lua:1: the map's scripts hold more than the 16 MiB"))
+            << growth;
+        EXPECT_THAT(game.Errors(),
+                    HasSubstr("quovale: the map did not load: the map's scripts hold more than the 16 MiB "
+                              "that they may of the program's memory"))
+            << growth;
+    }
+}
+
 TEST_F(LocalScenario, HelpNamesTheTypesAndTheExitCodes) {
     test::Process help({"--help"});
     EXPECT_EQ(help.Wait(), 0);

@@ -61,14 +61,17 @@ Backend::Backend(const Options& options)
               .certificate = options.certificate,
               .key = options.key}),
       transfer(server, options.transferInitKey),
+      teams(server, accounts),
       coEdit({.address = AddressOf(options, kCoEditPort),
               .signedIn = [this](const std::string& account,
                                  const std::string& token) { return accounts.SignIn(account, token).has_value(); },
+              .inTeam = [this](const std::string& account, int64_t team) { return teams.Admits(account, team); },
               .certificate = options.certificate,
               .key = options.key}),
       advertisedHost_(AddressOf(options, 0).Host()) {
     coEditLogOut_ = accounts.OnLogOut(
         [this](const std::string& account, const std::string& token) { coEdit.Retire(account, token); });
+    teams.OnLeave([this](const std::string& account, int64_t team) { coEdit.Expel(account, team); });
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });

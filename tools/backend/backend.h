@@ -30,6 +30,7 @@
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
+#include "backend/team_service.h"
 #include "backend/text_filter.h"
 #include "backend/user_profiles.h"
 #include "backend/video_animation_service.h"
@@ -163,6 +164,8 @@ public:
     MachineTranslation translation;
     SpeechService speech;
     MapTransfer transfer;
+    /// The co-editing teams, whose members alone the relay lets join them.
+    TeamService teams;
     CoEditRelay coEdit;
 
     /// Where the service at `offset` from the first service port listens.

@@ -107,6 +107,7 @@ struct CoEditRelay::Member {
 
 CoEditRelay::CoEditRelay(Settings settings)
     : signedIn_(std::move(settings.signedIn)),
+      inTeam_(std::move(settings.inTeam)),
       longestQueue_(settings.longestQueue),
       firstMessageWait_(settings.firstMessageWait),
       host_(settings.address.Host()) {
@@ -169,10 +170,18 @@ std::vector<CoEditRelay::Member*> CoEditRelay::Team(int64_t team) const {
 }
 
 void CoEditRelay::Retire(const std::string& account, const std::string& token) {
+    EndWhere([&](const Member& member) { return member.account == account && member.token == token; });
+}
+
+void CoEditRelay::Expel(const std::string& account, int64_t team) {
+    EndWhere([&](const Member& member) { return member.account == account && member.team == team; });
+}
+
+void CoEditRelay::EndWhere(const std::function<bool(const Member&)>& which) {
     {
         const std::scoped_lock lock(mutex_);
         for (const auto& [socket, member] : members_) {
-            if (member->account == account && member->token == token) member->ending = true;
+            if (which(*member)) member->ending = true;
         }
     }
     const char wake = 0;
@@ -305,8 +314,10 @@ void CoEditRelay::Handle(Member& sender, int32_t msgId, const std::vector<uint8_
     const auto request = ProtoTool::GetStruct<proto::TeamWorkKeepRequest>(body);
     const std::string account = request.Account.value_or("");
     if (!sender.account) {
-        // Nobody joins a team, or learns who is in it, without a sign-in of the account they name.
-        if (account.empty() || !signedIn_ || !signedIn_(account, request.Token)) {
+        // Nobody joins a team, or learns who is in it, without a sign-in of the account they name, and only the
+        // team's own members join it: a team's number is no secret.
+        if (account.empty() || !signedIn_ || !signedIn_(account, request.Token) || !inTeam_ ||
+            !inTeam_(account, request.TeamId)) {
             ++refused_;
             sender.ending = true;
             return;

@@ -21,10 +21,11 @@ namespace qv::backend {
 
 /// Stands in for the co-editing relay, over TCP, in the editor's compressed frames, and over TLS when it has a
 /// certificate. A connection joins the team of its first message under that message's account, once the message's
-/// token proves the account's sign-in, and speaks for that account only from then on; one that cannot prove it is
-/// closed. The relay passes change frames (message 5002) on to the team, or to the member that a frame names; tells the
-/// members when one comes or goes (5000, 5003) and pushes them the team's list, oldest first; asks the oldest member to
-/// send the whole map to each newcomer (5001); and answers every heartbeat (5013).
+/// token proves the account's sign-in and the account is one of the team's, and speaks for that account only from then
+/// on; one that cannot prove both is closed. The relay passes change frames (message 5002) on to the team, or to the
+/// member that a frame names; tells the members when one comes or goes (5000, 5003) and pushes them the team's list,
+/// oldest first; asks the oldest member to send the whole map to each newcomer (5001); and answers every heartbeat
+/// (5013).
 ///
 /// One thread serves everyone and never waits for one editor: what an editor has not yet taken waits in a queue of
 /// its own, and an editor whose queue passes a bound is dropped, as one that has fallen too far behind. A connection
@@ -33,6 +34,8 @@ class CoEditRelay {
 public:
     /// Whether `token` is one that a sign-in of `account` gave.
     using SignInCheck = std::function<bool(const std::string& account, const std::string& token)>;
+    /// Whether `account` is one of the team's members.
+    using MemberCheck = std::function<bool(const std::string& account, int64_t team)>;
     /// Bytes that may wait for one editor before it is dropped: several whole maps.
     static constexpr size_t kLongestQueue = size_t{64} << 20;
     /// Seconds in which a connection is to send its first message.
@@ -43,6 +46,8 @@ public:
         ServiceAddress address;
         /// Asked once per connection, on the relay's thread.
         SignInCheck signedIn;
+        /// Asked once per connection, on the relay's thread, after `signedIn`.
+        MemberCheck inTeam;
         /// PEM files under which it serves TLS; plain TCP without them.
         std::filesystem::path certificate, key;
         size_t longestQueue = kLongestQueue;
@@ -64,7 +69,7 @@ public:
     uint64_t Relayed() const { return relayed_; }
     /// Times that a member has said it has the map (message 5012).
     uint64_t JoinsFinished() const { return joinsFinished_; }
-    /// Connections closed because their first message proved no sign-in.
+    /// Connections closed because their first message proved no sign-in, or named a team that is not the account's.
     uint64_t Refused() const { return refused_; }
     /// Editors dropped because they fell too far behind.
     uint64_t Dropped() const { return dropped_; }
@@ -73,6 +78,8 @@ public:
 
     /// Closes the connections that joined with this token of the account. Any thread.
     void Retire(const std::string& account, const std::string& token);
+    /// Closes the connections of the account in the team, which it is no longer in. Any thread.
+    void Expel(const std::string& account, int64_t team);
 
 private:
     struct Member;
@@ -95,7 +102,11 @@ private:
     void PushMemberList(int64_t team);
     std::vector<Member*> Team(int64_t team) const;
 
+    /// Ends the connections that `which` picks, after the relay's thread next wakes.
+    void EndWhere(const std::function<bool(const Member&)>& which);
+
     SignInCheck signedIn_;
+    MemberCheck inTeam_;
     size_t longestQueue_;
     double firstMessageWait_;
     std::unique_ptr<Tls> tls_;

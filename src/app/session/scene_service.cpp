@@ -69,7 +69,20 @@ SceneService::SceneService()
     : worldsCleared_(ObjectHooks::Get().worldsCleared.Connect([this] {
           StopLoading();
           MapLoadState::Get().audioSources.clear();
-      })) {}
+      })),
+      budgetRefused_(ObjectHooks::Get().budgetRefused.Connect(
+          [this](int32_t owner, const std::string& reason) { OnBudgetRefused(owner, reason); })) {}
+
+void SceneService::OnBudgetRefused(int32_t owner, const std::string& reason) {
+    // A local game's client world waits for what its own server world sends once its scripts have set the map up; a
+    // map whose scripts pass their budget before the game has begun never arrives whole, even when a script goes on
+    // after the error, so the game ends with the reason as a room's load would.
+    if (owner != SERVER_OWNER || !CoreFunction::IsLocalClientAppType() || MapLoadState::Get().IsLoaded) return;
+    if (std::exchange(overBudget_, true)) return;
+    LogService::LogError("The map cannot load: {0}", reason);
+    LoadingPanel::SetTip(reason);
+    LoadFailed.EmitGuarded(reason);
+}
 
 void SceneService::LoadScene(const std::string& name) {
     MapLoadState::Get().IsLoaded = false;

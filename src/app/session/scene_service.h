@@ -58,9 +58,15 @@ private:
     Task ReadEntities(std::filesystem::path sceneFile, int32_t owner);
     void AwaitEntitiesFromRoom();
 
+    /// Ends a local game whose server world's scripts pass their budget while it loads.
+    void OnBudgetRefused(int32_t owner, const std::string& reason);
+
     TaskScope loading_;
     TaskScope switching_;
+    /// Whether a load has failed for the budget already; it is said once.
+    bool overBudget_ = false;
     Subscription worldsCleared_;
+    Subscription budgetRefused_;
 };
 
 namespace CoreFunction {

@@ -43,9 +43,11 @@ World& Of(int32_t owner) {
     return owner == SERVER_OWNER ? State().server : State().client;
 }
 
-[[noreturn]] void Refuse() {
-    throw std::length_error(fmt::format(
-        "the map's scripts hold more than the {} MiB that they may of the program's memory", Limit() >> 20));
+[[noreturn]] void Refuse(int32_t owner) {
+    const std::string reason =
+        fmt::format("the map's scripts hold more than the {} MiB that they may of the program's memory", Limit() >> 20);
+    ObjectHooks::Get().budgetRefused.Emit(owner, reason);
+    throw std::length_error(reason);
 }
 
 uintptr_t TagKey(std::string_view tag) {
@@ -62,7 +64,7 @@ void Change(const QVEntity& entity, uintptr_t key, size_t bytes, bool mayRefuse)
         const auto part = found->second.parts.find(key);
         return part == found->second.parts.end() ? 0 : part->second;
     }();
-    if (mayRefuse && bytes > before && world.total - before + bytes > State().limit) Refuse();
+    if (mayRefuse && bytes > before && world.total - before + bytes > State().limit) Refuse(entity.owner);
     if (bytes == before) return;
     EntityShare& share = found != world.entities.end() ? found->second : world.entities[entity.GetGuid()];
     world.total = world.total - before + bytes;
@@ -115,7 +117,7 @@ size_t BytesOfClass(int32_t classIndex) {
 }
 
 void Require(int32_t owner, size_t bytes) {
-    if (IsScriptRunning() && (bytes > Limit() || Held(owner) > Limit() - bytes)) Refuse();
+    if (IsScriptRunning() && (bytes > Limit() || Held(owner) > Limit() - bytes)) Refuse(owner);
 }
 
 void NoteEntity(const QVEntity& entity) {

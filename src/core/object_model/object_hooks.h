@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "engine/scene/signal.h"
 
@@ -47,6 +48,9 @@ struct ObjectHooks {
     Signal<QVEntity&> entityLeaving;
     /// Both worlds have been emptied: every service that holds something of a world resets itself.
     Signal<> worldsCleared;
+    /// Map code of the world has been refused growth past its budget (`MapBudget`), for this reason, which the code is
+    /// about to see as an error.
+    Signal<int32_t /*owner*/, const std::string& /*reason*/> budgetRefused;
 
     /// Whether a team-editing session is running.
     std::function<bool()> isTeamEditing;

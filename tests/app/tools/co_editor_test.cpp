@@ -58,7 +58,8 @@ protected:
     }
 
     backend::CoEditRelay relay{
-        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; },
+         .inTeam = [](const std::string&, int64_t team) { return team == kTeam; }}};
 };
 
 TEST_F(CoEditorTest, ChangesDuringATestPlayWaitForTheEditedMapAndTheRelayHearsOfTheMapOnce) {

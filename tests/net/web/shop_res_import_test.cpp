@@ -126,6 +126,8 @@ TEST_F(ShopResImportTest, TeamCallsPostAsTheUserToTheTeamworkRoutesElevenTimesAt
     const auto quit = Sent<Team_Req_ItemDelete>("team/member/quit");
     EXPECT_EQ(quit.account, "ann");
     EXPECT_EQ(quit.mapId, 7);
+    // The teamwork service knows a member by the token, which the record has no field for.
+    EXPECT_EQ(backend.server.Received("team/member/quit").at(0).bearer, "ann-token");
     // DeleteTheTeamMap shares the quit's records under a route of its own.
     EXPECT_EQ(DeleteTheTeamMap.route, "team/item/delete");
     EXPECT_EQ(GetTheTeamWorkList.serverType, kTeamwork);

@@ -173,6 +173,7 @@ TEST_F(TeamEdit, OverTlsTheRelayIsJoinedOnlyWhenTheTrustedAuthorityVouchesForIt)
     const test::TestCertificate certificate(dataFolder / "tls");
     ASSERT_TRUE(certificate.made);
     backend::CoEditRelay relay({.signedIn = [](const std::string&, const std::string& token) { return token == "t"; },
+                                .inTeam = [](const std::string&, int64_t team) { return team == kTeam; },
                                 .certificate = certificate.certificate,
                                 .key = certificate.key});
     AppConst().UserId = "alice";
@@ -242,7 +243,8 @@ protected:
     }
 
     backend::CoEditRelay relay{
-        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; }}};
+        {.signedIn = [](const std::string& account, const std::string& token) { return token == "t-" + account; },
+         .inTeam = [](const std::string&, int64_t team) { return team == kTeam; }}};
     Peer peer{relay.Port()};
 };
 

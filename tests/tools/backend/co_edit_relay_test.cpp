@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "backend/backend.h"
@@ -23,6 +25,7 @@
 #include "net/room/tcp/package_reader.h"
 #include "support/engine_test.h"
 #include "support/test_certificate.h"
+#include "tools/backend/team_routes.h"
 
 namespace qv::backend {
 namespace {
@@ -76,9 +79,14 @@ public:
     /// Reads until a message of that id comes and returns who it is from; nothing once the connection ends first.
     std::optional<std::string> WaitFor(MSGID id) {
         for (;;) {
-            for (auto& [msgId, from] : std::exchange(received_, {})) {
-                if (msgId == int32_t(id)) return from;
+            // What came after the one sought waits for the next call.
+            const auto found = std::ranges::find(received_, int32_t(id), &std::pair<int32_t, std::string>::first);
+            if (found != received_.end()) {
+                std::string from = found->second;
+                received_.erase(received_.begin(), found + 1);
+                return from;
             }
+            received_.clear();
             uint8_t chunk[65536];
             const ssize_t got = tls_ ? SSL_read(tls_, chunk, sizeof chunk) : ::recv(socket_, chunk, sizeof chunk, 0);
             if (got <= 0) return std::nullopt;
@@ -87,6 +95,8 @@ public:
     }
 
     bool connected = false;
+    /// Frames that have come, by message id.
+    std::map<int32_t, size_t> seen;
 
 private:
     int socket_ = -1;
@@ -96,11 +106,20 @@ private:
     PackageReader reader_{FrameCodec::Zlib, 32 << 20, "[test]", [this](Package package) {
                               const auto response = ProtoTool::GetStruct<proto::TeamWorkKeepResponse>(package.data);
                               received_.emplace_back(package.msgId, response.From.value_or(""));
+                              ++seen[package.msgId];
                           }};
 };
 
 bool TokenOfItsAccount(const std::string& account, const std::string& token) {
     return token == "t-" + account;
+}
+
+/// The teams of the tests, and who is in each.
+bool InItsTeam(const std::string& account, int64_t team) {
+    static const std::set<std::pair<int64_t, std::string>> kMembers = {{1, "stalled"}, {1, "sender"}, {1, "reader"},
+                                                                       {2, "other"},   {7, "alice"},  {7, "bob"},
+                                                                       {7, "carol"},   {7, "ann"},    {7, "mallory"}};
+    return kMembers.contains({team, account});
 }
 
 /// Bytes that no compression makes smaller.
@@ -184,7 +203,7 @@ protected:
         return false;
     }
 
-    CoEditRelay relay{{.signedIn = TokenOfItsAccount}};
+    CoEditRelay relay{{.signedIn = TokenOfItsAccount, .inTeam = InItsTeam}};
 
 private:
     std::vector<std::unique_ptr<SessionEditor>> editors_;
@@ -209,7 +228,7 @@ TEST_F(CoEditRelayTeamTest, AMemberSendsOnlyUnderItsOwnNameAndToItsOwnTeam) {
 class CoEditRelayTest : public test::EngineTest {};
 
 TEST_F(CoEditRelayTest, OnlyASignedInAccountJoinsAndLearnsWhoIsInTheTeam) {
-    CoEditRelay relay({.signedIn = TokenOfItsAccount});
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .inTeam = InItsTeam});
     Editor alice(relay.Port());
     ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
     EXPECT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
@@ -228,7 +247,7 @@ TEST_F(CoEditRelayTest, OnlyASignedInAccountJoinsAndLearnsWhoIsInTheTeam) {
 }
 
 TEST_F(CoEditRelayTest, AConnectionThatNeverSpeaksIsClosedAndOneThatJoinedIsKept) {
-    CoEditRelay relay({.signedIn = TokenOfItsAccount, .firstMessageWait = 0.2});
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .inTeam = InItsTeam, .firstMessageWait = 0.2});
     Editor alice(relay.Port());
     ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));
     ASSERT_TRUE(alice.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
@@ -245,23 +264,66 @@ TEST_F(CoEditRelayTest, AnEditorIsDroppedWhenTheTokenThatItJoinedWithLogsOut) {
     Backend backend({.passwordCost = {1, 8192}});
     const std::string first = backend.accounts.SignUp("ann", "secret").value_or("");
     const std::string second = backend.accounts.LogIn("ann", "secret").token.value_or("");
+    const int64_t team = backend.teams.Create("ann");
     Editor laptop(backend.coEdit.Port()), desktop(backend.coEdit.Port());
-    ASSERT_TRUE(laptop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", first, 7));
+    ASSERT_TRUE(laptop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", first, team));
     ASSERT_TRUE(laptop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
-    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, 7));
+    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, team));
     ASSERT_TRUE(desktop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
 
     ASSERT_TRUE(backend.accounts.LogOut("ann", first));
     EXPECT_EQ(desktop.WaitFor(MSGID::R2Teamwork_Req_Offline), "ann") << "the other sign-in hears the laptop go";
     EXPECT_EQ(laptop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
-    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, 7));
+    ASSERT_TRUE(desktop.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", second, team));
     EXPECT_TRUE(desktop.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
-    EXPECT_THAT(backend.coEdit.Members(7), ElementsAre("ann"));
+    EXPECT_THAT(backend.coEdit.Members(team), ElementsAre("ann"));
+}
+
+TEST_F(CoEditRelayTest, OnlyTheMakerAndTheMembersThatItAddsJoinATeamAndOneTakenOutIsDropped) {
+    Backend backend({.passwordCost = {1, 8192}});
+    std::map<std::string, std::string> tokens;
+    for (const char* account : {"ann", "bob", "mallory"}) {
+        tokens[account] = backend.accounts.SignUp(account, "secret").value_or("");
+    }
+    const int64_t team = MakeTeam(backend, "ann", tokens["ann"]);
+    ASSERT_NE(team, 0);
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "bob"));
+    const int64_t malloryTeam = MakeTeam(backend, "mallory", tokens["mallory"]);
+
+    Editor ann(backend.coEdit.Port()), bob(backend.coEdit.Port());
+    ASSERT_TRUE(ann.Say(MSGID::R2Teamwork_Req_HeartBeat, "ann", tokens["ann"], team));
+    ASSERT_TRUE(ann.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    ASSERT_TRUE(bob.Say(MSGID::R2Teamwork_Req_HeartBeat, "bob", tokens["bob"], team));
+    EXPECT_EQ(ann.WaitFor(MSGID::R2Teamwork_Req_Replica), "bob") << "the maker is asked to send the map to a member";
+
+    // Signed in, and with a team of her own, but not in this one; nor does a team that nobody made take anyone.
+    for (const int64_t asked : {team, malloryTeam + 1}) {
+        Editor mallory(backend.coEdit.Port());
+        ASSERT_TRUE(mallory.Say(MSGID::R2Teamwork_Req_HeartBeat, "mallory", tokens["mallory"], asked));
+        EXPECT_EQ(mallory.WaitFor(MSGID::R2Teamwork_Req_Distribute), std::nullopt) << asked;
+    }
+    EXPECT_EQ(backend.coEdit.Refused(), 2u);
+    ASSERT_TRUE(ann.Say(MSGID::R2Teamwork_Req_Distribute, "ann", tokens["ann"], team, {1, 2, 3}));
+    EXPECT_EQ(bob.WaitFor(MSGID::R2Teamwork_Req_Distribute), "") << "the team's list, before ann's change";
+    EXPECT_EQ(bob.WaitFor(MSGID::R2Teamwork_Req_Distribute), "ann");
+    EXPECT_THAT(backend.coEdit.Members(team), ElementsAre("ann", "bob"));
+    Editor mine(backend.coEdit.Port());
+    ASSERT_TRUE(mine.Say(MSGID::R2Teamwork_Req_HeartBeat, "mallory", tokens["mallory"], malloryTeam));
+    EXPECT_TRUE(mine.WaitFor(MSGID::R2Teamwork_Req_HeartBeat)) << "her own team takes her";
+
+    // Taken out of the team, bob is no longer in it on the relay either.
+    const auto removed = AskTeam<proto::Team_Resp_MemberRemove>(
+        backend, "team/member/remove", proto::Team_Req_MemberRemove{.mapId = team, .removeUserAccount = "bob"}, "ann",
+        tokens["ann"]);
+    ASSERT_EQ(removed.code, static_cast<int32_t>(proto::RESP::EC_OK));
+    EXPECT_EQ(ann.WaitFor(MSGID::R2Teamwork_Req_Offline), "bob");
+    EXPECT_EQ(bob.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
+    EXPECT_THAT(backend.coEdit.Members(team), ElementsAre("ann"));
 }
 
 TEST_F(CoEditRelayTest, AnEditorThatStopsReadingHoldsUpNoOtherTeamAndIsDroppedOnceTooFarBehind) {
     constexpr size_t kFrame = 64 << 10, kLongestQueue = 12 << 20;
-    CoEditRelay relay({.signedIn = TokenOfItsAccount, .longestQueue = kLongestQueue});
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .inTeam = InItsTeam, .longestQueue = kLongestQueue});
     Editor stalled(relay.Port(), {}, 4096);
     ASSERT_TRUE(stalled.Say(MSGID::R2Teamwork_Req_HeartBeat, "stalled", "t-stalled", 1));
     Editor sender(relay.Port());
@@ -289,10 +351,37 @@ TEST_F(CoEditRelayTest, AnEditorThatStopsReadingHoldsUpNoOtherTeamAndIsDroppedOn
     EXPECT_THAT(relay.Members(1), ElementsAre("sender"));
 }
 
+TEST_F(CoEditRelayTest, AnEditorThatKeepsReadingStaysHoweverMuchItTakesInAll) {
+    constexpr size_t kFrame = 64 << 10, kLongestQueue = 4 << 20, kFrames = 4 * kLongestQueue / kFrame;
+    CoEditRelay relay({.signedIn = TokenOfItsAccount, .inTeam = InItsTeam, .longestQueue = kLongestQueue});
+    Editor reader(relay.Port());
+    ASSERT_TRUE(reader.Say(MSGID::R2Teamwork_Req_HeartBeat, "reader", "t-reader", 1));
+    ASSERT_TRUE(reader.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    auto sender = std::make_unique<Editor>(relay.Port());
+    ASSERT_TRUE(sender->Say(MSGID::R2Teamwork_Req_HeartBeat, "sender", "t-sender", 1));
+    ASSERT_TRUE(sender->WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+
+    // Four times the bound in all, which the reader takes as it comes; the sender's going comes after the last.
+    std::optional<std::string> gone;
+    std::jthread reading([&] { gone = reader.WaitFor(MSGID::R2Teamwork_Req_Offline); });
+    const Bytes noise = Noise(kFrame);
+    for (size_t frame = 0; frame < kFrames; ++frame) {
+        ASSERT_TRUE(sender->Say(MSGID::R2Teamwork_Req_Distribute, "sender", "t-sender", 1, noise)) << frame;
+    }
+    sender.reset();
+    reading.join();
+    EXPECT_EQ(gone, "sender");
+    EXPECT_GE(reader.seen[int32_t(MSGID::R2Teamwork_Req_Distribute)], kFrames);
+    EXPECT_EQ(relay.Dropped(), 0u);
+}
+
 TEST_F(CoEditRelayTest, UnderACertificateItSpeaksTlsThatItsAuthorityVouchesFor) {
     const test::TestCertificate certificate(dataFolder.Path());
     ASSERT_TRUE(certificate.made) << "see openssl.log in " << dataFolder.Path();
-    CoEditRelay relay({.signedIn = TokenOfItsAccount, .certificate = certificate.certificate, .key = certificate.key});
+    CoEditRelay relay({.signedIn = TokenOfItsAccount,
+                       .inTeam = InItsTeam,
+                       .certificate = certificate.certificate,
+                       .key = certificate.key});
     Editor alice(relay.Port(), certificate.authority);
     ASSERT_TRUE(alice.connected);
     ASSERT_TRUE(alice.Say(MSGID::R2Teamwork_Req_HeartBeat, "alice", "t-alice", 7));

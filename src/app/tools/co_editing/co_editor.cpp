@@ -74,16 +74,22 @@ CoEditor::CoEditor(const CoEditAddress& relay, int64_t team, Hooks hooks) : hook
     channel.OnDisConnectedAction = [this] {
         // Alone again: nothing is noted for others any more.
         TeamEditSyncUtility::PlayerCount = 1;
+        if (reached_) {
+            LogService::LogError(
+                "[TeamEdit] the relay has closed the connection (it takes only the team's members), "
+                "so this editor edits alone");
+        }
         if (!decided_) Decide(true);
     };
     state.OnMapLoadBegin();
     channel.Init(
         relay.ip, relay.port,
-        [](bool success) {
+        [this](bool success) {
             if (!success) {
                 LogService::LogError("[TeamEdit] the relay cannot be reached, so this editor edits alone");
                 return;
             }
+            reached_ = true;
             // The relay knows a connection by the account and team of its first message.
             TECmdService::Instance().SendMsg(proto::MSGID::R2Teamwork_Req_HeartBeat);
         },

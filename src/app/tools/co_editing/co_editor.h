@@ -62,6 +62,8 @@ private:
     bool mapInPlace_ = false;
     /// Whether the relay has heard that this editor has the map; it is told once.
     bool joined_ = false;
+    /// Whether the connection to the relay was made, so that its end is the relay's doing.
+    bool reached_ = false;
     /// Newcomers who asked for the map before this editor had it.
     std::vector<std::string> waitingForMap_;
     std::vector<int> handlers_;

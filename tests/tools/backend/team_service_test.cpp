@@ -1,0 +1,106 @@
+#include "backend/team_service.h"
+
+#include <gmock/gmock.h>
+
+#include "support/engine_test.h"
+#include "tools/backend/team_routes.h"
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+using testing::ElementsAre;
+
+constexpr int32_t kOk = static_cast<int32_t>(RESP::EC_OK);
+
+class TeamServiceTest : public test::EngineTest {
+protected:
+    TeamServiceTest() {
+        for (const char* account : {"ann", "bob", "carol", "mallory"}) {
+            tokens[account] = backend.accounts.SignUp(account, "secret").value_or("");
+        }
+        team = MakeTeam(backend, "ann", tokens["ann"]);
+    }
+
+    template <class Answer, class Asked>
+    int32_t Code(const std::string& route, Asked asked, const std::string& account, const std::string& token) {
+        return AskTeam<Answer>(backend, route, std::move(asked), account, token).code;
+    }
+
+    Backend backend{{.passwordCost = {1, 8192}}};
+    std::map<std::string, std::string> tokens;
+    int64_t team = 0;
+};
+
+TEST_F(TeamServiceTest, OnlyTheSignedInMakerAddsAndRemovesMembers) {
+    ASSERT_NE(team, 0);
+    EXPECT_NE(MakeTeam(backend, "bob", tokens["bob"]), team) << "each team is a number of its own";
+    EXPECT_EQ(MakeTeam(backend, "bob", ""), 0) << "a digest proves nothing";
+    EXPECT_EQ(MakeTeam(backend, "bob", tokens["ann"]), 0) << "another's token";
+
+    const struct {
+        const char* what;
+        std::string caller, token, invited;
+        int64_t team;
+        RESP code;
+    } invitations[] = {
+        {"no token", "ann", "", "mallory", team, RESP::EC_ERROR_TOKEN},
+        {"another's token", "mallory", tokens["ann"], "mallory", team, RESP::EC_ERROR_TOKEN},
+        {"a stranger inviting herself", "mallory", tokens["mallory"], "mallory", team, RESP::EC_ERROR_TOKEN},
+        {"an unknown account", "ann", tokens["ann"], "nobody", team, RESP::EC_ERROR_ACCOUNT},
+        {"a team that is not hers", "ann", tokens["ann"], "mallory", team + 1, RESP::EC_ERROR_TOKEN},
+        {"the maker", "ann", tokens["ann"], "bob", team, RESP::EC_OK},
+        {"twice", "ann", tokens["ann"], "bob", team, RESP::EC_ALREADY_ADD_PLAYER},
+        {"a member, who is not the maker", "bob", tokens["bob"], "mallory", team, RESP::EC_ERROR_TOKEN},
+    };
+    for (const auto& [what, caller, token, invited, into, code] : invitations) {
+        EXPECT_EQ(Code<Team_Resp_MemberInvite>("team/member/invite",
+                                               Team_Req_MemberInvite{.inviteUserAccount = invited, .mapId = into},
+                                               caller, token),
+                  static_cast<int32_t>(code))
+            << what;
+    }
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "carol"));
+    EXPECT_THAT(backend.teams.Members(team), ElementsAre("ann", "bob", "carol"));
+
+    const auto remove = [&](const std::string& caller, const std::string& removed) {
+        return Code<Team_Resp_MemberRemove>("team/member/remove",
+                                            Team_Req_MemberRemove{.mapId = team, .removeUserAccount = removed}, caller,
+                                            tokens[caller]);
+    };
+    EXPECT_NE(remove("bob", "carol"), kOk) << "only the maker removes";
+    EXPECT_NE(remove("ann", "ann"), kOk) << "the maker ends the team instead";
+    EXPECT_EQ(remove("ann", "carol"), kOk);
+    EXPECT_THAT(backend.teams.Members(team), ElementsAre("ann", "bob"));
+}
+
+TEST_F(TeamServiceTest, MembersSeeTheListAndLeaveAndTheMakerEndsTheTeam) {
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "bob"));
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "carol"));
+    const auto list = [&](const std::string& caller) {
+        return AskTeam<Team_Resp_MemberList>(backend, "team/member/list", Team_Req_MemberList{.mapId = team}, caller,
+                                             tokens[caller]);
+    };
+    const Team_Resp_MemberList seen = list("bob");
+    ASSERT_EQ(seen.code, kOk);
+    ASSERT_TRUE(seen.data);
+    EXPECT_EQ(seen.data->count, 3);
+    ASSERT_EQ(seen.data->list.size(), 3u);
+    EXPECT_EQ(seen.data->list[0].account, "ann") << "the maker first";
+    EXPECT_NE(seen.data->list[0].privilege, seen.data->list[1].privilege);
+    EXPECT_NE(list("mallory").code, kOk) << "a stranger learns nobody";
+
+    const auto leave = [&](const std::string& route, const std::string& caller) {
+        return Code<Team_Resp_ItemDelete>(route, Team_Req_ItemDelete{.mapId = team}, caller, tokens[caller]);
+    };
+    EXPECT_NE(leave("team/item/delete", "bob"), kOk) << "only the maker ends it";
+    EXPECT_EQ(leave("team/member/quit", "bob"), kOk);
+    EXPECT_THAT(backend.teams.Members(team), ElementsAre("ann", "carol"));
+    EXPECT_NE(leave("team/member/quit", "bob"), kOk) << "no longer a member";
+    EXPECT_EQ(leave("team/item/delete", "ann"), kOk);
+    EXPECT_THAT(backend.teams.Members(team), testing::IsEmpty());
+    EXPECT_FALSE(backend.teams.Admits("carol", team));
+}
+
+}  // namespace
+}  // namespace qv::backend
