@@ -109,6 +109,21 @@ describe("the password sign-in", function()
         assert.are.same({}, shown)
     end)
 
+    it("makes nothing for a name that the backend does not know when the caller asks to hear of it", function()
+        local unknown = 0
+        Network.SignIn("ann", "secret", function(token) tokens[#tokens + 1] = token end,
+            function() unknown = unknown + 1 end)
+        Network[last().callback](answer('{"code": 2, "message": "no such account"}'))
+        assert.are.equal(1, unknown)
+        assert.are.equal(1, #posts)
+        assert.are.same({}, tokens)
+        -- A refusal for guessing too often is said as it is.
+        Network.SignIn("ann", "secret", function() end, function() unknown = unknown + 1 end)
+        Network[last().callback](answer('{"code": 3, "message": "too many wrong passwords"}'))
+        assert.are.equal(1, unknown)
+        assert.are.equal("The sign-in of ann was refused: too many wrong passwords.", shown[#shown])
+    end)
+
     it("shows why when the backend is away, fails or refuses, and signs in again afterwards", function()
         for _, case in ipairs({
             { fail = "Could not connect to server", says = "The sign-in of ann failed: Could not connect to server." },

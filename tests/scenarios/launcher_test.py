@@ -45,6 +45,19 @@ class WindowPlacesTest(unittest.TestCase):
         self.assertEqual(second[:4], ["--width", "800", "--height", str(launcher.SHARED_WINDOW_SIZE[1])])
         self.assertGreaterEqual(int(second[second.index("--window-position") + 1]), 800)
 
+    def test_windows_too_wide_to_stand_apart_overlap_but_stay_on_the_screen(self):
+        launcher = load_launcher()
+        for screen in ((1920, 1080), (1280, 720)):
+            for number in (1, 2, 3, 4):
+                arguments = launcher.window_arguments(number, 4, (1280, 720), screen)
+                x, y = (int(arguments[arguments.index("--window-position") + at]) for at in (1, 2))
+                self.assertGreaterEqual(x, 0, (screen, number))
+                self.assertLessEqual(x + 1280, screen[0], (screen, number))
+                self.assertLessEqual(y + 720, max(screen[1], 720 + launcher.WINDOW_FRAME[1]), (screen, number))
+        first, second = (launcher.window_arguments(n, 2, (1280, 720), (1920, 1080)) for n in (1, 2))
+        self.assertLess(int(first[first.index("--window-position") + 1]),
+                        int(second[second.index("--window-position") + 1]), "the second still stands to the right")
+
 
 class LobbyMapsTest(unittest.TestCase):
     def test_the_lobby_offers_every_bundled_map_under_its_own_title_the_sample_first(self):

@@ -186,18 +186,35 @@ WINDOWS_IN_A_ROW = 2
 SHARED_WINDOW_SIZE = (632, 356)
 LARGEST_WINDOW_SIDE = 8192  # What the program takes.
 WINDOW_FRAME = (8, 40)  # What a window manager adds around a window, about.
+USUAL_SCREEN = (1920, 1080)  # Where the display's own size cannot be read.
 
 
-def window_arguments(number, players, size=(None, None)):
+def screen_size():
+    """The size of the X display's screen in pixels, or the usual one where no display answers."""
+    try:
+        shown = subprocess.run(["xdpyinfo"], capture_output=True, text=True, timeout=5).stdout
+    except (OSError, subprocess.SubprocessError):
+        return USUAL_SCREEN
+    for line in shown.splitlines():
+        words = line.split()
+        if words[:1] == ["dimensions:"] and len(words) > 1:
+            width, _, height = words[1].partition("x")
+            if width.isdigit() and height.isdigit():
+                return int(width), int(height)
+    return USUAL_SCREEN
+
+
+def window_arguments(number, players, size=(None, None), screen=USUAL_SCREEN):
     """Where client `number` of `players` opens its window, and how large: one alone is centred, several stand side by
-    side. A side that `size` gives replaces the default one."""
+    side. A side that `size` gives replaces the default one. Windows too large to stand apart on the `screen` overlap
+    instead, each still wholly on it."""
     chosen = [["--width", str(size[0])] if size[0] else [], ["--height", str(size[1])] if size[1] else []]
     if players == 1:
         return [*chosen[0], *chosen[1]]
     width, height = size[0] or SHARED_WINDOW_SIZE[0], size[1] or SHARED_WINDOW_SIZE[1]
     column, row = (number - 1) % WINDOWS_IN_A_ROW, (number - 1) // WINDOWS_IN_A_ROW
-    x = column * (width + WINDOW_FRAME[0])
-    y = WINDOW_FRAME[1] + row * (height + WINDOW_FRAME[1])
+    x = min(column * (width + WINDOW_FRAME[0]), max(0, screen[0] - width - WINDOW_FRAME[0]))
+    y = min(WINDOW_FRAME[1] + row * (height + WINDOW_FRAME[1]), max(WINDOW_FRAME[1], screen[1] - height))
     return ["--width", str(width), "--height", str(height), "--window-position", str(x), str(y)]
 
 
@@ -477,13 +494,14 @@ class Game:
         return "https"
 
     def open_clients(self, entry):
+        screen = screen_size() if self.options.players > 1 and not self.options.headless else USUAL_SCREEN
         for number in range(1, self.options.players + 1):
             arguments = [*entry, "--account", f"{self.account_prefix()}{number}"]
             size = (self.options.width, self.options.height)
             if self.options.headless:  # Its frames, which --screenshot writes, are drawn at that size all the same.
                 arguments += ["--headless", *window_arguments(1, 1, size)]
             else:
-                arguments += window_arguments(number, self.options.players, size)
+                arguments += window_arguments(number, self.options.players, size, screen)
             if self.options.language:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:

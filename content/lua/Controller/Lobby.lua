@@ -1,7 +1,7 @@
 -- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
--- the maps whose names hold what was typed, which the title then says, until a search for nothing or a click beside
--- the search's box; a drag that ends at the bottom of the list asks for it again. Beside the list, at the bottom
--- right, the way into the dressing room; at the top left, the way back to the login.
+-- the maps whose names hold what was typed, which the title then says, until a search for nothing, a click beside
+-- the search's box or a log-out; a drag that ends at the bottom of the list asks for it again. Beside the list, at the
+-- bottom right, the way into the dressing room; at the top left, the name signed in and the way back to the login.
 
 local cjson = require("cjson.safe")
 
@@ -44,7 +44,7 @@ local function Show()
         title = string.format('Maps with "%s" in their names', query)
         empty = string.format('No map\'s name holds "%s". Search again with nothing to see them all.', query)
     end
-    AppPanels.ShowLobby(ids, names, players, title, empty)
+    AppPanels.ShowLobby(ids, names, players, title, empty, string.format("Signed in as %s", AppConst.NickName))
     local list = AppPanels.LobbyList()
     local cells = list and LoadGameCellSprite.Of(list)
     if cells then
@@ -75,6 +75,7 @@ end
 
 -- Ends the session, whose token stops working, and goes back to the login, which may sign in another name.
 function Lobby.LogOut()
+    query = ""
     Network.LogOut()
     LobbySceneUtil.LoginOut()
 end
@@ -92,12 +93,13 @@ function Lobby.CloseSearch(forget)
 end
 
 -- The search panel's module: its field keeps the text, its button applies it and closes the panel, and a click
--- beside the box closes it and forgets the search (Game.CloseSearch).
+-- beside the box closes it and forgets the search (Game.CloseSearch). The field opens empty, so what its button
+-- applies is what it shows: nothing, until something is typed, which shows every map again.
 SearchPanel = {}
 
 function SearchPanel.Awake(panel, parts)
     local behaviour = LuaBehaviour.Of(panel)
-    local typed = query
+    local typed = ""
     behaviour:AddInputFieldOnChangeEvent(parts.s_Query, function(_, text)
         typed = text
     end)

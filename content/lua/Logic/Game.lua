@@ -56,10 +56,14 @@ function Game.SortUserLoginData(login)
     Network.RequestRoom(AppConst.mapID, AppConst.roomID)
 end
 
+-- The name and password that the login last offered to make into an account.
+local offered
+
 -- The launch's own account comes signed in, with its token, until a log-out retires that. Any other name signs in
--- with its password; a name that nobody has is made with it. The chat's credentials come with the login, so that the
--- games entered from the lobby have the chat, as a game that the command line names has. What is missing is said over
--- the login, which stays.
+-- with its password; a name that nobody has is made with it, but only at a second sign-in with the same name and
+-- password, after the login has said so, since a mistyped name would otherwise become an account unseen. The chat's
+-- credentials come with the login, so that the games entered from the lobby have the chat, as a game that the command
+-- line names has. What is missing is said over the login, which stays.
 function Game.SignIn(name, password)
     password = password or ""
     if name == "" then
@@ -79,10 +83,17 @@ function Game.SignIn(name, password)
         AppConst.Token = Launch.Token
         return enter()
     end
+    local confirmed = offered ~= nil and offered.name == name and offered.password == password
+    offered = nil
+    local function unknown()
+        offered = { name = name, password = password }
+        PopupwindowPanelCtrl.ShowMessage(string.format("New name: %s is made with this password. Sign in again to "
+            .. "make it, or correct the name; if %s is yours, the password is wrong.", name, name))
+    end
     Network.SignIn(name, password, function(token)
         AppConst.Token = token
         enter()
-    end)
+    end, not confirmed and unknown or nil)
 end
 
 local openedDressingRoom = false

@@ -227,8 +227,11 @@ end
 -- Signs in with the password, or makes the account with it when nobody has the name; `andThen` gets the token.
 -- A sign-in that fails calls nothing: the login page stays, with a message over it, and takes the name again.
 local signingIn
-function Network.SignIn(account, password, andThen)
-    signingIn = { account = account, password = password, andThen = andThen, route = "account/signIn" }
+-- Signs in, and calls andThen with the token. A name and password that the backend does not know are made into an
+-- account, unless `unknown` is given: then it is called instead, and nothing is made.
+function Network.SignIn(account, password, andThen, unknown)
+    signingIn = { account = account, password = password, andThen = andThen, unknown = unknown,
+        route = "account/signIn" }
     Network.PostSignIn()
 end
 
@@ -259,6 +262,10 @@ function Network.ResponseSignIn(buffer)
     end
     -- Only a name that the password does not fit may be new; an address that has guessed too often waits instead.
     if attempt.route == "account/signIn" and not (type(answer) == "table" and answer.code == TOO_SOON) then
+        if attempt.unknown then
+            signingIn = nil
+            return attempt.unknown()
+        end
         attempt.route = "account/signUp"
         return Network.PostSignIn()
     end

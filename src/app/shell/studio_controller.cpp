@@ -18,6 +18,7 @@
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
 #include "app/tools/co_editing/co_editor.h"
+#include "app/tools/console/console_commands.h"
 #include "app/tools/console/console_input.h"
 #include "app/tools/desktop/file_dialogs.h"
 #include "app/tools/export/xls_transfer.h"
@@ -393,41 +394,64 @@ void StudioController::SaveSourceFolder() const {
     Log("The map's source folder {0} has been written", map->string());
 }
 
+std::unique_ptr<ConsoleCommands> StudioController::MakeCommands() {
+    auto commands = std::make_unique<ConsoleCommands>();
+    const auto add = [&](const char* name, const char* arguments, const char* meaning, ConsoleCommands::Action run) {
+        commands->Add(name, arguments, meaning, std::move(run));
+    };
+    add(":play", "[PLAYERS]", "saves the map and plays it with that many players (2)", [this](std::string_view count) {
+        const std::optional<int32_t> players = count.empty() ? kDefaultPlayers : ParseNumber<int32_t>(count);
+        if (!players || *players < 1) {
+            throw std::invalid_argument(
+                fmt::format("{} is no number of players: :play takes a whole number from 1", std::string(count)));
+        }
+        StartTestPlay(*players);
+    });
+    add(":stop", "", "ends test play", [this](std::string_view) { StopTestPlay(); });
+    add(":save", "", "writes the edited map, and its source folder", [this](std::string_view) {
+        SaveEditWorld();
+        SaveSourceFolder();
+    });
+    add(":latency", "off|random|MS", "slows test play's connections down",
+        [this](std::string_view request) { SetLatency(request); });
+    add(":translate", "[cancel]", "translates the map's language table, or stops that", [](std::string_view request) {
+        if (request.empty()) return TranslationUtils::SaveLangTempTableAndTranslate();
+        if (request != "cancel") throw std::invalid_argument(":translate takes nothing or cancel");
+        TranslationState::Get().isCancelTrasnlating = true;
+    });
+    add(":import", "FILE...", "imports models and pictures into the map", [](std::string_view files) {
+        if (files.empty()) throw std::invalid_argument(":import takes the files to import");
+        ResourceImport::ImportIntoMap(ConsoleInput::Words(files));
+    });
+    add(":compress-check", "FILE...", "says how the pictures would compress", [](std::string_view files) {
+        if (files.empty()) throw std::invalid_argument(":compress-check takes the pictures to check");
+        ResourceImport::CheckImageCompression(ConsoleInput::Words(files));
+    });
+    add(":compress", "FILE...", "compresses pictures and uploads them", [](std::string_view files) {
+        if (files.empty()) throw std::invalid_argument(":compress takes the pictures to compress");
+        const std::vector<std::string> words = ConsoleInput::Words(files);
+        ResourceImport::CompressAndUploadImages({words.begin(), words.end()});
+    });
+    add(":upload", "[FILE...]", "converts files and uploads them", [this](std::string_view files) { Upload(files); });
+    add(":motion", "MOTION [RESOURCE] | play MOTION NAME [once]", "exports a recorded motion, or plays one",
+        [this](std::string_view request) { ExportMotion(request); });
+    add(":export", "WORKBOOK FOLDER", "writes a workbook's marked sheets as Lua tables",
+        [this](std::string_view request) { ExportWorkbook(request); });
+    add(":device", "W H PLATFORM [vertical]", "imitates a device's screen",
+        [this](std::string_view request) { ShowDevice(request); });
+    add(":debugger", "SCRIPT", "debugs a script", [](std::string_view script) {
+        if (script.empty()) throw std::invalid_argument(":debugger takes the script to debug");
+        LuaDebugger::DebugScript(script);
+    });
+    add(":look", "NAME original|transparent|drag|red|grid", "shows an object in one of the editor's looks",
+        [this](std::string_view request) { ShowLook(request); });
+    return commands;
+}
+
 void StudioController::RunConsoleLine(const std::string& line) {
     try {
-        if (line.starts_with(":latency")) {
-            SetLatency(TrimWhitespace(line.substr(8)));
-        } else if (line.starts_with(":play")) {
-            const std::optional<int32_t> players = ParseNumber<int32_t>(TrimWhitespace(line.substr(5)));
-            StartTestPlay(players.value_or(kDefaultPlayers));
-        } else if (line == ":stop") {
-            StopTestPlay();
-        } else if (line == ":save") {
-            SaveEditWorld();
-            SaveSourceFolder();
-        } else if (line == ":translate") {
-            TranslationUtils::SaveLangTempTableAndTranslate();
-        } else if (line == ":translate cancel") {
-            TranslationState::Get().isCancelTrasnlating = true;
-        } else if (line.starts_with(":import ")) {
-            ResourceImport::ImportIntoMap(ConsoleInput::Words(line.substr(8)));
-        } else if (line.starts_with(":compress-check ")) {
-            ResourceImport::CheckImageCompression(ConsoleInput::Words(line.substr(16)));
-        } else if (line.starts_with(":compress ")) {
-            const std::vector<std::string> files = ConsoleInput::Words(line.substr(10));
-            ResourceImport::CompressAndUploadImages({files.begin(), files.end()});
-        } else if (line == ":upload" || line.starts_with(":upload ")) {
-            Upload(line.substr(7));
-        } else if (line.starts_with(":motion ")) {
-            ExportMotion(line.substr(8));
-        } else if (line.starts_with(":export ")) {
-            ExportWorkbook(line.substr(8));
-        } else if (line.starts_with(":device ")) {
-            ShowDevice(line.substr(8));
-        } else if (line.starts_with(":debugger ")) {
-            LuaDebugger::DebugScript(TrimWhitespace(line.substr(10)));
-        } else if (line.starts_with(":look ")) {
-            ShowLook(line.substr(6));
+        if (ConsoleCommands::IsCommand(line)) {
+            commands_->Run(line);
         } else if (editing_ && !TrimWhitespace(line).empty()) {
             LuaService::DoLuaString(QVLuaRunService::LuaRunData().Lua.get(), line, "console");
             // What it printed is for the author now, not whenever the buffer fills.
@@ -436,6 +460,7 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         // The answer to a line goes where the author typed it, as what the line printed does.
         ScriptOutput::WriteText(fmt::format("console: {}", failure.what()), ScriptOutput::ToStandardOutput);
+        std::fflush(stdout);
     }
 }
 
@@ -760,7 +785,7 @@ void StudioController::OnDestroy() {
     coEditor_.reset();
 }
 
-StudioController::StudioController() : editMarks_(std::make_unique<EditMarks>()) {}
+StudioController::StudioController() : editMarks_(std::make_unique<EditMarks>()), commands_(MakeCommands()) {}
 StudioController::~StudioController() = default;
 
 }  // namespace qv

@@ -15,6 +15,7 @@
 namespace qv {
 
 class CoEditor;
+class ConsoleCommands;
 class EditMarks;
 class FolderLock;
 
@@ -40,11 +41,8 @@ public:
     void SaveEditWorld() const;
     /// Writes the temporary scene back into the source folder that the editor opened, if it opened one.
     void SaveSourceFolder() const;
-    /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
-    /// cancel",
-    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]", ":upload [FILE...]",
-    /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red|grid" and ":device W H PLATFORM [vertical]" are
-    /// the editor's commands; anything else is Lua for the editor's world.
+    /// One line of the console: a line that starts with ':' is one of the editor's commands (MakeCommands), and a
+    /// name that is none of them is answered with their list; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
@@ -70,6 +68,8 @@ private:
     bool StartCoEditing();
     void EndEditWorld();
     void HandleKeys();
+    /// The console's commands, each with what it takes and does.
+    std::unique_ptr<ConsoleCommands> MakeCommands();
     /// Keeps the main camera's viewport on the scene view, and the view area on the window.
     void FollowSceneView() const;
     /// Imitates the device of a console line: "1920 1080 3", with "vertical" for one held upright.
@@ -103,6 +103,7 @@ private:
     std::unique_ptr<EditMarks> editMarks_;
     /// The map's source folder, which no second editor opens meanwhile.
     std::unique_ptr<FolderLock> folderLock_;
+    std::unique_ptr<ConsoleCommands> commands_;
 };
 
 }  // namespace qv

@@ -110,7 +110,8 @@ protected:
 
     /// Waits for the login and signs in as `name` with a real click, or by the view's own step when `click` is false.
     /// An empty password signs in with the launch's token, which is the launch's account's.
-    static void SignIn(const std::string& name, bool click, const std::string& password = "secret") {
+    void SignIn(const std::string& name, bool click, const std::string& password = "secret") {
+        if (!password.empty()) backend.accounts.SignUp(name, password);
         const auto loginView = [] {
             UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
             return handle ? handle->GetNode().GetComponentInChildren<LoginView>() : nullptr;

@@ -153,6 +153,7 @@ TEST_F(StartUpView, AMapThatKeepsFailingItsCheckShowsThePanelWhoseButtonLeadsToT
         },
         60));
     LoginView& login = *UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
+    backend.accounts.SignUp("ann", "ann's secret");
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     login.SignIn();

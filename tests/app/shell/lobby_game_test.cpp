@@ -64,6 +64,7 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
 
     ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     LoginView& login = *Shown<LoginView>();
+    backend.accounts.SignUp("ann", "ann's secret");
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Click(*login.GetNode().Find("Body/Enter"));
@@ -229,6 +230,86 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
         << log.Text();
 }
 
+TEST_F(LobbyGame, ANameThatNobodyHasIsMadeOnlyWhenASecondSignInConfirmsWhatTheLoginSaid) {
+    PublishCrates();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    const auto popupText = [&] {
+        PopupPanel* popup = nullptr;
+        EXPECT_TRUE(test::StepUntil([&] { return (popup = Shown<PopupPanel>()) != nullptr; }, 60)) << log.Text();
+        const std::string text = popup->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText();
+        Click(*popup->GetNode().Find("Background/One/OKBtn"));
+        return text;
+    };
+    TypeNew("anne", "anne's secret");
+    Shown<LoginView>()->SignIn();
+    EXPECT_THAT(popupText(), testing::StartsWith("New name: anne is made with this password."));
+    EXPECT_FALSE(backend.accounts.Find("anne")) << "nothing is made yet";
+    // Another name, or another password, is offered anew.
+    TypeNew("anna", "anne's secret");
+    Shown<LoginView>()->SignIn();
+    EXPECT_THAT(popupText(), testing::StartsWith("New name: anna is made"));
+    TypeNew("anne", "anne's secret");
+    Shown<LoginView>()->SignIn();
+    EXPECT_THAT(popupText(), testing::StartsWith("New name: anne is made"));
+    EXPECT_FALSE(backend.accounts.Find("anne"));
+
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
+    EXPECT_EQ(Shown<LobbyView>()->GetNode().Find("Account")->GetComponent<ui::Text>()->GetText(), "Signed in as anne");
+    EXPECT_TRUE(backend.accounts.Find("anne"));
+}
+
+TEST_F(LobbyGame, AnEmptySearchAndALogOutShowEveryMapAgainAndTheNameFieldSelectsAllAfterALogOut) {
+    PublishCrates();
+    backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
+    Shown<LoginView>()->SignIn();
+    const auto rowsAre = [](size_t count) {
+        return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
+                               60);
+    };
+    ASSERT_TRUE(rowsAre(2)) << log.Text();
+    Node& lobby = Shown<LobbyView>()->GetNode();
+    EXPECT_EQ(lobby.Find("Account")->GetComponent<ui::Text>()->GetText(), "Signed in as ann");
+    const auto search = [&](const std::string& text) {
+        Click(*lobby.Find("Search"));
+        Node* panel = Scene::FindNode("SearchPanel");
+        ASSERT_NE(panel, nullptr) << log.Text();
+        Click(*panel->Find("Box/s_Query"));
+        if (!text.empty()) input::inject::Text(text);
+        test::StepFrames(1);
+        Click(*panel->Find("Box/s_Find"));
+    };
+    ASSERT_NO_FATAL_FAILURE(search("har"));
+    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(search(""));
+    ASSERT_TRUE(rowsAre(2)) << "a search for nothing shows every map";
+    EXPECT_EQ(lobby.Find("Title")->GetComponent<ui::Text>()->GetText(), "Choose a map");
+
+    ASSERT_NO_FATAL_FAILURE(search("har"));
+    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    Click(*lobby.Find("LogOut"));
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    // Ctrl+A in the name field selects what it holds, which the next letters replace.
+    Node& name = *Shown<LoginView>()->GetNode().Find("Body/Name");
+    name.GetComponent<ui::InputField>()->SetText("ann");
+    Click(name);
+    input::inject::Press(input::KeyCode::LeftControl);
+    Key(input::KeyCode::A);
+    input::inject::Release(input::KeyCode::LeftControl);
+    input::inject::Text("bob");
+    test::StepFrames(1);
+    EXPECT_EQ(name.GetComponent<ui::InputField>()->GetText(), "bob");
+
+    Type("bob", "bob's secret");
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(rowsAre(2)) << "the search went with the log-out";
+    EXPECT_EQ(Shown<LobbyView>()->GetNode().Find("Title")->GetComponent<ui::Text>()->GetText(), "Choose a map");
+    EXPECT_EQ(Shown<LobbyView>()->GetNode().Find("Account")->GetComponent<ui::Text>()->GetText(), "Signed in as bob");
+}
+
 TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
     PublishCrates();
@@ -243,6 +324,7 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
 
     ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Node& login = Shown<LoginView>()->GetNode();
+    backend.accounts.SignUp("ann", "ann's secret");
     login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     const render::Image loginShot = picture("login");
@@ -326,8 +408,7 @@ TEST_F(LobbyGame, TheLastOfAsManyMapsAsTheContentHoldsShowsWholeAtTheEndOfTheLis
         backend.Publish({.mapId = id, .name = name}, packer::PackMap(dataFolder / "map"));
     }
     ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
-    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+    Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 8; }, 60))
         << log.Text();
@@ -387,8 +468,9 @@ TEST_F(LobbyGame, TheLoginsMessagesDrawOverItsFormAtEverySizeAndLeaveItWorking) 
         const char* password;
         bool nobodyAnswers = false;
     };
-    for (const Case& each : {Case{"empty_name", "", ""}, Case{"no_password", "bob", ""},
-                             Case{"taken_name", "ann", "not ann's"}, Case{"no_answer", "ann", "ann's secret", true}}) {
+    for (const Case& each :
+         {Case{"empty_name", "", ""}, Case{"no_password", "bob", ""}, Case{"taken_name", "ann", "not ann's"},
+          Case{"new_name", "bob", "bob's secret"}, Case{"no_answer", "ann", "ann's secret", true}}) {
         // Port 1 of this machine refuses every connection.
         AppConst().GatewayUrl = each.nobodyAnswers ? "http://127.0.0.1:1/" : gateway;
         signInAs(each.name, each.password);

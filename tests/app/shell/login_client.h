@@ -36,8 +36,14 @@ protected:
         ASSERT_TRUE(StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     }
 
-    /// Types a name and a password into the login.
-    static void Type(const std::string& name, const std::string& password) {
+    /// Types the name and password of an account that the backend holds into the login.
+    void Type(const std::string& name, const std::string& password) {
+        backend.accounts.SignUp(name, password);
+        TypeNew(name, password);
+    }
+
+    /// Types a name and a password into the login, as they are, whether or not the backend knows them.
+    static void TypeNew(const std::string& name, const std::string& password) {
         Node& login = Shown<LoginView>()->GetNode();
         login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
         login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(password);

@@ -89,8 +89,7 @@ protected:
 
     void SignIn() {
         ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
-        Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-        Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
+        Type("ann", "ann's secret");
         Shown<LoginView>()->SignIn();
     }
 };

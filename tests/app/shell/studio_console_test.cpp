@@ -28,5 +28,25 @@ TEST_F(StudioConsole, FileNamesWithBlanksGoInQuotesForImportsAndCompressionsToo)
     EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("console:")));
 }
 
+TEST_F(StudioConsole, AMistypedCommandIsAnsweredWithTheCommandsAndNeverRunAsLua) {
+    Open();
+    const auto answer = [&](const std::string& line) {
+        testing::internal::CaptureStdout();
+        Type(line);
+        return testing::internal::GetCapturedStdout();
+    };
+    for (const char* line : {":sav", ":paly 2", ":help"}) {
+        const std::string said = answer(line);
+        EXPECT_THAT(said, testing::HasSubstr("is no command. The commands are:")) << line;
+        EXPECT_THAT(said, testing::HasSubstr(":play [PLAYERS]")) << line;
+        EXPECT_THAT(said, testing::HasSubstr(":save")) << line;
+        EXPECT_THAT(said, testing::Not(testing::HasSubstr("unexpected symbol"))) << line;
+    }
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("unexpected symbol")));
+    EXPECT_THAT(answer(":play two"), testing::HasSubstr("two is no number of players"));
+    EXPECT_THAT(answer(":play 0"), testing::HasSubstr("0 is no number of players"));
+    EXPECT_FALSE(StudioController::Instance->IsPlaying());
+}
+
 }  // namespace
 }  // namespace qv

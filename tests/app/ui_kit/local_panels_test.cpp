@@ -295,14 +295,19 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
         float slider;
         std::string field;
         int32_t stored;
-    } cases[] = {{"150", 100, "100", 100}, {"-5", 0, "0", 0}, {"33.7", 33.7f, "33.7", 33}, {"", 33.7f, "", 0}};
+    } cases[] = {{"150", 100, "150", 100}, {"-5", 0, "-5", 0},       {"8.1", 8, "8.1", 8},
+                 {"0.1", 0, "0.1", 0},     {"33.7", 34, "33.7", 34}, {"", 34, "", 34}};
+    // What is typed stays as typed, and an empty box changes nothing.
     for (const auto& [typed, slider, field, stored] : cases) {
         volumes->MusicField()->SetText(typed);
         EXPECT_FLOAT_EQ(volumes->MusicSlider()->Value(), slider) << typed;
         EXPECT_EQ(volumes->MusicField()->GetText(), field) << typed;
         EXPECT_EQ(QVGameSettingService::setting.GameVolume, stored) << typed;
     }
-    EXPECT_GE(heard, 4);
+    EXPECT_EQ(heard, 5);
+    // Leaving the field shows what was saved.
+    volumes->MusicField()->onEndEdit.Emit("");
+    EXPECT_EQ(volumes->MusicField()->GetText(), "34");
     volumes->MusicSlider()->SetValue(3.0303f);  // as a drag leaves it
     EXPECT_EQ(volumes->MusicField()->GetText(), "3");
     EXPECT_EQ(QVGameSettingService::setting.GameVolume, 3);
@@ -313,7 +318,7 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
         [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
     volumes->VoiceInputValueChanged("25");
     EXPECT_EQ(told, std::pair(100, 100));
-    // The slider's own value, not the field's text of one decimal that it writes: 3.37 x 4 is 13, 3.4 x 4 is 14.
+    // The slider's own value, not the whole percent that the field shows: 3.37 x 4 is 13, 3 x 4 is 12.
     volumes->VoiceSlidValueChanged(3.37f);
     EXPECT_EQ(told, std::pair(13, 13));
     EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);

@@ -25,10 +25,9 @@ std::optional<float> ParseNumber(const std::string& text) {
     return value;
 }
 
-/// 50, 33.5: no trailing zeros, and no more than one decimal, which is all that a field of a few digits shows of
-/// a dragged slider's value.
-std::string DecimalText(float value) {
-    return fmt::format("{}", std::round(value * 10) / 10);
+/// A volume as the volume file keeps it: a whole percent.
+int32_t WholeVolume(float value) {
+    return static_cast<int32_t>(std::round(std::clamp(value, 0.0f, 100.0f)));
 }
 
 /// The voice chat's scale runs to four times as loud as the slider's, for recording and playback alike.
@@ -67,9 +66,17 @@ void GameSettingController::OnEnable() {
         if (Node* node = row.Get()) node->SetActive(true);
     }
     if (auto* scroll = GetNode().GetComponent<ui::ScrollView>()) scroll->SetNormalizedPosition(1, 1);
-    const ConfigGameSetting& volumes = QVGameSettingService::setting;
-    MusicInputValueChanged(std::to_string(volumes.GameVolume));
-    VoiceInputValueChanged(std::to_string(volumes.VoiceVolume));
+    // What the volume file holds, without saving it again.
+    for (const Kind kind : {Kind::Music, Kind::Voice}) {
+        const int32_t stored =
+            kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
+        if (ui::Slider* slider = (kind == Kind::Music ? musicSlid_ : voiceSlid_).Get()) {
+            slider->SetValueWithoutNotify(static_cast<float>(stored));
+        }
+        if (ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get()) {
+            field->SetTextWithoutNotify(std::to_string(stored));
+        }
+    }
 }
 
 void GameSettingController::Start() {
@@ -81,38 +88,44 @@ void GameSettingController::Start() {
         if (field) {
             listening_.push_back(
                 field->onValueChanged.Connect([this, kind](const std::string& text) { InputChanged(kind, text); }));
+            // While the player types, the text is theirs; once they leave the field it says what was saved.
+            listening_.push_back(
+                field->onEndEdit.Connect([kind, field = Handle<ui::InputField>(field)](const std::string&) {
+                    const int32_t stored = kind == Kind::Music ? QVGameSettingService::setting.GameVolume
+                                                               : QVGameSettingService::setting.VoiceVolume;
+                    if (ui::InputField* shown = field.Get()) shown->SetTextWithoutNotify(std::to_string(stored));
+                }));
         }
     }
     if (ui::Button* develop = developBtn_.Get())
         listening_.push_back(develop->onClick.Connect([this] { DevelopClick(); }));
 }
 
+// A text that is no number, an empty one included, changes nothing; a number moves the slider and is saved, and the
+// text stays as typed.
 void GameSettingController::InputChanged(Kind kind, const std::string& text) {
     const std::optional<float> parsed = ParseNumber(text);
-    float value = 0;
-    if (parsed) {
-        value = std::clamp(*parsed, 0.0f, 100.0f);
-        if (ui::Slider* slider = (kind == Kind::Music ? musicSlid_ : voiceSlid_).Get()) slider->SetValue(value);
-        if (ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get()) {
-            field->SetText(DecimalText(value));
-        }
+    if (!parsed) return;
+    const float value = std::clamp(*parsed, 0.0f, 100.0f);
+    if (ui::Slider* slider = (kind == Kind::Music ? musicSlid_ : voiceSlid_).Get()) {
+        slider->SetValueWithoutNotify(static_cast<float>(WholeVolume(value)));
     }
-    (kind == Kind::Music ? MusicSizeChaged() : VoiceSizeChange()).EmitGuarded(value);
-    int32_t& stored =
-        kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
-    stored = static_cast<int32_t>(std::trunc(value));
-    QVGameSettingService::WriteGameSettingInfo();
-    if (kind == Kind::Voice) TellVoiceChat(value);
+    Apply(kind, value);
 }
 
 void GameSettingController::SliderChanged(Kind kind, float value) {
+    if (!std::isfinite(value)) return;
     if (ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get()) {
-        field->SetText(DecimalText(value));
+        field->SetTextWithoutNotify(std::to_string(WholeVolume(value)));
     }
+    Apply(kind, value);
+}
+
+void GameSettingController::Apply(Kind kind, float value) {
     (kind == Kind::Music ? MusicSizeChaged() : VoiceSizeChange()).EmitGuarded(value);
     int32_t& stored =
         kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
-    stored = std::isfinite(value) ? static_cast<int32_t>(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
+    stored = WholeVolume(value);
     QVGameSettingService::WriteGameSettingInfo();
     if (kind == Kind::Voice) TellVoiceChat(value);
 }

@@ -38,6 +38,8 @@ private:
     void Start() override;
     void InputChanged(Kind kind, const std::string& text);
     void SliderChanged(Kind kind, float value);
+    /// Tells the volume's listeners, and saves it as a whole percent.
+    void Apply(Kind kind, float value);
 
     Handle<ui::Slider> musicSlid_, voiceSlid_;
     Handle<ui::InputField> musicInput_, voiceInput_;

@@ -131,6 +131,10 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words)
     if (auto* title = ui::PartAt<ui::Text>(GetNode(), "Title"); title && !words.title.empty()) {
         title->SetText(words.title);
     }
+    if (auto* account = ui::PartAt<ui::Text>(GetNode(), "Account")) {
+        account->SetTruncate(true);
+        account->SetText(words.account);
+    }
     if (Node* empty = GetNode().Find("List/Empty")) {
         empty->SetActive(rows.empty());
         if (auto* text = empty->GetComponent<ui::Text>()) text->SetText(words.empty);
@@ -199,12 +203,12 @@ void BindAppPanels(lua::Binder& binder) {
         .Function(
             "ShowLobby",
             [](const Words& ids, const Words& names, const Words& players, const std::string& title,
-               const std::string& empty) {
+               const std::string& empty, const std::string& account) {
                 std::vector<LobbyRow> rows;
                 for (size_t i = 0; i < ids.size(); ++i) {
                     rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
                 }
-                LobbyView::Show(rows, {title, empty});
+                LobbyView::Show(rows, {title, empty, account});
             })
         .Function(
             "IsLobbyShown",

@@ -43,6 +43,8 @@ struct LobbyRow {
 struct LobbyWords {
     std::string title;
     std::string empty;
+    /// Who is signed in, as the top left corner says it.
+    std::string account;
 };
 
 /// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id). Its search
