@@ -82,7 +82,8 @@ public:
             case ValueKind::FloatList:
             case ValueKind::Gradient:
             case ValueKind::Matrix:
-            case ValueKind::IntList: break;
+            case ValueKind::IntList:
+            case ValueKind::TextList: break;
         }
         return {};
     }

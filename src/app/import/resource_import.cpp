@@ -1,5 +1,11 @@
 #include "app/import/resource_import.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <chrono>
 
 #include "app/import/resource_local.h"
@@ -8,6 +14,7 @@
 #include "characters/appearance/cloth_helper.h"
 #include "characters/avatar/outfit/garments.h"
 #include "core/helpers/digest.h"
+#include "core/helpers/native_process.h"
 #include "core/object_model/component.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
@@ -465,6 +472,107 @@ void _LocalAssetReplace(const LocalFileInfo& resource) {
             for (QVComponent* component : entity->QvComponents()) ReplaceIn(*component, resource.Url, replacement);
         }
     }
+}
+
+namespace {
+
+/// Both ends of a pipe, closed with it, and by no process that this one starts unless handed to it.
+class Pipe {
+public:
+    Pipe() {
+        if (pipe2(ends_.data(), O_CLOEXEC) != 0) ends_ = {-1, -1};
+    }
+    ~Pipe() {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    bool IsOpen() const { return ends_[0] >= 0 && ends_[1] >= 0; }
+    int Read() const { return ends_[0]; }
+    int Write() const { return ends_[1]; }
+    void CloseRead() { Close(ends_[0]); }
+    void CloseWrite() { Close(ends_[1]); }
+
+private:
+    static void Close(int& end) {
+        if (end >= 0) close(end);
+        end = -1;
+    }
+
+    std::array<int, 2> ends_{-1, -1};
+};
+
+/// Reads what both pipes carry until each reaches its end. `line` hears each whole line of the first, without its
+/// line end, and a last one that has none.
+std::string Drain(Pipe& output, Pipe& errors, const std::function<void(std::string_view)>& line) {
+    std::string pending;
+    std::string errorText;
+    std::array<pollfd, 2> watched{pollfd{output.Read(), POLLIN, 0}, pollfd{errors.Read(), POLLIN, 0}};
+    std::array<char, 4096> chunk{};
+    while (watched[0].fd >= 0 || watched[1].fd >= 0) {
+        if (poll(watched.data(), watched.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t which = 0; which < watched.size(); ++which) {
+            pollfd& end = watched[which];
+            if (end.fd < 0 || end.revents == 0) continue;
+            const ssize_t count = read(end.fd, chunk.data(), chunk.size());
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) {
+                end.fd = -1;
+                continue;
+            }
+            (which == 0 ? pending : errorText).append(chunk.data(), static_cast<size_t>(count));
+        }
+        for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            std::string_view text(pending.data(), end);
+            if (text.ends_with('\r')) text.remove_suffix(1);
+            line(text);
+            pending.erase(0, end + 1);
+        }
+    }
+    if (!pending.empty()) line(pending);
+    return errorText;
+}
+
+}  // namespace
+
+std::string ProcessCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    Pipe input;
+    Pipe output;
+    Pipe errors;
+    if (!input.IsOpen() || !output.IsOpen() || !errors.IsOpen()) {
+        LogService::LogError("cannot start {0}: no pipes left", program);
+        return {};
+    }
+    STARTUPINFO startup;
+    startup.dwFlags = STARTUPINFO::STARTF_USESTDHANDLES;
+    startup.hStdInput = input.Read();
+    startup.hStdOutput = output.Write();
+    startup.hStdError = errors.Write();
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    PROCESS_INFORMATION started;
+    if (!DllImporter::CreateProcess(nullptr, words, nullptr, nullptr, true, DllImporter::CREATE_NO_WINDOW, nullptr,
+                                    nullptr, startup, started)) {
+        LogService::LogError("cannot start {0}", program);
+        return {};
+    }
+    // Only the tool writes into its output now, so the pipes end when it does; it reads the end of its input at once.
+    input.CloseRead();
+    input.CloseWrite();
+    output.CloseWrite();
+    errors.CloseWrite();
+    std::string result;
+    const std::string errorText = Drain(output, errors, [&](std::string_view line) { result += line; });
+    DllImporter::WaitForSingleObject(started.hProcess, DllImporter::INFINITE);
+    const std::optional<int32_t> code = DllImporter::GetExitCodeProcess(started.hProcess);
+    DllImporter::CloseHandle(started.hProcess);
+    if (code != 0) result = errorText;
+    return result;
 }
 
 void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid) {

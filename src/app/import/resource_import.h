@@ -53,6 +53,11 @@ void _LocalAssetReplace(const LocalFileInfo& resource);
 /// Gives a new resource's GUID to the entity and to each below it that has none.
 void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid);
 
+/// Runs a desktop tool to its end and gives what it wrote, its lines joined without separators; after an exit code
+/// other than 0, what it wrote to its error output instead. The program and each argument are words of their own:
+/// nothing passes through a shell. A tool that cannot be started is logged as an error and gives "".
+std::string ProcessCommand(const std::string& program, const std::vector<std::string>& arguments);
+
 /// The entities uploaded since the list was last cleared.
 std::vector<Handle<QVEntity>>& EntityUploadList();
 /// Forgets the entities uploaded so far, so that the next entity check looks at them again.

@@ -10,7 +10,9 @@
 namespace qv {
 
 QVUiButtonComponent::QVUiButtonComponent(QVEntity& entity)
-    : QVUiSelectableComponent(entity, SchemaOf<QVUiButtonComponent>()) {}
+    : QVUiSelectableComponent(entity, SchemaOf<QVUiButtonComponent>()) {
+    NeverNavigate();
+}
 
 void QVUiButtonComponent::Describe(Schema<QVUiButtonComponent>& s) {
     using Self = QVUiButtonComponent;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/object_model/components/official_tag_component.h"
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
@@ -32,7 +33,7 @@ private:
 
 /// A widget that scripts use for clicks. Each accepted click raises the button's Click event (52) and then the event
 /// that OnClickEvent names.
-class QVUiButton : public QVBaseUi {
+class QVUiButton : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiButton", QVUiButtonIndex); }
     QVUiImageComponent UiImage{*this};
@@ -48,6 +49,11 @@ public:
     void OnRemove() override;
     bool CheckPointerTransmit() const override { return true; }
     void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
+    /// The pictures of its states, then its background, before it wakes.
+    void PreLoad() override {
+        UiButton.PreLoad();
+        UiImage.PreLoad();
+    }
 };
 
 /// What the folders above decide about clicks.

@@ -75,24 +75,34 @@ void QVUiSelectableComponent::ApplyEnable() {
     if (ui::Selectable* control = Control()) control->SetEnabled(Enable());
 }
 
-// The widgets keep the stored mode, but their controls do not move the selection with the arrows.
 void QVUiSelectableComponent::ApplyNavigation() {
-    if (ui::Selectable* control = Control()) control->SetNavigation({.mode = ui::Navigation::Mode::None});
+    ui::Selectable* control = Control();
+    if (!control) return;
+    const auto mode = neverNavigates_ ? ui::Navigation::Mode::None : static_cast<ui::Navigation::Mode>(Navigation());
+    control->SetNavigation({.mode = mode});
 }
 
 void QVUiSelectableComponent::ApplyTransition() {
     ui::Selectable* control = Control();
     if (!control) return;
-    const UITransition transition = Transition();
-    control->SetTransition(transition == UITransition::SpriteSwap ? ui::Transition::SpriteSwap
-                                                                  : ui::Transition::ColorTint);
-    // A tinted control shows its disabled state on the widget's own picture; the stored sprite stays for a later swap.
-    ApplySprite(State::Disabled);
-    if (transition == UITransition::SpriteSwap) {
-        Node& node = control->GetNode();
-        const bool active = node.IsActiveSelf();
-        node.SetActive(!active);
-        node.SetActive(active);
+    control->SetTransition(static_cast<ui::Transition>(Transition()));
+    switch (control->GetTransition()) {
+        case ui::Transition::ColorTint:
+            // A tinted control shows its disabled state on the widget's own picture; the stored sprite stays for a
+            // later swap.
+            ApplySprite(State::Disabled);
+            break;
+        case ui::Transition::SpriteSwap: {
+            ApplySprite(State::Disabled);
+            Node& node = control->GetNode();
+            const bool active = node.IsActiveSelf();
+            node.SetActive(!active);
+            node.SetActive(active);
+            break;
+        }
+        default:
+            // No states to show, or an animation that shows them.
+            break;
     }
 }
 

@@ -36,8 +36,9 @@ public:
     Property<bool> Interactable{this, true};
     /// Whether the control is enabled at all.
     Property<bool> Enable{this};
-    /// Stored as written; the control never navigates.
+    /// How the arrow keys move on from the control; a button's never do, whatever is stored.
     Property<NavigationMode> Navigation{this};
+    /// Handed to the control by its number, so that 0 shows no states at all and 3 leaves them to an animation.
     Property<UITransition> Transition{this, UITransition::ColorTint};
 
     /// The bound control, or null.
@@ -83,6 +84,8 @@ protected:
     void Bind(ui::Selectable* control);
     /// An empty disabled sprite leaves the control's disabled sprite as it is, where other widgets show white.
     void KeepDisabledSpriteWhenEmpty() { keepsDisabledWhenEmpty_ = true; }
+    /// The control keeps still under the arrow keys, whatever Navigation holds.
+    void NeverNavigate() { neverNavigates_ = true; }
 
 private:
     enum class State { Highlighted, Pressed, Disabled };
@@ -94,6 +97,7 @@ private:
     /// The widget was made interactable only to change its transition, and is to be made not interactable again.
     bool isSetInteractable_ = false;
     bool keepsDisabledWhenEmpty_ = false;
+    bool neverNavigates_ = false;
 };
 
 }  // namespace qv

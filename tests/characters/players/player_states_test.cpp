@@ -84,6 +84,23 @@ TEST_F(PlayerStatesTest, WalkingGainsSpeedByTheGripOfTheGroundUpToTheMoveSpeed) 
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);
 }
 
+// A seat's GUID is known before the seat state is entered: until then the walking state keeps its hands off.
+TEST_F(PlayerStatesTest, AnAvatarWithASeatIsNotMovedByItsWalking) {
+    StepFrames(48);
+    avatar.Humanoid.MoveSpeed.Set(10);
+    avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+    StepFrames(8);
+    ASSERT_EQ(avatar.CurrPlayerState(), Ground);
+    PlayerBaseState& walking = *avatar.PlayerStateManager.CurrState();
+    Body().SetVelocity({1, 0, 0});
+    avatar.VehicleState.SeatGuid.Store(12345);
+    walking.MoveUpdate();
+    EXPECT_EQ(Body().Velocity(), Vector3(1, 0, 0));
+    avatar.VehicleState.SeatGuid.Store(0);
+    walking.MoveUpdate();
+    EXPECT_NEAR(Body().Velocity().z, 10, 0.05f);
+}
+
 TEST_F(PlayerStatesTest, TurnsToFaceWhereItWalks) {
     StepFrames(48);
     avatar.PhysicMovement.Steer({1, 0}, {1, 0}, true);

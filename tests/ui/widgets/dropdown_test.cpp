@@ -6,6 +6,9 @@
 #include "engine/ui/text.h"
 #include "resources/store/asset_counters.h"
 #include "ui/containers/scroll_rect.h"
+#include "ui/containers/ui_panel.h"
+#include "ui/containers/ui_viewport.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/text.h"
@@ -112,6 +115,29 @@ TEST_F(DropdownTest, TheOptionsFollowTheCountAndSkipEntriesWithoutTextOrPicture)
     EXPECT_EQ(state.ColorMultiplier(), 9) << "a dropdown's multiplier has no bounds";
 }
 
+TEST_F(DropdownTest, ScriptsReachItsListsNavigationAndTransition) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local dropdown = World.Find({})
+        local options = dropdown.OptionsList
+        print(options.Count, options[0], dropdown.OptionsSpriteList.Count)
+        options:Add("Cyan")
+        dropdown.DropdownItemCount = 4
+        dropdown.OptionsList = options
+        dropdown.OptionsSpriteList = {{ "", "qvid://green", "", "" }}
+        dropdown.Navigation = 2
+        dropdown.Transition = 0
+        print(dropdown.OptionsList[3], dropdown.OptionsSpriteList[1], dropdown.Navigation, dropdown.Transition))",
+                                      original->GetGuid())),
+              "3\tRed\t3|Cyan\tqvid://green\t2\t0");
+    const ui::Dropdown& control = *original->UiDropdown.Bound();
+    EXPECT_EQ(control.Options().size(), 4u);
+    EXPECT_EQ(control.Options()[3].text, "Cyan");
+    EXPECT_EQ(control.GetNavigation().mode, ui::Navigation::Mode::Vertical);
+    EXPECT_EQ(control.GetTransition(), ui::Transition::None);
+    original->UiDropdown.Transition.Set(UITransition{3});
+    EXPECT_EQ(control.GetTransition(), ui::Transition::Animation);
+}
+
 TEST_F(DropdownTest, APartThatLeavesIsReleasedAndTakenBackWhenItReturns) {
     QVUiDropdownComponent& state = original->UiDropdown;
     auto* caption = original->Resolve<QVUiText>(state.CaptionText());
@@ -147,7 +173,7 @@ TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
 }
 
 // Asleep, each asks for its own pictures ahead of waking.
-TEST_F(WidgetTest, ADropdownAndAScrollRectFetchTheirPicturesWhenPreloaded) {
+TEST_F(WidgetTest, WidgetsFetchTheirPicturesWhenPreloaded) {
     QVEntityManager::SetCurSceneType(CLIENT_OWNER);
     auto& dropdown = MakeEntity<QVUiDropdown>(CLIENT_OWNER);
     dropdown.UiImage.SourceImage.Set("qvid://dropdown-back");
@@ -155,8 +181,15 @@ TEST_F(WidgetTest, ADropdownAndAScrollRectFetchTheirPicturesWhenPreloaded) {
     dropdown.UiDropdown.DisabledSprite.Set("qvid://dropdown-disabled");
     auto& scroll = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
     scroll.UiImage.SourceImage.Set("qvid://scroll-back");
+    auto& button = MakeEntity<QVUiButton>(CLIENT_OWNER);
+    button.UiImage.SourceImage.Set("qvid://button-back");
+    button.UiButton.HighlightedSprite.Set("qvid://button-highlighted");
+    // A panel and a viewport show the built-in panel picture.
+    auto& panel = MakeEntity<QVUiPanel>(CLIENT_OWNER);
+    auto& viewport = MakeEntity<QVUiViewPort>(CLIENT_OWNER);
 
-    for (const auto& [entity, pictures] : {std::pair<QVEntity*, int>{&dropdown, 3}, {&scroll, 1}}) {
+    for (const auto& [entity, pictures] :
+         {std::pair<QVEntity*, int>{&dropdown, 3}, {&scroll, 1}, {&button, 2}, {&panel, 1}, {&viewport, 1}}) {
         entity->EnterWorld();
         const int32_t before = AssetCountHelper::GetTotalNum();
         ObjectsAssetCountHelper::SetPreObjAsset(entity->GetGuid(), true);

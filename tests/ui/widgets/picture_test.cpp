@@ -84,5 +84,28 @@ TEST_F(WidgetPictureTest, SiblingsOfEqualZIndexAreDrawnAsStoredMapsShowThem) {
     EXPECT_THAT(At(270, 150), IsColor(Color::Blue()));
 }
 
+// A script that asks for no transition gets a button that shows its picture untinted in every state.
+TEST_F(WidgetPictureTest, AButtonWithoutATransitionIsNotTintedWhenItIsDisabled) {
+    const std::string set = fmt::format(R"(
+        local button = World.Create("UiButton", World.Find({}))
+        button.Name = "Go"
+        button.SizeDelta = Vector2(200, 100)
+        button.Interactable = false)",
+                                        gameUi->GetGuid());
+    EXPECT_EQ(RunOnClient(set), "");
+    const std::string find = fmt::format("local button = World.Find({}).Go ", gameUi->GetGuid());
+    const auto shot = [&](int transition) {
+        EXPECT_EQ(RunOnClient(find + fmt::format("button.Transition = {} print(button.Transition)", transition)),
+                  std::to_string(transition));
+        StepFrames(1);
+        picture = stage.Shoot();
+        return At(200, 150);
+    };
+    EXPECT_THAT(shot(1), IsColor({0.78f, 0.78f, 0.78f})) << "tinted by the disabled colour";
+    EXPECT_THAT(shot(0), IsColor(Color::White()));
+    EXPECT_THAT(shot(3), IsColor(Color::White())) << "an animation would show the states";
+    EXPECT_THAT(shot(1), IsColor({0.78f, 0.78f, 0.78f}));
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -24,6 +24,9 @@ TEST_F(SelectableTest, ANewButtonHasTheStoredTintsAndItsControlShowsThem) {
     EXPECT_EQ(control->Colors().pressed, (Color{0.78f, 0.78f, 0.78f, 1}));
     EXPECT_EQ(control->GetTransition(), ui::Transition::ColorTint);
     EXPECT_EQ(control->GetNavigation().mode, ui::Navigation::Mode::None);
+    button.SetValueForLua(UiButtonComponentIndex, 24, 3);
+    EXPECT_EQ(button.UiButton.Navigation(), NavigationMode::Automatic);
+    EXPECT_EQ(control->GetNavigation().mode, ui::Navigation::Mode::None) << "a button never navigates";
     button.SetValueForLua(UiButtonComponentIndex, 11, Vector3{300, -5, 128});
     EXPECT_EQ(button.UiButton.NormalColor(), (Vector3{1, 0, 128 / 255.0f}));
     EXPECT_EQ(control->Colors().normal, (Color{1, 0, 128 / 255.0f, 1}));

@@ -120,6 +120,31 @@ TEST_F(JointKindsTest, ARodOnATurnedBodyKeepsItsLengthWhenAPartIsScaled) {
     EXPECT_NEAR(Vector3::Distance(ownAfter, bob.GetGameObject()->Position()), 3, 0.001f);
 }
 
+// Between two free parts the rod's end stays fixed to the target: a moved parent anchor is tied to it where it is,
+// while a moved target anchor carries the rod's end along the new direction.
+TEST_F(JointKindsTest, AMovedAnchorOfAFreeRodKeepsTheEndOnTheOtherSide) {
+    QVPart& a = AddPart({0, 5, 0});
+    QVPart& b = AddPart({3, 5, 0});
+    auto& rod = Connect<QVRodJoint>(a, b);
+    const physics::Joint* engine = rod.joint.ConnectedEngineJoint();
+    ASSERT_NE(engine, nullptr);
+    const auto rodEnd = [&] { return engine->ConnectedBody()->GetNode().TransformPoint(engine->ConnectedAnchor()); };
+    const auto ball = [&] { return engine->OwnBody()->GetNode().TransformPoint(engine->Anchor()); };
+    const Vector3 end = rodEnd();
+    ASSERT_THAT(end, IsWithin(0.001f, a.GetGameObject()->Position()));
+
+    rod.joint.Anchor.Set({0, 0.5f, 0});
+    EXPECT_THAT(rodEnd(), IsWithin(0.001f, end));
+    EXPECT_THAT(ball(), IsWithin(0.001f, a.GetGameObject()->TransformPoint({0, 0.5f, 0})));
+    EXPECT_THAT(rod.joint.JointAnchor(), IsWithin(0.001f, engine->Anchor()));
+    EXPECT_NEAR(rod.joint.CurrentDistance(), Vector3::Distance(ball(), b.GetGameObject()->Position()), 0.001f);
+
+    rod.joint.ConnectedAnchor.Set({0, 0.5f, 0});
+    const Vector3 target = b.GetGameObject()->TransformPoint({0, 0.5f, 0});
+    EXPECT_NEAR(Vector3::Distance(rodEnd(), target), 3, 0.001f);
+    EXPECT_THAT((rodEnd() - target).Normalized(), IsWithin(0.001f, (ball() - target).Normalized()));
+}
+
 TEST_F(JointKindsTest, ARopeIsSlackUntilItsLengthAndThenHolds) {
     QVPart& hook = AddPart({0, 10, 0}, true);
     QVPart& weight = AddPart({0, 8, 0});

@@ -146,7 +146,8 @@ bool PlayerBaseState::IsNeedDecay(Vector3 velocity1, Vector3 velocity2) {
 void PlayerBaseState::MoveUpdate() {
     QVAvatar& avatar = Avatar();
     physics::Body* body = avatar.Rigidbody();
-    if (!body || avatar.IsDriving()) return;
+    // An avatar in a vehicle seat rides along with the vehicle, which moves it.
+    if (!body || avatar.VehicleState.SeatGuid() != 0) return;
     QVPhysicMovementComponent& movement = avatar.PhysicMovement;
     const Vector3 extra = manager_.ExtraVector;
     const Vector3 velocity = body->Velocity();

@@ -9,10 +9,10 @@ namespace {
 
 constexpr float kColorScale = 255.0f;
 
-constexpr std::string_view kKindNames[] = {"None",          "Bool",       "Byte",   "Int16",  "Int32",     "Int64",
-                                           "Float",         "Double",     "Enum",   "String", "Vector2",   "Vector3",
-                                           "Vector4",       "Quaternion", "Color",  "Curve",  "CurveList", "FloatList",
-                                           "ColorGradient", "Matrix4x4",  "IntList"};
+constexpr std::string_view kKindNames[] = {
+    "None",      "Bool",      "Byte",          "Int16",     "Int32",   "Int64",      "Float", "Double",
+    "Enum",      "String",    "Vector2",       "Vector3",   "Vector4", "Quaternion", "Color", "Curve",
+    "CurveList", "FloatList", "ColorGradient", "Matrix4x4", "IntList", "TextList"};
 static_assert(std::size(kKindNames) == std::variant_size_v<PropertyValue>);
 
 /// Calls `change` on a number, or on each axis of a vector or channel of a colour.

@@ -37,11 +37,14 @@ using GradientObject = std::shared_ptr<ColorGradient>;
 /// A list of whole numbers, such as GUIDs; absent where the stored list is missing, which differs from an empty one.
 /// Scripts get it as a list of their own.
 using IntListValue = std::optional<std::vector<int32_t>>;
+/// A list of texts, such as a dropdown's options. Scripts get it as a list of their own.
+using TextListValue = std::vector<std::string>;
 
 /// A property's value as scripts, tweens and tools exchange it. Empty stands for no row, or for an absent string.
-using PropertyValue = std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double, EnumValue,
-                                   std::string, Vector2, Vector3, Vector4, Quaternion, Color, CurveObject,
-                                   CurveListObject, FloatListObject, GradientObject, Matrix4x4, IntListValue>;
+using PropertyValue =
+    std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double, EnumValue, std::string,
+                 Vector2, Vector3, Vector4, Quaternion, Color, CurveObject, CurveListObject, FloatListObject,
+                 GradientObject, Matrix4x4, IntListValue, TextListValue>;
 
 /// The alternatives of PropertyValue, in their order. Other lists and records are None: their values are not passed
 /// around, and the script bridge hands scripts the one that it reaches, a script's variables, as a reference instead.
@@ -67,6 +70,7 @@ enum class ValueKind : uint8_t {
     Gradient,
     Matrix,
     IntList,
+    TextList,
 };
 
 /// Whether scripts hold values of the kind as objects; tools keep those in their stored form, as lists and records.

@@ -67,6 +67,7 @@ constexpr ValueKind KindFor() {
     if (std::is_same_v<T, GradientObject>) return ValueKind::Gradient;
     if (std::is_same_v<T, Matrix4x4>) return ValueKind::Matrix;
     if (std::is_same_v<T, IntListValue>) return ValueKind::IntList;
+    if (std::is_same_v<T, TextListValue>) return ValueKind::TextList;
     return ValueKind::None;
 }
 

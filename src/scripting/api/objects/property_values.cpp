@@ -39,6 +39,25 @@ std::optional<PropertyValue> TakeWholeNumbers(lua_State* L, int index) {
     return PropertyValue(IntListValue(std::move(items)));
 }
 
+/// A list or an array table of strings; anything else in it, nil included, refuses the whole list.
+std::optional<PropertyValue> TakeTexts(lua_State* L, int index) {
+    if (!lua::IsListOrTable(L, index)) return std::nullopt;
+    TextListValue items;
+    const int count = lua::PushItems(L, index);
+    for (int slot = 1; slot <= count; ++slot) {
+        lua_rawgeti(L, -1, slot);
+        const bool isText = lua_type(L, -1) == LUA_TSTRING;
+        if (isText) items.push_back(lua::Get<std::string>(L, lua_gettop(L)));
+        lua_pop(L, 1);
+        if (!isText) {
+            lua_pop(L, 1);
+            return std::nullopt;
+        }
+    }
+    lua_pop(L, 1);
+    return PropertyValue(std::move(items));
+}
+
 }  // namespace
 
 void BindValueObjects(lua::Binder& binder) {
@@ -102,6 +121,7 @@ std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind 
         case ValueKind::Gradient: return TakeObject<ColorGradient>(L, index);
         case ValueKind::Matrix: return Take<Matrix4x4>(L, index);
         case ValueKind::IntList: return TakeWholeNumbers(L, index);
+        case ValueKind::TextList: return TakeTexts(L, index);
         case ValueKind::String:
             if (lua_isnil(L, index)) return PropertyValue();
             return lua_isstring(L, index) ? std::optional<PropertyValue>(lua::Get<std::string>(L, index))
@@ -122,6 +142,7 @@ std::string_view ScriptTypeName(ValueKind kind) {
         case ValueKind::Double: return "number";
         case ValueKind::String: return "string";
         case ValueKind::IntList: return "list of whole numbers";
+        case ValueKind::TextList: return "list of strings";
         default: return KindName(kind);
     }
 }

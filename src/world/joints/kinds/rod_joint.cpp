@@ -36,28 +36,66 @@ void QVRodJointComponent::Build(const Link& link) {
     PlaceBall(link, Length());
 }
 
+// A parent that hangs from a target held still swings about the target's anchor; otherwise the ball is at the parent.
+bool QVRodJointComponent::IsPendulum(const Link& link) {
+    return link.connected.IsKinematic() && !link.own.IsKinematic();
+}
+
 void QVRodJointComponent::PlaceBall(const Link& link, float length) {
     const Vector3 atParent = WorldAnchor(link);
     const Vector3 atTarget = WorldConnectedAnchor(link);
     if (!Approximately(atParent, atTarget)) axis_ = (atParent - atTarget).Normalized();
     const Vector3 rod = axis_ * length;
-    const bool isPendulum = link.connected.IsKinematic() && !link.own.IsKinematic();
+    const bool isPendulum = IsPendulum(link);
 
     physics::Joint& ball = *ConnectedEngineJoint();
     ball.SetAnchor(link.own.GetNode().InverseTransformPoint(isPendulum ? atParent - rod : atParent));
     ball.SetConnectedAnchor(link.connected.GetNode().InverseTransformPoint(isPendulum ? atTarget : atTarget + rod));
-    Entity().IsClientEntity() ? OnJointdAnchor() : JointAnchor.Set(ball.Anchor());
+    SyncJointAnchor();
     SyncJointConnectAnchor();
 }
 
+void QVRodJointComponent::SyncJointAnchor() {
+    Entity().IsClientEntity() ? OnJointdAnchor() : JointAnchor.Set(ConnectedEngineJoint()->Anchor());
+}
+
 void QVRodJointComponent::OnLength() {
-    if (const std::optional<Link> link = BuiltLink()) PlaceBall(*link, Length());
+    const std::optional<Link> link = BuiltLink();
+    if (!link) return;
+    PlaceBall(*link, Length());
+    link->own.WakeUp();
+    link->connected.WakeUp();
+}
+
+// The rod's direction and distance follow the moved anchor. Only a swinging parent's ball is placed anew; otherwise
+// the parent's new anchor is tied where the rod's end already is, and the rod pulls it there.
+std::optional<QVJointComponent::Link> QVRodJointComponent::RefreshAnchor() {
+    std::optional<Link> link = BuiltLink();
+    if (!link) return link;
+    const Vector3 atParent = WorldAnchor(*link);
+    const Vector3 atTarget = WorldConnectedAnchor(*link);
+    CurrentDistance.Set(Vector3::Distance(atParent, atTarget));
+    if (!Approximately(atParent, atTarget)) axis_ = (atParent - atTarget).Normalized();
+    if (IsPendulum(*link)) {
+        OnLength();
+    } else {
+        ConnectedEngineJoint()->SetAnchor(link->own.GetNode().InverseTransformPoint(atParent));
+    }
+    link->own.WakeUp();
+    return link;
 }
 
 void QVRodJointComponent::OnAnchor() {
-    if (!ConnectedEngineJoint()) return;
-    CurrentDistance.Set(GetAnchorsDistance());
-    OnLength();
+    const std::optional<Link> link = RefreshAnchor();
+    if (!link || IsPendulum(*link)) return;
+    SyncJointAnchor();
+    SyncJointConnectAnchor();
+}
+
+// The target's end of the rod moves with its anchor, along the rod's new direction.
+void QVRodJointComponent::OnConnectedAnchor() {
+    const std::optional<Link> link = RefreshAnchor();
+    if (link && !IsPendulum(*link)) OnLength();
 }
 
 void QVRodJointComponent::SwitchAnchor() {

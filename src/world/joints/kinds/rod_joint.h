@@ -25,12 +25,17 @@ public:
 private:
     void Build(const Link& link) override;
     void OnAnchor() override;
-    void OnConnectedAnchor() override { OnAnchor(); }
+    void OnConnectedAnchor() override;
     JointVisual& MakeVisual() override;
 
     void OnLength();
     void OnJointdAnchor();
+    /// The server publishes its engine joint's anchor; a client takes the server's.
+    void SyncJointAnchor();
     void PlaceBall(const Link& link, float length);
+    /// Follows a moved anchor; what the engine joint ties, or nothing without one.
+    std::optional<Link> RefreshAnchor();
+    static bool IsPendulum(const Link& link);
 
     /// In the world, from the target's anchor toward the parent's, when they last lay apart.
     Vector3 axis_;
