@@ -49,6 +49,13 @@ TEST_F(RecordsTest, StringsMatricesAndDecimalsHaveTheirStoredForm) {
     EXPECT_EQ(BinaryReaderEx(AsBytes("\x7D\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x80"sv)).ReadDecimal(), -1.25);
     EXPECT_THROW(BinaryReaderEx(AsBytes("\xFF\xFF\xFF\xFF\x7F")).ReadList<Vector3>(), DecodeError);
     EXPECT_EQ(AsText(MakeEntityBlob({.entityBytes = {'a', 'b'}})), "\5Model\3\0\0\0\2\0\0\0ab"sv);
+
+    WriteText(writer, "tí");
+    const Bytes text = writer.Take();
+    EXPECT_EQ(AsText(text), "\3t\xC3\xAD"sv);
+    BinaryReaderEx reader(text);
+    EXPECT_EQ(ReadText(reader), "tí");
+    EXPECT_THROW(ReadText(reader), DecodeError);
 }
 
 TEST_F(RecordsTest, MeshesKeepEveryChannelAndOnlyVersionTwoHasColours) {
