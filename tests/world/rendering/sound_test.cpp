@@ -66,5 +66,14 @@ TEST_F(Sound, TheDelayIsReadFromAnyStoredNumberAndWrittenAsFloat32) {
     EXPECT_EQ(writer.View()[0], 0xCA);
 }
 
+TEST_F(Sound, ACommandTakenWithoutSyncIsNeitherMarkedNorCarriedOut) {
+    QVAudioSourceComponent& sound = Spawn<QVAudioSource>(Workspace(CLIENT_OWNER)).AudioSource;
+    const int64_t tag = sound.Tag();
+    sound.SetStatusNoSyncBegin(AudioSourceStatus::Play);
+    EXPECT_EQ(sound.Status(), AudioSourceStatus::Play);
+    EXPECT_EQ(sound.Tag(), tag);
+    EXPECT_EQ(sound.LastStatus, AudioSourceStatus::Normal);
+}
+
 }  // namespace
 }  // namespace qv

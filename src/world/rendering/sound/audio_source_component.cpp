@@ -99,6 +99,10 @@ void QVAudioSourceComponent::SetStatus(AudioSourceStatus command) {
     Status.Store(command);
 }
 
+void QVAudioSourceComponent::SetStatusNoSyncBegin(AudioSourceStatus command) {
+    if (Status() != command) Status.Store(command);
+}
+
 void QVAudioSourceComponent::SetStatusNoSyncEnd() {
     if (Executable()) RunStatus();
 }
