@@ -146,8 +146,8 @@ def main():
                 window = xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quovale").split()[0]
                 title = xdotool(display, "getwindowname", window).strip()
                 print(f"window_walk: window {title} on {display}")
-                if not title.endswith(" - player1"):
-                    raise SystemExit(f"window_walk: the window's title {title!r} does not name its player")
+                if not title.startswith("Quovale-"):
+                    raise SystemExit(f"window_walk: the window's title {title!r} does not name the edition and map")
                 while not game.positions():
                     time.sleep(0.1)
                 time.sleep(1)

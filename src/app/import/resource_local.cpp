@@ -164,7 +164,7 @@ std::vector<DownLoadUrlItem> ChildItems(ByteView file) {
     const std::optional<EAssetType> kind = ReadBlobType(reader);
     if (kind != EAssetType::Model && kind != EAssetType::MeshPart) return {};
     std::vector<DownLoadUrlItem> items;
-    for (QVEntity* entity : ReadEntity(ReadEntityRecord(reader))) {
+    for (QVEntity* entity : ReadEntity(reader).entities) {
         if (const auto* part = dynamic_cast<const QVMeshPart*>(entity); part && !part->FileMesh.MeshId().empty()) {
             items.push_back({part->FileMesh.MeshId(), EAssetType::Mesh});
         }

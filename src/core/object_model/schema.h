@@ -119,6 +119,12 @@ public:
 
     /// Gives an inherited row this kind's key.
     PropertyBuilder& StoredAs(Key key) { return With(row_.key, key.value); }
+    /// Files and peers may hold any number for it, float 64 as well; it is still written as float 32.
+    PropertyBuilder& AnyNumber()
+        requires std::is_same_v<T, float>
+    {
+        return With(row_.type, &FloatOfAnyNumber());
+    }
     /// Read from older data, but never marked or written.
     PropertyBuilder& LoadOnly() { return With(row_.storage, Storage::ReadOnly); }
     /// The key is marked, but no value is read or written for it.

@@ -1,5 +1,8 @@
 #include "engine/animation/graph.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/scene/frame_loop.h"
 
 namespace qv::anim {
@@ -13,14 +16,24 @@ float Playback::ClipTime() const {
 }
 
 Playback& LayerMixer::Add(ClipPtr clip, float weight) {
-    Playback& playback = playbacks_.emplace_back();
+    if (spare_.empty()) {
+        playbacks_.emplace_back();
+    } else {
+        playbacks_.splice(playbacks_.end(), spare_, spare_.begin());
+    }
+    Playback& playback = playbacks_.back();
     playback.clip = std::move(clip);
     playback.weight = weight;
     return playback;
 }
 
 void LayerMixer::Remove(const Playback& playback) {
-    playbacks_.remove_if([&](const Playback& candidate) { return &candidate == &playback; });
+    const auto found = std::ranges::find_if(playbacks_, [&](const Playback& held) { return &held == &playback; });
+    if (found == playbacks_.end()) return;
+    // Destroyed and made again in place, so that its handles expire while its node stays.
+    std::destroy_at(&*found);
+    std::construct_at(&*found);
+    spare_.splice(spare_.begin(), playbacks_, found);
 }
 
 Graph::Graph(size_t mixerCount)

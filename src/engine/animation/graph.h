@@ -26,6 +26,8 @@ class LayerMixer {
 public:
     /// Puts a playback on top. It lives until it is removed: keep a `Handle` to it.
     Playback& Add(ClipPtr clip, float weight = 1);
+    /// Its handles become null. Its memory is kept for a later `Add`, so that starting and stopping clips in turn
+    /// allocates nothing.
     void Remove(const Playback& playback);
 
     const std::list<Playback>& Playbacks() const { return playbacks_; }
@@ -34,6 +36,8 @@ private:
     friend class Graph;
 
     std::list<Playback> playbacks_;
+    /// Removed playbacks, made anew, whose nodes `Add` takes before it allocates.
+    std::list<Playback> spare_;
 };
 
 /// The mixers of one character, a later one over the earlier ones. Their playbacks advance in every frame's

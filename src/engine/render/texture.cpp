@@ -3,6 +3,7 @@
 namespace qv::render {
 
 Texture::Texture(Image image, TextureOptions options) : options_(options) {
+    if (options_.cursor) options_.mipmaps = false;
     SetImage(std::move(image));
 }
 

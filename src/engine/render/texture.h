@@ -10,7 +10,9 @@ enum class TextureFilter { Nearest, Smooth };
 
 struct TextureOptions {
     bool mipmaps = true;
-    bool linear = false;  ///< The pixels are data, such as normals, and not sRGB colours.
+    bool linear = false;    ///< The pixels are data, such as normals, and not sRGB colours.
+    bool readable = false;  ///< Its pixels are meant to be read back, not only drawn.
+    bool cursor = false;    ///< A mouse cursor's picture, which never has mipmaps.
 };
 
 /// A picture that materials show, or a target that a camera draws into.

@@ -6,6 +6,7 @@
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/byte_buffer.h"
 #include "engine/scene/handle.h"
 #include "engine/tasks/clock.h"
 #include "net/protocol/proto_tool.h"
@@ -89,7 +90,9 @@ void NetworkManager::CreateSocket(int32_t type, int port, const std::string& ip,
     }
 }
 
-void NetworkManager::SendMessage(int32_t msgId, int32_t server, Bytes body) {
+void NetworkManager::SendMessage(int32_t msgId, int32_t server, ByteBuffer& buffer) {
+    Bytes body = buffer.ToBytes();
+    buffer.Close();
     const auto socket = sockets_.find(server);
     if (socket == sockets_.end()) {
         return LogService::LogError("Message {0} dropped: there is no socket for server {1}", msgId, server);

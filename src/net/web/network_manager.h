@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class ByteBuffer;
 class SocketClient;
 
 /// The lobby scripts' way to the backend: service sockets, plain requests, and what the push server announces.
@@ -32,7 +33,8 @@ public:
 
     /// Opens the socket for a `ServerType` number, unless there is one.
     void CreateSocket(int32_t type, int port, const std::string& ip, bool isLongSocket);
-    void SendMessage(int32_t msgId, int32_t server, Bytes body);
+    /// Sends what the scripts wrote into `buffer`, which is closed then, whether or not there is a socket for `server`.
+    void SendMessage(int32_t msgId, int32_t server, ByteBuffer& buffer);
     /// Tells the scripts that the network is going away.
     static void Unload();
 

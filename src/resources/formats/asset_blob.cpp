@@ -46,4 +46,12 @@ int16_t ReadRecordVersion(BinaryReaderEx& reader) {
     return version;
 }
 
+void WriteText(BinaryWriterEx& writer, std::string_view text) {
+    writer.WriteString(text);
+}
+
+std::string ReadText(BinaryReaderEx& reader) {
+    return reader.ReadString();
+}
+
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/scene_format/enums/object_enums.h"
@@ -23,5 +24,10 @@ bool IsImageFile(ByteView file);
 /// Most records start with their version and two reserved bytes.
 void WriteRecordVersion(BinaryWriterEx& writer, int16_t version);
 int16_t ReadRecordVersion(BinaryReaderEx& reader);
+
+/// A text record: one length-prefixed string, without a version.
+void WriteText(BinaryWriterEx& writer, std::string_view text);
+/// Throws DecodeError.
+std::string ReadText(BinaryReaderEx& reader);
 
 }  // namespace qv

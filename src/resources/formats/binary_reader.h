@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
+#include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+#include "engine/math/vector4.h"
 
 namespace qv {
 
@@ -47,6 +52,11 @@ public:
     }
 
     bool ReadBool() { return Read<uint8_t>() != 0; }
+    Vector2 ReadVector2() { return Read<Vector2>(); }
+    Vector3 ReadVector3() { return Read<Vector3>(); }
+    Vector4 ReadVector4() { return Read<Vector4>(); }
+    Quaternion ReadQuaternion() { return Read<Quaternion>(); }
+    Color ReadColor() { return Read<Color>(); }
     std::string ReadString();
     Matrix4x4 ReadMatrix4X4();
     /// A 96-bit whole number, a power of ten that divides it, and a sign.

@@ -1,5 +1,9 @@
 #include "resources/formats/game_object_record.h"
 
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
@@ -39,13 +43,18 @@ void CheckDepth(const std::vector<StoredNode>& nodes) {
     }
 }
 
-std::vector<StoredNode> ReadGameObject(BinaryReaderEx& reader) {
+std::vector<StoredNode> ReadNodes(BinaryReaderEx& reader) {
     std::vector<StoredNode> nodes(reader.ReadCount<int32_t>(kSmallestNodeSize));
     for (StoredNode& node : nodes) {
         node = {reader.ReadString(),       reader.Read<int16_t>(), reader.Read<Vector3>(),
                 reader.Read<Quaternion>(), reader.Read<Vector3>(), nullptr};
     }
     CheckDepth(nodes);
+    return nodes;
+}
+
+std::vector<StoredNode> ReadNodesAndMeshes(BinaryReaderEx& reader) {
+    std::vector<StoredNode> nodes = ReadNodes(reader);
     for (size_t left = reader.ReadCount<int32_t>(sizeof(int16_t)); left > 0; --left) {
         const auto index = reader.Read<int16_t>();
         if (index < 0) continue;
@@ -68,14 +77,15 @@ Node& MakeNode(const StoredNode& stored) {
     return node;
 }
 
-Node* Build(const std::vector<StoredNode>& stored, Node* target) {
+/// The nodes in stored order; the first is `target` where one is given.
+std::vector<Node*> Build(const std::vector<StoredNode>& stored, Node* target) {
     std::vector<Node*> nodes;
     for (const StoredNode& each : stored) nodes.push_back(nodes.empty() && target ? target : &MakeNode(each));
     for (size_t i = 0; i < stored.size(); ++i) {
         if (IsIndexOf(stored[i].parent, stored)) nodes[i]->SetParent(nodes[stored[i].parent], Keep::Local);
         if (stored[i].mesh) Show(*nodes[i], stored[i].mesh);
     }
-    return nodes.empty() ? target : nodes.front();
+    return nodes;
 }
 
 bool Export(ByteView blob, const std::filesystem::path& file) {
@@ -86,26 +96,41 @@ bool Export(ByteView blob, const std::filesystem::path& file) {
 
 }  // namespace
 
-Bytes MakeGameObjectBlob(Node& root) {
+std::unordered_map<const Node*, int16_t> WriteGameObject(BinaryWriterEx& writer, Node& root) {
     std::vector<const Node*> nodes;
-    std::unordered_map<const Node*, size_t> indexOf;
+    std::unordered_map<const Node*, int16_t> indexOf;
     root.ForEachInSubtree([&](const Node& node) {
-        indexOf[&node] = nodes.size();
+        if (nodes.size() > static_cast<size_t>(std::numeric_limits<int16_t>::max())) {
+            throw std::length_error("too many nodes for a stored hierarchy");
+        }
+        indexOf[&node] = static_cast<int16_t>(nodes.size());
         nodes.push_back(&node);
     });
-
-    BinaryWriterEx writer = StartBlob(EAssetType::GameObject);
-    const auto writeIndex = [&](const Node* node) {
-        node ? writer.WriteCount<int16_t>(indexOf.at(node)) : writer.Write(kNoNode);
-    };
     writer.WriteCount<int32_t>(nodes.size());
     for (const Node* node : nodes) {
         writer.WriteString(node->Name());
-        writeIndex(node == &root ? nullptr : node->Parent());
+        writer.Write(node == &root ? kNoNode : indexOf.at(node->Parent()));
         writer.Write(node->LocalPosition());
         writer.Write(node->LocalRotation());
         writer.Write(node->LocalScale());
     }
+    return indexOf;
+}
+
+ReadHierarchy ReadGameObject(BinaryReaderEx& reader, Node* root) {
+    const std::vector<StoredNode> stored = ReadNodes(reader);
+    const std::vector<Node*> nodes = Build(stored, root);
+    ReadHierarchy hierarchy{nodes.empty() ? root : nodes.front(), {}};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        hierarchy.nodes.push_back({static_cast<int16_t>(i), stored[i].name, stored[i].parent, nodes[i]});
+    }
+    return hierarchy;
+}
+
+Bytes MakeGameObjectBlob(Node& root) {
+    BinaryWriterEx writer = StartBlob(EAssetType::GameObject);
+    const std::unordered_map<const Node*, int16_t> indexOf = WriteGameObject(writer, root);
+    const auto writeIndex = [&](const Node* node) { writer.Write(node ? indexOf.at(node) : kNoNode); };
 
     const auto renderers = root.GetComponentsInChildren<render::MeshRenderer>(Inactive::Include);
     writer.WriteCount<int32_t>(renderers.size());
@@ -119,7 +144,10 @@ Bytes MakeGameObjectBlob(Node& root) {
 Node* LoadQVGOData(ByteView blob, Node* target) {
     BinaryReaderEx reader(blob);
     const std::optional<EAssetType> type = ReadBlobType(reader);
-    if (type == EAssetType::GameObject) return Build(ReadGameObject(reader), target);
+    if (type == EAssetType::GameObject) {
+        const std::vector<Node*> nodes = Build(ReadNodesAndMeshes(reader), target);
+        return nodes.empty() ? target : nodes.front();
+    }
     if (type != EAssetType::Mesh) return nullptr;
 
     render::MeshPtr mesh = ReadMesh(reader);

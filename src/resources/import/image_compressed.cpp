@@ -116,8 +116,10 @@ render::TexturePtr LoadTextureByBytes(ByteView section, render::TextureOptions o
     if (kind == LoadImgType::png) return std::make_shared<render::Texture>(render::Image::Decode(payload), options);
 
     // Blocks are stored as a graphics device takes them, the bottom row first.
-    return std::make_shared<render::Texture>(DecodeBlocks(kind, payload, size).FlippedVertically(),
-                                             render::TextureOptions{.mipmaps = false});
+    return std::make_shared<render::Texture>(
+        DecodeBlocks(kind, payload, size).FlippedVertically(),
+        render::TextureOptions{
+            .mipmaps = false, .linear = options.linear, .readable = options.readable, .cursor = options.cursor});
 }
 
 }  // namespace ImageCompressed

@@ -35,7 +35,11 @@ LoadedAsset DecodeBlob(ByteView file, EAssetType type, render::TextureOptions op
 }  // namespace
 
 LoadedAsset LoadQVData(ByteView file, EAssetType type, render::TextureOptions options) {
-    if (IsImageFile(file)) return type == EAssetType::Texture2D ? CreateTexture2D(file, options) : nullptr;
+    if (IsImageFile(file)) {
+        if (type != EAssetType::Texture2D) return {};
+        options.readable = false;
+        return CreateTexture2D(file, options);
+    }
     try {
         return DecodeBlob(file, type, options);
     } catch (const DecodeError& error) {
@@ -45,12 +49,18 @@ LoadedAsset LoadQVData(ByteView file, EAssetType type, render::TextureOptions op
 }
 
 render::TexturePtr CreateTexture2D(ByteView file, render::TextureOptions options) {
+    render::TexturePtr texture;
     try {
-        return std::make_shared<render::Texture>(render::Image::Decode(file), options);
+        texture = std::make_shared<render::Texture>(render::Image::Decode(file), options);
     } catch (const DecodeError&) {
         LogService::LogWarning("GameResourceManager.CreateTexture2D Failed");
         return nullptr;
     }
+    // Only the editor's tools read pictures back; elsewhere a readable one is a caller's mistake, though harmless.
+    if (options.readable && !QVAppService::sharedInstance().IsStudioAppType()) {
+        LogService::LogError("Texture is Readable in no-studio");
+    }
+    return texture;
 }
 
 render::TexturePtr ReadTexture2D(BinaryReaderEx& reader, render::TextureOptions options) {

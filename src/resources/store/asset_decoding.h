@@ -9,10 +9,11 @@ namespace qv {
 class BinaryReaderEx;
 
 /// Decodes a resource file or a picture file as a mesh, texture, animation clip or model. Gives none if the file holds
-/// something else or is damaged, which is logged.
+/// something else or is damaged, which is logged. A bare picture file is never readable.
 LoadedAsset LoadQVData(ByteView file, EAssetType type, render::TextureOptions options = {});
 
-/// Decodes a PNG or JPEG file. Null, with a warning, if it is neither.
+/// Decodes a PNG or JPEG file. Null, with a warning, if it is neither. A readable texture outside the editor is logged
+/// as an error, and still made.
 render::TexturePtr CreateTexture2D(ByteView file, render::TextureOptions options = {});
 
 /// Reads a record that wraps a picture file. Throws DecodeError if the record is cut short.

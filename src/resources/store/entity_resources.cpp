@@ -5,6 +5,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/legacy/entity_serializer.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "resources/store/game_resource_manager.h"
 
 namespace qv {
@@ -13,16 +14,26 @@ namespace {
 constexpr bool kFreshGuids = true;
 constexpr bool kResetJoints = true;
 
+EntityRecord MakeEntityRecord(std::span<QVEntity* const> entities) {
+    std::optional<Bytes> bytes = QVEntitySerializer::EntityArrayToBytes(entities, true);
+    if (!bytes) bytes = EncodeSceneFile({.AuthID = QVEntitySerializer::AuthorID()});
+    return {.entityBytes = std::move(*bytes)};
+}
+
 }  // namespace
 
+void WriteEntity(BinaryWriterEx& writer, std::span<QVEntity* const> entities) {
+    WriteEntityRecord(writer, MakeEntityRecord(entities));
+}
+
 Bytes WriteEntityData(std::span<QVEntity* const> entities, EAssetType resType) {
-    return MakeEntityBlob({.entityBytes = QVEntitySerializer::EntityArrayToBytes(entities, true).value_or(Bytes{})},
-                          resType);
+    return MakeEntityBlob(MakeEntityRecord(entities), resType);
 }
 
 EntityList ReadEntity(const EntityRecord& record) {
     const int32_t owner = QVEntityManager::CurSceneType();
     const ByteView bytes = record.entityBytes;
+    if (bytes.empty()) return {};
     switch (record.version) {
         case EntityRecord::kLegacyVersion:
             return EntitySerializer::BytesToEntityArray(owner, bytes, kFreshGuids, kResetJoints);
@@ -32,7 +43,18 @@ EntityList ReadEntity(const EntityRecord& record) {
     }
 }
 
+ReadEntityResult ReadEntity(BinaryReaderEx& reader) {
+    EntityRecord record = ReadEntityRecord(reader);
+    EntityList entities = ReadEntity(record);
+    return {std::move(entities), std::move(record.entityBytes)};
+}
+
 Task VersionControl(int32_t owner, const EntityRecord& record, LoadCallback callback) {
+    // Files once held entity bytes of length 0 for no entity: they read as a scene file without entities.
+    if (record.entityBytes.empty()) {
+        return QVEntitySerializer::AsyncBytesToEntityArrayV3(owner, EncodeSceneFile({}), kFreshGuids,
+                                                             std::move(callback));
+    }
     const auto load = record.version == EntityRecord::kLegacyVersion   ? EntitySerializer::AsyncBytesToEntityArray
                       : record.version == EntityRecord::kSecondVersion ? QVEntitySerializer::AsyncBytesToEntityArray
                                                                        : QVEntitySerializer::AsyncBytesToEntityArrayV3;

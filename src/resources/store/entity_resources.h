@@ -7,12 +7,24 @@
 
 namespace qv {
 
+/// An entity record of the entities and their descendants, in the current version. No entity still gives the bytes of
+/// a scene file without entities.
+void WriteEntity(BinaryWriterEx& writer, std::span<QVEntity* const> entities);
 /// A resource file of the entities and their descendants.
 Bytes WriteEntityData(std::span<QVEntity* const> entities, EAssetType resType = EAssetType::Model);
 
 /// Makes the record's entities now, in the world that is shown and with fresh GUIDs. A damaged record of the current
-/// version gives none; one of an older version throws DecodeError.
+/// version gives none; one of an older version throws DecodeError. Entity bytes of length 0, which files once held for
+/// no entity, give none.
 EntityList ReadEntity(const EntityRecord& record);
+
+/// What `ReadEntity` made from a record, and the scene file bytes it made them from.
+struct ReadEntityResult {
+    EntityList entities;
+    Bytes entityBytes;
+};
+/// Reads an entity record and makes its entities. Throws DecodeError for a record cut short.
+ReadEntityResult ReadEntity(BinaryReaderEx& reader);
 
 /// Makes them over several frames.
 Task VersionControl(int32_t owner, const EntityRecord& record, LoadCallback callback);

@@ -71,7 +71,7 @@ void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type,
     if (request.srcObj && !assetId.empty() && !GetQVAssetFromCache(assetId)) {
         resOrder_[static_cast<size_t>(type)].insert(request.srcObj->GetHandleId().Pack());
     }
-    Serve({assetId, type, request.priority, request.mipmap && !request.isCursor, request.linear, std::move(answer)});
+    Serve({assetId, type, request.priority, request.mipmap, request.linear, request.isCursor, std::move(answer)});
 }
 
 void GameResourceManager::LoadMaterial(const std::string& assetId, const AssetRequest& request,
@@ -124,7 +124,8 @@ void GameResourceManager::Serve(Fetch fetch) {
     auto finish = [this, fetch, mark](const LoadedAsset& asset) {
         Finish(fetch, asset, std::exchange(*mark, std::nullopt));
     };
-    fetcher_->GetAsset(file, fetch.type, fetch.priority, {.mipmaps = fetch.mipmaps, .linear = fetch.linear}, finish);
+    fetcher_->GetAsset(file, fetch.type, fetch.priority,
+                       {.mipmaps = fetch.mipmaps, .linear = fetch.linear, .cursor = fetch.cursor}, finish);
 }
 
 void GameResourceManager::Finish(const Fetch& fetch, const LoadedAsset& asset, const std::optional<std::string>& mark) {

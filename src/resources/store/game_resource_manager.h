@@ -134,6 +134,7 @@ private:
         PriorityEnum priority = PriorityEnum::None;
         bool mipmaps = false;
         bool linear = false;
+        bool cursor = false;
         Answer answer;
     };
 

@@ -149,7 +149,7 @@ protected:
     static EntityList ReadHandedOn(ByteView file, EAssetType type) {
         BinaryReaderEx reader(file);
         EXPECT_EQ(ReadBlobType(reader), type);
-        const EntityList entities = ReadEntity(ReadEntityRecord(reader));
+        const EntityList entities = ReadEntity(reader).entities;
         EXPECT_EQ(entities.size(), 1u);
         return entities;
     }

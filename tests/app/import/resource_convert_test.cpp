@@ -161,7 +161,7 @@ TEST_F(GarmentUploadTest, AGarmentWithoutMeshesGoesUpWithThoseOfItsClassShowingI
     ASSERT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
     BinaryReaderEx reader(transfer.Value().body);
     EXPECT_EQ(ReadBlobType(reader), EAssetType::Shirt);
-    const EntityList sent = ReadEntity(ReadEntityRecord(reader));
+    const EntityList sent = ReadEntity(reader).entities;
     ASSERT_EQ(sent.size(), 2u);
     ASSERT_NE(sent[0]->As<QVShirt>(), nullptr);
     auto* sleeves = sent[1]->As<QVMeshPart>();

@@ -88,7 +88,7 @@ protected:
         EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
         BinaryReaderEx reader(transfer.Value().body);
         EXPECT_TRUE(ReadBlobType(reader));
-        return ReadEntity(ReadEntityRecord(reader));
+        return ReadEntity(reader).entities;
     }
 
     std::vector<float> Values() const {

@@ -302,7 +302,16 @@ TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
     FrameLoop::Quitting().Emit();
     EXPECT_THAT(log.Text(), HasSubstr("SendData(MSG_CSLeaveRoom)"));
     EXPECT_THAT(log.Text(), HasSubstr("my deviceName"));
+    EXPECT_THAT(log.Text(), HasSubstr("InviteInfo1:mapid - 77 my MapCreaterName my MapName"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("secret")));
+}
+
+TEST_F(StartUp, TheLaunchersTextIsLoggedBeforeItIsParsedAndWithoutItsCredentials) {
+    EXPECT_THROW(LaunchParameters({"quovale", R"({"UserId": "me", "Token" : "se\"cret", "sid":12345, "sign")"}),
+                 DecodeError);
+    EXPECT_THAT(log.Text(), HasSubstr(R"([Launcher2Quovale]: {"UserId": "me", "Token" : "***", "sid":"***", "sign")"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("cret")));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("12345")));
 }
 
 TEST_F(StartUp, LaunchParametersMayBeSplitButNotIncomplete) {

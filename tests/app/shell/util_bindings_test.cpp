@@ -5,6 +5,7 @@
 #include "app/shell/debug_line.h"
 #include "app/shell/host/status_bar_manager.h"
 #include "app/shell/interface_for_app.h"
+#include "app/shell/program/options.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
@@ -101,13 +102,17 @@ TEST_F(UtilBindings, APortraitKeeperUndoesALandscapeLockOnceAndThenLeavesTheScre
 TEST_F(UtilBindings, ANewWindowTitleIsLoggedWithTheEditionsTitleThatItFollows) {
     const bool logging = LogService::EnableLog.exchange(true);
     const std::string edition = std::exchange(AppConst().EditionType, "3");
+    // The player's account, which a window of several players opened side by side shows until a map loads, is no
+    // part of the title that a map's name makes.
+    const std::string account = std::exchange(ProgramOptions::Current().account, "player1");
     const test::ConsoleCapture log;
     lua.Run(R"(SetWindowText.changeWindowTitle("Maze"))", "=test");
     LogService::EnableLog = logging;
     AppConst().EditionType = edition;
-    EXPECT_THAT(log.Text(),
-                testing::HasSubstr("$$$set windowsTile,titleName isMaze\ntitleName is:Maze\n"
-                                   "$$$$$$$Quovale\nold project name is:Quovale\nnew project name is:Quovale-Maze"));
+    ProgramOptions::Current().account = account;
+    EXPECT_THAT(log.Text(), testing::HasSubstr("$$$set windowsTile,titleName isMaze\ntitleName is:Maze\n"
+                                               "$$$$$$$Quovale\nold project name is:Quovale\nnew project name "
+                                               "is:Quovale-Maze\n"));
 }
 
 TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {

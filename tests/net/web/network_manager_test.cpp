@@ -1,5 +1,6 @@
 #include "net/web/network_manager.h"
 
+#include "engine/base/byte_buffer.h"
 #include "engine/scene/node.h"
 #include "net/room/socket/socket.h"
 #include "net/room/tcp/compressed_frame.h"
@@ -84,7 +85,10 @@ TEST_F(NetworkManagerTest, AShortSocketWaitsForItsConnectionAndOpensAgainForEach
     manager.CreateSocket(1, listener.LocalEndPoint().port, "127.0.0.1", /*isLongSocket=*/false);
 
     for (const std::string text : {"first", "second"}) {
-        manager.SendMessage(2000, 1, ToBytes(text));
+        ByteBuffer buffer;
+        buffer.WriteProtoBuffer(ToBytes(text));
+        manager.SendMessage(2000, 1, buffer);
+        EXPECT_THROW(buffer.ToBytes(), std::logic_error) << "the buffer is closed once sent";
         std::optional<TcpSocket> service = listener.Accept(10s);
         ASSERT_TRUE(service);
         ASSERT_TRUE(test::StepUntil([&] { return service->WaitReadable(0ms); }));
@@ -97,6 +101,13 @@ TEST_F(NetworkManagerTest, AShortSocketWaitsForItsConnectionAndOpensAgainForEach
         ASSERT_TRUE(service->WaitReadable(10s));
         EXPECT_EQ(service->Receive(frame), 0u);
     }
+}
+
+TEST_F(NetworkManagerTest, AMessageForAServerWithoutASocketIsDroppedAndItsBufferClosed) {
+    ByteBuffer buffer;
+    buffer.Write<int32_t>(1);
+    manager.SendMessage(2000, 7, buffer);
+    EXPECT_THROW(buffer.Write<int32_t>(2), std::logic_error);
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST_F(RecordsTest, StringsMatricesAndDecimalsHaveTheirStoredForm) {
     EXPECT_EQ(BinaryReaderEx(AsBytes("\x7D\0\0\0\0\0\0\0\0\0\0\0\0\0\x02\x80"sv)).ReadDecimal(), -1.25);
     EXPECT_THROW(BinaryReaderEx(AsBytes("\xFF\xFF\xFF\xFF\x7F")).ReadList<Vector3>(), DecodeError);
     EXPECT_EQ(AsText(MakeEntityBlob({.entityBytes = {'a', 'b'}})), "\5Model\3\0\0\0\2\0\0\0ab"sv);
+
+    WriteText(writer, "tí");
+    const Bytes text = writer.Take();
+    EXPECT_EQ(AsText(text), "\3t\xC3\xAD"sv);
+    BinaryReaderEx reader(text);
+    EXPECT_EQ(ReadText(reader), "tí");
+    EXPECT_THROW(ReadText(reader), DecodeError);
 }
 
 TEST_F(RecordsTest, MeshesKeepEveryChannelAndOnlyVersionTwoHasColours) {
@@ -131,6 +138,33 @@ TEST_F(RecordsTest, NodeTreesAreRebuiltOrLeaveNothingBehind) {
     blob[AsText(blob).find("arm") + 3] = 2;  // The arm now hangs from the hand.
     EXPECT_THROW(LoadQVGOData(blob), DecodeError);
     EXPECT_EQ(Scene::Active().Roots().Count(), roots);
+}
+
+TEST_F(RecordsTest, AHierarchyIsWrittenInPreOrderAndReadBackWithEachNodesPlace) {
+    Node& root = Node::Create("root");
+    Node& arm = Node::Create("arm", &root);
+    Node::Create("hand", &arm).SetLocalPosition({1, 2, 3});
+    Node& leg = Node::Create("leg", &root);
+    BinaryWriterEx writer;
+    const auto indexOf = WriteGameObject(writer, root);
+    EXPECT_EQ(indexOf.at(&leg), 3);
+    const Bytes written = writer.Take();
+
+    BinaryReaderEx reader(written);
+    const ReadHierarchy read = ReadGameObject(reader);
+    EXPECT_EQ(reader.Remaining(), 0u);
+    ASSERT_EQ(read.nodes.size(), 4u);
+    std::vector<std::tuple<int16_t, std::string, int16_t>> places;
+    for (const TTransformInfo& node : read.nodes) places.emplace_back(node.id, node.name, node.pid);
+    EXPECT_THAT(places, testing::ElementsAre(std::tuple(0, "root", -1), std::tuple(1, "arm", 0),
+                                             std::tuple(2, "hand", 1), std::tuple(3, "leg", 0)));
+    EXPECT_EQ(read.root, read.nodes[0].tr);
+    EXPECT_EQ(read.root->Find("arm/hand")->LocalPosition(), Vector3(1, 2, 3));
+
+    Node& target = Node::Create("target");
+    BinaryReaderEx again(written);
+    EXPECT_EQ(ReadGameObject(again, &target).root, &target);
+    EXPECT_NE(target.Find("leg"), nullptr);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "engine/audio/clip.h"
 #include "engine/io/files.h"
@@ -7,18 +8,22 @@
 #include "resources/formats/clip_record.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
+#include "resources/store/asset_decoding.h"
 #include "resources/store/asset_hooks.h"
 #include "resources/store/asset_ids.h"
 #include "resources/store/asset_locator.h"
 #include "resources/store/download_pool.h"
 #include "resources/store/local_resources.h"
 #include "store_test.h"
+#include "support/console_capture.h"
 
 namespace qv {
 namespace {
 
 using namespace std::string_view_literals;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 using AssetLoadingTest = test::StoreTest;
 
 std::optional<std::string> DataFile(const char* path) {
@@ -134,6 +139,24 @@ TEST_F(AssetLoadingTest, BadDownloadsAreFailuresAndStayOutOfTheCache) {
                             [&](bool ok, const Bytes&) { answers.push_back(ok ? "cached" : "failed"); });
     AwaitAnswers(1);
     EXPECT_THAT(answers, ElementsAre("failed"));
+}
+
+TEST_F(AssetLoadingTest, APictureFileIsNeverReadableAndAReadableOneIsAnErrorOutsideTheEditor) {
+    const Bytes png = render::Image(2, 2).EncodePng();
+    const bool logging = LogService::EnableLog.exchange(true);
+    const test::ConsoleCapture log;
+    const auto texture = LoadQVData(png, EAssetType::Texture2D, {.readable = true}).As<render::Texture>();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_FALSE(texture->Options().readable);
+    EXPECT_FALSE(LoadQVData(png, EAssetType::Mesh));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("Texture is Readable in no-studio")));
+
+    const auto readable = CreateTexture2D(png, {.readable = true, .cursor = true});
+    ASSERT_NE(readable, nullptr);
+    EXPECT_TRUE(readable->Options().readable);
+    EXPECT_FALSE(readable->Options().mipmaps) << "a cursor has none";
+    LogService::EnableLog = logging;
+    EXPECT_THAT(log.Text(), HasSubstr("Texture is Readable in no-studio"));
 }
 
 TEST_F(AssetLoadingTest, RawLoadsLeaveWaitersAloneAndCallbacksMayCancelEverything) {

@@ -1,6 +1,8 @@
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "core/object_model/values/color3_value.h"
+#include "resources/formats/asset_blob.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/asset_hooks.h"
@@ -51,6 +53,34 @@ TEST_F(EntityAssetsTest, EachCallerGetsItsOwnCopyOfAModel) {
     EXPECT_THAT(answers, ElementsAre("inner in 1", "inner in 2", "none", Workspace().Name()));
     EXPECT_EQ(guids.size(), 3);
     EXPECT_EQ(Gets("M1"), 1);
+}
+
+TEST_F(EntityAssetsTest, AModelReadsBackWithItsBytesAndNoEntityIsAnEmptySceneFileInOldFilesToo) {
+    QVEntity& top = Spawn<QVColor3Value>(Workspace(), "top");
+    const Bytes blob = WriteEntityData(std::array{&top});
+    BinaryReaderEx reader(blob);
+    ASSERT_EQ(ReadBlobType(reader), EAssetType::Model);
+    const ReadEntityResult read = ReadEntity(reader);
+    ASSERT_EQ(read.entities.size(), 1u);
+    EXPECT_EQ(read.entities.front()->Name(), "top");
+    EXPECT_EQ(DecodeSceneFile(read.entityBytes).Entitys.size(), 1u);
+
+    const Bytes none = WriteEntityData({}, EAssetType::Mesh);
+    BinaryReaderEx emptyReader(none);
+    ASSERT_EQ(ReadBlobType(emptyReader), EAssetType::Mesh);
+    const ReadEntityResult empty = ReadEntity(emptyReader);
+    EXPECT_TRUE(empty.entities.empty());
+    ASSERT_FALSE(empty.entityBytes.empty());
+    EXPECT_TRUE(DecodeSceneFile(empty.entityBytes).Entitys.empty());
+
+    // Files written before held no bytes at all for no entity.
+    backend.content.Add("M0", MakeEntityBlob({}));
+    Store().LoadEntities(SERVER_OWNER, "qvid://M0", [&](const std::optional<EntityList>& made) {
+        answers.push_back(made ? std::to_string(made->size()) : "none");
+    });
+    AwaitAnswers(1);
+    EXPECT_THAT(answers, ElementsAre("0"));
+    EXPECT_TRUE(ReadEntity(EntityRecord{}).empty());
 }
 
 TEST_F(EntityAssetsTest, APreloadIsReportedOnceWhenItsLastAssetHasBeenAnswered) {

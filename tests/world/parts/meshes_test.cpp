@@ -167,6 +167,15 @@ TEST_F(MeshTest, ObjFilesAreMirroredTriangulatedAndCentred) {
     EXPECT_THAT(two.Triangles(), testing::ElementsAre(0, 1, 2, 0, 2, 3, 4, 5, 6));
     EXPECT_THAT(two.positions[1], IsAt(-0.5f, -0.5f, 0));
     EXPECT_THAT(two.normals.at(6), IsAt(-1, 0, 0));
+    // Corners written vertex//normal have no texture coordinates: their part gets zeros beside the other's own.
+    ASSERT_EQ(two.uvs.size(), two.positions.size());
+    EXPECT_EQ(two.uvs[0], Vector2(0, 0));
+    EXPECT_EQ(two.uvs[4], Vector2(0, 1));
+
+    const render::Geometry lit = load("usemtl a\nf 1//1 2//1 3//1\nusemtl b\nf 1 3 4").mesh->GetGeometry();
+    EXPECT_EQ(lit.positions.size(), 6u);
+    EXPECT_TRUE(lit.normals.empty()) << "one part has none";
+    EXPECT_TRUE(lit.uvs.empty());
 
     for (const auto& [line, error] : {std::pair{"v 1 2", ObjLoadError::Error_Vertex},
                                       {"f 1/x 2 3", ObjLoadError::Error_UV},

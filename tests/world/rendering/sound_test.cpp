@@ -1,5 +1,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
+#include "core/scene_format/msgpack/reader.h"
+#include "core/scene_format/msgpack/writer.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/source.h"
 #include "engine/io/files.h"
@@ -39,6 +41,38 @@ TEST_F(Sound, AClipThatArrivesAfterTheIdChangedIsCountedButNotPlayed) {
     ASSERT_TRUE(test::StepUntil([&] { return loading.CurAudioloadCount == answeredBefore + 2; }));
     EXPECT_EQ(sound.Source()->GetClip(), quick);
     EXPECT_FLOAT_EQ(sound.Length(), 0.25f);
+}
+
+TEST_F(Sound, TheDelayIsReadFromAnyStoredNumberAndWrittenAsFloat32) {
+    QVAudioSourceComponent& sound = Spawn<QVAudioSource>(Workspace(CLIENT_OWNER)).AudioSource;
+    constexpr int64_t kDelayTag = int64_t{1} << 13;
+    const auto load = [&](const std::function<void(msgpack::Writer&)>& write) {
+        msgpack::Writer writer;
+        write(writer);
+        msgpack::Reader reader(writer.View());
+        sound.Deserialize(reader, kDelayTag);
+        EXPECT_TRUE(reader.AtEnd());
+        return sound.DelayTime();
+    };
+    EXPECT_FLOAT_EQ(load([](msgpack::Writer& writer) { writer.WriteDouble(2.5); }), 2.5f);
+    EXPECT_FLOAT_EQ(load([](msgpack::Writer& writer) { writer.WriteSigned(3); }), 3.0f);
+    EXPECT_FLOAT_EQ(load([](msgpack::Writer& writer) { writer.WriteFloat(0.75f); }), 0.75f);
+    EXPECT_EQ(load([](msgpack::Writer& writer) { writer.WriteDouble(1e300); }), std::numeric_limits<float>::infinity());
+
+    sound.DelayTime.Set(1.5f);
+    msgpack::Writer writer;
+    sound.Serialize(kDelayTag, writer);
+    EXPECT_EQ(writer.View().size(), 5u);
+    EXPECT_EQ(writer.View()[0], 0xCA);
+}
+
+TEST_F(Sound, ACommandTakenWithoutSyncIsNeitherMarkedNorCarriedOut) {
+    QVAudioSourceComponent& sound = Spawn<QVAudioSource>(Workspace(CLIENT_OWNER)).AudioSource;
+    const int64_t tag = sound.Tag();
+    sound.SetStatusNoSyncBegin(AudioSourceStatus::Play);
+    EXPECT_EQ(sound.Status(), AudioSourceStatus::Play);
+    EXPECT_EQ(sound.Tag(), tag);
+    EXPECT_EQ(sound.LastStatus, AudioSourceStatus::Normal);
 }
 
 }  // namespace

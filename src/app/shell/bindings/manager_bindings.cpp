@@ -6,6 +6,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "engine/audio/clip.h"
+#include "engine/base/byte_buffer.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
@@ -64,7 +65,8 @@ void BindNetworkManager(lua::Binder& binder) {
                 "url, body, callback, errorCallback: errorCallback(error) of the module Network when no good answer "
                 "comes")
         .Method("CreateSocket", &NetworkManager::CreateSocket)
-        .Method("SendMessage", &NetworkManager::SendMessage)
+        .Method("SendMessage", &NetworkManager::SendMessage,
+                "msgId, server, buffer: sends the buffer's bytes and closes it")
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)
         .Method("RequestVideoList", &NetworkManager::RequestVideoList)
         // The push server's notices, with the fields of their records.

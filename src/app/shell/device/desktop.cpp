@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <unistd.h>
 
-#include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -28,9 +27,7 @@ void SetWindowText::changeWindowTitle(std::string_view titleName) {
     const std::string_view oldProjectName = kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0];
     LogService::Log("$$$$$$${0}", oldProjectName);
     LogService::Log("old project name is:{0}", oldProjectName);
-    // Who plays stays in the title, since several players' windows may be open side by side.
-    const std::string& account = ProgramOptions::Current().account;
-    const std::string title = fmt::format("{}-{}{}", oldProjectName, titleName, account.empty() ? "" : " - " + account);
+    const std::string title = fmt::format("{}-{}", oldProjectName, titleName);
     LogService::Log("new project name is:{0}", title);
     if (const render::Renderer* renderer = render::Renderer::Current()) renderer->GetSurface().SetTitle(title);
 }

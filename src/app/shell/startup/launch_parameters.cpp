@@ -1,5 +1,8 @@
 #include "app/shell/startup/launch_parameters.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
 #include "app/shell/util.h"
@@ -35,6 +38,34 @@ std::string LauncherText(const std::vector<std::string>& arguments) {
     return text;
 }
 
+/// `text` with the value after each credential key masked. It works on the text itself, since the line is logged
+/// before the text is known to be JSON.
+std::string WithoutCredentials(std::string text) {
+    const auto skipBlanks = [&text](size_t at) {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+        return at;
+    };
+    for (const std::string_view key : kCredentials) {
+        const std::string quoted = fmt::format("\"{}\"", key);
+        for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at + 1)) {
+            size_t begin = skipBlanks(at + quoted.size());
+            if (begin >= text.size() || text[begin] != ':') continue;
+            begin = skipBlanks(begin + 1);
+            size_t end = begin;
+            if (end < text.size() && text[end] == '"') {
+                for (++end; end < text.size() && text[end] != '"'; ++end) {
+                    if (text[end] == '\\') ++end;
+                }
+                end = std::min(end + 1, text.size());
+            } else {
+                while (end < text.size() && text[end] != ',' && text[end] != '}') ++end;
+            }
+            text.replace(begin, end - begin, "\"***\"");
+        }
+    }
+    return text;
+}
+
 std::string ValueOf(const Json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null() || found->is_structured()) {
@@ -46,19 +77,18 @@ std::string ValueOf(const Json& object, const char* key) {
 }  // namespace
 
 LaunchParameters::LaunchParameters(const std::vector<std::string>& arguments) {
-    const Json object = Json::parse(LauncherText(arguments), nullptr, false);
+    const std::string text = LauncherText(arguments);
+    LogService::Log("[Launcher2Quovale]: {0}", WithoutCredentials(text));
+    const Json object = Json::parse(text, nullptr, false);
     if (!object.is_object()) throw DecodeError("the launch parameters are no JSON object");
 
-    Json shown;
     for (const std::span<const char* const> keys : {std::span<const char* const>(kLoginKeys), {kOtherKeys}}) {
         for (const char* key : keys) {
             values_[key] = ValueOf(object, key);
             if (std::ranges::find(kCredentials, key) != std::end(kCredentials)) continue;
-            shown[key] = values_[key];
             LogService::Log("<color=#00ff00ff>{0}: {1}</color>", key, values_[key]);
         }
     }
-    LogService::Log("[Launcher2Quovale]: {0}", shown.dump());
     if (!ParseNumber<int32_t>(values_["MapScreenSchema"])) {
         throw DecodeError("the launch parameter \"MapScreenSchema\" is no integer");
     }
@@ -93,8 +123,8 @@ void LaunchParameters::Apply() const {
     points._sid = launch["sid"];
     points.engine_sdk_ver = "2019.3.0";
     points.imei = points.mac = "";
-    // The launcher names no creator.
-    ScriptApiHelper::InviteInfo(launch["MapId"], "", app.roomName, launch["MapMd5"],
+    // The invitation names the map's creator, whom the launcher names beside the map.
+    ScriptApiHelper::InviteInfo(launch["MapId"], launch["MapCreaterName"], app.roomName, launch["MapMd5"],
                                 ParseNumber<int32_t>(launch["MapScreenSchema"]).value_or(0), launch["Thumb270x153"],
                                 launch["PlayNum"], launch["CollectNum"], launch["MapCreaterHead"]);
 }

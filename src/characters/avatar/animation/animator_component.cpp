@@ -180,7 +180,6 @@ float QVAnimatorComponent::CurrentWeightOf(const QVAnimation& animation) const {
 
 void QVAnimatorComponent::Update() {
     const auto step = static_cast<float>(Clock::DeltaTime());
-    std::vector<Handle<QVAnimation>> fadedOut;
     for (PlayableInfo& info : playables_) {
         std::optional<Transition>& fade = info.transition;
         if (!fade) continue;
@@ -189,12 +188,13 @@ void QVAnimatorComponent::Update() {
         const float progress = fade->durationTime > 0 ? std::clamp(fade->time / fade->durationTime, 0.0f, 1.0f) : 1;
         WriteWeight(info, fade->startWeight + (info.weight - fade->startWeight) * progress);
         if (fade->time < fade->durationTime) continue;
-        if (!fade->isAdd && !fade->isWeight) fadedOut.push_back(info.animation);
+        if (!fade->isAdd && !fade->isWeight) needRemoveTrans_.push_back(info.animation);
         fade.reset();
     }
-    for (const Handle<QVAnimation>& animation : fadedOut) {
+    for (const Handle<QVAnimation>& animation : needRemoveTrans_) {
         if (animation) Remove(*animation);
     }
+    needRemoveTrans_.clear();
     // A track whose object is gone leaves nothing behind.
     std::erase_if(playables_, [&](const PlayableInfo& info) {
         if (info.animation) return false;

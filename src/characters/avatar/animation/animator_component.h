@@ -92,6 +92,8 @@ private:
     Handle<anim::Animator> animator_;
     /// In the order in which they were connected, which is also their order on each level.
     std::vector<PlayableInfo> playables_;
+    /// The clips whose fade-out ended in this `Update`, stopped after the pass. Kept, so that it allocates once.
+    std::vector<Handle<QVAnimation>> needRemoveTrans_;
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -145,6 +146,22 @@ const ValueType& ValueTypeOf() {
     using Operations = detail::ValueOperations<T>;
     static constexpr ValueType kType{Operations::kKind, Operations::Equal, Operations::Copy, Operations::Write,
                                      Operations::Read,  Operations::Box,   Operations::Unbox};
+    return kType;
+}
+
+/// A float that files and peers may hold as any number, float 64 as well, which is narrowed and saturated.
+inline const ValueType& FloatOfAnyNumber() {
+    using Operations = detail::ValueOperations<float>;
+    constexpr auto read = [](msgpack::Reader& reader, ValueSink sink) {
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        const double number = reader.ReadDouble();
+        const float value = number > kLargest    ? std::numeric_limits<float>::infinity()
+                            : number < -kLargest ? -std::numeric_limits<float>::infinity()
+                                                 : static_cast<float>(number);
+        sink(&value);
+    };
+    static constexpr ValueType kType{Operations::kKind, Operations::Equal, Operations::Copy, Operations::Write, read,
+                                     Operations::Box,   Operations::Unbox};
     return kType;
 }
 

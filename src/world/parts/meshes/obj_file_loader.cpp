@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <span>
 
 #include "core/runtime/log_service.h"
@@ -101,14 +102,30 @@ std::optional<ObjMeshData> LoadMeshData(const std::filesystem::path& path) {
 }
 
 render::MeshPtr DeserializeMesh(const ObjMeshData& data) {
+    // A part's channel counts only with one entry per corner, as a mesh of that part alone would take it. Combined, a
+    // part without texture coordinates gets zeros beside the others' own; normals stay only where every part has
+    // them, since zeros would light nothing, and the mesh is otherwise one without normals, as a file without any.
+    const auto fits = [](const auto& channel, const ObjPartData& part) {
+        return channel.size() == part.Vertexs.size();
+    };
+    const bool anyUvs = std::ranges::any_of(
+        data.ObjParts, [&](const ObjPartData& part) { return !part.UVs.empty() && fits(part.UVs, part); });
+    const bool allNormals =
+        std::ranges::all_of(data.ObjParts, [&](const ObjPartData& part) { return fits(part.Normals, part); });
     render::Geometry geometry;
     std::vector<uint32_t>& triangles = geometry.subMeshes.emplace_back();
     for (const ObjPartData& part : data.ObjParts) {
         const auto first = static_cast<uint32_t>(geometry.positions.size());
         for (const uint32_t index : part.Triangles) triangles.push_back(first + index);
         Append(geometry.positions, part.Vertexs);
-        Append(geometry.normals, part.Normals);
-        Append(geometry.uvs, part.UVs);
+        if (allNormals) Append(geometry.normals, part.Normals);
+        if (anyUvs) {
+            if (fits(part.UVs, part)) {
+                Append(geometry.uvs, part.UVs);
+            } else {
+                geometry.uvs.resize(geometry.positions.size());
+            }
+        }
     }
     return std::make_shared<render::Mesh>(std::move(geometry));
 }

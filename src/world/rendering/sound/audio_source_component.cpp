@@ -68,7 +68,7 @@ void QVAudioSourceComponent::Describe(Schema<QVAudioSourceComponent>& s) {
     setting("RolloffMode", 10, &Self::RolloffMode, &Old::RolloffMode);
     setting("MinDistance", 11, &Self::MinDistance, &Old::MinDistance).Min(0).ScriptSetter(&Self::SetMinDistance);
     setting("MaxDistance", 12, &Self::MaxDistance, &Old::MaxDistance).Setter(&Self::SetMaxDistance);
-    s.Field("DelayTime", Key{13}, &Self::DelayTime).Always().Legacy(&Old::DelayTime);
+    s.Field("DelayTime", Key{13}, &Self::DelayTime).Always().AnyNumber().Legacy(&Old::DelayTime);
     s.Field("AudioClip", Key{14}, &Self::AudioClip).Legacy(&Old::AudioClip).Apply([](Self& self) {
         if (self.Owner() == QVEntityManager::CurSceneType()) self.OnAudioClip();
     });
@@ -97,6 +97,10 @@ void QVAudioSourceComponent::SetStatus(AudioSourceStatus command) {
     Status.Assign(command);
     SetStatusNoSyncEnd();
     Status.Store(command);
+}
+
+void QVAudioSourceComponent::SetStatusNoSyncBegin(AudioSourceStatus command) {
+    if (Status() != command) Status.Store(command);
 }
 
 void QVAudioSourceComponent::SetStatusNoSyncEnd() {

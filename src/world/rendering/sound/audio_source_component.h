@@ -61,6 +61,8 @@ public:
     bool isDownLoadOverPlay = false;
 
     void SetMinDistance(float distance);
+    /// Takes a command without marking or carrying it out; `SetStatusNoSyncEnd` then does.
+    void SetStatusNoSyncBegin(AudioSourceStatus command);
     /// Carries out `Status` without marking it.
     void SetStatusNoSyncEnd();
 
