@@ -119,12 +119,17 @@ void ChatPanel::Start() {
     }
     listening_.push_back(chat.connectionChanged.Connect([this](bool online) { SetOnline(online); }));
     if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) {
+        // As in any chat, the field keeps the keyboard after a line, so that the next can follow at once.
+        field->keepFocusOnSubmit = true;
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { Say(); }));
         // What is typed is the chat's alone: the map's key bindings and the walk wait until the field lets go.
         InputFieldExtend::HoldKeyBindings(*field);
     }
     if (auto* send = ui::PartAt<ui::Button>(GetNode(), "Say/Send")) {
-        listening_.push_back(send->onClick.Connect([this] { Say(); }));
+        listening_.push_back(send->onClick.Connect([this] {
+            Say();
+            if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) field->ActivateInputField();
+        }));
     }
     if (auto* friends = ui::PartAt<ui::Button>(GetNode(), "FriendsButton")) {
         listening_.push_back(friends->onClick.Connect(&FriendsPanel::Toggle));

@@ -61,6 +61,38 @@ TEST_F(ChatPanelTest, TheFieldHoldsTheGamesKeysBackWhileItHasTheKeyboardAndGives
     EXPECT_FALSE(Typing()) << "hidden while it had the keyboard";
 }
 
+TEST_F(ChatPanelTest, ReturnSendsALineAndTheFieldKeepsTheKeyboardForTheNext) {
+    Click(field);
+    input::inject::Text("hello");
+    test::StepFrames(1);
+    // The next line begins in the frame of the Return, as a quick typist's does.
+    input::inject::Press(input::KeyCode::Return);
+    input::inject::Release(input::KeyCode::Return);
+    input::inject::Text("again");
+    test::StepFrames(2);
+    EXPECT_EQ(panel.Lines().size(), 1u) << "the first line was said";
+    EXPECT_EQ(field.GetComponent<ui::InputField>()->GetText(), "again");
+    EXPECT_TRUE(Typing()) << "the second line would walk the avatar";
+}
+
+TEST_F(ChatPanelTest, AKeyHeldAsTheFieldTakesTheKeyboardReachesNeitherTheFieldNorTheGame) {
+    input::inject::Press(input::KeyCode::W);
+    test::StepFrames(1);
+    Click(field);
+    // The held key's repeats, with their text.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        input::inject::Press(input::KeyCode::W);
+        input::inject::Text("w");
+        test::StepFrames(1);
+    }
+    EXPECT_TRUE(Typing()) << "the walk lets go of the keys held as the field takes the keyboard";
+    input::inject::Text("tls hello");
+    test::StepFrames(1);
+    EXPECT_EQ(field.GetComponent<ui::InputField>()->GetText(), "tls hello");
+    input::inject::Release(input::KeyCode::W);
+    test::StepFrames(1);
+}
+
 TEST_F(ChatPanelTest, ALongLineSlidesInTheFieldSoThatTheCaretStaysWithinIt) {
     Click(field);
     input::inject::Text(std::string(200, 'w'));
