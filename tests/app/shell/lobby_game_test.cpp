@@ -170,6 +170,33 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     EXPECT_TRUE(test::StepUntil([&] { return tip->GetNode().IsActiveInHierarchy(); }, 60)) << log.Text();
 }
 
+TEST_F(LobbyGame, WhileTheMapListKeepsFailingTheNetworkTipAsksAgainWithReturnAndLeadsToTheLoginWithEscape) {
+    PublishCrates();
+    // A backend that has gone, as when the host stops.
+    backend.server.Override("match/maps", {.status = backend::Reply::kServerError}, 1000);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
+    Shown<LoginView>()->SignIn();
+    Node* tip = nullptr;
+    const auto shows = [&] {
+        tip = Scene::FindNode("NetWorkTip");
+        return tip && tip->IsActiveInHierarchy();
+    };
+    ASSERT_TRUE(test::StepUntil(shows, 60)) << log.Text();
+    EXPECT_TRUE(tip->Find("Background/LeaveBtn")->IsActiveSelf()) << "the player needs a way out";
+    EXPECT_THAT(test::OverlapsOf({tip}), testing::IsEmpty());
+
+    Key(input::KeyCode::Return);
+    EXPECT_FALSE(tip->IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil(shows, 60)) << "asked again, and failed again" << log.Text();
+
+    Key(input::KeyCode::Escape);
+    EXPECT_FALSE(tip->IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    EXPECT_EQ(AppConst().Token, "") << "the way out signs out";
+    EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
 TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
     PublishCrates();
     backend.server.Override("account/signIn", {.status = backend::Reply::kServerError});
