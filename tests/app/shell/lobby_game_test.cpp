@@ -359,18 +359,27 @@ TEST_F(LobbyGame, TheLastOfAsManyMapsAsTheContentHoldsShowsWholeAtTheEndOfTheLis
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 8; }, 60))
         << log.Text();
     ui::ScrollView& list = *Shown<LobbyView>()->GetNode().Find("List")->GetComponent<ui::ScrollView>();
-    for (const Vector2Int size : {Vector2Int{960, 540}, {1280, 720}, {1920, 1080}}) {
+    const auto screenRect = [](const Node& node) {
+        const Rect local = ui::RectTransform::Of(node)->GetRect();
+        const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
+        const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
+        return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
+    };
+    for (const Vector2Int size : {Vector2Int{632, 356}, {960, 540}, {1280, 720}, {1920, 1080}}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         drawing->GetSurface().Resize(size);
+        list.SetNormalizedPosition(1, 1);
         test::StepFrames(2);
+        // As the list opens, each row shows whole or not at all: none ends at the list's frame.
+        for (const Node* row : Shown<LobbyView>()->Rows()) {
+            const Rect shown = screenRect(*row);
+            const Rect viewport = screenRect(list.Viewport()->GetNode());
+            const bool inside = shown.y >= viewport.y - 0.5f && shown.Max().y <= viewport.Max().y + 0.5f;
+            EXPECT_TRUE(inside || shown.Max().y <= viewport.y + 0.5f) << row->Name() << " is cut by the frame";
+        }
+        test::ShootScreen(*drawing, "lobby_start_" + std::to_string(size.x));
         list.SetNormalizedPosition(0, 1);
         test::StepFrames(2);
-        const auto screenRect = [](const Node& node) {
-            const Rect local = ui::RectTransform::Of(node)->GetRect();
-            const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
-            const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
-            return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
-        };
         const Rect viewport = screenRect(list.Viewport()->GetNode());
         const Rect last = screenRect(*Shown<LobbyView>()->Rows().back());
         EXPECT_GE(last.y, viewport.y - 0.5f) << "the last row's foot";
