@@ -161,6 +161,32 @@ TEST_F(ChatPanelTest, BelowTheSmallestWindowThePanelKeepsItsSizeOnTheScreen) {
     EXPECT_FLOAT_EQ(half.width, smallest.width);
 }
 
+TEST_F(ChatPanelTest, InASmallerWindowTheLogKeepsItsShareOfTheHeightInWholeLines) {
+    for (int line = 1; line <= 8; ++line) panel.AddLine("carol: line " + std::to_string(line));
+    Node& log = *panel.GetNode().Find("Lines");
+    const auto share = [&](Vector2Int size) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(3);
+        const Rect shown = OnScreen(log);
+        // A line that shows shows whole.
+        for (const Node* line : log.Find("Content")->Children()) {
+            if (!line->IsActiveSelf()) continue;
+            const Rect rect = OnScreen(*line);
+            if (!rect.Overlaps(shown)) continue;
+            EXPECT_GE(rect.y, shown.y - 0.5f) << line->GetComponent<ui::Text>()->GetText() << " at " << size.y;
+            EXPECT_LE(rect.Max().y, shown.Max().y + 0.5f) << line->GetComponent<ui::Text>()->GetText();
+        }
+        return shown.height / static_cast<float>(size.y);
+    };
+    const float full = share({1280, 720});
+    EXPECT_GE(full * 720, 8 * 16) << "all eight lines";
+    const float smallest = share({960, 540});
+    const float half = share({632, 356});
+    ui::Canvas::SetScreenSize({1280, 720});
+    EXPECT_LE(half, smallest + 0.01f) << "two players side by side would see the chat over much of the game";
+    EXPECT_GT(half, 0.5f * smallest) << "the log keeps the lines that fit";
+}
+
 TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {
     ui::RegisterPrefabComponent("ChatPanel",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });

@@ -236,7 +236,7 @@ TEST_F(SampleMapPanels, TheGamesPanelsDrawBesideTheSampleAtEverySize) {
     ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
     ChatPanel* chat = ChatPanel::Show();
     ASSERT_NE(chat, nullptr);
-    chat->AddLine("carol: a line that someone said in the room");
+    for (int line = 1; line <= 8; ++line) chat->AddLine("carol: line " + std::to_string(line) + " said in the room");
     const auto pictures = [&](const std::string& name) {
         for (const Vector2Int size : {Vector2Int{632, 356}, {1280, 720}, {1920, 1080}}) {
             drawing->GetSurface().Resize(size);
