@@ -83,7 +83,9 @@ function Game.SignIn(name, password)
         AppConst.Token = Launch.Token
         return enter()
     end
-    local confirmed = offered ~= nil and offered.name == name and offered.password == password
+    -- A name that can be nobody's goes straight to the backend, whose refusal says what a name may be.
+    local possible = #name <= 64 and name:match("^[%w_%.%-]+$") ~= nil
+    local confirmed = not possible or (offered ~= nil and offered.name == name and offered.password == password)
     offered = nil
     local function unknown()
         offered = { name = name, password = password }

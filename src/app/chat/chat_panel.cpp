@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -20,6 +21,7 @@
 #include "online/social/friends.h"
 #include "online/social/im_manager.h"
 #include "ui/widgets/input_field_focus_listener.h"
+#include "ui/widgets/screen_root.h"
 
 namespace qv {
 namespace {
@@ -121,12 +123,17 @@ void ChatPanel::Start() {
     }
     listening_.push_back(chat.connectionChanged.Connect([this](bool online) { SetOnline(online); }));
     if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) {
+        // As in any chat, the field keeps the keyboard after a line, so that the next can follow at once.
+        field->keepFocusOnSubmit = true;
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { Say(); }));
         // What is typed is the chat's alone: the map's key bindings and the walk wait until the field lets go.
         InputFieldExtend::HoldKeyBindings(*field);
     }
     if (auto* send = ui::PartAt<ui::Button>(GetNode(), "Say/Send")) {
-        listening_.push_back(send->onClick.Connect([this] { Say(); }));
+        listening_.push_back(send->onClick.Connect([this] {
+            Say();
+            if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) field->ActivateInputField();
+        }));
     }
     if (auto* friends = ui::PartAt<ui::Button>(GetNode(), "FriendsButton")) {
         listening_.push_back(friends->onClick.Connect(&FriendsPanel::Toggle));
@@ -185,9 +192,24 @@ void ChatPanel::FitLog() {
     ui::RectTransform* backdropRect = backdrop ? ui::RectTransform::Of(*backdrop) : nullptr;
     const ui::RectTransform* content = lines ? ui::RectTransform::Of(*lines->Find("Content")) : nullptr;
     if (!linesRect || !backdropRect || !content) return;
-    constexpr float kBelow = 48, kPadding = 6, kInvitationHeight = 44, kMostHeight = 160;
+    constexpr float kBelow = 48, kPadding = 6, kInvitationHeight = 44, kMostHeight = 160, kSpacing = 3;
     const float bottom = kBelow + kPadding + (invitation && invitation->IsActiveSelf() ? kInvitationHeight : 0);
-    const float height = std::min(content->GetRect().height, kMostHeight);
+    // Below the window in which the panel stops shrinking the log keeps its share of the window's height, so that
+    // the chat leaves the game most of a small window, as two players side by side have.
+    constexpr float kReferenceHeight = 720;
+    const float smallest = kReferenceHeight * kSmallestInterfaceScale;
+    const float most = kMostHeight * std::min(1.0f, static_cast<float>(ui::Canvas::ScreenSize().y) / smallest);
+    // Whole lines, the newest first: a line cut by the log's edge would be unreadable.
+    float height = 0;
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+        const Node* node = line->Get();
+        const ui::RectTransform* rect = node ? ui::RectTransform::Of(*node) : nullptr;
+        if (!rect) continue;
+        const float taller = height + (height > 0 ? kSpacing : 0) + rect->GetRect().height;
+        if (taller > most && height > 0) break;
+        height = taller;
+    }
+    height = std::min(height, content->GetRect().height);
     if (linesRect->AnchoredPosition().y != bottom || linesRect->SizeDelta().y != height) {
         linesRect->SetAnchoredPosition({linesRect->AnchoredPosition().x, bottom});
         linesRect->SetSizeDelta({linesRect->SizeDelta().x, height});

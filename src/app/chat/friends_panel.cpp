@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "app/ui_kit/text/ui_utils.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/mqtt/chat_topics.h"
@@ -24,6 +26,7 @@ constexpr const char* kApplicationRow = "List/Viewport/Content/Applications/Row"
 constexpr const char* kFriendRow = "List/Viewport/Content/Friends/Row";
 constexpr int32_t kAgree = 1;
 constexpr int32_t kRefuse = 0;
+constexpr const char* kEllipsis = "\u2026";
 
 FriendsPanel* Find() {
     UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
@@ -119,6 +122,7 @@ void FriendsPanel::OnDisable() {
 }
 
 void FriendsPanel::Update() {
+    FitNames();
     Listed now = FromState();
     if (now == listed_) return;
     for (const Entry& entry : now.friends) {
@@ -139,10 +143,26 @@ FriendsPanel::Listed FriendsPanel::FromState() {
     return listed;
 }
 
+void FriendsPanel::FitNames() {
+    for (Row& row : rows_) {
+        Node* node = row.node.Get();
+        auto* name = node ? ui::PartAt<ui::Text>(*node, "Name") : nullptr;
+        const ui::RectTransform* rect = name ? ui::RectTransform::Of(name->GetNode()) : nullptr;
+        const float width = rect ? rect->Size().x : 0;
+        if (width <= 0 || width == row.fitted) continue;
+        row.fitted = width;
+        // A guest's generated name is one long word, which would otherwise break in its middle onto a second line.
+        const float room = width - UIUtils::GetStringLen(*name, kEllipsis) - name->FontSize();
+        name->SetText(UIUtils::GetStringLen(*name, row.name) <= width
+                          ? row.name
+                          : UIUtils::FitWidth(*name, row.name, kEllipsis, room));
+    }
+}
+
 void FriendsPanel::Fill(const Listed& listed) {
     rowListening_.clear();
-    for (const Handle<Node>& row : rows_) {
-        if (Node* node = row.Get()) node->DestroyImmediate();
+    for (const Row& row : rows_) {
+        if (Node* node = row.node.Get()) node->DestroyImmediate();
     }
     rows_.clear();
     const auto addRow = [this](const char* templatePath, const Entry& entry) -> Node* {
@@ -152,7 +172,7 @@ void FriendsPanel::Fill(const Listed& listed) {
         row.SetName("Row " + entry.id);
         row.SetActive(true);
         if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(entry.name);
-        rows_.emplace_back(&row);
+        rows_.push_back({&row, entry.name});
         return &row;
     };
     const auto onClick = [this](Node& row, const char* button, std::function<void()> action) {

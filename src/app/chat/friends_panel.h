@@ -46,12 +46,20 @@ private:
     void OnDisable() override;
     static Listed FromState();
     void Fill(const Listed& listed);
+    /// Cuts each name that its row's width cannot hold, once the rows are laid out.
+    void FitNames();
     void Say(const std::string& text);
 
     Listed listed_;
     /// The user codes asked, until they are friends.
     std::vector<std::string> asked_;
-    std::vector<Handle<Node>> rows_;
+    /// A row, with the whole name that it shows and the width of the name's text that it was fitted to.
+    struct Row {
+        Handle<Node> node;
+        std::string name;
+        float fitted = 0;
+    };
+    std::vector<Row> rows_;
     std::vector<Subscription> listening_, rowListening_;
 };
 

@@ -156,10 +156,10 @@ bool AppView::IsDownloadFailShown() {
     return view && view->downloadFailPanel && view->downloadFailPanel->IsActiveSelf();
 }
 
-bool AppView::ShowNetMessage(const std::string& msg, std::function<void()> okback) {
+bool AppView::ShowNetMessage(const std::string& msg, std::function<void()> okback, std::function<void()> leaveback) {
     AppViewPanels* view = _instance();
     if (!view || !view->netWorkTip) return false;
-    view->netWorkTip->Show(msg, std::move(okback));
+    view->netWorkTip->Show(msg, std::move(okback), std::move(leaveback));
     view->netWorkTip->GetNode().SetActive(true);
     return true;
 }

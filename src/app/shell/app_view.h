@@ -88,9 +88,10 @@ public:
     static bool UpdateDownLoadFailMessage();
     /// Whether the download-failed panel is on show.
     static bool IsDownloadFailShown();
-    /// Shows the network tip with the text; its button hides it and then runs `okback`. Gives false, having done
-    /// nothing, when the view has no tip.
-    static bool ShowNetMessage(const std::string& msg, std::function<void()> okback);
+    /// Shows the network tip with the text; its button hides it and then runs `okback`, and with `leaveback` its
+    /// second button offers that way out. Gives false, having done nothing, when the view has no tip.
+    static bool ShowNetMessage(const std::string& msg, std::function<void()> okback,
+                               std::function<void()> leaveback = {});
     static void DisplayGameName(const std::string& gameName);
     static void DisplayGameCreaterName(const std::string& gameCreaterName);
     /// Shows the quit-loading panel with the background for the screen's direction.

@@ -88,9 +88,11 @@ void ConnectWebClient() {
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
     hooks.serverListFailed
         .Connect([](const std::function<void()>& again) {
+            // Asking again may fail for as long as the backend is gone, so the tip also leads back to the login.
+            const auto leave = [] { Util::CallMethod({"Lobby", "LogOut"}); };
             // Past the start-up scene, whose view has the tip, the scene in view makes its own.
             const std::string text = LanguageUtils::GetLanguage(kNoNetworkText);
-            if (!AppView::ShowNetMessage(text, again)) ShowNetMessage(text, again);
+            if (!AppView::ShowNetMessage(text, again, leave)) ShowNetMessage(text, again, leave);
         })
         .Detach();
     ImportHooks::Get().downLoadResProcess = [](float progress) {

@@ -40,6 +40,10 @@
 namespace qv {
 namespace {
 
+/// The network tip's buttons, in the language table.
+constexpr int32_t kTryAgainText = 260017;
+constexpr int32_t kBackToLoginText = 260018;
+
 template <class T>
 void RegisterPlain(const char* type) {
     ui::RegisterPrefabComponent(type, [](Node& node, const ui::PrefabFields&) { node.AddComponent<T>(); });
@@ -139,7 +143,16 @@ void ConnectUiKit() {
     ui::RegisterPrefabComponent("NetWorkTip", [](Node& node, const ui::PrefabFields& fields) {
         auto& tip = node.AddComponent<NetWorkTip>();
         tip.SetContentText(fields.ComponentAt<ui::Text>("ContentText"));
-        tip.SetOKBtn(fields.ComponentAt<ui::Button>("OKBtn"));
+        ui::Button* ok = fields.ComponentAt<ui::Button>("OKBtn");
+        ui::Button* leave = fields.ComponentAt<ui::Button>("LeaveBtn");
+        tip.SetOKBtn(ok);
+        tip.SetLeaveBtn(leave);
+        // The labels in the player's language; the template keeps the English ones.
+        for (const auto& [button, word] : {std::pair{ok, kTryAgainText}, {leave, kBackToLoginText}}) {
+            auto* label = button ? button->GetNode().GetComponentInChildren<ui::Text>() : nullptr;
+            const std::string text = LanguageUtils::GetLanguage(word);
+            if (label && !text.empty()) label->SetText(text);
+        }
     });
     ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/sdl_functions.h"
 #include "engine/base/unicode.h"
@@ -72,6 +73,8 @@ void InputField::CloneOnto(Node& copy) const {
     clone.customCaretColor = customCaretColor;
     clone.caretColor = caretColor;
     clone.selectionColor = selectionColor;
+    clone.asteriskChar = asteriskChar;
+    clone.keepFocusOnSubmit = keepFocusOnSubmit;
     clone.text_ = text_;
     clone.buffer_.SetText(text_);
     clone.scroll_ = scroll_;  // The copy's text is as wide as the original's was made by the slide.
@@ -266,6 +269,8 @@ void InputField::SetFocused(bool focused) {
         return;
     }
     focused_ = focused;
+    heldBefore_ = focused ? input::HeldKeys() : std::vector<input::KeyCode>{};
+    droppingText_ = false;
     if (focused) {
         startedTextInput_ = StartSystemTextInput();
     } else if (startedTextInput_) {
@@ -402,7 +407,12 @@ void InputField::HandleKey(KeyCode key) {
                 return;
             }
             onSubmit.Emit(text_);
-            DeactivateInputField();
+            if (keepFocusOnSubmit) {
+                // The next line's editing starts here: escape puts back what the handler left.
+                original_ = text_;
+            } else {
+                DeactivateInputField();
+            }
             return;
         case KeyCode::Escape:
             // Leaving with escape puts back the text from before the editing.
@@ -428,6 +438,9 @@ void InputField::OnUpdateSelected(BaseEventData& data) {
         if (!focused_) {
             break;
         }
+        if (IsHeldFromBefore(event)) {
+            continue;
+        }
         if (event.kind == input::KeyboardEvent::Kind::Text) {
             if (!readOnly_ && !ControlHeld() &&
                 buffer_.Insert(event.text, validation_, static_cast<size_t>(characterLimit_), IsMultiLine(),
@@ -443,6 +456,18 @@ void InputField::OnUpdateSelected(BaseEventData& data) {
         RefreshDisplay();
     }
     PlaceCaretGraphic();
+}
+
+bool InputField::IsHeldFromBefore(const input::KeyboardEvent& event) {
+    using Kind = input::KeyboardEvent::Kind;
+    if (event.kind == Kind::Text) return std::exchange(droppingText_, false);
+    const auto held = std::ranges::find(heldBefore_, event.key);
+    if (event.kind == Kind::KeyUp) {
+        if (held != heldBefore_.end()) heldBefore_.erase(held);
+        return true;
+    }
+    droppingText_ = held != heldBefore_.end();
+    return droppingText_;
 }
 
 void InputField::ScrollToCaret() {

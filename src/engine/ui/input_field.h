@@ -12,6 +12,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_editing.h"
 
+namespace qv::input {
+struct KeyboardEvent;
+}  // namespace qv::input
+
 namespace qv::ui {
 
 class InputField;
@@ -97,6 +101,8 @@ public:
     Color selectionColor{0.66f, 0.81f, 1.0f, 0.75f};
     /// The character that stands for each one of a password.
     char32_t asteriskChar = U'*';
+    /// Whether the field keeps the keyboard when the submit key ends a line, so that the next one can follow at once.
+    bool keepFocusOnSubmit = false;
 
     /// Whether it takes keyboard input now.
     bool IsFocused() const { return focused_; }
@@ -140,6 +146,9 @@ private:
     /// keyboard go.
     void ScrollToCaret();
     void SetFocused(bool focused);
+    /// Whether a keyboard event belongs to a key that was held before the field took the keyboard, and so is not
+    /// the field's: a key's repeats and their text, until it is let go.
+    bool IsHeldFromBefore(const input::KeyboardEvent& event);
 
     std::string text_;
     std::string original_;
@@ -165,6 +174,10 @@ private:
     /// How far a one-line text is slid left, in the text's own units; its rectangle reaches that much further left.
     float scroll_ = 0;
     std::string composition_;
+    /// The keys held when the field took the keyboard and not let go since.
+    std::vector<input::KeyCode> heldBefore_;
+    /// The last key that went down was one of those, so the text that follows it is its repeat's.
+    bool droppingText_ = false;
 };
 
 }  // namespace qv::ui

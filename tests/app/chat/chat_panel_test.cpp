@@ -61,6 +61,38 @@ TEST_F(ChatPanelTest, TheFieldHoldsTheGamesKeysBackWhileItHasTheKeyboardAndGives
     EXPECT_FALSE(Typing()) << "hidden while it had the keyboard";
 }
 
+TEST_F(ChatPanelTest, ReturnSendsALineAndTheFieldKeepsTheKeyboardForTheNext) {
+    Click(field);
+    input::inject::Text("hello");
+    test::StepFrames(1);
+    // The next line begins in the frame of the Return, as a quick typist's does.
+    input::inject::Press(input::KeyCode::Return);
+    input::inject::Release(input::KeyCode::Return);
+    input::inject::Text("again");
+    test::StepFrames(2);
+    EXPECT_EQ(panel.Lines().size(), 1u) << "the first line was said";
+    EXPECT_EQ(field.GetComponent<ui::InputField>()->GetText(), "again");
+    EXPECT_TRUE(Typing()) << "the second line would walk the avatar";
+}
+
+TEST_F(ChatPanelTest, AKeyHeldAsTheFieldTakesTheKeyboardReachesNeitherTheFieldNorTheGame) {
+    input::inject::Press(input::KeyCode::W);
+    test::StepFrames(1);
+    Click(field);
+    // The held key's repeats, with their text.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        input::inject::Press(input::KeyCode::W);
+        input::inject::Text("w");
+        test::StepFrames(1);
+    }
+    EXPECT_TRUE(Typing()) << "the walk lets go of the keys held as the field takes the keyboard";
+    input::inject::Text("tls hello");
+    test::StepFrames(1);
+    EXPECT_EQ(field.GetComponent<ui::InputField>()->GetText(), "tls hello");
+    input::inject::Release(input::KeyCode::W);
+    test::StepFrames(1);
+}
+
 TEST_F(ChatPanelTest, ALongLineSlidesInTheFieldSoThatTheCaretStaysWithinIt) {
     Click(field);
     input::inject::Text(std::string(200, 'w'));
@@ -127,6 +159,32 @@ TEST_F(ChatPanelTest, BelowTheSmallestWindowThePanelKeepsItsSizeOnTheScreen) {
     ui::Canvas::SetScreenSize({1280, 720});
     EXPECT_FLOAT_EQ(half.height, smallest.height) << "its texts would shrink below readable";
     EXPECT_FLOAT_EQ(half.width, smallest.width);
+}
+
+TEST_F(ChatPanelTest, InASmallerWindowTheLogKeepsItsShareOfTheHeightInWholeLines) {
+    for (int line = 1; line <= 8; ++line) panel.AddLine("carol: line " + std::to_string(line));
+    Node& log = *panel.GetNode().Find("Lines");
+    const auto share = [&](Vector2Int size) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(3);
+        const Rect shown = OnScreen(log);
+        // A line that shows shows whole.
+        for (const Node* line : log.Find("Content")->Children()) {
+            if (!line->IsActiveSelf()) continue;
+            const Rect rect = OnScreen(*line);
+            if (!rect.Overlaps(shown)) continue;
+            EXPECT_GE(rect.y, shown.y - 0.5f) << line->GetComponent<ui::Text>()->GetText() << " at " << size.y;
+            EXPECT_LE(rect.Max().y, shown.Max().y + 0.5f) << line->GetComponent<ui::Text>()->GetText();
+        }
+        return shown.height / static_cast<float>(size.y);
+    };
+    const float full = share({1280, 720});
+    EXPECT_GE(full * 720, 8 * 16) << "all eight lines";
+    const float smallest = share({960, 540});
+    const float half = share({632, 356});
+    ui::Canvas::SetScreenSize({1280, 720});
+    EXPECT_LE(half, smallest + 0.01f) << "two players side by side would see the chat over much of the game";
+    EXPECT_GT(half, 0.5f * smallest) << "the log keeps the lines that fit";
 }
 
 TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {

@@ -171,6 +171,33 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     EXPECT_TRUE(test::StepUntil([&] { return tip->GetNode().IsActiveInHierarchy(); }, 60)) << log.Text();
 }
 
+TEST_F(LobbyGame, WhileTheMapListKeepsFailingTheNetworkTipAsksAgainWithReturnAndLeadsToTheLoginWithEscape) {
+    PublishCrates();
+    // A backend that has gone, as when the host stops.
+    backend.server.Override("match/maps", {.status = backend::Reply::kServerError}, 1000);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    Type("ann", "ann's secret");
+    Shown<LoginView>()->SignIn();
+    Node* tip = nullptr;
+    const auto shows = [&] {
+        tip = Scene::FindNode("NetWorkTip");
+        return tip && tip->IsActiveInHierarchy();
+    };
+    ASSERT_TRUE(test::StepUntil(shows, 60)) << log.Text();
+    EXPECT_TRUE(tip->Find("Background/LeaveBtn")->IsActiveSelf()) << "the player needs a way out";
+    EXPECT_THAT(test::OverlapsOf({tip}), testing::IsEmpty());
+
+    Key(input::KeyCode::Return);
+    EXPECT_FALSE(tip->IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil(shows, 60)) << "asked again, and failed again" << log.Text();
+
+    Key(input::KeyCode::Escape);
+    EXPECT_FALSE(tip->IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    EXPECT_EQ(AppConst().Token, "") << "the way out signs out";
+    EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
 TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
     PublishCrates();
     backend.server.Override("account/signIn", {.status = backend::Reply::kServerError});
@@ -413,18 +440,27 @@ TEST_F(LobbyGame, TheLastOfAsManyMapsAsTheContentHoldsShowsWholeAtTheEndOfTheLis
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 8; }, 60))
         << log.Text();
     ui::ScrollView& list = *Shown<LobbyView>()->GetNode().Find("List")->GetComponent<ui::ScrollView>();
-    for (const Vector2Int size : {Vector2Int{960, 540}, {1280, 720}, {1920, 1080}}) {
+    const auto screenRect = [](const Node& node) {
+        const Rect local = ui::RectTransform::Of(node)->GetRect();
+        const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
+        const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
+        return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
+    };
+    for (const Vector2Int size : {Vector2Int{632, 356}, {960, 540}, {1280, 720}, {1920, 1080}}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         drawing->GetSurface().Resize(size);
+        list.SetNormalizedPosition(1, 1);
         test::StepFrames(2);
+        // As the list opens, each row shows whole or not at all: none ends at the list's frame.
+        for (const Node* row : Shown<LobbyView>()->Rows()) {
+            const Rect shown = screenRect(*row);
+            const Rect viewport = screenRect(list.Viewport()->GetNode());
+            const bool inside = shown.y >= viewport.y - 0.5f && shown.Max().y <= viewport.Max().y + 0.5f;
+            EXPECT_TRUE(inside || shown.Max().y <= viewport.y + 0.5f) << row->Name() << " is cut by the frame";
+        }
+        test::ShootScreen(*drawing, "lobby_start_" + std::to_string(size.x));
         list.SetNormalizedPosition(0, 1);
         test::StepFrames(2);
-        const auto screenRect = [](const Node& node) {
-            const Rect local = ui::RectTransform::Of(node)->GetRect();
-            const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
-            const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
-            return Rect::FromMinMax({low.x, low.y}, {high.x, high.y});
-        };
         const Rect viewport = screenRect(list.Viewport()->GetNode());
         const Rect last = screenRect(*Shown<LobbyView>()->Rows().back());
         EXPECT_GE(last.y, viewport.y - 0.5f) << "the last row's foot";

@@ -1,4 +1,6 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
+#include "app/chat/chat_panel.h"
+#include "app/chat/friends_panel.h"
 #include "app/i18n/map_transfer_tool.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/sample_map_game.h"
@@ -7,6 +9,7 @@
 #include "app/tools/debug_console/debug_device_quality_level.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "app/ui_kit/panels/net_message.h"
 #include "core/helpers/files/path_utils.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
@@ -17,7 +20,9 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_input.h"
 #include "fixtures/render/screen_picture.h"
+#include "online/social/friends_state.h"
 #include "scripting/host/profiler/lua_profiler.h"
+#include "ui/widgets/network_tip.h"
 
 namespace qv {
 namespace {
@@ -223,6 +228,44 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
     EXPECT_GT(filled.b, filled.r + 60);
     ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 150))
         << "the page closes once the map has loaded";
+}
+
+TEST_F(SampleMapPanels, TheGamesPanelsDrawBesideTheSampleAtEverySize) {
+    // The pictures are this test's own: the program's last frame would be drawn apart from them.
+    options.screenshot.clear();
+    ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
+    ChatPanel* chat = ChatPanel::Show();
+    ASSERT_NE(chat, nullptr);
+    for (int line = 1; line <= 8; ++line) chat->AddLine("carol: line " + std::to_string(line) + " said in the room");
+    const auto pictures = [&](const std::string& name) {
+        for (const Vector2Int size : {Vector2Int{632, 356}, {1280, 720}, {1920, 1080}}) {
+            drawing->GetSurface().Resize(size);
+            Picture(name + "_" + std::to_string(size.x));
+        }
+        drawing->GetSurface().Resize({1280, 720});
+    };
+    pictures("panels");
+    FriendsState& friends = FriendsState::Get();
+    friends.IMFriendApplyList.push_back({.IMUserId = "guestq2x0c81ab907", .PlayerName = "guestq2x0c81ab907"});
+    for (const char* name : {"guestvmb191fd271", "bob"})
+        friends.IMFriendList.push_back({.IMUserId = name, .PlayerName = name});
+    friends.IMFriendList.push_back({.IMUserId = "long", .PlayerName = std::string(64, 'W')});
+    FriendsPanel::Toggle();
+    pictures("friends");
+    FriendsPanel::Toggle();
+    friends.IMFriendApplyList.clear();
+    friends.IMFriendList.clear();
+    ShowNetMessage(
+        "Please check your network connection.", [] {}, [] {});
+    pictures("network_tip");
+    NetTip()->GetNode().SetActive(false);
+    input::inject::Press(input::KeyCode::Escape);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    Click(*menu->Children().At(1)->Find("body/settinglife/togplayer"));
+    pictures("player_page");
 }
 
 }  // namespace

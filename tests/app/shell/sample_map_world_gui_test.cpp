@@ -2,6 +2,7 @@
 // the tower, whose bell answers only a player who stands close.
 #include <optional>
 
+#include "app/chat/chat_panel.h"
 #include "app/shell/sample_map_game.h"
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 #include "core/object_model/entity_manager.h"
@@ -126,6 +127,23 @@ TEST_F(SampleMapWorldGui,
             << name << " " << shown.x << "," << shown.y << " to " << shown.Max().x << "," << shown.Max().y;
     }
     EXPECT_LE(ShownRect("Scoreboard")->Max().y, ShownRect("Hud")->y) << "the scoreboard lies below the panel";
+
+    // With the chat's log full, the game's interface leaves most of the window to the game.
+    ChatPanel* chat = ChatPanel::Show();
+    ASSERT_NE(chat, nullptr);
+    for (int line = 0; line < 8; ++line) chat->AddLine("carol: a line that someone said in the room");
+    Frames(3);
+    float covered = 0;
+    for (const char* name : {"Hud", "Scoreboard", "Minimap"})
+        covered += ShownRect(name)->width * ShownRect(name)->height;
+    for (const char* part : {"Backdrop", "Say", "FriendsButton"}) {
+        const Node& node = *chat->GetNode().Find(part);
+        const Rect local = ui::RectTransform::Of(node)->GetRect();
+        const Vector3 low = node.TransformPoint({local.Min().x, local.Min().y, 0});
+        const Vector3 high = node.TransformPoint({local.Max().x, local.Max().y, 0});
+        covered += (high.x - low.x) * (high.y - low.y);
+    }
+    EXPECT_LT(covered / (632 * 356), 1 / 3.0f) << "of the window";
 }
 
 }  // namespace

@@ -137,7 +137,10 @@ TEST_F(ScreensLayout, WhatTheLoginSaysOfAMissingOrRefusedSignInLiesOverItAndThen
         {"a name that cannot be one", "bob smith", "secret",
          "The sign-in of bob smith was refused: a name is 1 to 64 letters, "
          "digits, '_', '-' or '.'."},
-        {"a name that is taken", "ann", "not ann's",
+        {"a name that is taken, or new", "ann", "not ann's",
+         "New name: ann is made with this password. Sign in again to make it, or correct the name; if ann is "
+         "yours, the password is wrong."},
+        {"a name that is taken, signed in again", "ann", "not ann's",
          "The sign-in of ann was refused: the name is taken, and the "
          "password is not its own."},
         {"a backend that does not answer", "ann", "ann's secret",
@@ -233,6 +236,9 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
         friends.IMFriendApplyList.push_back({.IMUserId = name, .PlayerName = std::string(name) + " the brave"});
     for (const char* name : {"bob", "carol", "frank", "grace", "heidi", "ivan"})
         friends.IMFriendList.push_back({.IMUserId = name, .PlayerName = name});
+    // A guest's generated name is one long word; an account's name may fill a whole chat id.
+    friends.IMFriendList.push_back({.IMUserId = "guestvmb191fd271", .PlayerName = "guestvmb191fd271"});
+    friends.IMFriendList.push_back({.IMUserId = "long", .PlayerName = std::string(64, 'W')});
     FriendsPanel::Toggle();
     test::StepFrames(1);
     ASSERT_NE(FriendsPanel::Shown(), nullptr);
@@ -252,6 +258,16 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
                 << "the friends cover " << item.path << " at " << size.x << "x" << size.y;
         }
         EXPECT_LE(backing.height, static_cast<float>(size.y)) << size.x << "x" << size.y;
+        for (const char* row : {"Row guestvmb191fd271", "Row long"}) {
+            auto& name = *friendsPanel.Find(std::string("List/Viewport/Content/Friends/") + row + "/Name")
+                              ->GetComponent<ui::Text>();
+            EXPECT_LE(name.PreferredWidth(), ui::RectTransform::Of(name.GetNode())->GetRect().width)
+                << row << " runs past its name's room at " << size.x << "x" << size.y;
+        }
+        const std::string guest = friendsPanel.Find("List/Viewport/Content/Friends/Row guestvmb191fd271/Name")
+                                      ->GetComponent<ui::Text>()
+                                      ->GetText();
+        EXPECT_EQ(guest, "guestvmb191fd271") << "a name that fits is shown whole";
     }
     ui::Canvas::SetScreenSize({1280, 720});
     FriendsPanel::Toggle();
@@ -266,6 +282,12 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
         Click(*page.Find(std::string("body/settinglife/") + tab));
         ExpectNoOverlaps(std::string("the menu's ") + tab, {menu});
         ExpectOpaque(std::string("the menu's ") + tab, menu);
+        if (tab == std::string("togplayer")) {
+            // The player's page shows what it is about: the name in this game and the code that friends ask by.
+            const std::string said = page.Find("body/Scroll Viewplayer/Text")->GetComponent<ui::Text>()->GetText();
+            EXPECT_THAT(said, ::testing::HasSubstr(AppConst().NickName));
+            EXPECT_THAT(said, ::testing::HasSubstr(AppConst().UserId));
+        }
     }
     page.Find("body/Scroll Viewsetting")->SetActive(true);
     Click(*page.Find("body/settinglife/togsetting"));

@@ -63,21 +63,27 @@ TEST_F(LocalPanels, TheQuitDialogueShowsTheCodeAndItsButtonLeavesTheRoom) {
     EXPECT_FALSE(defaultText.empty());
     EXPECT_EQ(RecordPointToServer::Instance().describeDic["ext02"], "ERROR_CODE_02");
 
-    // A second one while it shows replaces both texts in the same dialogue.
-    Local::QuitDialogue("ERROR_CODE_03", "kicked");
+    // What befalls the connection while it shows, such as its silence after the drop, leaves the first reason.
+    Local::QuitDialogue("ERROR_CODE_01", "");
     EXPECT_EQ(Local::Slot("panelQuit"), dialogue);
-    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_03");
-    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), "kicked");
-    Local::QuitDialogue("ERROR_CODE_01", "");
-    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), defaultText);
-    // A room's reason need not be valid UTF-8, and must not keep the player from being told.
-    Local::QuitDialogue("ERROR_CODE_03", "kicked \xff");
-    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_03");
-    Local::QuitDialogue("ERROR_CODE_01", "");
-
+    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_02");
     Click(*dialogue->Find("Background/ExitBtn"));
     EXPECT_EQ(leaves, 1);
     EXPECT_FALSE(dialogue->IsActiveSelf());
+
+    // Shown again, the same dialogue tells the new reason. A room's reason need not be valid UTF-8, and must not
+    // keep the player from being told.
+    Local::QuitDialogue("ERROR_CODE_03", "kicked \xff");
+    EXPECT_EQ(Local::Slot("panelQuit"), dialogue);
+    EXPECT_TRUE(dialogue->IsActiveSelf());
+    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_03");
+    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), "kicked \xff");
+    Local::QuitDialogue("ERROR_CODE_02", "lost");
+    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), "kicked \xff");
+    Click(*dialogue->Find("Background/ExitBtn"));
+    EXPECT_EQ(leaves, 2);
+    Local::QuitDialogue("ERROR_CODE_01", "");
+    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), defaultText);
 }
 
 TEST_F(LocalPanels, APanelIsMadeOnceAndDestroyedWithTheGameButForTheSharedOnes) {

@@ -196,5 +196,46 @@ TEST_F(InputFieldTest, SubmitEndsASingleLineAndEscapePutsTheTextBack) {
     EXPECT_TRUE(field->IsFocused());
 }
 
+TEST_F(InputFieldTest, AFieldThatKeepsTheFocusOnSubmitTakesTheNextLineAtOnce) {
+    field->keepFocusOnSubmit = true;
+    std::vector<std::string> submitted;
+    const Subscription submits = field->onSubmit.Connect([&](const std::string& value) {
+        submitted.push_back(value);
+        field->SetText("");
+    });
+    field->ActivateInputField();
+    Type("one");
+    // Typed in the frame of the submit, after it.
+    input::inject::Press(KeyCode::Return);
+    input::inject::Release(KeyCode::Return);
+    input::inject::Text("t");
+    test::StepFrames(1);
+    EXPECT_THAT(submitted, ElementsAre("one"));
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_EQ(field->GetText(), "t");
+    Key(KeyCode::Escape);
+    EXPECT_EQ(field->GetText(), "") << "escape puts back the text from after the submit";
+}
+
+TEST_F(InputFieldTest, AKeyHeldBeforeTheFieldTookTheKeyboardTypesNothingUntilItIsLetGo) {
+    input::inject::Press(KeyCode::W);
+    test::StepFrames(1);
+    Click({200, 120});
+    ASSERT_TRUE(field->IsFocused());
+    // The held key's repeats, each with its text, around a key pressed after the click.
+    for (const auto& [key, typed] : {std::pair{KeyCode::W, "w"}, {KeyCode::H, "h"}, {KeyCode::W, "w"}}) {
+        input::inject::Press(key);
+        input::inject::Text(typed);
+    }
+    input::inject::Release(KeyCode::H);
+    test::StepFrames(1);
+    EXPECT_EQ(field->GetText(), "h");
+    input::inject::Release(KeyCode::W);
+    input::inject::Press(KeyCode::W);
+    input::inject::Text("w");
+    test::StepFrames(1);
+    EXPECT_EQ(field->GetText(), "hw") << "pressed again, the key is the field's";
+}
+
 }  // namespace
 }  // namespace qv::ui

@@ -1,12 +1,17 @@
 #include "app/session/settings_menu/setting_controller.h"
 
+#include <fmt/format.h>
+
 #include "app/session/game_session_hooks.h"
 #include "characters/avatar/avatar.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_prefab.h"
 #include "world/input/mouse_service.h"
@@ -19,6 +24,9 @@ constexpr const char* kTabPaths[] = {"body/settinglife/togplayer", "body/setting
                                      "body/settinglife/toghelp", "body/settinglife/togshare"};
 constexpr const char* kViewPaths[] = {"body/Scroll Viewplayer", "body/Scroll Viewsetting", "body/Scroll Viewhelp",
                                       "body/SharePanel"};
+
+/// The player page's text, with the name and the user code, in the language table.
+constexpr int32_t kPlayerText = 260019;
 
 void Show(const Handle<Node>& node, bool shown) {
     if (Node* target = node.Get()) target->SetActive(shown);
@@ -79,6 +87,19 @@ void SettingController::Start() {
 void SettingController::ShowTab(int index, bool shown) {
     Show(marks_[index], shown);
     Show(views_[index], shown);
+    if (index == kPlayer && shown) ShowPlayer();
+}
+
+void SettingController::ShowPlayer() {
+    Node* view = views_[kPlayer].Get();
+    auto* text = view ? ui::PartAt<ui::Text>(*view, "Text") : nullptr;
+    if (!text) return;
+    const AppConstants& player = AppConst();
+    const std::string& name = player.NickName.empty() ? player.UserId : player.NickName;
+    std::string shown = LanguageUtils::GetLanguage(kPlayerText, name, player.UserId);
+    if (shown.empty())
+        shown = fmt::format("You play as {}. Friends ask for you by your user code, {}.", name, player.UserId);
+    text->SetText(std::move(shown));
 }
 
 void SettingController::PlayerToggle(bool active) {

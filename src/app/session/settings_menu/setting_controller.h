@@ -47,6 +47,8 @@ private:
     void OnEnable() override;
     void Start() override;
     void ShowTab(int index, bool shown);
+    /// Fills the player page with the name that the game shows and the user code that friends ask by.
+    void ShowPlayer();
 
     static inline Handle<ui::Toggle> openTog_;
     static inline Handle<SettingController> initSign_;

@@ -256,6 +256,10 @@ void QuitDialogue(std::string_view titles, const std::string& description, const
                                     RecordPointToServer::SendType::Collected);
 
     Handle<Node>& slot = Slots()[kPanelQuit];
+    if (slot && slot->IsActiveSelf()) {
+        // The first reason is what ended the game; what the dead connection does next (its silence) says less.
+        return LogService::Log("The quit dialogue keeps its reason over {0}", titles);
+    }
     if (slot) {
         slot->SetActive(true);
     } else {

@@ -48,7 +48,7 @@ void openNewApplyWindowPanel();
 void ShowApplyText(Node* panel);
 
 /// Tells the player why the room is gone; the dialogue's button leaves it. An empty description or heading shows the
-/// template's own.
+/// template's own. While the dialogue shows, it keeps the first reason.
 void QuitDialogue(std::string_view titles, const std::string& description, const std::string& heading = {});
 
 /// The object of each slot, or null: for the screenshot feature, which hides the settings UI, and for tests.

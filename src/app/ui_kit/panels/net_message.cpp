@@ -17,9 +17,9 @@ NetWorkTip* NetTip() {
     return tip.Get();
 }
 
-void ShowNetMessage(const std::string& msg, std::function<void()> okback) {
+void ShowNetMessage(const std::string& msg, std::function<void()> okback, std::function<void()> leaveback) {
     if (NetWorkTip* tip = NetTip()) {
-        tip->Show(msg, std::move(okback));
+        tip->Show(msg, std::move(okback), std::move(leaveback));
         tip->GetNode().SetActive(true);
     }
 }

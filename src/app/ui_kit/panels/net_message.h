@@ -11,7 +11,8 @@ class NetWorkTip;
 /// template cannot be loaded.
 NetWorkTip* NetTip();
 
-/// Shows the network tip with `msg`; its button hides it and then runs `okback`, when given.
-void ShowNetMessage(const std::string& msg, std::function<void()> okback);
+/// Shows the network tip with `msg`; its button hides it and then runs `okback`, when given. With `leaveback` it offers
+/// a way out as well, which hides it and runs that.
+void ShowNetMessage(const std::string& msg, std::function<void()> okback, std::function<void()> leaveback = {});
 
 }  // namespace qv
