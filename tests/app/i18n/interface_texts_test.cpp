@@ -73,6 +73,7 @@ const std::set<std::string, std::less<>> kOwnTexts = {
     "/LobbyPanel/Title",                                                      // the lobby's script sets it
     "/QuitPanel/Background/Title",                                            // the dialogue's defaults come by id
     "/QuitPanel/Background/Describe",                                         //
+    "/FriendsPanel/List/Viewport/Content/Friends/Row/Ignore/Text",            // the friends' panel says which
     "/panelBlood/nameimage/Name",                                             // the player's name
     "/panelGamesetting/DeveloperConsoleInterface/BG/NetPanel/Udp",            // figures that the ping display writes
     "/panelGamesetting/DeveloperConsoleInterface/BG/NetPanel/Icmp",           //
