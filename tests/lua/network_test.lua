@@ -3,6 +3,15 @@ local function answer(text)
     return { ReadProtoBuffer = function() return text end }
 end
 
+-- The English text of an id, as the shipped language table has it.
+local function englishText(id)
+    for line in io.lines("content/tables/Languages.tsv") do
+        local found, english = string.match(line, "^(%d+)\t[^\t]*\t([^\t]*)\t")
+        if tonumber(found) == id then return english end
+    end
+    return ""
+end
+
 -- The network module, loaded afresh over the globals that it reaches.
 local function loadNetwork(globals)
     package.loaded["Logic.Network"] = nil
@@ -82,7 +91,7 @@ describe("the password sign-in", function()
     before_each(function()
         posts, shown, tokens = {}, {}, {}
         Network = loadNetwork({
-            Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = {} },
+            Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = { GetStringById = englishText } },
             NetworkManager = { Instance = { wwwPost = function(_, url, body, callback, errorCallback)
                 posts[#posts + 1] = { url = url, body = body, callback = callback, errorCallback = errorCallback }
             end } },

@@ -3,6 +3,11 @@
 
 local AppConst = Luvrak.AppConst
 
+-- The balance as the dressing room shows it, in the interface's language.
+local function CoinsText(money)
+    return string.format(Luvrak.Util.GetStringById(270411), tostring(money))
+end
+
 FrameworkShopUtil = {}
 
 -- The dressing room asks for this when an action that it played on its human has ended. The human's own figure
@@ -35,13 +40,13 @@ end
 -- The host app's balance of the player, as text.
 function FrameworkShopCtrl.SyncUserMoney(money)
     FrameworkShopCtrl.money = money
-    DressingRoom.ShowMoney("Coins: " .. tostring(money))
+    DressingRoom.ShowMoney(CoinsText(money))
 end
 
 function FrameworkShopCtrl.EnterChangeCloth()
     DressingRoom.Open()
     if FrameworkShopCtrl.money then
-        DressingRoom.ShowMoney("Coins: " .. tostring(FrameworkShopCtrl.money))
+        DressingRoom.ShowMoney(CoinsText(FrameworkShopCtrl.money))
     end
 end
 

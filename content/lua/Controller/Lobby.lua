@@ -7,6 +7,11 @@ local cjson = require("cjson.safe")
 
 local AppConst = Luvrak.AppConst
 
+-- The lobby's texts, in the interface's language.
+local function Text(id)
+    return Luvrak.Util.GetStringById(id)
+end
+
 Lobby = {}
 
 -- The maps of the last answer, and the text that the shown ones must hold.
@@ -25,7 +30,7 @@ function Lobby.Update()
 end
 
 local function PlayersText(map)
-    return string.format("%d / %d playing", tonumber(map.players) or 0, tonumber(map.maxPlayers) or 0)
+    return string.format(Text(270204), tonumber(map.players) or 0, tonumber(map.maxPlayers) or 0)
 end
 
 local function Show()
@@ -39,10 +44,10 @@ local function Show()
             players[#players + 1] = PlayersText(map)
         end
     end
-    local title, empty = "Choose a map", "No map is published yet."
+    local title, empty = Text(220074), Text(270205)
     if query ~= "" then
-        title = string.format('Maps with "%s" in their names', query)
-        empty = string.format('No map\'s name holds "%s". Search again with nothing to see them all.', query)
+        title = string.format(Text(270206), query)
+        empty = string.format(Text(270207), query)
     end
     AppPanels.ShowLobby(ids, names, players, title, empty, string.format("Signed in as %s", AppConst.NickName))
     local list = AppPanels.LobbyList()

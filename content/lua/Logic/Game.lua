@@ -67,11 +67,11 @@ local offered
 function Game.SignIn(name, password)
     password = password or ""
     if name == "" then
-        return PopupwindowPanelCtrl.ShowMessage("Type a name to sign in with.")
+        return PopupwindowPanelCtrl.ShowMessage(Luvrak.Util.GetStringById(270105))
     end
     local ownAccount = name == Launch.Account and Launch.Token ~= "" and not Network.IsRetired(Launch.Token)
     if password == "" and not ownAccount then
-        return PopupwindowPanelCtrl.ShowMessage("Type the password of " .. name .. ", or a new one to make the name.")
+        return PopupwindowPanelCtrl.ShowMessage(string.format(Luvrak.Util.GetStringById(270106), name))
     end
     AppConst.UserId, AppConst.Account, AppConst.NickName = name, name, name
     local function enter()
@@ -130,7 +130,7 @@ Game.StartInitStudio = Game.OnInitOK
 
 -- How far opening the editor has come, from 0 to 1.
 function Game.SetDownLoadResProcess(progress)
-    LoadingPanelCtrl.SetProgress(progress, "Opening the editor")
+    LoadingPanelCtrl.SetProgress(progress, Luvrak.Util.GetStringById(270807))
 end
 
 function Game.LoginStudio()

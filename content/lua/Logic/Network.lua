@@ -95,7 +95,7 @@ local function FailToMatch(reason)
         AppConst.isMatching = false
     elseif Launch.Lobby then
         Luvrak.Util.LogWarning("The map's game could not be entered: " .. reason)
-        PopupwindowPanelCtrl.ShowMessage("No game of this map can be entered now. Choose it again in a while.")
+        PopupwindowPanelCtrl.ShowMessage(Luvrak.Util.GetStringById(270208))
     else
         Launch.FailToMatch(reason)
     end
@@ -249,7 +249,7 @@ end
 function Network.SignInFailed(reason)
     local attempt = signingIn
     if not attempt then return end
-    FailToSignIn("The sign-in of " .. attempt.account .. " failed: " .. tostring(reason) .. ".")
+    FailToSignIn(string.format(Luvrak.Util.GetStringById(270107), attempt.account, tostring(reason)))
 end
 
 function Network.ResponseSignIn(buffer)
@@ -270,9 +270,10 @@ function Network.ResponseSignIn(buffer)
         return Network.PostSignIn()
     end
     -- The backend says why, for the player.
-    local why = type(answer) == "table" and type(answer.message) == "string" and answer.message ~= ""
-        and ": " .. answer.message or ""
-    FailToSignIn("The sign-in of " .. attempt.account .. " was refused" .. why .. ".")
+    if type(answer) == "table" and type(answer.message) == "string" and answer.message ~= "" then
+        return FailToSignIn(string.format(Luvrak.Util.GetStringById(270109), attempt.account, answer.message))
+    end
+    FailToSignIn(string.format(Luvrak.Util.GetStringById(270108), attempt.account))
 end
 
 -- The tokens that this program has retired, which the launch's own token may be among.

@@ -4,6 +4,7 @@
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "app/ui_kit/text/ui_utils.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
@@ -27,6 +28,23 @@ constexpr const char* kFriendRow = "List/Viewport/Content/Friends/Row";
 constexpr int32_t kAgree = 1;
 constexpr int32_t kRefuse = 0;
 constexpr const char* kEllipsis = "\u2026";
+/// What the panel says, in the interface's language; "{0}" stands for a user code or a name.
+constexpr int32_t kIgnoreText = 270504;
+constexpr int32_t kUnignoreText = 270505;
+constexpr int32_t kTypeCodeText = 270506;
+constexpr int32_t kNoSuchCodeText = 270507;
+constexpr int32_t kOwnCodeText = 270508;
+constexpr int32_t kNotConnectedText = 270509;
+constexpr int32_t kAskedText = 270510;
+constexpr int32_t kYourCodeText = 270511;
+constexpr int32_t kAcceptedText = 270512;
+constexpr int32_t kFriendAlreadyText = 270513;
+
+std::string Words(int32_t text, const std::string& name = {}) {
+    std::string words = LanguageUtils::GetLanguage(text);
+    if (const size_t at = words.find("{0}"); at != std::string::npos) words.replace(at, 3, name);
+    return words;
+}
 
 FriendsPanel* Find() {
     UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
@@ -60,17 +78,17 @@ void FriendsPanel::Apply(const std::string& userCode) {
     IMManager& chat = IMManager::Instance();
     const auto isFriend = [&](const FriendListItem& item) { return item.IMUserId == userCode; };
     if (userCode.empty()) {
-        Say("Type the user code of the player to ask.");
+        Say(Words(kTypeCodeText));
     } else if (!ChatTopics::IsChatId(userCode)) {
-        Say("No player has the code " + userCode + ".");
+        Say(Words(kNoSuchCodeText, userCode));
     } else if (userCode == chat.UserId()) {
-        Say("That is your own code.");
+        Say(Words(kOwnCodeText));
     } else if (std::ranges::any_of(FriendsState::Get().IMFriendList, isFriend)) {
-        Say(userCode + " is your friend already.");
+        Say(Words(kFriendAlreadyText, userCode));
     } else if (chat.FriendApplyRequest(userCode, "") != 1) {
-        Say("Not sent: the chat is not connected. Try again once it is back.");
+        Say(Words(kNotConnectedText));
     } else {
-        Say("Asked " + userCode + ". They become your friend once they accept.");
+        Say(Words(kAskedText, userCode));
         if (std::ranges::find(asked_, userCode) == asked_.end()) asked_.push_back(userCode);
     }
 }
@@ -100,7 +118,7 @@ void FriendsPanel::Start() {
         }));
     }
     listening_.push_back(IMManager::Instance().applicationRefused.Connect([this](const std::string& code) {
-        if (std::erase(asked_, code) > 0) Say("No player has the code " + code + ".");
+        if (std::erase(asked_, code) > 0) Say(Words(kNoSuchCodeText, code));
     }));
     if (auto* close = ui::PartAt<ui::Button>(GetNode(), "Close")) {
         listening_.push_back(close->onClick.Connect([this] { GetNode().SetActive(false); }));
@@ -110,7 +128,7 @@ void FriendsPanel::Start() {
 void FriendsPanel::OnEnable() {
     // Until something is asked the line tells the user the code that others ask them by.
     if (asked_.empty() && !IMManager::Instance().UserId().empty()) {
-        Say("Your user code: " + IMManager::Instance().UserId());
+        Say(Words(kYourCodeText, IMManager::Instance().UserId()));
     }
     // What was listed while the panel was hidden may be old.
     ScriptApiHelper::FriendList(true);
@@ -126,7 +144,7 @@ void FriendsPanel::Update() {
     Listed now = FromState();
     if (now == listed_) return;
     for (const Entry& entry : now.friends) {
-        if (std::erase(asked_, entry.id) > 0) Say(entry.name + " accepted: you are friends now.");
+        if (std::erase(asked_, entry.id) > 0) Say(Words(kAcceptedText, entry.name));
     }
     Fill(now);
     listed_ = std::move(now);
@@ -191,7 +209,8 @@ void FriendsPanel::Fill(const Listed& listed) {
         const std::string& id = entry.id;
         onClick(*row, "Delete", [id] { ScriptApiHelper::DelFriendByClient(id, true); });
         const bool ignored = std::ranges::find(listed.ignored, id) != listed.ignored.end();
-        if (auto* word = ui::PartAt<ui::Text>(*row, "Ignore/Text")) word->SetText(ignored ? "Unignore" : "Ignore");
+        if (auto* word = ui::PartAt<ui::Text>(*row, "Ignore/Text"))
+            word->SetText(Words(ignored ? kUnignoreText : kIgnoreText));
         onClick(*row, "Ignore", [id, ignored] {
             if (ignored) {
                 ScriptApiHelper::DeleteIgnorePlayerList(id);

@@ -12,6 +12,7 @@
 #include "characters/avatar/outfit/garments.h"
 #include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/math/scalar.h"
@@ -54,6 +55,13 @@ constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
 /// The store's tag of frame emojis.
 constexpr int32_t kEmojiTag = HumanChangeCloth::bubble;
 constexpr int32_t kOnTop = 3;
+/// What the page says of a save, and the cart's lines of a shirt without a name and of a skin, by number.
+constexpr int32_t kSavedText = 270412;
+constexpr int32_t kNotSavedText = 270413;
+constexpr int32_t kShirtText = 270414;
+constexpr int32_t kSkinText = 270415;
+/// "Height", the cart's line of a height without its label.
+constexpr int32_t kHeightText = 270404;
 /// Where the camera stands, from the human's spot, and what it looks at: the human stands in the middle of the part
 /// of the screen that the page leaves free.
 constexpr Vector3 kCameraOffset{0.87f, 1.0f, -3.4f};
@@ -89,6 +97,13 @@ void TearDownStage() {
     }
     Cloth::e1 = Cloth::displayMan = nullptr;
     if (Node* stage = Scene::FindNode(kStage)) stage->Destroy();
+}
+
+/// The text of that id with its "%d" replaced by the number.
+std::string Numbered(int32_t text, int64_t number) {
+    std::string line = LanguageUtils::GetLanguage(text);
+    if (const size_t at = line.find("%d"); at != std::string::npos) line.replace(at, 2, std::to_string(number));
+    return line;
 }
 
 }  // namespace
@@ -312,17 +327,17 @@ std::vector<std::string> DressingRoomView::TriedOn() const {
     if (shirt_) {
         const Node* row = GetNode().Find(std::string(kShirts) + "/Row " + std::to_string(*shirt_));
         const auto* name = row ? ui::PartAt<ui::Text>(*row, "Name") : nullptr;
-        lines.push_back(name ? name->GetText() : "Shirt " + std::to_string(*shirt_));
+        lines.push_back(name ? name->GetText() : Numbered(kShirtText, *shirt_));
     }
     if (skin_) {
         const auto chosen = std::ranges::find(kSkins, *skin_);
-        lines.push_back("Skin " + std::to_string(chosen - kSkins.begin() + 1));
+        lines.push_back(Numbered(kSkinText, static_cast<int>(chosen - kSkins.begin() + 1)));
     }
     if (height_) {
         const auto* chosen = std::ranges::find(kHeights, *height_);
         const std::string path = "Side/Heights/Height" + std::to_string(chosen - std::begin(kHeights) + 1) + "/Label";
         const auto* label = ui::PartAt<ui::Text>(GetNode(), path);
-        lines.push_back(label ? label->GetText() : "Height");
+        lines.push_back(label ? label->GetText() : LanguageUtils::GetLanguage(kHeightText));
     }
     return lines;
 }
@@ -457,7 +472,7 @@ void DressingRoomView::Answered(int save, bool accepted) {
 void DressingRoomView::Finish(bool accepted) {
     saved_ = accepted;
     if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Side/Status")) {
-        status->SetText(accepted ? "Saved: every game from now on wears it" : "The outfit was not saved");
+        status->SetText(LanguageUtils::GetLanguage(accepted ? kSavedText : kNotSavedText));
     }
     if (!accepted) LogService::LogWarning("The outfit was not saved");
 }

@@ -18,6 +18,10 @@ void LanguageBehaviour::SetID(int32_t id) {
     if (text_) text_->SetText(UIUtils::GetResultStr(LabelText(id, false)));
 }
 
+void LanguageBehaviour::CloneOnto(Node& copy) const {
+    copy.AddComponent<LanguageBehaviour>().DataID = DataID;
+}
+
 void RegisterLanguageBehaviour() {
     ui::RegisterPrefabComponent("LanguageBehaviour", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<LanguageBehaviour>().DataID = static_cast<int32_t>(fields.Number("DataID").value_or(0));

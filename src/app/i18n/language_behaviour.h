@@ -24,6 +24,8 @@ public:
 
 private:
     void Start() override;
+    /// A copy of a row template shows the same text, in the language of the moment it starts.
+    void CloneOnto(Node& copy) const override;
 
     Handle<ui::Text> text_;
 };

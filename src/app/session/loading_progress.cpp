@@ -4,6 +4,7 @@
 #include "app/session/loading_panel.h"
 #include "app/session/package_points.h"
 #include "app/session/progress_bar_value.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
@@ -24,8 +25,8 @@ constexpr float kResourceShare = 1 - kPlayerShare;
 constexpr float kSmoothSeconds = 0.1f;
 /// A load that takes longer says so: the map may hold a great deal, or its data comes slowly.
 constexpr double kLongLoadSeconds = 60;
-constexpr const char* kLongLoadTip =
-    "This map is taking long to load: it holds much data, or the connection is slow. It goes on loading.";
+/// "This map is taking long to load ... It goes on loading."
+constexpr int32_t kLongLoadText = 270806;
 
 /// Tells the player, and the log, once the load has taken too long.
 class LongLoadNotice {
@@ -38,7 +39,7 @@ public:
         const MapLoadState& state = MapLoadState::Get();
         LogService::LogWarning("The map has been loading for {0:.0f} seconds: player {1:.0f}%, terrain {2:.0f}%",
                                seconds_, state.g_curCreatePlayerSchedule * 100, state.g_curTerrainShcedule * 100);
-        LoadingPanel::SetTip(kLongLoadTip);
+        LoadingPanel::SetTip(LanguageUtils::GetLanguage(kLongLoadText));
     }
 
 private:

@@ -61,6 +61,12 @@ namespace {
 
 /// The text that asks the player to check the network.
 constexpr int32_t kNoNetworkText = 100314;
+/// The texts of a refused entry: its heading, and why, by the room's answer.
+constexpr int32_t kSignInUnconfirmedText = 270801;
+constexpr int32_t kSeatUnconfirmedText = 270802;
+constexpr int32_t kRoomFullText = 270803;
+constexpr int32_t kEntryRefusedText = 270804;
+constexpr int32_t kCannotEnterText = 270805;
 
 void ConnectScriptLog() {
     LogService::ScriptLogHooks& hooks = LogService::ScriptHooks();
@@ -120,15 +126,16 @@ void ShowQuitDialogue(std::string_view title, const std::string& description, co
 
 /// Why the room did not let the player in, by the code of its answer, for the player.
 std::string RefusalReason(std::string_view code) {
-    if (code == "account_err") return "The game could not confirm your sign-in. Sign in again, then enter the game.";
-    if (code == "verfiy_abnormal") return "The game could not confirm your place in it. Choose the map again.";
-    if (code == "room_player_full") return "The game is full. Choose the map again for another game.";
-    return "The game did not let you in. Choose the map again.";
+    if (code == "account_err") return LanguageUtils::GetLanguage(kSignInUnconfirmedText);
+    if (code == "verfiy_abnormal") return LanguageUtils::GetLanguage(kSeatUnconfirmedText);
+    if (code == "room_player_full") return LanguageUtils::GetLanguage(kRoomFullText);
+    return LanguageUtils::GetLanguage(kEntryRefusedText);
 }
 
 /// Over the loading page, which the dialogue's button takes down on its way out of the game.
 void ShowRefusal(std::string_view code) {
-    ShowQuitDialogue(code, RefusalReason(code), "Could not enter the game", "the room refused the entry");
+    ShowQuitDialogue(code, RefusalReason(code), LanguageUtils::GetLanguage(kCannotEnterText),
+                     "the room refused the entry");
 }
 
 /// The panels that the shell drives: the start-up view's and the developer page's log view and ping display.

@@ -41,8 +41,6 @@ namespace qv {
 namespace {
 
 /// The network tip's buttons, in the language table.
-constexpr int32_t kTryAgainText = 260017;
-constexpr int32_t kBackToLoginText = 260018;
 
 template <class T>
 void RegisterPlain(const char* type) {
@@ -147,12 +145,6 @@ void ConnectUiKit() {
         ui::Button* leave = fields.ComponentAt<ui::Button>("LeaveBtn");
         tip.SetOKBtn(ok);
         tip.SetLeaveBtn(leave);
-        // The labels in the player's language; the template keeps the English ones.
-        for (const auto& [button, word] : {std::pair{ok, kTryAgainText}, {leave, kBackToLoginText}}) {
-            auto* label = button ? button->GetNode().GetComponentInChildren<ui::Text>() : nullptr;
-            const std::string text = LanguageUtils::GetLanguage(word);
-            if (label && !text.empty()) label->SetText(text);
-        }
     });
     ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_behaviour.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "app/ui_kit/ui_kit_module.h"
 #include "engine/input/inject.h"
@@ -24,6 +25,8 @@ protected:
         RunAs(ApplicationType::Client);
         RegisterUiClasses();
         ConnectUiKit();
+        // The layouts' labels take their texts by id.
+        RegisterLanguageBehaviour();
         // The developer page's views belong to the shell above, which these tests leave out.
         for (const char* shellPart :
              {"LogController", "PingScript", "DebugConsoleButton", "DeveloperConsoleController", "CpuController"}) {

@@ -1,19 +1,30 @@
 #include "app/ui_kit/panels/panel_quit_control.h"
 
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "core/helpers/language_utils.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 
 namespace qv {
+namespace {
+
+/// The dialogue's own heading and description, for a loss that names none.
+constexpr int32_t kLostHeadingText = 270705;
+constexpr int32_t kLostDescriptionText = 270706;
+
+}  // namespace
+
 void PanelQuitControl::OnCreate() {
     errorcode_ = ui::PartAt<ui::Text>(GetNode(), "Background/ErrorCode");
     exitBtn_ = ui::PartAt<ui::Button>(GetNode(), "Background/ExitBtn");
     describe_ = ui::PartAt<ui::Text>(GetNode(), "Background/Describe");
-    if (ui::Text* describe = describe_.Get()) m_strDefaultDesc = describe->GetText();
+    m_strDefaultDesc = LanguageUtils::GetLanguage(kLostDescriptionText);
+    SetDescribe({});
     heading_ = ui::PartAt<ui::Text>(GetNode(), "Background/Title");
-    if (ui::Text* heading = heading_.Get()) defaultHeading_ = heading->GetText();
+    defaultHeading_ = LanguageUtils::GetLanguage(kLostHeadingText);
+    SetHeading({});
 }
 
 void PanelQuitControl::Start() {
