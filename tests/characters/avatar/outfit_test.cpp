@@ -142,21 +142,21 @@ TEST_F(OutfitTest, TheWaistPlacesAPointAgainByNameOnlyOnALoadedSkeleton) {
     EXPECT_EQ(points.Waist.GetSlotName(), "waist_slot");
     EXPECT_EQ(points.RightUpperLeg.GetSlotName(), "rightupperleg_slot");
     points.Waist.SetPoint(1, {1, 2, 3});
-    points.Head.SetPoint(5, {0, 1, 0});
+    points.Head.SetPoint(1, {0, 1, 0});
     Node& belt = *avatar.GetSoltByName("BeltPoint");
     Node& waist = *avatar.GetSoltByName("WaistPoint");
-    Node& hat = *avatar.GetSoltByName("HatPoint");
+    Node& hair = *avatar.GetSoltByName("HairPoint");
     const auto scatter = [&] {
-        for (Node* node : {&belt, &waist, &hat}) node->SetLocalPosition({9, 9, 9});
+        for (Node* node : {&belt, &waist, &hair}) node->SetLocalPosition({9, 9, 9});
     };
 
     scatter();
     points.Waist.ReplaceProperty("Belt");
-    points.Head.ReplaceProperty("HatPoint");
+    points.Head.ReplaceProperty("BeltPoint");
     points.Waist.ReplaceProperty("BeltPoint");
     EXPECT_THAT(belt.LocalPosition(), IsAt(1, 2, 3));
     EXPECT_THAT(waist.LocalPosition(), IsAt(9, 9, 9));
-    EXPECT_THAT(hat.LocalPosition(), IsAt(9, 9, 9)) << "only the waist refreshes by name";
+    EXPECT_THAT(hair.LocalPosition(), IsAt(9, 9, 9)) << "only the waist refreshes by name";
     points.Waist.ReplaceProperty("WaistPoint");
     EXPECT_THAT(waist.LocalPosition(), IsAt(0, 0, 0));
     EXPECT_EQ(points.Waist.Tag(), 0b11) << "the refreshed waist point is marked";
