@@ -170,5 +170,21 @@ TEST_F(OutfitTest, TheWaistPlacesAPointAgainByNameOnlyOnALoadedSkeleton) {
     EXPECT_EQ(points.Waist.TryGetAvatarEntity(), nullptr);
 }
 
+TEST_F(OutfitTest, ABodyPointStoresOnlyThePointsThatWereSet) {
+    auto& points = Spawn<QVBodyPoint>(avatar);
+    EXPECT_EQ(points.RightHand.Tag(), 0);
+    points.RightHand.SetPoint(1, {1, 2, 3});
+    points.Head.SetPoint(6, {0, 0, 1});
+    EXPECT_EQ(points.RightHand.Tag(), 0b10);
+
+    const QVBodyPoint& loaded = Reloaded(points);
+    EXPECT_THAT(loaded.RightHand.Point(1), IsAt(1, 2, 3));
+    EXPECT_THAT(loaded.RightHand.Point(0), IsAt(0, 0, 0));
+    EXPECT_THAT(loaded.Head.Point(6), IsAt(0, 0, 1));
+    EXPECT_EQ(loaded.RightHand.Tag(), 0b10);
+    EXPECT_EQ(loaded.Head.Tag(), 0b1000000);
+    EXPECT_EQ(loaded.Waist.Tag(), 0);
+}
+
 }  // namespace
 }  // namespace qv::test
