@@ -168,6 +168,9 @@ TEST_F(OutfitTest, TheWaistPlacesAPointAgainByNameOnlyOnALoadedSkeleton) {
 
     points.SetParent(&Workspace());
     EXPECT_EQ(points.Waist.TryGetAvatarEntity(), nullptr);
+    auto& spare = Spawn<QVBodyPoint>(avatar);
+    spare.Destroy();
+    EXPECT_EQ(spare.Waist.TryGetAvatarEntity(), nullptr);
 }
 
 TEST_F(OutfitTest, ABodyPointStoresOnlyThePointsThatWereSet) {
