@@ -34,6 +34,9 @@ TEST_F(BodyTest, FactorsReachTheAvatarAndScaleTheHeadApart) {
     QVAvatar& avatar = AddAvatar();
     QVBodySizeComponent& size = avatar.GetChild<QVBodySize>()->BodySize;
     avatar.IsMarkRetarget = false;
+    size.HeightScale.Set(1);
+    EXPECT_FALSE(avatar.IsMarkRetarget) << "an equal factor changes nothing";
+    EXPECT_EQ(size.Tag(), 0);
     size.WidthScale.Set(1.2f);
     size.DepthScale.Set(0.9f);
     size.HeightScale.Set(1.1f);
@@ -76,6 +79,42 @@ TEST_F(BodyTest, PointsKeepTheirPlaceOnAResizedPart) {
     head.Transform.SetSize(head.Transform.Size() * 2);
     BodyPointSevice::SetPointOffset(points, head, coordinates);
     EXPECT_THAT(fromMiddle(), test::IsWithin(0.001f, before * 2));
+}
+
+TEST_F(BodyTest, TemplateCoordinatesUseThePartsPointsAndItsExactName) {
+    auto& points = Spawn<QVBodyPoint>(Workspace());
+    for (int key = 0; key < 7; ++key) points.Head.SetPoint(key, {0, 2, static_cast<float>(key)});
+    points.LeftArm.SetPoint(0, {0, 2, 0});
+    auto& head = Spawn<QVPart>(Workspace(), "Head");
+    head.Transform.SetLocalPosition({0, 1, 0});
+    head.Transform.SetScale({2, 2, 2});
+
+    TemCoords coordinates = BodyPointSevice::GetPointTemCoords(&points, head);
+    EXPECT_THAT(coordinates[0], IsAt(0, 0.5f, 0));
+    EXPECT_THAT(coordinates[6], IsAt(0, 0.5f, 3));
+    head.Transform.SetScale({4, 4, 4});
+    BodyPointSevice::SetPointOffset(&points, head, coordinates);
+    EXPECT_THAT(points.Head.Point(0), IsAt(0, 3, 0));
+    EXPECT_THAT(points.Head.Point(6), IsAt(0, 3, 12));
+
+    auto& arm = Spawn<QVPart>(Workspace(), "LeftArm");
+    arm.Transform.SetScale({1, 1, 1});
+    coordinates = BodyPointSevice::GetPointTemCoords(&points, arm);
+    EXPECT_THAT(coordinates[0], IsAt(0, 2, 0));
+    EXPECT_THAT(coordinates[1], IsAt(0, 0, 0)) << "an arm has one point";
+
+    auto& waist = Spawn<QVPart>(Workspace(), "Waist");
+    waist.Transform.SetScale({1, 1, 1});
+    coordinates.fill({5, 5, 5});
+    BodyPointSevice::SetPointOffset(&points, waist, coordinates);
+    EXPECT_THAT(points.Waist.Point(1), IsAt(5, 5, 5));
+    EXPECT_EQ(points.Waist.Tag(), 0b11) << "a waist has two points";
+
+    auto& lower = Spawn<QVPart>(Workspace(), "head");
+    EXPECT_THAT(BodyPointSevice::GetPointTemCoords(&points, lower)[0], IsAt(0, 0, 0));
+    BodyPointSevice::SetPointOffset(&points, lower, coordinates);
+    EXPECT_THAT(points.Head.Point(0), IsAt(0, 3, 0));
+    EXPECT_THAT(BodyPointSevice::GetPointTemCoords(nullptr, head)[0], IsAt(0, 0, 0));
 }
 
 TEST_F(BodyTest, AnAttachmentIsAwakeOnlyOnAnAwakePart) {

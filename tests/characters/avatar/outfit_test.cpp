@@ -1,4 +1,5 @@
 #include "backend/backend.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_point.h"
 #include "characters/avatar/outfit/garments.h"
@@ -133,6 +134,59 @@ TEST_F(OutfitTest, BodyPointsMoveTheirNodesAndFollowACopy) {
     const Vector3 before = forearm.LocalPosition();
     points.RightHand.SetPoint(1, {5, 5, 5});
     EXPECT_EQ(forearm.LocalPosition(), before);
+}
+
+TEST_F(OutfitTest, TheWaistPlacesAPointAgainByNameOnlyOnALoadedSkeleton) {
+    auto& points = Spawn<QVBodyPoint>(avatar);
+    EXPECT_EQ(points.Waist.TryGetAvatarEntity(), &avatar);
+    EXPECT_EQ(points.Waist.GetSlotName(), "waist_slot");
+    EXPECT_EQ(points.RightUpperLeg.GetSlotName(), "rightupperleg_slot");
+    points.Waist.SetPoint(1, {1, 2, 3});
+    points.Head.SetPoint(1, {0, 1, 0});
+    Node& belt = *avatar.GetSoltByName("BeltPoint");
+    Node& waist = *avatar.GetSoltByName("WaistPoint");
+    Node& hair = *avatar.GetSoltByName("HairPoint");
+    const auto scatter = [&] {
+        for (Node* node : {&belt, &waist, &hair}) node->SetLocalPosition({9, 9, 9});
+    };
+
+    scatter();
+    points.Waist.ReplaceProperty("Belt");
+    points.Head.ReplaceProperty("BeltPoint");
+    points.Waist.ReplaceProperty("BeltPoint");
+    EXPECT_THAT(belt.LocalPosition(), IsAt(1, 2, 3));
+    EXPECT_THAT(waist.LocalPosition(), IsAt(9, 9, 9));
+    EXPECT_THAT(hair.LocalPosition(), IsAt(9, 9, 9)) << "only the waist refreshes by name";
+    points.Waist.ReplaceProperty("WaistPoint");
+    EXPECT_THAT(waist.LocalPosition(), IsAt(0, 0, 0));
+    EXPECT_EQ(points.Waist.Tag(), 0b11) << "the refreshed waist point is marked";
+
+    QVHumanLoadedServices::Singleton().Remove(avatar);
+    scatter();
+    points.Waist.ReplaceProperty("BeltPoint");
+    EXPECT_THAT(belt.LocalPosition(), IsAt(9, 9, 9)) << "nothing happens before the skeleton is loaded";
+
+    points.SetParent(&Workspace());
+    EXPECT_EQ(points.Waist.TryGetAvatarEntity(), nullptr);
+    auto& spare = Spawn<QVBodyPoint>(avatar);
+    spare.Destroy();
+    EXPECT_EQ(spare.Waist.TryGetAvatarEntity(), nullptr);
+}
+
+TEST_F(OutfitTest, ABodyPointStoresOnlyThePointsThatWereSet) {
+    auto& points = Spawn<QVBodyPoint>(avatar);
+    EXPECT_EQ(points.RightHand.Tag(), 0);
+    points.RightHand.SetPoint(1, {1, 2, 3});
+    points.Head.SetPoint(6, {0, 0, 1});
+    EXPECT_EQ(points.RightHand.Tag(), 0b10);
+
+    const QVBodyPoint& loaded = Reloaded(points);
+    EXPECT_THAT(loaded.RightHand.Point(1), IsAt(1, 2, 3));
+    EXPECT_THAT(loaded.RightHand.Point(0), IsAt(0, 0, 0));
+    EXPECT_THAT(loaded.Head.Point(6), IsAt(0, 0, 1));
+    EXPECT_EQ(loaded.RightHand.Tag(), 0b10);
+    EXPECT_EQ(loaded.Head.Tag(), 0b1000000);
+    EXPECT_EQ(loaded.Waist.Tag(), 0);
 }
 
 }  // namespace

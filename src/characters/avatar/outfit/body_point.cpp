@@ -1,6 +1,7 @@
 #include "characters/avatar/outfit/body_point.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/body_part_records.h"
 #include "engine/base/text.h"
@@ -127,8 +128,28 @@ void QVBodyPointComponent::ExecuteAvatarPoint(QVAvatar& avatar) const {
     for (int key = 0; key < PointCount(); ++key) PlacePoint(*slot, key);
 }
 
+std::string QVBodyPointComponent::GetSlotName() const {
+    return ToLower(NameOf(slot_)) + "_slot";
+}
+
+QVAvatar* QVBodyPointComponent::TryGetAvatarEntity() const {
+    const QVEntity& entity = Entity();
+    return entity.IsDestroyed() ? nullptr : dynamic_cast<QVAvatar*>(entity.GetParent());
+}
+
+void QVBodyPointComponent::ReplaceProperty(std::string_view proName) {
+    if (slot_ != BodySlot::Waist) return;
+    const QVAvatar* avatar = TryGetAvatarEntity();
+    if (!avatar || !QVHumanLoadedServices::Singleton().Contains(*avatar)) return;
+    if (proName == "WaistPoint") {
+        SetPoint(0, Point(0));
+    } else if (proName == "BeltPoint") {
+        SetPoint(1, Point(1));
+    }
+}
+
 const Node* QVBodyPointComponent::SlotOn(QVAvatar& avatar) const {
-    return avatar.GetSoltByName(ToLower(NameOf(slot_)) + "_slot");
+    return avatar.GetSoltByName(GetSlotName());
 }
 
 void QVBodyPointComponent::PlacePoint(const Node& slot, int key) const {
@@ -144,9 +165,12 @@ QVBodyPointComponent* QVBodyPoint::PointsOf(BodySlot slot) const {
 void QVBodyPoint::Awake() {
     QVAvatarAppearance::Awake();
     QVAvatar* avatar = GetAvatar();
-    if (!avatar || !avatar->IsHumanLoaded) return;
-    for (const QVComponent* component : QvComponents()) {
-        if (const auto* points = dynamic_cast<const Self*>(component)) points->ExecuteAvatarPoint(*avatar);
+    if (!avatar || !avatar->IsActive || !avatar->IsHumanLoaded) return;
+    // The trunk first, then the limbs from the shoulder down, then the palms and the shoulders, which came later.
+    for (const QVBodyPointComponent* points : {&Chest, &Head, &Waist, &Hip, &LeftArm, &LeftHand, &RightHand, &RightArm,
+                                               &LeftUpperLeg, &LeftLowerLeg, &LeftFoot, &RightUpperLeg, &RightLowerLeg,
+                                               &RightFoot, &LeftPalm, &RightPalm, &LeftShoulder, &RightShoulder}) {
+        points->ExecuteAvatarPoint(*avatar);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "characters/avatar/outfit/appearance.h"
@@ -33,6 +34,15 @@ public:
     void SetPoint(int key, Vector3 offset);
     /// Moves the nodes of all its points. One that the skeleton lacks is skipped.
     void ExecuteAvatarPoint(QVAvatar& avatar) const;
+
+    /// The name of the part's slot in the skeleton, such as "rightarm_slot".
+    std::string GetSlotName() const;
+    /// The avatar that the body point hangs under, or null, also while the body point is not worn.
+    QVAvatar* TryGetAvatarEntity() const;
+    /// The waist's way of placing a point again by its property name, "WaistPoint" or "BeltPoint", once the avatar's
+    /// skeleton is loaded: it is marked again and its node moved. Any other name, or any other part, does nothing.
+    void ReplaceProperty(std::string_view proName);
+    using QVComponent::ReplaceProperty;
 
 private:
     const Node* SlotOn(QVAvatar& avatar) const;

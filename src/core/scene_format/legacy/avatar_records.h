@@ -120,6 +120,17 @@ struct BodySizeComponent : Record {
     float oldFat = 1;
     float oldLeg = 1;
 
+    float OldArm() const { return oldArm; }
+    void SetOldArm(float value) { oldArm = value; }
+    float OldBody() const { return oldBody; }
+    void SetOldBody(float value) { oldBody = value; }
+    float OldChest() const { return oldChest; }
+    void SetOldChest(float value) { oldChest = value; }
+    float OldFat() const { return oldFat; }
+    void SetOldFat(float value) { oldFat = value; }
+    float OldLeg() const { return oldLeg; }
+    void SetOldLeg(float value) { oldLeg = value; }
+
     QV_FIELDS(Arm, Leg, Chest, Fat, Body)
 };
 
