@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -383,6 +385,35 @@ TEST(ChatBrokerProcess, AKilledBackendTakesItsBrokerAlongAndLeavesItsPasswordsTo
     // The next backend's broker clears what the killed one left.
     const backend::ChatBroker next;
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+TEST(ChatBrokerProcess, ASessionKeptForAClientThatLeftGoesWithinTheHour) {
+    const backend::ChatBroker broker;
+    // The broker reads the expiry of its setting as a count of hours, days, weeks, months or years.
+    const std::map<char, int64_t> secondsOf{
+        {'h', 3600}, {'d', 86400}, {'w', 7 * 86400}, {'m', 30 * 86400}, {'y', 365 * 86400}};
+    std::optional<int64_t> expiry;
+    const std::string prefix = fmt::format("quovale-chat-{}-", getpid());
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        if (!entry.path().filename().string().starts_with(prefix)) continue;
+        std::ifstream config(entry.path() / "broker.conf");
+        std::string line;
+        bool ours = false;
+        std::optional<int64_t> found;
+        while (std::getline(config, line)) {
+            ours = ours || line.starts_with(fmt::format("listener {} ", broker.Port()));
+            constexpr std::string_view kSetting = "persistent_client_expiration ";
+            if (!line.starts_with(kSetting) || line.size() <= kSetting.size() + 1) continue;
+            const auto unit = secondsOf.find(line.back());
+            if (unit != secondsOf.end()) {
+                found = std::stoll(line.substr(kSetting.size(), line.size() - kSetting.size() - 1)) * unit->second;
+            }
+        }
+        if (ours) expiry = found;
+    }
+    ASSERT_TRUE(expiry) << "no expiry in the broker's settings";
+    EXPECT_GT(*expiry, 0);
+    EXPECT_LE(*expiry, 3600);
 }
 
 TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBackend) {

@@ -236,11 +236,11 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
     WriteText(folder_ / "broker.conf",
               fmt::format("listener {} {}\n{}allow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
                           "persistence false\nlog_dest file {}\nmax_inflight_messages {}\nmax_inflight_bytes {}\n"
-                          "max_queued_messages {}\nmax_queued_bytes {}\npersistent_client_expiration {}m\n"
+                          "max_queued_messages {}\nmax_queued_bytes {}\npersistent_client_expiration {}h\n"
                           "message_size_limit {}\nmax_packet_size {}\nuser {}\n",
                           port_, address_.listen, tls, plugin, (folder_ / "security.json").string(),
                           (folder_ / "broker.log").string(), kInFlightMessages, queued, kQueuedMessages, queued,
-                          kKeptSessionMinutes, largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
+                          kKeptSessionHours, largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
 
     supervisor_ = std::thread([this] { Supervise(); });
     listener_ = std::thread([this] { Listen(); });

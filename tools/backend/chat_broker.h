@@ -38,8 +38,9 @@ public:
     /// Messages that may wait beyond those in flight. The broker holds a client that subscribed to take messages at
     /// most once (QoS 0) and does not read to this number alone, not to the bytes, so it is kept small.
     static constexpr int kQueuedMessages = 32;
-    /// A session that a client asked the broker to keep goes, with what waits in it, once it has been away this long.
-    static constexpr int kKeptSessionMinutes = 10;
+    /// A session that a client asked the broker to keep goes, with what waits in it, once it has been away this long:
+    /// the shortest time that the broker's setting can say, which counts in whole hours.
+    static constexpr int kKeptSessionHours = 1;
     /// The IM service's client id, to which the broker holds it as it holds every user to its own.
     static constexpr std::string_view kServiceClientId = "quovale-im-service";
 

@@ -65,6 +65,8 @@ local offered
 -- credentials come with the login, so that the games entered from the lobby have the chat, as a game that the command
 -- line names has. What is missing is said over the login, which stays.
 function Game.SignIn(name, password)
+    -- A click while the last one's sign-in is under way waits for its answer, which says how it went.
+    if Network.IsSigningIn() then return end
     password = password or ""
     if name == "" then
         return PopupwindowPanelCtrl.ShowMessage(Luvrak.Util.GetStringById(270105))

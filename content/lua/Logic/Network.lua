@@ -63,7 +63,8 @@ local function GoOnAfterChatLogin()
 end
 
 function Network.ResponseChatLogin(buffer)
-    local credentials = json.decode(buffer:ReadProtoBuffer())
+    local decoded, credentials = pcall(json.decode, buffer:ReadProtoBuffer())
+    if not decoded then credentials = nil end
     if type(credentials) == "table" then
         AppConst.IMUserId, AppConst.IMClientId = credentials.IMUserId or "", credentials.IMClientId or ""
         AppConst.IMToken = credentials.IMToken or ""
@@ -227,6 +228,13 @@ end
 -- Signs in with the password, or makes the account with it when nobody has the name; `andThen` gets the token.
 -- A sign-in that fails calls nothing: the login page stays, with a message over it, and takes the name again.
 local signingIn
+-- Whether a sign-in is under way, up to the chat's credentials that follow it. Its answers name no attempt, so one
+-- begun meanwhile would take them for its own: a new name would be refused by the first attempt's sign-in while its
+-- sign-up made the account.
+function Network.IsSigningIn()
+    return signingIn ~= nil or afterChatLogin ~= nil
+end
+
 -- Signs in, and calls andThen with the token. A name and password that the backend does not know are made into an
 -- account, unless `unknown` is given: then it is called instead, and nothing is made.
 function Network.SignIn(account, password, andThen, unknown)
@@ -253,7 +261,8 @@ function Network.SignInFailed(reason)
 end
 
 function Network.ResponseSignIn(buffer)
-    local answer = json.decode(buffer:ReadProtoBuffer())
+    local decoded, answer = pcall(json.decode, buffer:ReadProtoBuffer())
+    if not decoded then answer = nil end
     local attempt = signingIn
     if not attempt then return end
     if type(answer) == "table" and answer.code == 1 and type(answer.token) == "string" then

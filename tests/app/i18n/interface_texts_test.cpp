@@ -80,6 +80,8 @@ const std::set<std::string, std::less<>> kOwnTexts = {
     "/panelGamesetting/DeveloperConsoleInterface/BG/LabelPage/togcpu/Label",  // "CPU"
     "/MapTransferPanel/Window/SourceLanguageDrop/Label",                      // the chosen languages' names
     "/MapTransferPanel/Window/TargetLanguageDrop/Label",                      //
+    "/panelGamesetting/horizontal/body/Scroll Viewplayer/Text",               // the player's name and user code
+    "/panelGamesetting/vertical/body/Scroll Viewplayer/Text",                 //
 };
 
 /// Whether the layout's text holds words, which a player of another language would read in English.

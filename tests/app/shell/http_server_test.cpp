@@ -194,8 +194,14 @@ TEST_F(RestServerTest, ARequestThatComesTooSlowlyIsClosedOnceItsGraceIsSpent) {
     RawConnection body("127.0.0.3", server.Port());
     ASSERT_TRUE(head.Send("GET /res/now HTTP/1.1\r\nHo"));
     ASSERT_TRUE(body.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\nbo"));
+    // A second of the rate, paid for by the body that came, beyond the grace.
+    RawConnection paced("127.0.0.4", server.Port());
+    ASSERT_TRUE(paced.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 1001\r\n\r\n" +
+                           std::string(1000, 'b')));
     EXPECT_EQ(head.ReadToEnd(), "");
     EXPECT_EQ(body.ReadToEnd(), "");
+    ASSERT_TRUE(paced.Send("b"));
+    EXPECT_THAT(paced.ReadToEnd().value_or(""), testing::EndsWith("now")) << "a body that keeps pace";
 
     held.at(0)->Answer(200, "text/plain", "later");
     EXPECT_THAT(waiting.ReadToEnd().value_or(""), testing::HasSubstr("later")) << "a whole request has no pace to keep";

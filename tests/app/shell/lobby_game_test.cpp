@@ -227,6 +227,20 @@ TEST_F(LobbyGame, ASignInThatFailsSaysWhyOverTheLoginWhichThenSignsInAgain) {
         << log.Text();
 }
 
+TEST_F(LobbyGame, ASecondClickWhileANewNameSignsInWaitsForTheFirstWhichEntersTheLobby) {
+    PublishCrates();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+    // A new name takes a sign-in and a sign-up, each hashing the password, before anything shows.
+    Type("newcomer", "new secret");
+    Shown<LoginView>()->SignIn();
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
+    const PopupPanel* popup = Shown<PopupPanel>();
+    EXPECT_FALSE(popup && popup->GetNode().IsActiveInHierarchy())
+        << popup->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText();
+}
+
 TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLogin) {
     PublishCrates();
     ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());

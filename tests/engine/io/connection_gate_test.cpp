@@ -71,6 +71,7 @@ TEST_F(ConnectionGateTest, ARequestThatKeepsPaceOrHasComeWholeOutlivesOneThatDoe
     // Kept after its answer, it waits for another request as a new connection does.
     const ConnectionGate::Id kept = gate.Admit(againSocket);
     gate.Received(kept, 1'000'000);
+    gate.Whole(kept);
     gate.Awaiting(kept);
 
     EXPECT_EQ(stalled->ReadToEnd(), "");

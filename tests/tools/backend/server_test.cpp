@@ -31,9 +31,9 @@ protected:
     int Port() const { return std::stoi(server.Url().substr(server.Url().rfind(':') + 1)); }
 
     /// Sends a request that waits for its answer until `later` is set, once the handler has it.
-    std::unique_ptr<RawConnection> Waiting() {
+    std::unique_ptr<RawConnection> Waiting(std::string_view request = "GET /later HTTP/1.1\r\nHost: x\r\n\r\n") {
         auto waiting = std::make_unique<RawConnection>("127.0.0.1", Port());
-        EXPECT_TRUE(waiting->Send("GET /later HTTP/1.1\r\nHost: x\r\n\r\n"));
+        EXPECT_TRUE(waiting->Send(request));
         arrived.get_future().wait();
         return waiting;
     }
@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GatedServer, ARequestThatComesTooSlowlyIsEndedOnceItsGraceIsSpent) {
     server.Listen({}, {.grace = 100ms, .bytesPerSecond = 1000});
-    const auto waiting = Waiting();
+    // A posted body is read by the route itself, after which its request is whole as a head alone is.
+    const auto waiting = Waiting("POST /later HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n\r\nbody");
     // Each would keep its connection for ever at a byte every few seconds.
     RawConnection head("127.0.0.2", Port());
     RawConnection body("127.0.0.3", Port());
