@@ -32,8 +32,10 @@ TEST_F(LanguageScenario, TheLoginAndTheLobbySpeakTheChosenLanguage) {
         std::string login, signIn, lobby, players, dressingRoom;
     };
     const Case cases[] = {
-        {"zh_CN", "请输入你的名字和密码", "登录", "选择地图 | 退出登录 | 搜索 | 刷新", "人在玩", "更衣室"},
-        {"zh_TW", "請輸入你的名字和密碼", "登入", "選擇地圖 | 登出 | 搜尋 | 重新整理", "人在玩", "更衣室"},
+        {"zh_CN", "请输入你的名字和密码", "登录", "选择地图 | 退出登录 | 已登录：ann | 搜索 | 刷新", "人在玩",
+         "更衣室"},
+        {"zh_TW", "請輸入你的名字和密碼", "登入", "選擇地圖 | 登出 | 已登入：ann | 搜尋 | 重新整理", "人在玩",
+         "更衣室"},
     };
     OpenRoom("", "");
     for (const Case& each : cases) {

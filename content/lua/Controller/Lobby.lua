@@ -49,7 +49,8 @@ local function Show()
         title = string.format(Text(270206), query)
         empty = string.format(Text(270207), query)
     end
-    AppPanels.ShowLobby(ids, names, players, title, empty, string.format("Signed in as %s", AppConst.NickName))
+    local signedIn = string.format(Luvrak.Util.GetStringById(262002), AppConst.NickName)
+    AppPanels.ShowLobby(ids, names, players, title, empty, signedIn)
     local list = AppPanels.LobbyList()
     local cells = list and LoadGameCellSprite.Of(list)
     if cells then

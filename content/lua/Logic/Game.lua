@@ -91,8 +91,7 @@ function Game.SignIn(name, password)
     offered = nil
     local function unknown()
         offered = { name = name, password = password }
-        PopupwindowPanelCtrl.ShowMessage(string.format("New name: %s is made with this password. Sign in again to "
-            .. "make it, or correct the name; if %s is yours, the password is wrong.", name, name))
+        PopupwindowPanelCtrl.ShowMessage(string.format(Luvrak.Util.GetStringById(262001), name, name))
     end
     Network.SignIn(name, password, function(token)
         AppConst.Token = token

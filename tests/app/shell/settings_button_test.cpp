@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_behaviour.h"
 #include "app/shell/shell.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
@@ -18,6 +19,7 @@ class SettingsButton : public test::ScriptTest {
 protected:
     SettingsButton() {
         ConnectShell();
+        RegisterLanguageBehaviour();
         QVEntityManager::SetCurSceneType(CLIENT_OWNER);
         ui::Canvas::SetScreenSize({1280, 720});
         UIGameObjectHandle::CreateIn(Scene::Active());

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_behaviour.h"
 #include "app/import/resource_startup.h"
 #include "app/import/share_screenshot.h"
 #include "app/shell/shell.h"
@@ -29,6 +30,7 @@ class ShareResult : public test::ScriptTest {
 protected:
     ShareResult() {
         ConnectShell();
+        RegisterLanguageBehaviour();
         QVEntityManager::SetCurSceneType(CLIENT_OWNER);
     }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_behaviour.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/pickers/drag_date.h"
@@ -19,6 +20,7 @@ class PickerTemplates : public PickerTest {
 protected:
     PickerTemplates() {
         RegisterUiKitPrefabs();
+        RegisterLanguageBehaviour();
         LanguageUtils::SetLanguageType(SystemLanguage::English);
     }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_behaviour.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
@@ -183,6 +184,7 @@ class MapPanels : public test::WidgetTest {
 protected:
     MapPanels() {
         ConnectUiKit();
+        RegisterLanguageBehaviour();
         for (const char* shellPart :
              {"LogController", "PingScript", "DebugConsoleButton", "DeveloperConsoleController", "CpuController"}) {
             ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
