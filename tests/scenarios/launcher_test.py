@@ -191,6 +191,12 @@ class HostingArgumentsTest(unittest.TestCase):
         line = launcher.Game(options, self.folder).join_line()
         self.assertEqual(line, "./run --join 10.0.0.1 --ca-file ca.pem")
         self.assertEqual(subprocess.run(["bash", "-n", "-c", line]).returncode, 0, "it pastes into a shell")
+        # Pasted, a name that the shell would split or read as quoting reaches ./run as it is.
+        options.ca_file = self.folder / "our host's ca.pem"
+        line = launcher.Game(options, self.folder).join_line().replace("./run", "words", 1)
+        pasted = subprocess.run(["bash", "-c", f"words() {{ printf '%s\\n' \"$@\"; }}; {line}"], capture_output=True,
+                                text=True, check=True)
+        self.assertEqual(pasted.stdout.splitlines(), ["--join", "10.0.0.1", "--ca-file", "our host's ca.pem"])
         options.certificate = options.ca_file = None
         self.assertEqual(launcher.Game(options, self.folder).join_line(), "./run --join 10.0.0.1")
 
@@ -215,6 +221,35 @@ class HostingArgumentsTest(unittest.TestCase):
                 del os.environ["QUOVALE_DATA"]
         self.assertNotEqual(names[0], names[1])
         self.assertEqual(names[0], names[2], "an installation keeps its name from run to run")
+
+
+class PlayerFoldersTest(unittest.TestCase):
+    """Each player's own folder of the data folder, which one client at a time has."""
+
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        self.enterContext(unittest.mock.patch.dict(os.environ, {"QUOVALE_DATA": str(self.folder / "data")}))
+        self.launcher = load_launcher()
+        self.enterContext(unittest.mock.patch.object(self.launcher, "report"))
+
+    def game(self, name):
+        (self.folder / name).mkdir()
+        return self.launcher.Game(argparse.Namespace(), self.folder / name)
+
+    def test_a_folder_that_a_client_has_is_not_shared_until_its_game_lets_it_go(self):
+        kept = self.folder / "data/players/player1"
+        first, second, third = self.game("first"), self.game("second"), self.game("third")
+        self.assertEqual(first.player_folder("player1"), kept)
+        self.assertEqual(first.player_folder("player2"), kept.with_name("player2"))
+        self.assertEqual(second.player_folder("player1"), self.folder / "second/player1")
+        first.release_player_folders()
+        self.assertEqual(third.player_folder("player1"), kept)
+        third.release_player_folders()
+
+    def test_a_data_folder_that_cannot_be_written_leaves_the_player_the_runs_own(self):
+        (self.folder / "data").write_text("")  # Nothing can be made in it, whoever runs the test.
+        self.assertEqual(self.game("run").player_folder("player1"), self.folder / "run/player1")
+        self.assertEqual(len(self.launcher.installation_id()), 8)
 
 
 class JoinReasonsTest(unittest.TestCase):

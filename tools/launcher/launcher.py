@@ -242,10 +242,13 @@ def installation_id():
     except OSError:
         pass
     drawn = secrets.token_hex(4)
-    file.parent.mkdir(parents=True, exist_ok=True)
     aside = file.with_name(f"{file.name}.{os.getpid()}")
-    aside.write_text(drawn + "\n")
-    aside.replace(file)
+    try:
+        file.parent.mkdir(parents=True, exist_ok=True)
+        aside.write_text(drawn + "\n")
+        aside.replace(file)
+    except OSError:  # A data folder that cannot be written: the number holds for this run alone.
+        pass
     return drawn
 
 
@@ -528,10 +531,14 @@ class Game:
     def player_folder(self, account):
         """Where a player's settings, pictures and cached maps outlast the run: a folder of the data folder's own, which
         this run holds while the client runs. One that another run's client has is not shared: this client then keeps
-        its data in the run's temporary folder."""
+        its data in the run's temporary folder, as it does where the data folder cannot be written."""
         folder = data_folder() / "players" / account
-        folder.mkdir(mode=0o700, parents=True, exist_ok=True)
-        lock = open(folder.with_suffix(".lock"), "w", encoding="utf-8")  # pylint: disable=consider-using-with
+        try:
+            folder.mkdir(mode=0o700, parents=True, exist_ok=True)
+            lock = open(folder.with_suffix(".lock"), "w", encoding="utf-8")  # pylint: disable=consider-using-with
+        except OSError as error:
+            report(f"{folder} cannot be written ({error.strerror}): this game keeps {account}'s settings until it ends")
+            return self.folder / account
         try:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except BlockingIOError:

@@ -135,6 +135,7 @@ void IMManager::JoinRoomChat(const std::string& room) {
 }
 
 void IMManager::LeaveRoomChat() {
+    roomLost_ = false;
     if (room_.empty()) return;
     if (client_) client_->Unsubscribe(ChatTopics::Room(room_));
     room_.clear();

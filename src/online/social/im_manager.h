@@ -64,7 +64,7 @@ public:
     /// Leaves the room's chat because the connection to the room has gone, so that what is said from then on is
     /// not shown as said to players who may never hear it.
     void LoseRoomChat();
-    /// Since `LoseRoomChat`, until another room's chat is joined.
+    /// Since `LoseRoomChat`, until a room's chat is joined or left.
     bool RoomChatLost() const { return roomLost_; }
     /// Says `content` in the room joined.
     int ChatRoomRequest(const std::string& content);

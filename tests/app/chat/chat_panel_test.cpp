@@ -187,6 +187,21 @@ TEST_F(ChatPanelTest, InASmallerWindowTheLogKeepsItsShareOfTheHeightInWholeLines
     EXPECT_GT(half, 0.5f * smallest) << "the log keeps the lines that fit";
 }
 
+TEST_F(ChatPanelTest, ALineThatCannotGoOutSaysWhy) {
+    IMManager& chat = IMManager::Instance();
+    const auto say = [&](const char* text) {
+        field.GetComponent<ui::InputField>()->SetText(text);
+        panel.Say();
+        return panel.Lines().back();
+    };
+    EXPECT_EQ(say("hello?"), "Not sent: no chat in this game");
+    chat.JoinRoomChat("12");
+    chat.LoseRoomChat();
+    EXPECT_EQ(say("anyone?"), "Not sent: the game has ended");
+    chat.LeaveRoomChat();
+    EXPECT_EQ(say("next game"), "Not sent: no chat in this game");
+}
+
 TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {
     ui::RegisterPrefabComponent("ChatPanel",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });

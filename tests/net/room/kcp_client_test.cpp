@@ -191,6 +191,18 @@ TEST_F(KcpClientTest, ReportsItsTrafficEverySecondWithoutTheReportsOwnMessages) 
     EXPECT_THAT(reports, ElementsAre(std::pair(108, 53), std::pair(0, 0)));
 }
 
+TEST_F(KcpClientTest, AResetThatCrossesItsOwnersCloseTellsThePlayerNothing) {
+    Accept();
+    server.Reply({69});
+    Clock::Advance(0.01);
+    client.SocketUpdate();
+    // As on a kick, the owner ends the connection before the main thread has heard of the reset.
+    client.Close();
+    client.Update(0);
+    EXPECT_THAT(dialogues, ElementsAre());
+    EXPECT_EQ(serversGone, 0);
+}
+
 TEST_F(KcpClientTest, AResetSaysThatTheServerHasEndedAndNothingIsLostInSilence) {
     Accept();
     client.SendMessage(1, Bytes(70'000));

@@ -228,7 +228,11 @@ TEST_F(ChatTest, OnceTheRoomIsLostALineIsRefusedAsUndeliveredUntilARoomIsJoinedA
     alice.im.JoinRoomChat(rooms[0]);
     EXPECT_FALSE(alice.im.RoomChatLost());
     EXPECT_EQ(alice.im.ChatRoomRequest("back"), 1);
-    // Leaving on purpose is no loss.
+    // Leaving on purpose is no loss, nor is leaving what was lost, as the next world's start does.
+    alice.im.LeaveRoomChat();
+    EXPECT_FALSE(alice.im.RoomChatLost());
+    alice.im.JoinRoomChat(rooms[0]);
+    alice.im.LoseRoomChat();
     alice.im.LeaveRoomChat();
     EXPECT_FALSE(alice.im.RoomChatLost());
 }

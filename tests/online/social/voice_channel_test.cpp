@@ -13,6 +13,7 @@
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
+#include "online/sync/client/client_room_hooks.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
@@ -168,6 +169,16 @@ TEST_F(VoiceChannelTest, OneWhoFollowsAFriendIntoAnotherRoomStopsSpeakingInTheRo
     EXPECT_EQ(chat.ChatRoomRequest("still here"), 0);
     chat.Disconnect();
     FriendsState::Get() = {};
+}
+
+TEST_F(VoiceChannelTest, APlayerWhoseRoomIsLostIsToldThatTheRoomsChatIsGoneToo) {
+    ChatModule().connect();
+    IMManager& chat = IMManager::Instance();
+    chat.JoinRoomChat("9");
+    ClientRoomHooks::Get().disconnected.Emit();
+    EXPECT_TRUE(chat.RoomChatLost());
+    EXPECT_EQ(chat.ChatRoomRequest("anyone?"), 0);
+    chat.LeaveRoomChat();
 }
 
 class VoiceScriptTest : public test::ScriptTest {

@@ -225,13 +225,14 @@ void BindPlayers(ScriptApi& api) {
     });
     BindPlayerObjects(api.Objects(QVPlayerIndex));
     constexpr const char* kUid =
-        "the player's number in this room, given in the order in which the players came: another visit may get "
-        "another, "
-        "so key a player's saved data by Account";
+        "the player's number in this room: the lowest from 1 that no player there has when they come, so another "
+        "visit may get another; key a player's saved data by Account";
     api.Objects(QVPlayerIndex).Describe("PlayerUid", kUid);
     api.Objects(QVAvatarIndex).Describe("PlayerUid", "the PlayerUid of the player whose character it is, -1 for none");
     api.Objects(QVTeamChildIndex)
-        .Describe("StartSpawnRelation", "the spawn point where a player who joins the team starts, or nil for any");
+        .Describe("StartSpawnRelation",
+                  "the spawn point where a player who joins the team starts from then on; nil leaves the player's "
+                  "StartSpawn as it was");
     api.Objects(QVStarterPlayersIndex).Names("ControlType", kControlTypes);
     api.Objects(QVAvatarIndex)
         .Property(

@@ -298,7 +298,8 @@ void BindJoints(ScriptApi& api) {
         .LuaMethod("SetNetworkOwner", "[player]: with what is joined to it; nil gives it to the server");
     api.Objects(QVHingeJointIndex)
         .Describe("TargetVelocity",
-                  "in degrees a second: the speed that the motor drives the hinge at while UseMotor is true");
+                  "in degrees a second: the speed that the motor drives the hinge at while UseMotor is true and "
+                  "Force is above 0");
     api.Objects(QVModelIndex)
         .Method(
             "MakeJoints", [](const QVModel& model) { MakeJoints(model.GetGuid(), model.owner); },
