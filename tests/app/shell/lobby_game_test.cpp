@@ -175,6 +175,7 @@ TEST_F(LobbyGame, WhileTheMapListKeepsFailingTheNetworkTipAsksAgainWithReturnAnd
     PublishCrates();
     // A backend that has gone, as when the host stops.
     backend.server.Override("match/maps", {.status = backend::Reply::kServerError}, 1000);
+    backend.server.KeepRequests();
     ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
     Type("ann", "ann's secret");
     Shown<LoginView>()->SignIn();
@@ -187,9 +188,12 @@ TEST_F(LobbyGame, WhileTheMapListKeepsFailingTheNetworkTipAsksAgainWithReturnAnd
     EXPECT_TRUE(tip->Find("Background/LeaveBtn")->IsActiveSelf()) << "the player needs a way out";
     EXPECT_THAT(test::OverlapsOf({tip}), testing::IsEmpty());
 
+    // Return asks again at once; its answer may fail within the same frame and bring the tip straight back.
+    const size_t asked = backend.server.Received("match/maps").size();
     Key(input::KeyCode::Return);
-    EXPECT_FALSE(tip->IsActiveInHierarchy());
-    ASSERT_TRUE(test::StepUntil(shows, 60)) << "asked again, and failed again" << log.Text();
+    EXPECT_TRUE(!tip->IsActiveInHierarchy() || backend.server.Received("match/maps").size() > asked);
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > asked && shows(); }, 60))
+        << "asked again, and failed again" << log.Text();
 
     Key(input::KeyCode::Escape);
     EXPECT_FALSE(tip->IsActiveInHierarchy());
