@@ -1,14 +1,11 @@
-// Counts the blocks that the program allocates, so that a test can show that a path allocates none. Every form
-// without an alignment is replaced, so that each block goes back to the allocator that gave it.
-
-#include <cstdlib>
-#include <new>
+// Counts the blocks that the program allocates, so that a test can show that a path allocates none.
 
 #include "characters/avatar/animation/animation.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
+#include "support/replaced_allocator.h"
 
 namespace {
 
@@ -18,37 +15,9 @@ thread_local bool counting = false;
 
 }  // namespace
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+bool qv::test::AllowAllocation() {
     if (counting) ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* block = operator new(size, std::nothrow)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+    return true;
 }
 
 namespace qv::test {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/node.h"
 #include "support/engine_test.h"
+#include "support/replaced_allocator.h"
 
 namespace {
 
@@ -16,39 +17,9 @@ thread_local int allocationsBeforeFailure = -1;
 
 }  // namespace
 
-// The program's allocator, which fails once where a test asks; every form without an alignment is replaced, so that
-// each block goes back to the allocator that gave it.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0) return nullptr;
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size) {
-    if (void* block = operator new(size, std::nothrow)) return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return operator new(size, std::nothrow);
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    std::free(block);
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+// The program's allocator fails once where a test asks.
+bool qv::test::AllowAllocation() {
+    return !(allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0);
 }
 
 namespace qv::anim {
