@@ -120,8 +120,9 @@ int64_t TeamService::Create(const std::string& maker) {
 bool TeamService::Add(int64_t team, const std::string& account) {
     const std::scoped_lock lock(mutex_);
     if (!MakerOf(team)) return false;
-    db_.InTransaction(
-        [&] { db_.Run("INSERT OR IGNORE INTO team_members (team, account) VALUES (?, ?)", {team, account}); });
+    db_.InTransaction([&] {
+        db_.Run("INSERT OR IGNORE INTO team_members (team, account) VALUES (?, ?)", {team, account});
+    });
     return true;
 }
 

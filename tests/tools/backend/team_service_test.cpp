@@ -115,9 +115,10 @@ TEST_F(TeamServiceTest, ARestartOnTheSameFileKeepsEveryTeamItsMembersAndItsMaker
         ASSERT_TRUE(Invite(run, kept, "ann", ann, "carol"));
         ASSERT_TRUE(Invite(run, kept, "ann", ann, "bob"));
         ASSERT_TRUE(Invite(run, ended, "ann", ann, "bob"));
-        ASSERT_EQ(AskTeam<Team_Resp_ItemDelete>(run, "team/item/delete", Team_Req_ItemDelete{.mapId = ended}, "ann", ann)
-                      .code,
-                  kOk);
+        ASSERT_EQ(
+            AskTeam<Team_Resp_ItemDelete>(run, "team/item/delete", Team_Req_ItemDelete{.mapId = ended}, "ann", ann)
+                .code,
+            kOk);
     }
     Backend again(options);
     EXPECT_THAT(again.teams.Members(kept), ElementsAre("ann", "carol", "bob")) << "the maker first, then as they came";
@@ -129,11 +130,11 @@ TEST_F(TeamServiceTest, ARestartOnTheSameFileKeepsEveryTeamItsMembersAndItsMaker
     const std::string ann = again.accounts.LogIn("ann", "secret").token.value_or("");
     const std::string bob = again.accounts.LogIn("bob", "secret").token.value_or("");
     EXPECT_FALSE(Invite(again, kept, "bob", bob, "carol")) << "a member is not made the maker";
-    EXPECT_EQ(AskTeam<Team_Resp_MemberRemove>(again, "team/member/remove",
-                                              Team_Req_MemberRemove{.mapId = kept, .removeUserAccount = "carol"},
-                                              "ann", ann)
-                  .code,
-              kOk);
+    EXPECT_EQ(
+        AskTeam<Team_Resp_MemberRemove>(again, "team/member/remove",
+                                        Team_Req_MemberRemove{.mapId = kept, .removeUserAccount = "carol"}, "ann", ann)
+            .code,
+        kOk);
     const int64_t next = MakeTeam(again, "bob", bob);
     EXPECT_GT(next, ended);
     Backend third(options);
