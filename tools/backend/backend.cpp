@@ -61,7 +61,7 @@ Backend::Backend(const Options& options)
               .certificate = options.certificate,
               .key = options.key}),
       transfer(server, options.transferInitKey),
-      teams(server, accounts),
+      teams(server, accounts, options.accountsFile),
       coEdit({.address = AddressOf(options, kCoEditPort),
               .signedIn = [this](const std::string& account,
                                  const std::string& token) { return accounts.SignIn(account, token).has_value(); },

@@ -54,7 +54,7 @@ struct Options {
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
     GameDataLimits dataLimits;
-    /// The SQLite file of the accounts and their friends; empty keeps them in memory.
+    /// The SQLite file of the accounts, their friends and the co-editing teams; empty keeps them in memory.
     std::filesystem::path accountsFile;
     /// What hashing a password costs.
     PasswordCost passwordCost = PasswordCost::Interactive();

@@ -28,7 +28,15 @@ void OnTeamRoute(Server& server, std::string route, Answerer answerer) {
 
 }  // namespace
 
-TeamService::TeamService(Server& server, const Accounts& accounts) : accounts_(accounts) {
+TeamService::TeamService(Server& server, const Accounts& accounts, const std::filesystem::path& file)
+    : accounts_(accounts), db_(file) {
+    // AUTOINCREMENT keeps the number of an ended team from being given to another, whose editors it would let in.
+    db_.InTransaction([&] {
+        db_.Run("CREATE TABLE IF NOT EXISTS teams (id INTEGER PRIMARY KEY AUTOINCREMENT, maker TEXT NOT NULL)");
+        db_.Run(
+            "CREATE TABLE IF NOT EXISTS team_members (team INTEGER NOT NULL REFERENCES teams (id) ON DELETE CASCADE, "
+            "account TEXT NOT NULL, UNIQUE (team, account))");
+    });
     using namespace proto;
     OnTeamRoute<Team_Req_ItemCreate>(server, "team/item/create", [this](const auto& asked, const Request& request) {
         const std::string account = asked.account.value_or("");
@@ -100,34 +108,46 @@ TeamService::TeamService(Server& server, const Accounts& accounts) : accounts_(a
 
 int64_t TeamService::Create(const std::string& maker) {
     const std::scoped_lock lock(mutex_);
-    const int64_t team = ++lastTeam_;
-    teams_[team] = {.maker = maker, .members = {maker}};
+    int64_t team = 0;
+    db_.InTransaction([&] {
+        db_.Run("INSERT INTO teams (maker) VALUES (?) RETURNING id", {maker},
+                [&](const SqlRow& row) { team = row.Integer(0); });
+        db_.Run("INSERT INTO team_members (team, account) VALUES (?, ?)", {team, maker});
+    });
     return team;
 }
 
 bool TeamService::Add(int64_t team, const std::string& account) {
     const std::scoped_lock lock(mutex_);
-    const auto found = teams_.find(team);
-    if (found == teams_.end()) return false;
-    found->second.members.insert(account);
+    if (!MakerOf(team)) return false;
+    db_.InTransaction([&] {
+        db_.Run("INSERT OR IGNORE INTO team_members (team, account) VALUES (?, ?)", {team, account});
+    });
     return true;
 }
 
 bool TeamService::Admits(const std::string& account, int64_t team) const {
     const std::scoped_lock lock(mutex_);
-    const auto found = teams_.find(team);
-    return found != teams_.end() && found->second.members.contains(account);
+    bool admitted = false;
+    db_.Run("SELECT 1 FROM team_members WHERE team = ? AND account = ?", {team, account},
+            [&](const SqlRow&) { admitted = true; });
+    return admitted;
 }
 
 std::vector<std::string> TeamService::Members(int64_t team) const {
     const std::scoped_lock lock(mutex_);
-    const auto found = teams_.find(team);
-    if (found == teams_.end()) return {};
-    std::vector<std::string> members{found->second.maker};
-    for (const std::string& member : found->second.members) {
-        if (member != found->second.maker) members.push_back(member);
-    }
+    const std::optional<std::string> maker = MakerOf(team);
+    if (!maker) return {};
+    std::vector<std::string> members{*maker};
+    db_.Run("SELECT account FROM team_members WHERE team = ? AND account <> ? ORDER BY rowid", {team, *maker},
+            [&](const SqlRow& row) { members.push_back(row.Text(0)); });
     return members;
+}
+
+std::optional<std::string> TeamService::MakerOf(int64_t team) const {
+    std::optional<std::string> maker;
+    db_.Run("SELECT maker FROM teams WHERE id = ?", {team}, [&](const SqlRow& row) { maker = row.Text(0); });
+    return maker;
 }
 
 void TeamService::OnLeave(LeaveListener listener) {
@@ -137,24 +157,28 @@ void TeamService::OnLeave(LeaveListener listener) {
 
 std::optional<bool> TeamService::CallerIn(const std::string& account, const Request& request, int64_t team) const {
     if (account.empty() || request.bearer.empty() || !accounts_.SignIn(account, request.bearer)) return std::nullopt;
+    if (!Admits(account, team)) return std::nullopt;
     const std::scoped_lock lock(mutex_);
-    const auto found = teams_.find(team);
-    if (found == teams_.end() || !found->second.members.contains(account)) return std::nullopt;
-    return found->second.maker == account;
+    return MakerOf(team) == account;
 }
 
 void TeamService::Remove(int64_t team, std::vector<std::string> accounts) {
     LeaveListener listener;
     {
         const std::scoped_lock lock(mutex_);
-        const auto found = teams_.find(team);
-        if (found == teams_.end()) return;
-        if (accounts.empty()) {
-            accounts.assign(found->second.members.begin(), found->second.members.end());
-            teams_.erase(found);
-        } else {
-            for (const std::string& account : accounts) found->second.members.erase(account);
-        }
+        if (!MakerOf(team)) return;
+        db_.InTransaction([&] {
+            if (accounts.empty()) {
+                db_.Run("SELECT account FROM team_members WHERE team = ? ORDER BY rowid", {team},
+                        [&](const SqlRow& row) { accounts.push_back(row.Text(0)); });
+                db_.Run("DELETE FROM team_members WHERE team = ?", {team});
+                db_.Run("DELETE FROM teams WHERE id = ?", {team});
+            } else {
+                for (const std::string& account : accounts) {
+                    db_.Run("DELETE FROM team_members WHERE team = ? AND account = ?", {team, account});
+                }
+            }
+        });
         listener = onLeave_;
     }
     if (!listener) return;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/session/scene_service.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "core/helpers/secrets.h"
 #include "core/object_model/entity_manager.h"
@@ -66,6 +67,10 @@ void LocalRoom::Start(int32_t playerUid) {
     std::string key = RandomSecret(kEntryKeyBytes);
     room.AdmitOnly(key, info);
     PhysicsSync::Get().StartHost();
+    // The server world steps in the player's own frames, and what the player's load waits for (the snapshot, a share
+    // a step, then the avatar) comes in its steps: its physics starts with the game, as a large map's would hold each
+    // of them up.
+    gameBegun_ = SceneService::Singleton().MapReady.Connect([] { ServerState::Instance().runPhysics = true; });
     DebugRoomServer::ConnectServerWorld();
     LuaService::CreateServerLuaState();
 
@@ -112,6 +117,7 @@ void LocalRoom::LateUpdate() const {
 
 void LocalRoom::Stop() {
     if (!std::exchange(started_, false)) return;
+    gameBegun_ = {};
     DebugRoomServer::sharedInstance().StopAllStudioEdit();
     DebugRoomServer::DisconnectServerWorld();
     LuaService::DestroyServerLuaState();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/scene/signal.h"
 #include "net/room/player_mgr.h"
 
 namespace qv {
@@ -35,6 +36,8 @@ private:
     int32_t port_ = 0;
     /// As the game was started for it.
     Player player_;
+    /// Starts the server world's physics once the game has begun.
+    Subscription gameBegun_;
 };
 
 }  // namespace qv

@@ -1085,6 +1085,14 @@ TEST_F(PhysicsWorlds, TouchingBodiesJoinTheLargerPileAndAPileTooLargeGoesBackToT
     for (const PySyncNeedSyncData* record : {&base, &falling, &elsewhere}) {
         EXPECT_EQ(record->GetAuthorityIndex(), 0) << record->GetCubeId();
     }
+
+    // A member that a client claims later goes back at the pile's next touch, in a later step.
+    elsewhere.TakeAutoAuthorityForceToRemotePlayer(local);
+    ASSERT_EQ(elsewhere.GetAuthorityIndex(), local);
+    PySyncNeedSyncData& later = box({-3, 3.5f, 0});
+    ASSERT_TRUE(touch(falling, later));
+    EXPECT_EQ(later.HeapIndex, full);
+    EXPECT_EQ(elsewhere.GetAuthorityIndex(), 0);
 }
 
 // More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them

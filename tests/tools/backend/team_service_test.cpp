@@ -102,5 +102,45 @@ TEST_F(TeamServiceTest, MembersSeeTheListAndLeaveAndTheMakerEndsTheTeam) {
     EXPECT_FALSE(backend.teams.Admits("carol", team));
 }
 
+TEST_F(TeamServiceTest, ARestartOnTheSameFileKeepsEveryTeamItsMembersAndItsMaker) {
+    const std::filesystem::path file = dataFolder / "accounts.sqlite";
+    const Options options{.accountsFile = file, .passwordCost = {1, 8192}};
+    int64_t kept = 0, ended = 0;
+    {
+        Backend run(options);
+        const std::string ann = run.accounts.SignUp("ann", "secret").value_or("");
+        for (const char* account : {"bob", "carol"}) ASSERT_TRUE(run.accounts.SignUp(account, "secret"));
+        kept = MakeTeam(run, "ann", ann);
+        ended = MakeTeam(run, "ann", ann);
+        ASSERT_TRUE(Invite(run, kept, "ann", ann, "carol"));
+        ASSERT_TRUE(Invite(run, kept, "ann", ann, "bob"));
+        ASSERT_TRUE(Invite(run, ended, "ann", ann, "bob"));
+        ASSERT_EQ(
+            AskTeam<Team_Resp_ItemDelete>(run, "team/item/delete", Team_Req_ItemDelete{.mapId = ended}, "ann", ann)
+                .code,
+            kOk);
+    }
+    Backend again(options);
+    EXPECT_THAT(again.teams.Members(kept), ElementsAre("ann", "carol", "bob")) << "the maker first, then as they came";
+    EXPECT_TRUE(again.teams.Admits("bob", kept));
+    EXPECT_FALSE(again.teams.Admits("bob", ended)) << "an ended team stays ended";
+    EXPECT_THAT(again.teams.Members(ended), testing::IsEmpty());
+
+    // The maker is still the maker, at the routes too, and a new team takes a number that no team had.
+    const std::string ann = again.accounts.LogIn("ann", "secret").token.value_or("");
+    const std::string bob = again.accounts.LogIn("bob", "secret").token.value_or("");
+    EXPECT_FALSE(Invite(again, kept, "bob", bob, "carol")) << "a member is not made the maker";
+    EXPECT_EQ(
+        AskTeam<Team_Resp_MemberRemove>(again, "team/member/remove",
+                                        Team_Req_MemberRemove{.mapId = kept, .removeUserAccount = "carol"}, "ann", ann)
+            .code,
+        kOk);
+    const int64_t next = MakeTeam(again, "bob", bob);
+    EXPECT_GT(next, ended);
+    Backend third(options);
+    EXPECT_THAT(third.teams.Members(kept), ElementsAre("ann", "bob")) << "each change is kept as it is made";
+    EXPECT_THAT(third.teams.Members(next), ElementsAre("bob"));
+}
+
 }  // namespace
 }  // namespace qv::backend

@@ -130,6 +130,13 @@ void PySyncContext::OnPhysicsStep() {
     ++simulationFrame_;
 }
 
+bool PySyncContext::TakePileLook(int32_t heap) {
+    uint64_t& lookedAt = pilesLookedAt_[heap];
+    if (lookedAt == simulationFrame_ + 1) return false;
+    lookedAt = simulationFrame_ + 1;
+    return true;
+}
+
 bool PySyncContext::AddWaitAnimation(QVAnimation& animation) {
     if (animation.IsDestroyed()) return false;
     uint64_t frame = simulationFrame_ + kHostAnimationDelay;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/scene_format/enums/avatar_enums.h"
@@ -101,6 +102,11 @@ public:
     void SetResetSequence(uint16_t sequence) { resetSequence_ = sequence; }
     /// Plays the animation changes due at this step and counts it, while active.
     void OnPhysicsStep();
+    /// Whether the members of the large pile `heap` are to be looked over now for bodies that a client simulates, and
+    /// if so counts them as looked over: once a step, and again once the pile has gained members (`PileGrew`). Looked
+    /// over at every touch, a pile of n bodies that came together in one step cost n³.
+    bool TakePileLook(int32_t heap);
+    void PileGrew(int32_t heap) { pilesLookedAt_.erase(heap); }
 
     /// Holds a start or stop of the animation's track back until the poses of this step have been played out: 6 steps
     /// on the room server, 11 on a client. False when it is to be played at once.
@@ -342,6 +348,8 @@ private:
     std::vector<int32_t> reaching_;
     /// States of bodies that this client does not have yet.
     std::map<int32_t, RigidBodyState> RecodeData_;
+    /// The large piles by heap number, and the step in which each was last looked over, plus one.
+    std::unordered_map<int32_t, uint64_t> pilesLookedAt_;
 };
 
 }  // namespace qv

@@ -118,6 +118,7 @@ void JoinPiles(PySyncNeedSyncData& a, PySyncNeedSyncData& b) {
         const int32_t index = heapA ? a.HeapIndex : b.HeapIndex;
         joining.HeapIndex = index;
         (*HeapBodyHelper::GetHeapByIndex(index))[joining.GetCubeId()] = true;
+        a.Context().PileGrew(index);
     } else if (heapA != heapB) {
         const bool intoA = heapA->Size() >= heapB->Size();
         HeapBodyHelper::Heap& larger = intoA ? *heapA : *heapB;
@@ -126,6 +127,7 @@ void JoinPiles(PySyncNeedSyncData& a, PySyncNeedSyncData& b) {
             larger[id] = true;
             if (PySyncNeedSyncData* member = a.Context().Find(id)) member->HeapIndex = index;
         }
+        a.Context().PileGrew(index);
     }
 }
 
@@ -260,11 +262,16 @@ void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const p
         const HeapBodyHelper::Heap* heap = HeapBodyHelper::GetHeapByIndex(record_.HeapIndex);
         if (heap && heap->Size() > static_cast<size_t>(NumForLargerHeap)) {
             // A pile this large is for the server to settle.
+            const int32_t pile = record_.HeapIndex;
             record_.TakeAutoAuthorityForceToRemotePlayer(0);
             other->TakeAutoAuthorityForceToRemotePlayer(0);
-            for (const int32_t id : heap->Keys()) {
-                PySyncNeedSyncData* member = context.Find(id);
-                if (member && member->GetAuthorityIndex() != 0) member->TakeAutoAuthorityForceToRemotePlayer(0);
+            // The other members, as a body that a client simulates may have joined since the pile was last looked
+            // over; once a step is enough for those that the clients claimed meanwhile.
+            if (context.TakePileLook(pile)) {
+                for (const int32_t id : heap->Keys()) {
+                    PySyncNeedSyncData* member = context.Find(id);
+                    if (member && member->GetAuthorityIndex() != 0) member->TakeAutoAuthorityForceToRemotePlayer(0);
+                }
             }
         } else if (record_.GetAuthorityIndex() != 0 && other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
             const bool othersClient = other->GetAuthorityIndex() != 0;

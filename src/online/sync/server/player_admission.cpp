@@ -53,7 +53,10 @@ void StartMap() {
     LuaScriptManager& scripts = LuaScriptManager::Instance();
     if (scripts.ServerWorkSpaceRun) return;
     QVAppService& app = QVAppService::sharedInstance();
-    if (!app.IsStudioAppType() || app.DebugerType != DebugType::None) app.PhysicsSimulationEnabled = true;
+    // The switch is the process's: a local game's client world, still loading, switches it on as its game begins.
+    if ((!app.IsStudioAppType() || app.DebugerType != DebugType::None) && !app.IsLocalClientAppType()) {
+        app.PhysicsSimulationEnabled = true;
+    }
     GuardedCall("the workspace's scripts", [&] { scripts.DoWorkSpace(SERVER_OWNER); });
     GuardedCall("the server's scripts", [&] { scripts.DoServerScriptService(SERVER_OWNER); });
 }
@@ -94,7 +97,8 @@ void OnPlayerEnterGame(const proto::BattlePlayerInfo& enterPlayer) {
     OutputMsgService::Instance().SetUserMaxLength(uid, AppConst().ServerSyncMaxLength);
     console::Warning("AddSendUserMaxLength:{}", uid);
     SendMapData(uid);
-    ServerState::Instance().runPhysics = true;
+    // A local game's server world starts its physics once its player's game has begun (`LocalRoom`).
+    if (!CoreFunction::IsLocalClientAppType()) ServerState::Instance().runPhysics = true;
     if (const auto& createPlayer = RoomHooks::Get().createPlayer) createPlayer(player);
     // A script may have kicked the player on sight.
     if (FindByUid(uid)) RoomServerHooks::Get().playerEntered.Emit(uid);
