@@ -111,5 +111,31 @@ TEST_F(SharePage, TheScreenshotOpensTheSharingPanelWithItsPictureAndHoldsTheHost
     EXPECT_TRUE(QVAppService::sharedInstance().CanScreenShotByApp);
 }
 
+TEST_F(SharePage, WithoutAHostAppTheAlbumSaysWhereThePictureIsOrThatThereIsNone) {
+    Click(*page->Find("jietu/Button"));
+    test::StepFrames();
+    Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
+    Node& view = *panel->Find("horizontal");
+    Node& tip = *view.Find("ErrorTips");
+    const auto said = [&] { return tip.Find("Text")->GetComponent<ui::Text>()->GetText(); };
+    const auto* back = tip.GetComponent<ui::Image>();
+    const std::filesystem::path picture = ShareScreenShotController::Instance()->Picture();
+
+    Click(*view.Find("Media/3"));
+    EXPECT_TRUE(tip.IsActiveSelf());
+    EXPECT_EQ(said(), "The picture is saved in " + picture.parent_path().string());
+    EXPECT_EQ(back->GetColor().a, 1);
+    EXPECT_LT(back->GetColor().r, 0.3f) << "a word, not in the red of an error";
+
+    std::filesystem::remove(picture);
+    Click(*view.Find("Media/3"));
+    EXPECT_EQ(said(), "There is no picture to save: take a screenshot first.");
+    // The other media are the host app's alone, and say nothing here.
+    test::StepSeconds(5);
+    Click(*view.Find("Media/1"));
+    EXPECT_EQ(back->GetColor().a, 0);
+}
+
 }  // namespace
 }  // namespace qv
