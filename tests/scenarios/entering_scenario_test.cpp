@@ -128,6 +128,30 @@ TEST_F(EnteringScenario, APlayerWhomTheMatchFindsNoRoomForReadsWhyInTheLobbyAndM
     EXPECT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
 }
 
+TEST_F(EnteringScenario, APlayerBackInTheLobbyIsNotCountedInTheMapLeftBeforeItsRoomReportsTheDeparture) {
+    roomId = backend.rooms.Open(Publish("", "print('entered')"));
+    test::Process server = Server();
+    test::Process ann = LobbyClient("ann");
+    SignIn(ann);
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+
+    // The client is back before the room server has told of the departure, which here it never does.
+    backend.server.Override("match/leaveRoom", backend::Reply::Of(proto::M2P_Resp_Common{}), 1'000'000);
+    ann.Type(":click Settings/SettingButtonPanel/Setting Switch Control");
+    ASSERT_TRUE(Shows(ann, "panelGamesetting/horizontal/down/btnquit", "Quit")) << ann.Errors();
+    ann.Type(":click panelGamesetting/horizontal/down/btnquit");
+    ASSERT_TRUE(WaitForLog(ann, "MSG_CSLeaveRoom")) << ann.Errors();
+    EXPECT_TRUE(Shows(ann, "LobbyPanel/List", "test | 0 / 50 playing")) << Shown(ann, "LobbyPanel/List");
+    // Anyone else is still shown her, until the room reports, and so is whoever names her without her token.
+    for (const char* query : {"", "?account=ann&token=guessed"}) {
+        EXPECT_THAT(backend::Fetch(HttpRequest::Get(backend.Url() + "match/maps" + query)).Text(),
+                    HasSubstr(R"("players":1})"))
+            << query;
+    }
+}
+
 TEST_F(EnteringScenario, APlayerWhoseRoomIsLostReadsWhyGoesBackToTheLobbyAndEntersANewRoom) {
     roomId = backend.rooms.Open(Publish("", "print('entered')"));
     std::optional<test::Process> server;

@@ -46,7 +46,13 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms,
     : server_(server), accounts_(accounts), rooms_(rooms), roomServerKey_(roomServerKey) {
     server.On("match/join", [this](const Request& request) { return Reply::Of(Match(request)); });
     server.On("match/playing", [this](const Request& request) { return Playing(request); });
-    server.On("match/maps", [this](const Request&) { return Reply::Json(ListMaps()); });
+    server.On("match/maps", [this](const Request& request) {
+        // Who asks with the token of their sign-in is in the lobby, and so plays in no room, whatever a room server
+        // has not reported yet: their own client asks as soon as it is back, before the room has heard it leave.
+        const std::string account = request.Param("account");
+        const bool signedIn = !account.empty() && accounts_.HoldsToken(account, request.Param("token"));
+        return Reply::Json(ListMaps(signedIn ? account : std::string()));
+    });
     server.OnRecord<C2S_GetOneMyMap>("map/info", [this](const C2S_GetOneMyMap& asked) {
         const auto map = maps_.find(uint64_t(asked.mapGuid));
         if (map == maps_.end()) return S2C_GetMapDetailInfo{.ret = ErrorCode::Empty};
@@ -193,7 +199,7 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     return answer;
 }
 
-std::string MatchServer::ListMaps() {
+std::string MatchServer::ListMaps(const std::string& inLobby) {
     nlohmann::json maps = nlohmann::json::array();
     const auto rooms = rooms_.Rooms();
     for (const auto& [id, map] : maps_) {
@@ -202,7 +208,7 @@ std::string MatchServer::ListMaps() {
         for (const auto& [roomId, room] : *rooms) {
             if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
             for (const auto& [account, seat] : room.seats) {
-                if (seat.entered) players.insert(account);
+                if (seat.entered && account != inLobby) players.insert(account);
             }
         }
         // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.

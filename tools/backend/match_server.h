@@ -41,8 +41,9 @@ private:
     Reply Playing(const Request& request);
     proto::Match2C_RespMatch Match(const Request& request);
     proto::Match2C_RespChangeScene ChangeScene(const proto::C2Match_ReqChangeScene& request);
-    /// The published maps, in the order of their ids, with how many play each: JSON for the lobby.
-    std::string ListMaps();
+    /// The published maps, in the order of their ids, with how many play each, leaving out the account that looks at
+    /// the lobby (none when empty): JSON for the lobby.
+    std::string ListMaps(const std::string& inLobby);
 
     /// Finds a room with seats for the whole group: the one named, or else any of the map, opening one if need be.
     Placement Place(uint64_t mapId, uint64_t roomId, const std::vector<std::string>& group);

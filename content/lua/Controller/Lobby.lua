@@ -17,8 +17,15 @@ Lobby = {}
 -- The maps of the last answer, and the text that the shown ones must hold.
 local maps, query = {}, ""
 
+-- The list, asked as the player signed in: the backend counts nobody who looks at the lobby as playing, also when the
+-- room just left has not yet told it so.
+local function ListUrl()
+    return string.format("%smatch/maps?account=%s&token=%s", AppConst.GatewayUrl, Network.Escape(AppConst.UserId),
+        Network.Escape(AppConst.Token))
+end
+
 function Lobby.Open()
-    NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapList")
+    NetworkManager.Instance:wwwRequest(ListUrl(), "ResponseMapList")
 end
 
 -- An ask from the lobby itself: its repeated one, its refresh button and a drag to the end of its list. Its answer
@@ -26,7 +33,7 @@ end
 -- it fails with the lobby on show, the lobby asks once more as on entering it, whose failure says so and offers to
 -- ask again.
 function Lobby.Update()
-    NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapUpdate", "MapUpdateFailed")
+    NetworkManager.Instance:wwwRequest(ListUrl(), "ResponseMapUpdate", "MapUpdateFailed")
 end
 
 local function PlayersText(map)

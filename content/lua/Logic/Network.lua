@@ -20,11 +20,14 @@ Network = {}
 local requestUrl, attempts
 local lostRoom, lostRoomOffers = nil, 0
 
-local function Escape(text)
-    return (text:gsub("[^%w]", function(character)
+-- A text as it may stand in an address's query.
+function Network.Escape(text)
+    return (tostring(text):gsub("[^%w]", function(character)
         return string.format("%%%02X", character:byte())
     end))
 end
+
+local Escape = Network.Escape
 
 local function AskForRoom()
     attempts = attempts + 1

@@ -50,6 +50,8 @@ constexpr const char* kCart = "UIPrefabs/ShopCar";
 /// The sliding panel of the cart, and the cells of its grid, "Item1" and on.
 constexpr const char* kCartPanel = "Cart";
 constexpr const char* kCartCell = "Cart/Grid/Item";
+/// What an empty cart says in its first cell, so that it rises to one row rather than a bare strip.
+constexpr int32_t kEmptyCartText = 263003;
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
 /// The store's tag of frame emojis.
@@ -342,9 +344,11 @@ std::vector<std::string> DressingRoomView::TriedOn() const {
     return lines;
 }
 
-void DressingRoomView::ShowCart(const std::vector<std::string>& lines) {
+void DressingRoomView::ShowCart(const std::vector<std::string>& tried) {
     Node* cart = cart_.Get();
     if (!cart) return;
+    const std::vector<std::string> lines =
+        tried.empty() ? std::vector{LanguageUtils::GetLanguage(kEmptyCartText)} : tried;
     // Hidden first, so that showing it sizes the panel anew for the cells that it has now.
     cart->SetActive(false);
     for (size_t i = 0;; ++i) {

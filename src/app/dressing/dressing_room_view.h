@@ -61,7 +61,8 @@ public:
     /// opened.
     std::vector<std::string> TriedOn() const;
     /// Lists the lines in the cart at the page's foot, one to a cell as far as it has cells, and slides it up into
-    /// view, sized to its rows. The shop's Lua decides when, and closes it again.
+    /// view, sized to its rows; without a line, its first cell says that the cart is empty. The shop's Lua decides
+    /// when, and closes it again.
     void ShowCart(const std::vector<std::string>& lines);
     /// The cart's sliding panel, made with the page and hidden until it is shown.
     Node* Cart() const;

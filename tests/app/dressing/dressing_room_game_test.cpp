@@ -372,11 +372,11 @@ TEST_F(DressingRoomGame, TheCartRisesWithWhatIsTriedOnSizedToItsRowsAndSlidesAwa
         return shown;
     };
 
-    // Nothing tried on: no row, one cell's height less than the design.
+    // Nothing tried on: one row that says so, rather than a bare strip.
     Click(*page.Find("CartButton"));
     ASSERT_TRUE(openAt(0)) << log.Text();
-    EXPECT_EQ(panel.SizeDelta().y, designHeight - 100);
-    EXPECT_TRUE(cells().empty());
+    EXPECT_EQ(panel.SizeDelta().y, designHeight + 10);
+    EXPECT_THAT(cells(), testing::ElementsAre("The cart is empty."));
     Click(*page.Find("ShopCar/Mask"));
     ASSERT_TRUE(test::StepUntil([&] { return !page.Find("ShopCar")->IsActiveSelf(); }));
 

@@ -88,6 +88,30 @@ TEST_F(DebugConsoleTest, TheConsoleOpensTheQualityPanelWhichSwitchesLevelsAndApp
     EXPECT_FALSE(panel->GetNode().IsActiveInHierarchy());
 }
 
+TEST_F(DebugConsoleTest, TheQualityPanelMarksTheButtonOfTheLevelInForceAndOnlyThatOne) {
+    const auto marked = [](const DebugDeviceQualityLevel& panel) {
+        std::string shown;
+        for (const char* name : {"BtnQualityLow", "BtnQualityMiddle", "BtnQualityHight"}) {
+            const auto* button = panel.GetNode().Find(std::string("Window/") + name)->GetComponent<ui::Button>();
+            if (DebugDeviceQualityLevel::ShowsChosen(*button)) shown += name;
+        }
+        return shown;
+    };
+    QualitySettingService::SetQualityLevel(EQualityLevel::High);
+    Click(*OpenConsole().GetNode().Find("Window/QualityBtn"));
+    DebugDeviceQualityLevel* panel = DebugDeviceQualityLevel::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(marked(*panel), "BtnQualityHight");
+    Click(*panel->GetNode().Find("Window/BtnQualityLow"));
+    EXPECT_EQ(marked(*panel), "BtnQualityLow");
+
+    // A level set while the panel was hidden, as a turn of the screen does, shows when it opens again.
+    Click(*panel->GetNode().Find("Window/AcitveBtn"));
+    QualitySettingService::SetQualityLevel(EQualityLevel::Medium);
+    Click(*OpenConsole().GetNode().Find("Window/QualityBtn"));
+    EXPECT_EQ(marked(*panel), "BtnQualityMiddle");
+}
+
 TEST_F(DebugConsoleTest, TheCpuPageShowsTheFrameAndEachSamplerThatMeasuredSomething) {
     const int32_t measured = LuaProfiler::RegisterSampleID("Scripts.Door", 7, 2, 0);
     LuaProfiler::RegisterSampleID("Scripts.Idle", 8, 2, 0);

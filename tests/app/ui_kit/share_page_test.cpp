@@ -13,6 +13,7 @@
 #include "engine/io/files.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "support/qr_code.h"
 #include "ui_kit_test.h"
@@ -109,6 +110,45 @@ TEST_F(SharePage, TheScreenshotOpensTheSharingPanelWithItsPictureAndHoldsTheHost
     Click(*view.Find("CloseBtn"));
     EXPECT_FALSE(panel->IsActiveSelf());
     EXPECT_TRUE(QVAppService::sharedInstance().CanScreenShotByApp);
+}
+
+TEST_F(SharePage, WithoutAHostAppTheAlbumSaysWhereThePictureIsOrThatThereIsNone) {
+    Click(*page->Find("jietu/Button"));
+    test::StepFrames();
+    Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
+    Node& view = *panel->Find("horizontal");
+    Node& tip = *view.Find("ErrorTips");
+    const auto said = [&] { return tip.Find("Text")->GetComponent<ui::Text>()->GetText(); };
+    const auto* back = tip.GetComponent<ui::Image>();
+    const std::filesystem::path picture = ShareScreenShotController::Instance()->Picture();
+
+    Click(*view.Find("Media/3"));
+    EXPECT_TRUE(tip.IsActiveSelf());
+    EXPECT_EQ(said(), "The picture is saved in " + picture.parent_path().string());
+    EXPECT_EQ(back->GetColor().a, 1);
+    EXPECT_LT(back->GetColor().r, 0.3f) << "a word, not in the red of an error";
+
+    std::filesystem::remove(picture);
+    Click(*view.Find("Media/3"));
+    EXPECT_EQ(said(), "There is no picture to save: take a screenshot first.");
+    // In either view the tip lies over the picture, clear of the buttons beneath it.
+    for (const char* name : {"horizontal", "vertical"}) {
+        const auto placed = [&](const char* part) {
+            const Node& node = *panel->Find(std::string(name) + "/" + part);
+            const Rect local = ui::RectTransform::Of(node)->GetRect();
+            const Vector3 min = node.TransformPoint({local.x, local.y, 0});
+            const Vector3 max = node.TransformPoint({local.Max().x, local.Max().y, 0});
+            return Rect::FromMinMax({min.x, min.y}, {max.x, max.y});
+        };
+        EXPECT_FALSE(placed("ErrorTips").Overlaps(placed("Media"))) << name;
+        EXPECT_TRUE(placed("ErrorTips").Overlaps(placed("Picture"))) << name;
+    }
+
+    // The other media are the host app's alone, and say nothing here.
+    test::StepSeconds(5);
+    Click(*view.Find("Media/1"));
+    EXPECT_EQ(back->GetColor().a, 0);
 }
 
 }  // namespace

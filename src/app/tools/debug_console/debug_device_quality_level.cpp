@@ -8,6 +8,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -103,6 +104,8 @@ DebugDeviceQualityLevel* DebugDeviceQualityLevel::Instance() {
 
 void DebugDeviceQualityLevel::SetActive(bool active) {
     GetNode().SetActive(active);
+    // The level may have changed while the panel was hidden, with the orientation of the screen.
+    if (active) ShowLevelInForce();
 }
 
 void DebugDeviceQualityLevel::OnCreate() {
@@ -117,6 +120,26 @@ void DebugDeviceQualityLevel::OnCreate() {
     if (controls_.bloom)
         subscriptions_.push_back(controls_.bloom->onValueChanged.Connect([this](bool on) { Bloom(on); }));
     InitPannel();
+}
+
+bool DebugDeviceQualityLevel::ShowsChosen(const ui::Button& button) {
+    const ui::Graphic* graphic = button.TargetGraphic();
+    return graphic && graphic->GetColor() == kChosenColor;
+}
+
+void DebugDeviceQualityLevel::ShowLevelInForce() {
+    const std::array buttons{std::pair{controls_.BtnQualityLow, EQualityLevel::Low},
+                             std::pair{controls_.BtnQualityMiddle, EQualityLevel::Medium},
+                             std::pair{controls_.BtnQualityHight, EQualityLevel::High}};
+    const EQualityLevel current = QualitySettingService::QualityLevel();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const auto& [button, level] = buttons[i];
+        ui::Graphic* graphic = button ? button->TargetGraphic() : nullptr;
+        if (!graphic) continue;
+        // The template's own colour, taken before the first mark, is what the other levels show.
+        if (!ownColors_[i]) ownColors_[i] = graphic->GetColor();
+        graphic->SetColor(level == current ? kChosenColor : *ownColors_[i]);
+    }
 }
 
 void DebugDeviceQualityLevel::InitPannel() {
@@ -138,6 +161,7 @@ void DebugDeviceQualityLevel::InitFieldsByConfig() {
 }
 
 void DebugDeviceQualityLevel::RefreshView() {
+    ShowLevelInForce();
     const auto& row = QualitySettingService::QualityConfig();
     if (!row) return;
     for (size_t i = 0; i < inputs_.size(); ++i) {

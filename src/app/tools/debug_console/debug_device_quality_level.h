@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
@@ -54,6 +57,11 @@ public:
     /// Writes the row in force into the inputs.
     void RefreshView();
 
+    /// The colour of the button of the level in force; the others keep their template's colour.
+    static constexpr Color kChosenColor{0.95f, 0.6f, 0.1f, 1.0f};
+    /// Whether the button shows its level as the one in force.
+    static bool ShowsChosen(const ui::Button& button);
+
     /// The inputs, one per field of the row in the order of its declaration.
     const std::vector<Handle<ui::InputField>>& Inputs() const { return inputs_; }
 
@@ -61,10 +69,14 @@ private:
     void OnCreate() override;
     void InitFieldsByConfig();
     void SetLevel(EQualityLevel level);
+    /// Marks the button of the level in force, and only that one.
+    void ShowLevelInForce();
 
     Controls controls_;
     std::vector<Handle<ui::InputField>> inputs_;
     std::vector<Subscription> subscriptions_;
+    /// The colours of the low, medium and high buttons before they were marked.
+    std::array<std::optional<Color>, 3> ownColors_;
 };
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 
 #include "app/session/game_session_hooks.h"
 #include "app/session/settings_menu/share_controller.h"
+#include "core/helpers/language_utils.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
@@ -18,6 +20,17 @@
 
 namespace qv {
 namespace {
+
+constexpr int32_t kPictureKeptText = 263001;
+constexpr int32_t kNoPictureText = 263002;
+/// The tip's colour for an error, as the template has it, and for a plain word.
+constexpr Color kErrorTipColor{0.55f, 0.12f, 0.12f, 0};
+constexpr Color kNoteTipColor{0.12f, 0.16f, 0.22f, 0};
+
+void SetTipColor(Node* tip, Color color) {
+    auto* image = tip ? tip->GetComponent<ui::Image>() : nullptr;
+    if (image) image->SetColor({color.r, color.g, color.b, image->GetColor().a});
+}
 
 Handle<ShareScreenShotController>& Current() {
     static Handle<ShareScreenShotController> current;
@@ -107,16 +120,31 @@ Node* ShareScreenShotController::ErrorTips() const {
     return shown;
 }
 
-void ShareScreenShotController::Share(int media) const {
+void ShareScreenShotController::Share(int media) {
     // The path and the numbers are encoded, so that no part of the path can pose as another parameter.
     const WWWParam query{{"share_media", std::to_string(media)},
                          {"share_img", picture_.string()},
                          {"mapid", std::to_string(WebHooks::Get().currentGame().gameId)}};
     GameSessionHooks::Call(GameSessionHooks::Get().hostRoute, "/action/share" + query.QueryText());
+    // Without a host app nothing takes the picture to an album: it stays where the screenshot put it, as the player
+    // is told.
+    if (media == kAlbum && !AppConst().isPlatSubmit) {
+        std::error_code error;
+        const bool kept = !picture_.empty() && std::filesystem::is_regular_file(picture_, error);
+        const std::string text = kept ? LanguageUtils::GetLanguage(kPictureKeptText, picture_.parent_path().string())
+                                      : LanguageUtils::GetLanguage(kNoPictureText);
+        note_.Stop();
+        note_ = Tasks().Start(ShowTip(ErrorTips(), text, kNoteTipColor));
+    }
 }
 
 Task ShareScreenShotController::ShowTips(Handle<Node> tip, std::string text) {
+    return ShowTip(std::move(tip), std::move(text), kErrorTipColor);
+}
+
+Task ShareScreenShotController::ShowTip(Handle<Node> tip, std::string text, Color color) {
     if (Node* shown = tip.Get()) {
+        SetTipColor(shown, color);
         shown->SetActive(true);
         if (Node* label = shown->Find("Text")) {
             if (auto* words = label->GetComponent<ui::Text>()) words->SetText(text);

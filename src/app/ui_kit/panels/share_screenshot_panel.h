@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
+#include "engine/tasks/task.h"
 
 namespace qv {
 
@@ -27,22 +29,29 @@ public:
     void Close();
     /// The error tip of the view on show, or null.
     Node* ErrorTips() const;
-    /// Asks the host app to share the picture by that medium.
-    void Share(int media) const;
+    /// The medium that keeps the picture in the device's album.
+    static constexpr int kAlbum = 3;
 
-    /// Puts the text into the tip and runs the share tip routine on it.
+    /// Asks the host app to share the picture by that medium. Without a host app, the album says in the tip where
+    /// the picture is kept, or that there is none.
+    void Share(int media);
+
+    /// Puts the text into the tip, in the colour of an error, and runs the share tip routine on it.
     static Task ShowTips(Handle<Node> tip, std::string text);
 
     /// The picture on show.
     const std::filesystem::path& Picture() const { return picture_; }
 
 private:
+    static Task ShowTip(Handle<Node> tip, std::string text, Color color);
+
     void OnCreate() override;
     void OnEnable() override;
     void OnDestroy() override;
 
     std::filesystem::path picture_;
     std::vector<Subscription> clicks_;
+    RunningTask note_;
 };
 
 }  // namespace qv
