@@ -203,8 +203,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
-    app.add_option("--accounts", arguments.options.accountsFile,
-                   "SQLite file in which accounts, friends and co-editing teams are kept; by default they live in memory");
+    app.add_option(
+        "--accounts", arguments.options.accountsFile,
+        "SQLite file in which accounts, friends and co-editing teams are kept; by default they live in memory");
     app.add_option("--seat-key-file", arguments.seatKeyFile,
                    "File of the key that signs seats for the room servers; one is made there if it has none");
     app.add_option("--uploads", arguments.options.uploadFolder, "Folder in which creators' uploads are kept");
