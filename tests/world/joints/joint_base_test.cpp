@@ -65,6 +65,7 @@ TEST_F(JointBaseTest, ARetargetToTheOwnParentIsRefusedAndOneToNothingLeavesTheJo
 
     hinge.joint.ConnectedTarget.Set(base.GetGuid());
     EXPECT_EQ(hinge.joint.ConnectedTarget(), first.GetGuid());
+    ASSERT_NE(hinge.joint.ConnectedEngineJoint(), nullptr);
     EXPECT_EQ(hinge.joint.ConnectedEngineJoint()->ConnectedBody(), BodyOf(first));
 
     hinge.joint.ConnectedTarget.Set(second.GetGuid());
