@@ -141,5 +141,31 @@ TEST(RopeCurve, ATautOrUprightRopeIsOneStraightLine) {
     }
 }
 
+// In its plane the solver appends to what it is given, from the left end, and hangs ends above each other straight.
+TEST(RopeCurve, ThePlaneSolverAppendsFromTheLeftEnd) {
+    const Catenary catenary(4, 100);
+    std::vector<CVector2> points{{9, 9}};
+    catenary.GetCurvePoints({2, 0}, {0, 0}, 3, points);
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points[0].X, 9);
+    EXPECT_NEAR(points[1].GetDistanceTo({0, 0}), 0, 1e-9);
+    EXPECT_NEAR(points[5].GetDistanceTo({2, 0}), 0, 1e-9);
+    for (size_t at = 2; at < 5; ++at) EXPECT_LT(points[at].Y, -0.5) << at;
+    // The middles of three equal steps.
+    EXPECT_NEAR(points[3].X, 1, 1e-9);
+
+    std::vector<CVector2> upright;
+    catenary.GetCurvePoints({0, 2}, {0.005, 0}, 4, upright);
+    ASSERT_EQ(upright.size(), 3u);
+    EXPECT_NEAR(upright[1].X, 0.0025, 1e-12);
+    EXPECT_NEAR(upright[1].Y, -1, 1e-12);
+
+    EXPECT_NEAR(Catenary::acosh(1), 0, 1e-12);
+    EXPECT_NEAR(Catenary::acosh(std::cosh(2.0)), 2, 1e-9);
+    EXPECT_THROW(Catenary::acosh(0.5), std::domain_error);
+    EXPECT_EQ(CVector2(3, 4).GetDifferenceTo({1, 1}).Y, 3);
+    EXPECT_EQ(Vector3Ex::ToCVector2({1, 2, 3}).ToVector3(), (Vector3{1, 2, 0}));
+}
+
 }  // namespace
 }  // namespace qv
