@@ -147,5 +147,23 @@ TEST_F(HingeTest, ASpringHingeTurnsItsTargetTowardTheTargetAngle) {
     EXPECT_NEAR(std::abs(EngineHinge(hinge).Angle()), 40, 6);
 }
 
+TEST_F(HingeTest, AHingeOnAWeldedPartHangsOnTheAssemblysBodyAtTheAnchorInItsSpace) {
+    QVPart& a = AddPart({0, 5, 0}, true);
+    QVPart& b = AddPart({2, 5, 0}, true);
+    // Held still, so that it stays where it is while the assembly is built.
+    QVPart& door = AddPart({4, 5, 0}, true);
+    Weld(a, b);
+    FixedStep();
+    const QVSplitParent* assembly = AssemblyOf(b);
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_THAT(assembly->Transform.WorldPosition(), test::IsAt(1, 5, 0));
+    auto& hinge = Connect<QVHingeJoint>(b, door, [](QVHingeJointComponent& joint) { joint.Anchor.Set({0, 0.5f, 0}); });
+    ASSERT_NE(hinge.joint.ConnectedEngineJoint(), nullptr);
+    ASSERT_NE(assembly->Rigidbody(), nullptr);
+    EXPECT_EQ(hinge.joint.ConnectedEngineJoint()->OwnBody(), assembly->Rigidbody());
+    EXPECT_THAT(EngineHinge(hinge).Anchor(), IsWithin(1e-5f, Vector3{1, 0.5f, 0}));
+    EXPECT_THAT(EngineHinge(hinge).Axis(), IsWithin(1e-5f, Vector3{2, -0.5f, 0}));
+}
+
 }  // namespace
 }  // namespace qv
