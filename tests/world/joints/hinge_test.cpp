@@ -165,5 +165,32 @@ TEST_F(HingeTest, AHingeOnAWeldedPartHangsOnTheAssemblysBodyAtTheAnchorInItsSpac
     EXPECT_THAT(EngineHinge(hinge).Axis(), IsWithin(1e-5f, Vector3{2, -0.5f, 0}));
 }
 
+// A client shifts the limits by how far the target has turned since the server made the hinge, in the sense that the
+// direction between the bodies tells.
+TEST_F(HingeTest, AClientHingeFromTheServerShiftsItsLimitsByTheTurnSinceThen) {
+    RunAs(ApplicationType::Client);
+    struct Case {
+        bool fromServer;
+        Vector3 direction;
+        float min, max;
+    };
+    for (const Case c :
+         {Case{false, {0, -1, 0}, 0, 90}, Case{true, {0, -1, 0}, 30, 120}, Case{true, {0, 1, 0}, -30, 60}}) {
+        QVPart& base = AddPart({0, 5, 0}, true, CLIENT_OWNER);
+        QVPart& door = AddPart({2, 5, 0}, true, CLIENT_OWNER);
+        door.Transform.SetRotation(Quaternion::Euler(30, 0, 0));
+        auto& hinge = Connect<QVHingeJoint>(base, door, [&](QVHingeJointComponent& joint) {
+            joint.Entity().IsCreateByServer = c.fromServer;
+            joint.PositionDirection.Set(c.direction);
+            joint.UseLimits.Set(true);
+            joint.Max.Set(90);
+        });
+        ASSERT_TRUE(EngineHinge(hinge).GetLimits().has_value());
+        EXPECT_NEAR(EngineHinge(hinge).GetLimits()->min, c.min, 0.01f) << c.fromServer << c.direction.y;
+        EXPECT_NEAR(EngineHinge(hinge).GetLimits()->max, c.max, 0.01f) << c.fromServer << c.direction.y;
+        EXPECT_FLOAT_EQ(hinge.joint.Min(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qv
