@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
 #include "fixtures/render/stage.h"
 #include "joints_test.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/kinds/spring_joint.h"
@@ -165,6 +167,40 @@ TEST(RopeCurve, ThePlaneSolverAppendsFromTheLeftEnd) {
     EXPECT_THROW(Catenary::acosh(0.5), std::domain_error);
     EXPECT_EQ(CVector2(3, 4).GetDifferenceTo({1, 1}).Y, 3);
     EXPECT_EQ(Vector3Ex::ToCVector2({1, 2, 3}).ToVector3(), (Vector3{1, 2, 0}));
+}
+
+// The line follows the rope's length at once and its ends as they move, and goes once its target leaves the workspace.
+TEST_F(JointVisualsTest, ARopesLineFollowsItsLengthAndEndsUntilItsTargetLeaves) {
+    RunAs(ApplicationType::Client);
+    QVPart& top = AddPart({0, 5, 0}, true);
+    QVPart& end = AddPart({4, 5, 0}, true);
+    auto& rope = Connect<QVRopeJoint>(top, end, [](QVRopeJointComponent& joint) {
+        joint.Visualize.Set(true);
+        joint.Length.Set(6);
+    });
+    const Handle<Node> node(rope.joint.VisualNode());
+    ASSERT_TRUE(node);
+    const auto line = [&] { return node->GetComponent<render::LineRenderer>(); };
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(line()->points.size(), 19u);
+    EXPECT_THAT(line()->points.front(), test::IsAt(0, 5, 0));
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 0));
+
+    rope.joint.Length.Set(8);
+    EXPECT_EQ(line()->points.size(), 25u);
+    rope.joint.Thickness.Set(2);
+    EXPECT_FLOAT_EQ(line()->widthMultiplier, 0.2f);
+
+    end.Transform.SetPosition({4, 5, 0.005f});
+    test::StepFrames();
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 0));
+    end.Transform.SetPosition({4, 5, 1});
+    test::StepFrames();
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 1));
+
+    end.SetParent(&Root(FrameWorkType::CommonStorage));
+    test::StepFrames();
+    EXPECT_FALSE(node);
 }
 
 }  // namespace
