@@ -2,6 +2,7 @@
 
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "fixtures/render/stage.h"
 #include "joints_test.h"
 #include "resources/formats/mesh_data.h"
@@ -201,6 +202,45 @@ TEST_F(JointVisualsTest, ARopesLineFollowsItsLengthAndEndsUntilItsTargetLeaves) 
     end.SetParent(&Root(FrameWorkType::CommonStorage));
     test::StepFrames();
     EXPECT_FALSE(node);
+}
+
+// The coil is built for the length at which it was first shown, and stretched along its axis after; only its turns and
+// radius build it again.
+TEST_F(JointVisualsTest, ACoilIsStretchedToItsEndsAndRebuiltOnlyForItsTurnsAndRadius) {
+    RunAs(ApplicationType::Client);
+    QVPart& top = AddPart({0, 5, 0}, true);
+    QVPart& bottom = AddPart({0, 2, 0}, true);
+    auto& spring =
+        Connect<QVSpringJoint>(top, bottom, [](QVSpringJointComponent& joint) { joint.Visualize.Set(true); });
+    const Handle<Node> node(spring.joint.VisualNode());
+    ASSERT_TRUE(node);
+    const auto renderer = [&] { return node->GetComponent<render::MeshRenderer>(); };
+    ASSERT_NE(renderer(), nullptr);
+    ASSERT_NE(renderer()->mesh, nullptr);
+    EXPECT_EQ(renderer()->mesh->VertexCount(), 366u);
+    EXPECT_THAT(node->Position(), test::IsAt(0, 5, 0));
+    EXPECT_THAT(node->Rotation() * Vector3::Forward(), test::IsAt(0, -1, 0));
+    EXPECT_NEAR(renderer()->mesh->GetGeometry().positions.back().z, 3, 0.01f);
+
+    bottom.Transform.SetPosition({0, -1, 0});
+    test::StepFrames();
+    EXPECT_THAT(node->LocalScale(), test::IsAt(1, 1, 2));
+
+    spring.joint.Thickness.Set(2);
+    EXPECT_FLOAT_EQ(*renderer()->amountOverride, 0.1f);
+    spring.joint.Coils.Set(3);
+    ASSERT_NE(renderer()->mesh, nullptr);
+    EXPECT_EQ(renderer()->mesh->VertexCount(), 3u * 12 * 6 + 6);
+    EXPECT_NEAR(renderer()->mesh->GetGeometry().positions.back().z, 3, 0.01f) << "built for the first length";
+
+    // Welded together, the two have no spring between them, and nothing is drawn.
+    QVPart& a = AddPart({5, 5, 0});
+    QVPart& b = AddPart({5, 3, 0});
+    Weld(a, b);
+    FixedStep();
+    auto& within = Connect<QVSpringJoint>(a, b, [](QVSpringJointComponent& joint) { joint.Visualize.Set(true); });
+    EXPECT_EQ(within.joint.ConnectedEngineJoint(), nullptr);
+    EXPECT_EQ(within.joint.VisualNode(), nullptr);
 }
 
 }  // namespace
