@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/component_index.h"
+#include "core/object_model/event_service.h"
 #include "joints_test.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/run_service.h"
@@ -108,6 +109,27 @@ TEST_F(JointBaseTest, TheAnchorsReadInMetresAlongTheirPartAndInTheWorld) {
     rope.SetValueForLua(RopeJointComponentIndex, 110, Vector3{4, 4, 0});
     EXPECT_THAT(rope.joint.ConnectedAnchor(), IsAt(0, -1, 0));
     EXPECT_EQ(rope.GetValueForLua(RopeJointComponentIndex, 104), PropertyValue());
+}
+
+// The editor hears of an anchor under each of the three names that it shows it by.
+TEST_F(JointBaseTest, AnAnchorWrittenInTheEditorIsAnnouncedUnderEachOfItsNames) {
+    RunAs(ApplicationType::Studio);
+    QVPart& base = AddPart({0, 5, 0}, true);
+    QVPart& weight = AddPart({3, 5, 0});
+    auto& rope = Connect<QVRopeJoint>(base, weight);
+    std::vector<int> announced;
+    const auto listening = QVEventService::RegisterCallBack(
+        NONE_OWNER, EventTypePropertyValueChanged, [&](QVEntity* entity, const std::any& data) {
+            const auto params = std::any_cast<PropertyParams>(data);
+            if (entity == &rope && params.ComponentIndex == RopeJointComponentIndex && params.key > 100) {
+                announced.push_back(params.key);
+            }
+        });
+    rope.SetValueForLua(RopeJointComponentIndex, 108, Vector3{0, 6, 0});
+    EXPECT_THAT(announced, testing::ElementsAre(101, 107, 108));
+    announced.clear();
+    rope.joint.ConnectedAnchor.Set({0, 1, 0});
+    EXPECT_THAT(announced, testing::ElementsAre(102, 109, 110));
 }
 
 }  // namespace
