@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "fixtures/render/stage.h"
 #include "joints_test.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/kinds/spring_joint.h"
@@ -139,6 +142,105 @@ TEST(RopeCurve, ATautOrUprightRopeIsOneStraightLine) {
         EXPECT_THAT(line[0], test::IsAt(first.x, first.y, first.z));
         EXPECT_THAT(line[1], test::IsAt(second.x, second.y, second.z));
     }
+}
+
+// In its plane the solver appends to what it is given, from the left end, and hangs ends above each other straight.
+TEST(RopeCurve, ThePlaneSolverAppendsFromTheLeftEnd) {
+    const Catenary catenary(4, 100);
+    std::vector<CVector2> points{{9, 9}};
+    catenary.GetCurvePoints({2, 0}, {0, 0}, 3, points);
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_EQ(points[0].X, 9);
+    EXPECT_NEAR(points[1].GetDistanceTo({0, 0}), 0, 1e-9);
+    EXPECT_NEAR(points[5].GetDistanceTo({2, 0}), 0, 1e-9);
+    for (size_t at = 2; at < 5; ++at) EXPECT_LT(points[at].Y, -0.5) << at;
+    // The middles of three equal steps.
+    EXPECT_NEAR(points[3].X, 1, 1e-9);
+
+    std::vector<CVector2> upright;
+    catenary.GetCurvePoints({0, 2}, {0.005, 0}, 4, upright);
+    ASSERT_EQ(upright.size(), 3u);
+    EXPECT_NEAR(upright[1].X, 0.0025, 1e-12);
+    EXPECT_NEAR(upright[1].Y, -1, 1e-12);
+
+    EXPECT_NEAR(Catenary::acosh(1), 0, 1e-12);
+    EXPECT_NEAR(Catenary::acosh(std::cosh(2.0)), 2, 1e-9);
+    EXPECT_THROW(Catenary::acosh(0.5), std::domain_error);
+    EXPECT_EQ(CVector2(3, 4).GetDifferenceTo({1, 1}).Y, 3);
+    EXPECT_EQ(Vector3Ex::ToCVector2({1, 2, 3}).ToVector3(), (Vector3{1, 2, 0}));
+}
+
+// The line follows the rope's length at once and its ends as they move, and goes once its target leaves the workspace.
+TEST_F(JointVisualsTest, ARopesLineFollowsItsLengthAndEndsUntilItsTargetLeaves) {
+    RunAs(ApplicationType::Client);
+    QVPart& top = AddPart({0, 5, 0}, true);
+    QVPart& end = AddPart({4, 5, 0}, true);
+    auto& rope = Connect<QVRopeJoint>(top, end, [](QVRopeJointComponent& joint) {
+        joint.Visualize.Set(true);
+        joint.Length.Set(6);
+    });
+    const Handle<Node> node(rope.joint.VisualNode());
+    ASSERT_TRUE(node);
+    const auto line = [&] { return node->GetComponent<render::LineRenderer>(); };
+    ASSERT_NE(line(), nullptr);
+    EXPECT_EQ(line()->points.size(), 19u);
+    EXPECT_THAT(line()->points.front(), test::IsAt(0, 5, 0));
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 0));
+
+    rope.joint.Length.Set(8);
+    EXPECT_EQ(line()->points.size(), 25u);
+    rope.joint.Thickness.Set(2);
+    EXPECT_FLOAT_EQ(line()->widthMultiplier, 0.2f);
+
+    end.Transform.SetPosition({4, 5, 0.005f});
+    test::StepFrames();
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 0));
+    end.Transform.SetPosition({4, 5, 1});
+    test::StepFrames();
+    EXPECT_THAT(line()->points.back(), test::IsAt(4, 5, 1));
+
+    end.SetParent(&Root(FrameWorkType::CommonStorage));
+    test::StepFrames();
+    EXPECT_FALSE(node);
+}
+
+// The coil is built for the length at which it was first shown, and stretched along its axis after; only its turns and
+// radius build it again.
+TEST_F(JointVisualsTest, ACoilIsStretchedToItsEndsAndRebuiltOnlyForItsTurnsAndRadius) {
+    RunAs(ApplicationType::Client);
+    QVPart& top = AddPart({0, 5, 0}, true);
+    QVPart& bottom = AddPart({0, 2, 0}, true);
+    auto& spring =
+        Connect<QVSpringJoint>(top, bottom, [](QVSpringJointComponent& joint) { joint.Visualize.Set(true); });
+    const Handle<Node> node(spring.joint.VisualNode());
+    ASSERT_TRUE(node);
+    const auto renderer = [&] { return node->GetComponent<render::MeshRenderer>(); };
+    ASSERT_NE(renderer(), nullptr);
+    ASSERT_NE(renderer()->mesh, nullptr);
+    EXPECT_EQ(renderer()->mesh->VertexCount(), 366u);
+    EXPECT_THAT(node->Position(), test::IsAt(0, 5, 0));
+    EXPECT_THAT(node->Rotation() * Vector3::Forward(), test::IsAt(0, -1, 0));
+    EXPECT_NEAR(renderer()->mesh->GetGeometry().positions.back().z, 3, 0.01f);
+
+    bottom.Transform.SetPosition({0, -1, 0});
+    test::StepFrames();
+    EXPECT_THAT(node->LocalScale(), test::IsAt(1, 1, 2));
+
+    spring.joint.Thickness.Set(2);
+    EXPECT_FLOAT_EQ(*renderer()->amountOverride, 0.1f);
+    spring.joint.Coils.Set(3);
+    ASSERT_NE(renderer()->mesh, nullptr);
+    EXPECT_EQ(renderer()->mesh->VertexCount(), 3u * 12 * 6 + 6);
+    EXPECT_NEAR(renderer()->mesh->GetGeometry().positions.back().z, 3, 0.01f) << "built for the first length";
+
+    // Welded together, the two have no spring between them, and nothing is drawn.
+    QVPart& a = AddPart({5, 5, 0});
+    QVPart& b = AddPart({5, 3, 0});
+    Weld(a, b);
+    FixedStep();
+    auto& within = Connect<QVSpringJoint>(a, b, [](QVSpringJointComponent& joint) { joint.Visualize.Set(true); });
+    EXPECT_EQ(within.joint.ConnectedEngineJoint(), nullptr);
+    EXPECT_EQ(within.joint.VisualNode(), nullptr);
 }
 
 }  // namespace

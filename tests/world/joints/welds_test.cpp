@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "core/object_model/component_index.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/physics/body.h"
 #include "joints_test.h"
@@ -162,6 +164,48 @@ TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
     EXPECT_NE(AssemblyOf(d), nullptr);
     FixedStep(SERVER_OWNER);
     EXPECT_EQ(AssemblyOf(d), nullptr);
+}
+
+// The count is the server's: members built and waiting, which scripts read. A client keeps none.
+TEST_F(WeldsTest, AnAssemblyCountsItsMembersOnTheServerAndEndsOnceWhenItHasNone) {
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        SCOPED_TRACE(owner);
+        QVPart& a = AddPart({0, 10, 0}, false, owner);
+        QVPart& b = AddPart({2, 10, 0}, false, owner);
+        QVPart& c = AddPart({4, 10, 0}, false, owner);
+        QVSplitJoint& first = Weld(a, b);
+        Weld(b, c);
+        QVSplitParent* assembly = AssemblyOf(a);
+        ASSERT_NE(assembly, nullptr);
+        const int32_t counted = owner == SERVER_OWNER ? 3 : 0;
+        EXPECT_EQ(assembly->SplitTree.ChildCount(), counted);
+        FixedStep(owner);
+        EXPECT_EQ(assembly->GetValueForLua(SplitTreeComponentIndex, 7), PropertyValue(counted));
+
+        // The weld that made it goes: the rest moves to the home of its own weld, and the emptied assembly ends.
+        int ended = 0;
+        assembly->AddDestroyEventCallBack(1, [&] { ++ended; });
+        assembly->AddDestroyEventCallBack(1, [&] { ended += 10; });
+        const Handle<QVEntity> old(assembly);
+        first.Destroy();
+        FixedStep(owner);
+        FixedStep(owner);
+        QVSplitParent* rest = AssemblyOf(b);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_NE(rest, old.Get());
+        EXPECT_EQ(AssemblyOf(c), rest);
+        EXPECT_EQ(AssemblyOf(a), nullptr);
+        EXPECT_FALSE(EntityExtension::IsValid(old.Get()));
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(rest->SplitTree.ChildCount(), owner == SERVER_OWNER ? 2 : 0);
+
+        const Handle<QVEntity> last(rest);
+        for (QVEntity* weld : b.GetChildren()) weld->Destroy();
+        FixedStep(owner);
+        FixedStep(owner);
+        EXPECT_FALSE(EntityExtension::IsValid(last.Get()));
+        EXPECT_EQ(AssemblyOf(c), nullptr);
+    }
 }
 
 }  // namespace
