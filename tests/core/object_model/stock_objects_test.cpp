@@ -147,5 +147,29 @@ TEST_F(StockObjectsTest, ExtensionsKeepTheirOddRules) {
     EXPECT_EQ(Extensions::FindInAllChild(body, "Foot"), &nearer);
 }
 
+TEST_F(StockObjectsTest, ChildSearchesSkipWhatIsSwitchedOffItselfWithAllBelowIt) {
+    struct Mark : Component {};
+    Node& top = Node::Create("Top");
+    Node& off = Node::Create("Off", &top);
+    Node& below = Node::Create("Below", &off);
+    Node& on = Node::Create("On", &top);
+    Node& plain = Node::Create("Plain", &on);
+    for (Node* node : {&top, &off, &below, &plain}) node->AddComponent<Mark>();
+    off.SetActive(false);
+    const auto marks = [](std::initializer_list<Node*> nodes) {
+        std::vector<Mark*> found;
+        for (Node* node : nodes) found.push_back(node->GetComponent<Mark>());
+        return found;
+    };
+
+    EXPECT_EQ(Extensions::FindChilds<Mark>(top), marks({&off}));
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(top, false), marks({&top, &plain}));
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(top, true), marks({&top, &off, &below, &plain}));
+    EXPECT_THAT(Extensions::FindAllChilds<Mark>(off, false), testing::IsEmpty());
+    // Only a node's own switch counts: one under a switched-off node is searched when the search starts there.
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(below, false), marks({&below}));
+    EXPECT_EQ(Extensions::FindAllChildsTransform(top), (std::vector<Node*>{&top, &off, &below, &on, &plain}));
+}
+
 }  // namespace
 }  // namespace qv
