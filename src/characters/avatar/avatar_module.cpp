@@ -110,6 +110,13 @@ void ConnectAvatars() {
         return avatar && avatar->IsHumanLoaded;
     };
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    // Whatever moves, to any parent or to none, is no longer a part of the avatar that took it in.
+    ObjectHooks::Get()
+        .parentChanging
+        .Connect([](QVEntity& entity) {
+            if (!entity.As<QVAvatar>()) QVHumanLoadedServices::Singleton().Remove(entity);
+        })
+        .Detach();
     RegisterMoveMessages();
     ConnectMovePointMessages();
     RegisterStateMessages();
