@@ -110,6 +110,10 @@ void ConnectAvatars() {
         return avatar && avatar->IsHumanLoaded;
     };
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    ObjectHooks::Get().forgetLoadedPart = [](QVEntity& entity, const QVEntity& parent) {
+        QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+        if (loaded.Contains(entity) && loaded.Contains(parent)) loaded.Remove(entity);
+    };
     // Whatever moves, to any parent or to none, is no longer a part of the avatar that took it in.
     ObjectHooks::Get()
         .parentChanging

@@ -78,6 +78,21 @@ TEST_F(AvatarTest, APartThatLeavesALoadedAvatarForAnyParentOrNoneIsNoLongerItsPa
     EXPECT_TRUE(loaded.Contains(first));
 }
 
+TEST_F(AvatarTest, ARefreshedTreeTypeReachesTheDirectChildrenAndForgetsTheirLoadedParts) {
+    QVAvatar& avatar = AddAvatar();
+    auto& part = Spawn<QVPart>(avatar);
+    auto& below = Spawn<QVPart>(part);
+    QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+    ASSERT_TRUE(loaded.Contains(part));
+
+    avatar.ForceRefreshGotreeService(FrameWorkType::Players);
+    EXPECT_EQ(avatar.GoTree.ServiceType(), FrameWorkType::Players);
+    EXPECT_EQ(part.GoTree.ServiceType(), FrameWorkType::Players);
+    EXPECT_EQ(below.GoTree.ServiceType(), FrameWorkType::WorkSpace);
+    EXPECT_FALSE(loaded.Contains(part));
+    EXPECT_TRUE(loaded.Contains(avatar)) << "the workspace above it is no loaded avatar";
+}
+
 TEST_F(AvatarTest, KeepsItsBodyWhenMovedWithinTheWorkspaceOrCloned) {
     QVAvatar& avatar = AddAvatar();
     avatar.SetParent(&Spawn(Workspace()));
