@@ -121,6 +121,15 @@ void QVAvatar::OnRemoveChild(QVEntity& child) {
     if (child.As<QVScenePrimitive>()) QVHumanLoadedServices::Singleton().Remove(child);
 }
 
+void QVAvatar::ForceRefreshGotreeService(FrameWorkType type) {
+    GoTree.SetServiceType(type);
+    GoTree.UpdateGoTree();
+    for (QVEntity* child : GetChildren()) {
+        child->GoTree.SetServiceType(type);
+        child->GoTree.UpdateGoTree();
+    }
+}
+
 void QVAvatar::OnNameChange() {
     if (IsDeserialized) Humanoid.DisplayName.Set(Name());
 }

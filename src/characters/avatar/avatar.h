@@ -95,6 +95,8 @@ public:
     void OnAddChild(QVEntity& child) override;
     void OnRemoveChild(QVEntity& child) override;
     void OnNameChange() override;
+    /// Gives the avatar and each direct child that framework type, and lets each be forgotten as a loaded part.
+    void ForceRefreshGotreeService(FrameWorkType type);
     void CopyTo(QVEntity& target) const override;
     /// Also takes the health record of older files over into the humanoid.
     bool IComponentToQVComponent(const legacy::Record& record) override;

@@ -110,6 +110,17 @@ void ConnectAvatars() {
         return avatar && avatar->IsHumanLoaded;
     };
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    ObjectHooks::Get().forgetLoadedPart = [](QVEntity& entity, const QVEntity& parent) {
+        QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+        if (loaded.Contains(entity) && loaded.Contains(parent)) loaded.Remove(entity);
+    };
+    // Whatever moves, to any parent or to none, is no longer a part of the avatar that took it in.
+    ObjectHooks::Get()
+        .parentChanging
+        .Connect([](QVEntity& entity) {
+            if (!entity.As<QVAvatar>()) QVHumanLoadedServices::Singleton().Remove(entity);
+        })
+        .Detach();
     RegisterMoveMessages();
     ConnectMovePointMessages();
     RegisterStateMessages();

@@ -4,6 +4,12 @@
 
 namespace qv::Extensions {
 
+std::vector<Node*> FindAllChildsTransform(Node& node) {
+    std::vector<Node*> nodes;
+    node.ForEachInSubtree([&](Node& each) { nodes.push_back(&each); });
+    return nodes;
+}
+
 Node* FindInAllChild(const Node& parent, std::string_view name) {
     if (Node* child = parent.Find(name)) return child;
     for (const Node* child : parent.Children().ToVector()) {

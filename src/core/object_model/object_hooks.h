@@ -56,6 +56,8 @@ struct ObjectHooks {
     std::function<bool()> isTeamEditing;
     /// Whether the entity is a deactivated part of a humanoid.
     std::function<bool(const QVEntity&)> isDeactivatedHumanoidPart;
+    /// Forgets the entity as a part of a loaded avatar when its parent is listed as loaded too.
+    std::function<void(QVEntity& entity, const QVEntity& parent)> forgetLoadedPart;
     /// Null where physics is not synchronised.
     PhysicsSyncHost* physicsSync = nullptr;
 

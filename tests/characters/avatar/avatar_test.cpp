@@ -1,6 +1,7 @@
 #include "fixtures/avatar/avatar_test.h"
 
 #include "characters/avatar/avatar_service.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/platform_avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
@@ -57,6 +58,39 @@ TEST_F(AvatarTest, HasABodyInTheWorkspaceOnlyAndGetsItBack) {
         EXPECT_TRUE(avatar.Humanoid.AnimAvatar()->IsIntact());
         avatar.SetParent(&Root(FrameWorkType::StarterPlayers));
     }
+}
+
+TEST_F(AvatarTest, APartThatLeavesALoadedAvatarForAnyParentOrNoneIsNoLongerItsPart) {
+    QVAvatar& avatar = AddAvatar();
+    QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+    ASSERT_TRUE(loaded.Contains(avatar));
+    auto& first = Spawn<QVPart>(avatar);
+    auto& second = Spawn<QVPart>(avatar);
+    ASSERT_TRUE(loaded.Contains(first) && loaded.Contains(second));
+
+    first.GoTree.SetParentId(0);
+    second.SetParent(&Workspace());
+    EXPECT_FALSE(loaded.Contains(first));
+    EXPECT_FALSE(loaded.Contains(second));
+    EXPECT_TRUE(loaded.Contains(avatar));
+
+    first.SetParent(&avatar);
+    EXPECT_TRUE(loaded.Contains(first));
+}
+
+TEST_F(AvatarTest, ARefreshedTreeTypeReachesTheDirectChildrenAndForgetsTheirLoadedParts) {
+    QVAvatar& avatar = AddAvatar();
+    auto& part = Spawn<QVPart>(avatar);
+    auto& below = Spawn<QVPart>(part);
+    QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+    ASSERT_TRUE(loaded.Contains(part));
+
+    avatar.ForceRefreshGotreeService(FrameWorkType::Players);
+    EXPECT_EQ(avatar.GoTree.ServiceType(), FrameWorkType::Players);
+    EXPECT_EQ(part.GoTree.ServiceType(), FrameWorkType::Players);
+    EXPECT_EQ(below.GoTree.ServiceType(), FrameWorkType::WorkSpace);
+    EXPECT_FALSE(loaded.Contains(part));
+    EXPECT_TRUE(loaded.Contains(avatar)) << "the workspace above it is no loaded avatar";
 }
 
 TEST_F(AvatarTest, KeepsItsBodyWhenMovedWithinTheWorkspaceOrCloned) {

@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 
 #include "core/helpers/language_utils.h"
+#include "core/object_model/components/frame_work_type_component.h"
+#include "core/object_model/components/info_goods_id_component.h"
+#include "core/object_model/components/server_folder_components.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/extensions.h"
 #include "core/object_model/hierarchy/storage_roots.h"
+#include "core/object_model/util_service.h"
 #include "core/object_model/values/event_object.h"
 #include "core/object_model/values/number_value.h"
 #include "core/object_model/values/ray_value.h"
 #include "core/scene_format/legacy/entity_records.h"
+#include "core/scene_format/msgpack/writer.h"
 #include "engine/scene/node.h"
 #include "fixtures/world/world_test.h"
 
@@ -15,6 +20,22 @@ namespace qv {
 namespace {
 
 using StockObjectsTest = test::WorldTest;
+
+/// Holds the kinds that no class of the program has any more, as an entity of an older format did.
+class Dormant : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Folder", QVFolderIndex); }
+    QVFrameWorkTypeComponent frameWork{*this};
+    QVServerFolderComponent folder{*this};
+    QVServerFolderTagComponent folderTag{*this};
+    QVInfoGoodsIDComponent goods{*this};
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 TEST_F(StockObjectsTest, AnOldFloatBecomesTheNumberAndIsSavedAsADouble) {
     auto& number = MakeEntity<QVNumberValue>();
@@ -48,6 +69,9 @@ TEST_F(StockObjectsTest, TheFirstRootOfATypeStaysAndIsNotCopied) {
     QVEntity& storage = Root(FrameWorkType::ServerStorage);
     MakeEntity<QVServerStorage>().EnterWorld();
     EXPECT_EQ(RootObjService::GetRootEntityByType(FrameWorkType::ServerStorage, SERVER_OWNER), &storage);
+    EXPECT_EQ(RootObjService::GetRootDic(SERVER_OWNER).at(FrameWorkType::ServerStorage).Get(), &storage);
+    EXPECT_FALSE(RootObjService::GetRootDic(0).contains(FrameWorkType::ServerStorage));
+    EXPECT_EQ(&RootObjService::GetRootDic(0), &RootObjService::GetRootDic(CLIENT_OWNER));
     EXPECT_TRUE(storage.IsActive && storage.IsRootService && storage.IsCannotDestory);
     EXPECT_EQ(CoreFunction::Clone(storage, nullptr), nullptr);
 }
@@ -61,6 +85,56 @@ TEST_F(StockObjectsTest, OnlyTheEditorShowsRootsInTheUsersLanguage) {
     LanguageUtils::SetLanguageType(before);
 }
 
+TEST_F(StockObjectsTest, OldFrameworkAndFolderMarksConvertStoreAndCopyByTheirKeys) {
+    auto& old = MakeEntity<Dormant>();
+    legacy::FrameWorkTypeComponent node;
+    node.IsFrameworkNode = true;
+    node.Type = FrameWorkType::ServerStorage;
+    legacy::ServerFolderTagComponent tag;
+    tag.ServerFolderType = ServerFolderType::PlayerUi;
+    legacy::InfoGoodsIDComponent goods;
+    goods.GoodsId = 9000000000;
+    const legacy::ServerFolderComponent folder;
+    for (const legacy::Record* record : std::initializer_list<const legacy::Record*>{&node, &tag, &goods, &folder}) {
+        EXPECT_TRUE(old.IComponentToQVComponent(*record));
+    }
+
+    // Only what differs from the defaults is marked: the folder's PlayerUi is its default, the tag's is BackPack.
+    EXPECT_EQ(old.frameWork.Tag(), 0b011);
+    EXPECT_EQ(old.folder.Tag(), 0);
+    EXPECT_EQ(old.folderTag.Tag(), 0b1);
+    EXPECT_EQ(old.folderTag.ServerFolderType(), ServerFolderType::PlayerUi);
+    EXPECT_EQ(old.goods.GoodsId(), 9000000000);
+
+    const auto stored = [](const QVComponent& component) {
+        msgpack::Writer writer;
+        component.Serialize(component.Tag(), writer);
+        return writer.Take();
+    };
+    EXPECT_EQ(stored(old.frameWork), Concat({msgpack::Encode(true), msgpack::Encode(int32_t{10})}));
+    EXPECT_EQ(stored(old.folderTag), msgpack::Encode(0));
+
+    auto& copy = MakeEntity<Dormant>();
+    old.frameWork.Clone(copy.frameWork);
+    EXPECT_EQ(copy.frameWork.FrameWorkType(), FrameWorkType::ServerStorage);
+    EXPECT_TRUE(copy.frameWork.IsFrameworkNode());
+    EXPECT_EQ(copy.frameWork.Tag(), 0b011);
+
+    // The goods id is marked by every write, even of the value that it holds.
+    copy.goods.GoodsId.Set(0);
+    EXPECT_EQ(copy.goods.Tag(), 0b1);
+}
+
+TEST_F(StockObjectsTest, BitHelpersCountTheBitModulo32) {
+    static_assert(UtilService::Bitset(0, 33) == 2);
+    EXPECT_EQ(UtilService::Bitset(0, 31), INT32_MIN);
+    EXPECT_EQ(UtilService::Bitset(0, -1), INT32_MIN);
+    EXPECT_EQ(UtilService::Bitreset(7, 1), 5);
+    EXPECT_EQ(UtilService::Bitreset(-1, 63), INT32_MAX);
+    EXPECT_TRUE(UtilService::Bittest(4, 34));
+    EXPECT_FALSE(UtilService::Bittest(4, 1));
+}
+
 TEST_F(StockObjectsTest, ExtensionsKeepTheirOddRules) {
     EXPECT_TRUE(Extensions::CustomStartsWith("qvid", "qvid://7"));
     EXPECT_FALSE(Extensions::CustomStartsWith("qvid", ""));
@@ -71,6 +145,30 @@ TEST_F(StockObjectsTest, ExtensionsKeepTheirOddRules) {
     Node::Create("Foot", &Node::Create("Leg", &body));
     const Node& nearer = Node::Create("Foot", &body);
     EXPECT_EQ(Extensions::FindInAllChild(body, "Foot"), &nearer);
+}
+
+TEST_F(StockObjectsTest, ChildSearchesSkipWhatIsSwitchedOffItselfWithAllBelowIt) {
+    struct Mark : Component {};
+    Node& top = Node::Create("Top");
+    Node& off = Node::Create("Off", &top);
+    Node& below = Node::Create("Below", &off);
+    Node& on = Node::Create("On", &top);
+    Node& plain = Node::Create("Plain", &on);
+    for (Node* node : {&top, &off, &below, &plain}) node->AddComponent<Mark>();
+    off.SetActive(false);
+    const auto marks = [](std::initializer_list<Node*> nodes) {
+        std::vector<Mark*> found;
+        for (Node* node : nodes) found.push_back(node->GetComponent<Mark>());
+        return found;
+    };
+
+    EXPECT_EQ(Extensions::FindChilds<Mark>(top), marks({&off}));
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(top, false), marks({&top, &plain}));
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(top, true), marks({&top, &off, &below, &plain}));
+    EXPECT_THAT(Extensions::FindAllChilds<Mark>(off, false), testing::IsEmpty());
+    // Only a node's own switch counts: one under a switched-off node is searched when the search starts there.
+    EXPECT_EQ(Extensions::FindAllChilds<Mark>(below, false), marks({&below}));
+    EXPECT_EQ(Extensions::FindAllChildsTransform(top), (std::vector<Node*>{&top, &off, &below, &on, &plain}));
 }
 
 }  // namespace

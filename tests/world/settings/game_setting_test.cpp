@@ -14,6 +14,7 @@
 #include "world/physics/navigation/nav_mesh_builder.h"
 #include "world/physics/physics_module.h"
 #include "world/settings/game_setting_service.h"
+#include "world/settings/official_tag_helper.h"
 #include "world/settings/settings_module.h"
 
 namespace qv {
@@ -63,6 +64,47 @@ TEST_F(GameSettings, OnlyAMapWithAStoredChoiceGetsOfficialTemplates) {
     const QVInnerProcessComponent& chosen = Reloaded(stored, CLIENT_OWNER).InnerProcess;
     EXPECT_TRUE(chosen.CameraTemplate());
     EXPECT_FALSE(chosen.ChatTemplate());
+}
+
+TEST_F(GameSettings, EachOfficialTypeReadsItsOwnSwitchOfTheGameSettings) {
+    using enum OfficialTagType;
+    using Flag = Property<bool> QVInnerProcessComponent::*;
+    using I = QVInnerProcessComponent;
+    const std::pair<OfficialTagType, Flag> kReads[] = {
+        {None, nullptr},
+        {JoyStick, &I::JoystickTemplate},
+        {MiniMap, &I::MiniMapTemplate},
+        {Backpack, &I::BackpackTemplate},
+        {Chat, &I::ChatTemplate},
+        {Score, &I::ScoreTemplate},
+        {Jump, &I::JumpTemplate},
+        {Team, &I::TeamTemplate},
+        {Camera, &I::CameraTemplate},
+        {FirstSight, &I::FirstPersonTemplate},
+        {MiniMap_ServerScript, &I::MiniMapTemplate},
+        {Backpack_ServerScript, &I::BackpackTemplate},
+        {Chat_ServerScript, &I::ChatTemplate},
+        {Team_ServerScript, &I::TeamTemplate},
+        {Score_ServerScript, &I::ScoreTemplate},
+        {VitrualStick, nullptr},
+        {Animate, nullptr},
+        {static_cast<OfficialTagType>(99), nullptr},
+    };
+    // A map without a stored choice has every switch off; turn them all on, the animate switch too.
+    QVInnerProcessComponent& flags = Settings().InnerProcess;
+    flags.AnimateTemplate.Set(true);
+    for (const auto& [type, flag] : kReads) {
+        if (flag) (flags.*flag).Set(true);
+    }
+    for (const auto& [type, flag] : kReads) {
+        SCOPED_TRACE(static_cast<int>(type));
+        EXPECT_EQ(OfficialTagHelper::GetInnerProcessProperty(type, SERVER_OWNER), flag != nullptr);
+        if (!flag) continue;
+        (flags.*flag).Set(false);
+        EXPECT_FALSE(OfficialTagHelper::GetInnerProcessProperty(type, SERVER_OWNER));
+        (flags.*flag).Set(true);
+    }
+    EXPECT_FALSE(OfficialTagHelper::GetInnerProcessProperty(Chat, CLIENT_OWNER));
 }
 
 TEST_F(GameSettings, WhatSinksBelowTheFloorIsRemoved) {

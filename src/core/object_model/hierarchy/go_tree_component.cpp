@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "core/object_model/entity.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/hierarchy/tree_events.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/bounds_utils.h"
+#include "core/object_model/placed/scene_info.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/entity_records.h"
@@ -164,6 +166,14 @@ void QVGoTreeComponent::ReportMove(const QVEntity* oldParent, const QVEntity& pa
         hooks.syncSetParent.Emit(Entity(), isCreate);
         hooks.teamEditSetParent.Emit(Entity(), isCreate);
     }
+}
+
+void QVGoTreeComponent::UpdateGoTree() {
+    const auto* placed = Entity().As<QVSceneInfo>();
+    if (!placed || !placed->GetGameObject() || !GoTreeHelper::IsGoTreeValid(parentId_)) return;
+    const QVEntity* parent = Entity().GetParent();
+    const auto& forget = ObjectHooks::Get().forgetLoadedPart;
+    if (parent && parent->As<QVSceneInfo>() && forget) forget(Entity(), *parent);
 }
 
 void QVGoTreeComponent::OnEditDestroy() {

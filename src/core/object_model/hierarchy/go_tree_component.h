@@ -43,6 +43,10 @@ public:
     /// All that follows from a new parent: the lists, the hooks, waking and sleeping, script events and replication.
     void OnParentIdChanged();
 
+    /// For a placed object with a node under a placed parent, lets a loaded avatar forget the object as one of its
+    /// parts where both are listed. Nothing else changes.
+    void UpdateGoTree();
+
     /// Moves the entity to its world's delete folder and remembers where it was.
     void OnEditDestroy();
     /// Undoes OnEditDestroy, if there was one.

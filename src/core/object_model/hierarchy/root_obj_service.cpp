@@ -13,7 +13,7 @@ constexpr FrameWorkType kRootOrder[] = {Translate,   GameSetting,      Players, 
                                         GameUI,      StarterPack,      ServerStorage, CommonStorage, Team,
                                         ServerLogic, ClientfirstLogic, EditorDelete};
 
-using RootTable = std::unordered_map<FrameWorkType, Handle<QVEntity>>;
+using RootObjService::RootTable;
 
 PerWorld<RootTable>& Roots() {
     static PerWorld<RootTable> roots;
@@ -22,8 +22,12 @@ PerWorld<RootTable>& Roots() {
 
 }  // namespace
 
+const RootTable& RootObjService::GetRootDic(int32_t owner) {
+    return Roots()[owner];
+}
+
 QVEntity* RootObjService::GetRootEntityByType(FrameWorkType type, int32_t owner) {
-    const RootTable& roots = Roots()[owner];
+    const RootTable& roots = GetRootDic(owner);
     const auto found = roots.find(type);
     return found == roots.end() ? nullptr : found->second.Get();
 }

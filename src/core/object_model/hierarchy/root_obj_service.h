@@ -1,8 +1,10 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/scene_format/enums/object_enums.h"
+#include "engine/scene/handle.h"
 
 namespace qv {
 
@@ -10,6 +12,11 @@ class QVEntity;
 
 /// The framework roots of each world.
 namespace RootObjService {
+
+using RootTable = std::unordered_map<FrameWorkType, Handle<QVEntity>>;
+
+/// The roots of the server world for owner 1, those of the client world for any other owner.
+const RootTable& GetRootDic(int32_t owner);
 
 /// Null when the world has no root of that type.
 QVEntity* GetRootEntityByType(FrameWorkType type, int32_t owner);
