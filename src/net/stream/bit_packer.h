@@ -47,9 +47,13 @@ public:
     /// Skips to the next byte; false when the padding was not zero.
     bool ReadAlign();
     void ReadBytes(std::span<uint8_t> bytes);
+    /// Nothing is left to release; here for symmetry with the writer.
+    void Finish() {}
 
     int GetAlignBits() const { return -bitsRead_ & 7; }
     int GetBitsRead() const { return bitsRead_; }
+    /// Whole 32-bit words of the packet reached so far.
+    int GetBytesRead() const { return (bitsRead_ + 31) / 32 * 4; }
     int GetBitsRemaining() const { return static_cast<int>(bytes_.size()) * 8 - bitsRead_; }
     int GetBytesRemaining() const { return GetBitsRemaining() / 8; }
 

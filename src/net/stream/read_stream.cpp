@@ -19,9 +19,14 @@ const char* Describe(StreamError error) {
 
 SerializeException::SerializeException(StreamError error) : DecodeError(Describe(error)), error_(error) {}
 
-void ReadStream::Require(int64_t bits) const {
+void ReadStream::Fail(StreamError error) {
+    error_ = error;
+    throw SerializeException(error);
+}
+
+void ReadStream::Require(int64_t bits) {
     if (reader_.WouldOverflow(bits)) {
-        throw SerializeException(StreamError::STREAM_ERROR_OVERFLOW);
+        Fail(StreamError::STREAM_ERROR_OVERFLOW);
     }
 }
 
@@ -42,7 +47,7 @@ uint32_t ReadStream::ReadUnsignedInteger(uint32_t min, uint32_t max) {
 int32_t ReadStream::ReadBounded(int32_t max) {
     const int32_t value = ReadSignedInteger(0, max);
     if (value > max) {
-        throw SerializeException(StreamError::STREAM_ERROR_VALUE_OUT_OF_RANGE);
+        Fail(StreamError::STREAM_ERROR_VALUE_OUT_OF_RANGE);
     }
     return value;
 }
@@ -53,7 +58,7 @@ float ReadStream::ReadFloat() {
 
 void ReadStream::ReadAlign() {
     if (!reader_.ReadAlign()) {
-        throw SerializeException(StreamError::STREAM_ERROR_ALIGNMENT);
+        Fail(StreamError::STREAM_ERROR_ALIGNMENT);
     }
 }
 

@@ -37,6 +37,7 @@ public:
 
     /// The bytes must outlive the reading.
     void Start(ByteView bytes, size_t offset = 0) { reader_.Start(bytes, offset); }
+    void Finish() { reader_.Finish(); }
 
     template <std::unsigned_integral T>
     T ReadBits(int bits = 8 * sizeof(T)) {
@@ -54,14 +55,19 @@ public:
     /// As UTF-8.
     std::string ReadString();
 
+    int GetAlignBits() const { return reader_.GetAlignBits(); }
     int GetBitsProcessed() const { return reader_.GetBitsRead(); }
     int GetBytesProcessed() const { return (GetBitsProcessed() + 7) / 8; }
+    /// The last read that failed, kept across `Start` so that a caller may look after the packet is dropped.
+    StreamError GetError() const { return error_; }
 
 private:
     uint64_t ReadWide(int bits);
-    void Require(int64_t bits) const;
+    void Require(int64_t bits);
+    [[noreturn]] void Fail(StreamError error);
 
     BitReader reader_;
+    StreamError error_ = StreamError::STREAM_ERROR_NONE;
 };
 
 }  // namespace qv::NetworkUtil

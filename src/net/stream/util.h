@@ -20,6 +20,23 @@ constexpr int BitsRequired(int32_t min, int32_t max) {
     return BitsRequired(static_cast<uint32_t>(min), static_cast<uint32_t>(max));
 }
 
+constexpr int PopCount(uint32_t x) {
+    return std::popcount(x);
+}
+
+constexpr uint32_t SwapBytes(uint32_t x) {
+    return (x >> 24) | (x >> 8 & 0xFF00) | (x << 8 & 0xFF0000) | (x << 24);
+}
+
+/// Words travel little-endian.
+constexpr uint32_t HostToNetwork(uint32_t x) {
+    return std::endian::native == std::endian::little ? x : SwapBytes(x);
+}
+
+constexpr uint32_t NetworkToHost(uint32_t x) {
+    return HostToNetwork(x);
+}
+
 /// Zigzag code: 0, -1, 1, -2 become 0, 1, 2, 3.
 constexpr uint32_t SignedToUnsigned(int32_t n) {
     return (static_cast<uint32_t>(n) << 1) ^ static_cast<uint32_t>(n >> 31);

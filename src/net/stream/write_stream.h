@@ -32,6 +32,7 @@ public:
     /// Takes UTF-8; writes, aligned, an 8-bit length and UTF-16 code units.
     void SerializeString(std::string_view text);
 
+    int GetAlignBits() const { return writer_.GetAlignBits(); }
     int GetBitsProcessed() const { return writer_.GetBitsWritten(); }
     int GetBytesProcessed() const { return writer_.GetBytesWritten(); }
     /// The finished packet.

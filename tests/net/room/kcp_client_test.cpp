@@ -215,7 +215,7 @@ TEST_F(KcpClientTest, AResetSaysThatTheServerHasEndedAndNothingIsLostInSilence) 
     client.SendMessage(1, Bytes{});
     EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: The game's server has stopped, so the game has ended."));
     EXPECT_EQ(serversGone, 1);
-    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Disconnect msg=the room server's address no longer knows"));
+    EXPECT_THAT(log.Text(), HasSubstr("[OnDisconnected] Disconnect msg=超时重新连接"));
     EXPECT_THAT(log.Text(), HasSubstr("SessionSend socket isn't connected"));
 }
 

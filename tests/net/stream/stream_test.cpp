@@ -4,6 +4,7 @@
 #include "net/stream/connection.h"
 #include "net/stream/read_stream.h"
 #include "net/stream/simulator.h"
+#include "net/stream/util.h"
 #include "net/stream/write_stream.h"
 
 namespace qv::NetworkUtil {
@@ -85,6 +86,59 @@ TEST(BitStream, NeverPassesTheEndOfItsBytes) {
     EXPECT_EQ(
         ReadStream(Written([](WriteStream& stream) { stream.SerializeString(std::string(300, 'x')); })).ReadString(),
         std::string(255, 'x'));
+}
+
+TEST(BitStream, KeepsTheCodeOfTheLastFailureAcrossStart) {
+    ReadStream stream(Bytes{0x01, 0x00});
+    EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_NONE);
+    stream.ReadBool();
+    EXPECT_THROW(stream.ReadString(), SerializeException);
+    EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_ALIGNMENT);
+    const Bytes whole{0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    stream.Start(whole);
+    EXPECT_EQ(stream.ReadBits<uint32_t>(), 0xFFFF'FFFFu);
+    EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_ALIGNMENT);
+    EXPECT_THROW(stream.ReadBits<uint16_t>(), SerializeException);
+    EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_OVERFLOW);
+}
+
+TEST(BitStream, CountsWhatItHasReachedOfItsWords) {
+    const Bytes bytes(9);
+    BitReader reader;
+    reader.Start(bytes);
+    const std::pair<int, int> steps[] = {{0, 0}, {1, 4}, {31, 4}, {1, 8}, {32, 12}};
+    for (const auto& [bits, bytesRead] : steps) {
+        if (bits > 0) reader.ReadBits(bits);
+        EXPECT_EQ(reader.GetBytesRead(), bytesRead) << reader.GetBitsRead();
+    }
+    EXPECT_EQ(reader.GetBitsRemaining(), 7);
+    EXPECT_EQ(reader.GetAlignBits(), 7);
+}
+
+TEST(BitArithmetic, WidthsCountsAndByteOrder) {
+    using namespace Util;
+    const std::tuple<int32_t, int32_t, int> widths[] = {{0, 1, 1},
+                                                        {0, 2, 2},
+                                                        {7, 7, 1},
+                                                        {0, 20, 5},
+                                                        {0, 26, 5},
+                                                        {-(1 << 21), (1 << 21) - 1, 22},
+                                                        {-(1 << 26), (1 << 28) - 1, 29},
+                                                        {-(1 << 29) + 1, (1 << 29) - 1, 30},
+                                                        {INT32_MIN, INT32_MAX - 1, 32}};
+    for (const auto& [min, max, bits] : widths) EXPECT_EQ(BitsRequired(min, max), bits) << min << ".." << max;
+    EXPECT_EQ(Log2(0), 0);
+    EXPECT_EQ(Log2(1), 0);
+    EXPECT_EQ(Log2(0x8000'0000), 31);
+    EXPECT_EQ(PopCount(0), 0);
+    EXPECT_EQ(PopCount(0x8000'0101), 3);
+    EXPECT_EQ(PopCount(0xFFFF'FFFF), 32);
+    EXPECT_EQ(SwapBytes(0x1122'3344), 0x4433'2211u);
+    EXPECT_EQ(NetworkToHost(HostToNetwork(0x1122'3344)), 0x1122'3344u);
+    EXPECT_EQ(HostToNetwork(0x1122'3344), std::endian::native == std::endian::little ? 0x1122'3344u : 0x4433'2211u);
+    for (const int32_t n : {0, -1, 1, -2, 2, INT32_MIN, INT32_MAX}) EXPECT_EQ(UnsignedToSigned(SignedToUnsigned(n)), n);
+    EXPECT_EQ(SignedToUnsigned(-2), 3u);
+    EXPECT_EQ(SignedToUnsigned(2), 4u);
 }
 
 TEST(SequenceBuffer, KeepsTheNewestNumbersAcrossTheWrap) {

@@ -20,8 +20,9 @@ constexpr uint32_t kConnectLimitMs = 30'000;
 constexpr size_t kHeartBeatReplySize = 3;
 constexpr std::string_view kConnectionLostTitle = "ERROR_CODE_02";
 constexpr const char* kNobodyListens = "nothing listens at the room server's address any more";
-/// What a server that took the address of one that has ended answers a connection that it never made.
-constexpr const char* kServerForgot = "the room server's address no longer knows this connection";
+/// The drop's message, for the log and the analytics point, when a reset comes: what a server that took the address of
+/// one that has ended answers a connection that it never made.
+constexpr const char* kServerForgot = "超时重新连接";
 
 /// What the player reads: the reason of the drop, with its developer's details, goes to the log.
 std::string_view PlayerReason(std::string_view message) {

@@ -527,7 +527,12 @@ void KcpServerNetworkInterface::HandOver(ClientData& client) {
 }
 
 void KcpServerNetworkInterface::OutPut(uint32_t conv, ByteView segments) {
-    ClientData& client = *clientMap_.Find(conv);
+    ClientData* const found = clientMap_.Find(conv);
+    if (found == nullptr) {
+        LogService::LogError("Kcp_output  not hav kcp");
+        return;
+    }
+    ClientData& client = *found;
     // The head that `MakeDatagram` would give it, written straight into the batch.
     const auto kind = static_cast<uint8_t>(KcpProtocalType::kMsg);
     const auto length = ByteConvert::GetBytes(static_cast<int16_t>(segments.size()));

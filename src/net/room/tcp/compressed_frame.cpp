@@ -14,7 +14,9 @@ Bytes CompressLz4(ByteView body) {
     return {block.begin(), block.end()};
 }
 
-std::optional<Bytes> Compress(FrameCodec codec, int32_t msgID, ByteView body) {
+}  // namespace
+
+std::optional<Bytes> CompressPayload(FrameCodec codec, int32_t msgID, ByteView body) {
     if (body.size() <= kCompressionThreshold) {
         return std::nullopt;
     }
@@ -29,6 +31,8 @@ std::optional<Bytes> Compress(FrameCodec codec, int32_t msgID, ByteView body) {
     return std::nullopt;
 }
 
+namespace {
+
 void LogDecompressError(const CompressedFrameHead& head, const std::string& detail) {
     LogService::LogError("NetworkSession.OnReceive Decompress  msgID:{}  msgCrc:{}  msgLen:{} msgCompressLen:{} {}",
                          head.msgID, head.msgCrc, head.msgLen, head.msgCompressLen, detail);
@@ -42,7 +46,7 @@ CompressedFrameHead CompressedFrameHead::Read(std::span<const uint8_t, kSize> by
 }
 
 Bytes MakeCompressedFrame(FrameCodec codec, int32_t msgID, ByteView body) {
-    const std::optional<Bytes> compressed = Compress(codec, msgID, body);
+    const std::optional<Bytes> compressed = CompressPayload(codec, msgID, body);
     const ByteView payload = compressed ? *compressed : body;
     Bytes frame;
     frame.reserve(CompressedFrameHead::kSize + payload.size());

@@ -27,6 +27,9 @@ struct CompressedFrameHead {
 /// Bodies up to this long are never compressed.
 inline constexpr size_t kCompressionThreshold = 2048;
 
+/// The body compressed, when it is long enough and that makes it shorter; nothing when it travels as it is.
+std::optional<Bytes> CompressPayload(FrameCodec codec, int32_t msgID, ByteView body);
+
 /// Compresses the body when it is long enough and that makes it shorter.
 Bytes MakeCompressedFrame(FrameCodec codec, int32_t msgID, ByteView body);
 

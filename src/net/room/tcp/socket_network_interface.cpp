@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/helpers/digest.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 
@@ -92,12 +93,18 @@ void SocketNetworkInterface::SendMessage(int32_t msgID, ByteView body) {
         LogService::LogWarning("PacketSender::AsyncSend(): network interface invalid!");
         return;
     }
-    const Bytes frame = MakeCompressedFrame(FrameCodec::Lz4, msgID, body);
-    if (frame.size() > PACKET_BUFFER_MAX) {
-        LogService::LogError("memorystream::WriteBytes: no free!");
+    const std::optional<Bytes> compressed = CompressPayload(FrameCodec::Lz4, msgID, body);
+    const ByteView payload = compressed ? *compressed : body;
+    // The frame is built in the one stream, which refuses a payload that does not fit behind the head.
+    socketStream_.Clear();
+    socketStream_.WriteInt32(msgID);
+    socketStream_.WriteUint32(Crc32(payload));
+    socketStream_.WriteUint32(static_cast<uint32_t>(body.size()));
+    socketStream_.WriteUint32(static_cast<uint32_t>(payload.size()));
+    if (!socketStream_.WriteBytes(payload)) {
         return;
     }
-    sender_->Send(frame);
+    sender_->Send(socketStream_.Data().first(socketStream_.wpos()));
 }
 
 void SocketNetworkInterface::Close() {

@@ -10,6 +10,7 @@
 #include "net/room/tcp/package_reader.h"
 #include "net/room/tcp/packet_receiver.h"
 #include "net/room/tcp/packet_sender.h"
+#include "net/room/tcp/socket_stream.h"
 
 namespace qv {
 
@@ -25,7 +26,7 @@ struct ConnectState {
 class SocketNetworkInterface : public NetworkInterface {
 public:
     /// The longest frame that is sent, and the longest payload that is received.
-    static constexpr uint32_t PACKET_BUFFER_MAX = 262'144;
+    static constexpr uint32_t PACKET_BUFFER_MAX = SocketStream::kCapacity;
 
     SocketNetworkInterface(int port, std::string ip);
     ~SocketNetworkInterface() override;
@@ -56,6 +57,8 @@ private:
     std::optional<PackageReader> reader_;
     std::optional<PacketReceiver> receiver_;
     std::optional<PacketSender> sender_;
+    /// Builds one outgoing frame at a time.
+    SocketStream socketStream_;
     std::jthread connector_;
 };
 
