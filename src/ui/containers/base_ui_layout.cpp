@@ -44,7 +44,7 @@ Node& LayoutTargetOf(QVUiGraphic& host) {
 void RefreshParentLayout(const QVEntity& layout) {
     QVEntity* parent = layout.GetParent();
     if (auto* widget = parent ? parent->As<QVBaseUi>() : nullptr; widget && widget->GetGameObject()) {
-        widget->SetUiRefreshLayout(true);
+        widget->SetIsUiRefreshLayout(true);
     }
 }
 

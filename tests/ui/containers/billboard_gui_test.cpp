@@ -166,5 +166,16 @@ TEST_F(BillboardTest, AWidgetAddedLaterTakesItsPlaceByZIndexUnderTheClip) {
     EXPECT_EQ(order, "ACB");
 }
 
+TEST_F(BillboardTest, AWidgetOnABillboardTakesNoRotationOfItsOwn) {
+    auto& image = Spawn<QVUiImage>(*gui);
+    EXPECT_TRUE(QVBaseUi::IsBillboard(&image));
+    EXPECT_FALSE(QVBaseUi::IsBillboard(part));
+    EXPECT_FALSE(QVBaseUi::IsBillboard(nullptr));
+    LateUpdate();
+    const Quaternion facing = image.GetGameObject()->Rotation();
+    image.UiRectTransform.Rotation.Set(Quaternion::Euler(0, 0, 40));
+    EXPECT_TRUE(Approximately(image.GetGameObject()->Rotation(), facing));
+}
+
 }  // namespace
 }  // namespace qv::test

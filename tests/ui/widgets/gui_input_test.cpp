@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include "ui/widgets/button.h"
+#include "ui/widgets/image.h"
 #include "widget_test.h"
 #include "world/input/input_service.h"
 
@@ -97,6 +99,13 @@ TEST_F(GuiInputTest, OnlyTheFirstFingerPressesTheLeftButton) {
     input::inject::Finger(1, TouchPhase::Ended, {200, 150});
     StepFrames(2);
     EXPECT_EQ(Output(), "3");
+}
+
+TEST_F(GuiInputTest, OnlyTheWidgetsThatThePointerOperatesTakeWhatThoseBelowPassOn) {
+    EXPECT_TRUE(Spawn<QVUiButton>(*gameUi).isNeedDone);
+    EXPECT_FALSE(Spawn<QVUiImage>(*gameUi).isNeedDone);
+    // Asleep, a button has not woken yet to take anything.
+    EXPECT_FALSE(MakeEntity<QVUiButton>(CLIENT_OWNER).isNeedDone);
 }
 
 }  // namespace

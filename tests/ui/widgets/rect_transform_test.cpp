@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/image.h"
@@ -60,12 +61,43 @@ TEST_F(RectTransformTest, AnAwakeWidgetIsSavedAsItsNodeShowsIt) {
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{7, 9}));
     EXPECT_EQ(Reloaded(image).UiRectTransform.AnchoredPosition(), (Vector2{7, 9}));
 
-    // Hidden, its node is inactive; asleep, it is back on its stored values.
+    // Hidden, its node is inactive; asleep, it keeps what the node showed, the 3D anchored position too, unmarked.
     rect.IsVisible.Set(false);
     EXPECT_FALSE(image.GetGameObject()->IsActiveSelf());
+    rect.Linked()->SetAnchoredPosition3D({7, 9, 4});
+    rect.ClearPropertyTag();
     image.SetParent(&Workspace(CLIENT_OWNER));
     EXPECT_FALSE(image.IsActive);
+    EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{7, 9}));
+    EXPECT_EQ(rect.AnchoredPosition3D(), (Vector3{7, 9, 4}));
+    EXPECT_EQ(rect.Tag(), 0);
+}
+
+TEST_F(RectTransformTest, AWidgetThatSleepsWhileCoEditingNotesNothingKeepsItsStoredValues) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVUiRectTransformComponent& rect = image.UiRectTransform;
+    rect.AnchoredPosition.Set({1, 1});
+    rect.Linked()->SetAnchoredPosition({7, 9});
+    ObjectHooks::Get().isEditRecordingOff = [] { return true; };
+    image.SetParent(&Workspace(CLIENT_OWNER));
+    ObjectHooks::Get().isEditRecordingOff = nullptr;
+    EXPECT_FALSE(image.IsActive);
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{1, 1}));
+}
+
+TEST_F(RectTransformTest, WhatALayoutLeftBecomesTheWidgetsOwnWhenTheLayoutGoes) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVUiRectTransformComponent& rect = image.UiRectTransform;
+    ui::RectTransform& live = *rect.Linked();
+    live.SetAnchorMin({0, 0.25f});
+    live.SetAnchorMax({1, 0.75f});
+    live.SetAnchoredPosition({3, 4});
+    rect.SetRemoveLayOutChildComponentData();
+    EXPECT_EQ(rect.AnchorMin(), (Vector2{0, 0.25f}));
+    EXPECT_EQ(rect.AnchorMax(), (Vector2{1, 0.75f}));
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{3, 4}));
+    // The anchors set through their setters keep the relative size in step.
+    EXPECT_EQ(rect.RelativeSize(), (Vector2{1, 0.5f}));
 }
 
 TEST_F(RectTransformTest, InTheEditorOnlyTheWorldOnViewShowsItsVisibleWidgets) {
