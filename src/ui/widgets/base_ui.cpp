@@ -183,6 +183,15 @@ bool QVBaseUi::IsNormalUI(const QVEntity* entity) {
     return widget && !widget->IsIncludeSurfaceGui();
 }
 
+bool QVBaseUi::IsNormalUIandLayout(const QVEntity* entity) {
+    if (!entity) return false;
+    if (entity->IsKindOf(QVBaseUiIndex)) return IsNormalUI(entity);
+    if (!entity->IsKindOf(QVBaseUiLayoutIndex) && !entity->IsKindOf(QVTextAudioIndex)) return false;
+    return !entity->GetCurAncestry([](QVEntity& ancestor) {
+        return ancestor.IsKindOf(QVSurfaceGuiIndex) || ancestor.IsKindOf(QVBillBoardGuiIndex);
+    });
+}
+
 bool QVBaseUi::IsBillboard(const QVEntity* entity) {
     const auto* widget = entity ? entity->As<QVBaseUi>() : nullptr;
     return widget && widget->HasAncestorOfKind(QVBillBoardGuiIndex);

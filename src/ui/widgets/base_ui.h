@@ -100,6 +100,9 @@ public:
     bool IsIncludeSurfaceGui() const;
     /// A widget on the screen, not in a surface or billboard.
     static bool IsNormalUI(const QVEntity* entity);
+    /// A plain screen widget or layout object, or a text that speaks, with no surface or billboard above it: what the
+    /// game's interface shows and hides.
+    static bool IsNormalUIandLayout(const QVEntity* entity);
     /// A widget in a billboard, which turns it to the camera itself, so that its own rotation is not applied.
     static bool IsBillboard(const QVEntity* entity);
 
