@@ -54,6 +54,9 @@ struct ObjectHooks {
 
     /// Whether a team-editing session is running.
     std::function<bool()> isTeamEditing;
+    /// Whether co-editing has stopped noting changes for the moment (while a map loads or is played). Unset, it has
+    /// not: changes are noted as they are everywhere else.
+    std::function<bool()> isEditRecordingOff;
     /// Whether the entity is a deactivated part of a humanoid.
     std::function<bool(const QVEntity&)> isDeactivatedHumanoidPart;
     /// Forgets the entity as a part of a loaded avatar when its parent is listed as loaded too.
@@ -63,6 +66,7 @@ struct ObjectHooks {
 
     /// False while nobody has said.
     bool IsTeamEditing() const { return isTeamEditing && isTeamEditing(); }
+    bool IsEditRecordingOff() const { return isEditRecordingOff && isEditRecordingOff(); }
 
     /// Emits scriptEvent with the GUIDs, in the order of the event's arguments.
     void RaiseScriptEvent(int32_t owner, ObjectScriptEvent event, std::initializer_list<int32_t> guids) const {

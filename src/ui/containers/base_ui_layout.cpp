@@ -12,11 +12,15 @@ bool QVBaseUiLayout::CheckAwake(FrameWorkType oldType, FrameWorkType newType) {
                                                                            return ancestor.IsKindOf(QVGameUIIndex);
                                                                        }) != nullptr);
     if (playerInterface) return !IsServerEntity() && !IsActive;
-    return newType == FrameWorkType::WorkSpace && !IsActive && !QVBaseUi::IsNormalUI(GetParent());
+    return newType == FrameWorkType::WorkSpace && !IsActive && !IsNormalUI(GetParent());
 }
 
 bool QVBaseUiLayout::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
     return GoTree.Parent() != GoTree.OldParentId() || oldType != newType;
+}
+
+bool QVBaseUiLayout::IsNormalUI(const QVEntity* entity) {
+    return QVBaseUi::IsNormalUI(entity);
 }
 
 void QVBaseUiLayout::RefreshChildRectTransform(QVEntity& former) {
@@ -44,7 +48,7 @@ Node& LayoutTargetOf(QVUiGraphic& host) {
 void RefreshParentLayout(const QVEntity& layout) {
     QVEntity* parent = layout.GetParent();
     if (auto* widget = parent ? parent->As<QVBaseUi>() : nullptr; widget && widget->GetGameObject()) {
-        widget->SetUiRefreshLayout(true);
+        widget->SetIsUiRefreshLayout(true);
     }
 }
 

@@ -21,6 +21,9 @@ public:
     /// Sleeps at every change of parent or tree.
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
 
+    /// The same test as the widgets': a plain screen widget.
+    static bool IsNormalUI(const QVEntity* entity);
+
     /// Stores in the rect transforms of every widget below `former` what its layout had made of them, so that they
     /// keep it once the layout is gone.
     static void RefreshChildRectTransform(QVEntity& former);

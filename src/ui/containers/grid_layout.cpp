@@ -112,18 +112,18 @@ void QVUiGridLayoutsComponent::OnConstraintCount() {
 void QVUiGridLayoutsComponent::AddOrEnableComponent() {
     QVUiGraphic* host = LayoutHost(Entity());
     if (!host) return;
-    if (ui::GridLayoutGroup* kept = host->GetGridGroup()) {
+    if (ui::GridLayoutGroup* kept = host->GetGridLayoutGroup()) {
         group_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
-    if (!host->CheckAddGridGroup()) {
+    if (!host->CheckAddGridLayoutGroup()) {
         ReportLayoutConflict(Entity());
         return;
     }
     auto& added = LayoutTargetOf(*host).AddComponent<ui::GridLayoutGroup>();
     group_ = &added;
-    host->AddGridGroup(added);
+    host->AddGridLayoutGroup(added);
 }
 
 void QVUiGridLayoutsComponent::Awake() {

@@ -137,7 +137,7 @@ void QVUiLayoutsElementComponent::OnAddUiRefreshLayout() {
     const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
     if (!placed || !placed->GetGameObject()) return;
     if (auto* grandparent = parent->GetParent() ? parent->GetParent()->As<QVBaseUi>() : nullptr) {
-        grandparent->SetUiRefreshLayout(true);
+        grandparent->SetIsUiRefreshLayout(true);
     }
 }
 

@@ -30,6 +30,7 @@ void QVUiGraphic::Asleep() {
     grid_.Reset();
     element_.Reset();
     mask_.Reset();
+    mask2D_.Reset();
     fitter_.Reset();
     QVSceneInfo::Asleep();
 }
@@ -38,30 +39,30 @@ bool QVUiGraphic::IsDoomed(HandleId id) const {
     return std::ranges::find(doomed_, id) != doomed_.end();
 }
 
-bool QVUiGraphic::CheckAddHorizontalGroup() const {
-    const ui::GridLayoutGroup* grid = GetGridGroup();
+bool QVUiGraphic::CheckAddHorizontalLayoutGroup() const {
+    const ui::GridLayoutGroup* grid = GetGridLayoutGroup();
     return !grid || !grid->IsEnabled();
 }
 
-bool QVUiGraphic::CheckAddGridGroup() const {
-    const ui::HorizontalLayoutGroup* row = GetHorizontalGroup();
-    const ui::VerticalLayoutGroup* column = GetVerticalGroup();
+bool QVUiGraphic::CheckAddGridLayoutGroup() const {
+    const ui::HorizontalLayoutGroup* row = GetHorizontalLayoutGroup();
+    const ui::VerticalLayoutGroup* column = GetVerticalLayoutGroup();
     return (!row || !row->IsEnabled()) && (!column || !column->IsEnabled());
 }
 
-void QVUiGraphic::AddHorizontalGroup(ui::HorizontalLayoutGroup& group) {
-    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
+void QVUiGraphic::AddHorizontalLayoutGroup(ui::HorizontalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridLayoutGroup()) DestroyLayoutComponent(*grid);
     horizontal_ = &group;
 }
 
-void QVUiGraphic::AddVerticalGroup(ui::VerticalLayoutGroup& group) {
-    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
+void QVUiGraphic::AddVerticalLayoutGroup(ui::VerticalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridLayoutGroup()) DestroyLayoutComponent(*grid);
     vertical_ = &group;
 }
 
-void QVUiGraphic::AddGridGroup(ui::GridLayoutGroup& group) {
-    if (ui::HorizontalLayoutGroup* row = GetHorizontalGroup()) DestroyLayoutComponent(*row);
-    if (ui::VerticalLayoutGroup* column = GetVerticalGroup()) DestroyLayoutComponent(*column);
+void QVUiGraphic::AddGridLayoutGroup(ui::GridLayoutGroup& group) {
+    if (ui::HorizontalLayoutGroup* row = GetHorizontalLayoutGroup()) DestroyLayoutComponent(*row);
+    if (ui::VerticalLayoutGroup* column = GetVerticalLayoutGroup()) DestroyLayoutComponent(*column);
     grid_ = &group;
 }
 
@@ -73,12 +74,16 @@ void QVUiGraphic::AddUiMask(ui::Mask& mask) {
     mask_ = &mask;
 }
 
-void QVUiGraphic::AddSizeFitter(ui::ContentSizeFitter& fitter) {
+void QVUiGraphic::AddRectMask2D(ui::RectMask2D& mask) {
+    mask2D_ = &mask;
+}
+
+void QVUiGraphic::AddContentSizeFitter(ui::ContentSizeFitter& fitter) {
     fitter_ = &fitter;
 }
 
-void QVUiGraphic::RemoveSizeFitter() {
-    if (ui::ContentSizeFitter* fitter = GetSizeFitter()) DestroyLayoutComponent(*fitter);
+void QVUiGraphic::RemoveContentSizeFitter() {
+    if (ui::ContentSizeFitter* fitter = GetContentSizeFitter()) DestroyLayoutComponent(*fitter);
 }
 
 void QVUiGraphic::DestroyLayoutComponent(qv::Component& component) {
@@ -89,7 +94,7 @@ void QVUiGraphic::DestroyLayoutComponent(qv::Component& component) {
     component.Destroy();
 }
 
-void QVBaseUi::SetUiRefreshLayout(bool refresh) {
+void QVBaseUi::SetIsUiRefreshLayout(bool refresh) {
     uiRefreshLayout_ = refresh;
     Node* node = GetGameObject();
     if (!refresh || !node) return;
@@ -100,6 +105,7 @@ void QVBaseUi::Awake() {
     QVUiGraphic::Awake();
     ResetObjParent();
     UiRectTransform.Init();
+    if (CheckPointerTransmit()) isNeedDone = true;
     if (ListenGuiEvent) InputCallBackBehaviour::EnsureOn(*this);
     // Where both worlds run side by side, only the one on view shows its interface.
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { UiRectTransform.OnQVEntitySceneChanged(); });
@@ -117,6 +123,7 @@ bool QVBaseUi::CheckIfEventListening(int32_t type) const {
 }
 
 void QVBaseUi::Asleep() {
+    UiRectTransform.Set_Value();
     UiRectTransform.Asleep();
     QVUiGraphic::Asleep();
 }
@@ -174,6 +181,20 @@ bool QVBaseUi::IsIncludeSurfaceGui() const {
 bool QVBaseUi::IsNormalUI(const QVEntity* entity) {
     const auto* widget = entity ? entity->As<QVBaseUi>() : nullptr;
     return widget && !widget->IsIncludeSurfaceGui();
+}
+
+bool QVBaseUi::IsNormalUIandLayout(const QVEntity* entity) {
+    if (!entity) return false;
+    if (entity->IsKindOf(QVBaseUiIndex)) return IsNormalUI(entity);
+    if (!entity->IsKindOf(QVBaseUiLayoutIndex) && !entity->IsKindOf(QVTextAudioIndex)) return false;
+    return !entity->GetCurAncestry([](QVEntity& ancestor) {
+        return ancestor.IsKindOf(QVSurfaceGuiIndex) || ancestor.IsKindOf(QVBillBoardGuiIndex);
+    });
+}
+
+bool QVBaseUi::IsBillboard(const QVEntity* entity) {
+    const auto* widget = entity ? entity->As<QVBaseUi>() : nullptr;
+    return widget && widget->HasAncestorOfKind(QVBillBoardGuiIndex);
 }
 
 bool QVBaseUi::IsAwake(FrameWorkType tree) const {

@@ -15,6 +15,7 @@ class GridLayoutGroup;
 class HorizontalLayoutGroup;
 class LayoutElement;
 class Mask;
+class RectMask2D;
 class VerticalLayoutGroup;
 }  // namespace ui
 
@@ -35,27 +36,29 @@ public:
     /// interface first gathers its widgets under a child of its own.
     virtual Node* ZOrderTarget() { return GetGameObject(); }
 
-    ui::HorizontalLayoutGroup* GetHorizontalGroup() const { return Kept(horizontal_); }
-    ui::VerticalLayoutGroup* GetVerticalGroup() const { return Kept(vertical_); }
-    ui::GridLayoutGroup* GetGridGroup() const { return Kept(grid_); }
+    ui::HorizontalLayoutGroup* GetHorizontalLayoutGroup() const { return Kept(horizontal_); }
+    ui::VerticalLayoutGroup* GetVerticalLayoutGroup() const { return Kept(vertical_); }
+    ui::GridLayoutGroup* GetGridLayoutGroup() const { return Kept(grid_); }
     /// A row or a column may be added while no grid is live and enabled, and a grid while neither a row nor a column.
-    bool CheckAddHorizontalGroup() const;
-    bool CheckAddVerticalGroup() const { return CheckAddHorizontalGroup(); }
-    bool CheckAddGridGroup() const;
+    bool CheckAddHorizontalLayoutGroup() const;
+    bool CheckAddVerticalLayoutGroup() const { return CheckAddHorizontalLayoutGroup(); }
+    bool CheckAddGridLayoutGroup() const;
     /// Keeps the group, and destroys the kept grid.
-    void AddHorizontalGroup(ui::HorizontalLayoutGroup& group);
-    void AddVerticalGroup(ui::VerticalLayoutGroup& group);
+    void AddHorizontalLayoutGroup(ui::HorizontalLayoutGroup& group);
+    void AddVerticalLayoutGroup(ui::VerticalLayoutGroup& group);
     /// Keeps the grid, and destroys the kept row and column.
-    void AddGridGroup(ui::GridLayoutGroup& group);
+    void AddGridLayoutGroup(ui::GridLayoutGroup& group);
 
     ui::LayoutElement* GetLayoutsElement() const { return Kept(element_); }
     void AddLayoutsElement(ui::LayoutElement& element);
     ui::Mask* GetUiMask() const { return Kept(mask_); }
     void AddUiMask(ui::Mask& mask);
-    ui::ContentSizeFitter* GetSizeFitter() const { return Kept(fitter_); }
-    void AddSizeFitter(ui::ContentSizeFitter& fitter);
+    ui::RectMask2D* GetRectMask2D() const { return Kept(mask2D_); }
+    void AddRectMask2D(ui::RectMask2D& mask);
+    ui::ContentSizeFitter* GetContentSizeFitter() const { return Kept(fitter_); }
+    void AddContentSizeFitter(ui::ContentSizeFitter& fitter);
     /// Destroys the kept fitter; the handle stays, and counts as absent from then on.
-    void RemoveSizeFitter();
+    void RemoveContentSizeFitter();
 
     /// Stops a layout component at once and destroys it at the end of the frame; until then none of the caches
     /// hands it out again.
@@ -73,6 +76,7 @@ private:
     Handle<ui::GridLayoutGroup> grid_;
     Handle<ui::LayoutElement> element_;
     Handle<ui::Mask> mask_;
+    Handle<ui::RectMask2D> mask2D_;
     Handle<ui::ContentSizeFitter> fitter_;
     /// Destroyed and waiting for the end of the frame: none of the caches hands them out again.
     std::vector<HandleId> doomed_;
@@ -96,6 +100,11 @@ public:
     bool IsIncludeSurfaceGui() const;
     /// A widget on the screen, not in a surface or billboard.
     static bool IsNormalUI(const QVEntity* entity);
+    /// A plain screen widget or layout object, or a text that speaks, with no surface or billboard above it: what the
+    /// game's interface shows and hides.
+    static bool IsNormalUIandLayout(const QVEntity* entity);
+    /// A widget in a billboard, which turns it to the camera itself, so that its own rotation is not applied.
+    static bool IsBillboard(const QVEntity* entity);
 
     /// Whether it takes the pointer events that the widgets below it pass on.
     virtual bool CheckPointerTransmit() const { return false; }
@@ -107,6 +116,10 @@ public:
     /// which binds it; false when neither does.
     static bool BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second = nullptr);
 
+    /// Set at waking for the widgets that the pointer operates: the pointer events that the widgets below pass on
+    /// stop at the nearest one above that has it (gui_input.h).
+    bool isNeedDone = false;
+
     /// It reports pointer input of the kinds in GuiEvents to the client's scripts (gui_input.h).
     bool ListenGuiEvent = false;
     /// In the order in which they were first asked for; none until the first.
@@ -116,8 +129,8 @@ public:
     bool CheckIfEventListening(int32_t type) const;
 
     /// Set, lays its node's rectangle and what lies below it out at once. Nothing clears it.
-    void SetUiRefreshLayout(bool refresh);
-    bool isUiRefreshLayout() const { return uiRefreshLayout_; }
+    void SetIsUiRefreshLayout(bool refresh);
+    bool getIsUiRefreshLayout() const { return uiRefreshLayout_; }
 
 private:
     bool uiRefreshLayout_ = false;

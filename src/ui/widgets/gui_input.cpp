@@ -114,7 +114,7 @@ void InputCallBackBehaviour::Transmit(Kind kind, ui::PointerEventData& data) con
     for (QVEntity* above = widget ? widget->GetParent() : nullptr; above; above = above->GetParent()) {
         if (above->IsKindOf(QVGameUIIndex)) return;
         const auto* target = above->As<QVBaseUi>();
-        if (!target || !target->CheckPointerTransmit()) continue;
+        if (!target || !target->isNeedDone) continue;
         if (Node* node = target->GetGameObject()) ui::DeliverPointerEvent(*node, kind, data);
         return;
     }

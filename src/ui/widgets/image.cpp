@@ -30,7 +30,11 @@ void QVUiImage::Awake() {
     AddEventRegist(EventTypeUpdate, [this] { FrameImage.Update(); });
     if (!GetParent()) return;
     FixOlderToggle();
-    BindInWidgetsAbove();
+    CheckParentUiToggle();
+    CheckParentUiSlider();
+    CheckParentUiDropDown();
+    CheckParentUiScrollBar();
+    CheckInputFieldTextArea();
 }
 
 void QVUiImage::SetTiles() {
@@ -72,28 +76,41 @@ void QVUiImage::FixOlderToggle() {
     }
 }
 
-void QVUiImage::BindInWidgetsAbove() {
-    const int32_t guid = GetGuid();
-    bool toggleBound = false, sliderBound = false, scrollbarBound = false, dropdownBound = false, fieldBound = false;
+template <class T, class Bind>
+void QVUiImage::BindInNearest(Bind bind) {
+    bool bound = false;
     WalkAncestry([&](QVEntity& ancestor) {
-        if (auto* toggle = ancestor.As<QVUiToggle>(); toggle && !toggleBound) {
-            toggleBound = BindAgain(guid, toggle->UiToggle.TargetGraphic, &toggle->UiToggle.Graphic);
-        }
-        if (auto* slider = ancestor.As<QVUiSlider>(); slider && !sliderBound) {
-            sliderBound = BindAgain(guid, slider->UiSlider.HandleRect, &slider->UiSlider.FillRect);
-        }
-        if (auto* scrollbar = ancestor.As<QVUiScrollbar>(); scrollbar && !scrollbarBound) {
-            scrollbarBound = BindAgain(guid, scrollbar->UiScrollbar.Handle);
-        }
-        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !dropdownBound) {
-            // The built-in dropdown's list is a picture too.
-            dropdownBound = BindAgain(guid, dropdown->UiDropdown.CaptionImage, &dropdown->UiDropdown.ItemImage) ||
-                            BindAgain(guid, dropdown->UiDropdown.Template);
-        }
-        if (auto* field = ancestor.As<QVUiInputField>(); field && !fieldBound) {
-            fieldBound = BindAgain(guid, field->UiInputField.TextArea);
-        }
+        if (auto* widget = ancestor.As<T>(); widget && !bound) bound = bind(*widget, GetGuid());
     });
+}
+
+void QVUiImage::CheckParentUiToggle() {
+    BindInNearest<QVUiToggle>([](QVUiToggle& toggle, int32_t guid) {
+        return BindAgain(guid, toggle.UiToggle.TargetGraphic, &toggle.UiToggle.Graphic);
+    });
+}
+
+void QVUiImage::CheckParentUiSlider() {
+    BindInNearest<QVUiSlider>([](QVUiSlider& slider, int32_t guid) {
+        return BindAgain(guid, slider.UiSlider.HandleRect, &slider.UiSlider.FillRect);
+    });
+}
+
+void QVUiImage::CheckParentUiDropDown() {
+    BindInNearest<QVUiDropdown>([](QVUiDropdown& dropdown, int32_t guid) {
+        return BindAgain(guid, dropdown.UiDropdown.CaptionImage, &dropdown.UiDropdown.ItemImage) ||
+               BindAgain(guid, dropdown.UiDropdown.Template);
+    });
+}
+
+void QVUiImage::CheckParentUiScrollBar() {
+    BindInNearest<QVUiScrollbar>(
+        [](QVUiScrollbar& scrollbar, int32_t guid) { return BindAgain(guid, scrollbar.UiScrollbar.Handle); });
+}
+
+void QVUiImage::CheckInputFieldTextArea() {
+    BindInNearest<QVUiInputField>(
+        [](QVUiInputField& field, int32_t guid) { return BindAgain(guid, field.UiInputField.TextArea); });
 }
 
 }  // namespace qv

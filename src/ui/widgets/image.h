@@ -28,8 +28,20 @@ public:
 private:
     /// Toggles of the older formats found their parts by these names.
     void FixOlderToggle();
-    /// A widget that woke before this image found nothing to bind; it binds it now.
-    void BindInWidgetsAbove();
+
+    // A widget that woke before this image found nothing to bind. Each of these binds it now in the nearest widget
+    // of its kind above that names it.
+
+    void CheckParentUiToggle();
+    void CheckParentUiSlider();
+    /// The built-in dropdown's list is a picture too.
+    void CheckParentUiDropDown();
+    void CheckParentUiScrollBar();
+    void CheckInputFieldTextArea();
+    /// Walks up to the nearest widget of kind T for which `bind` (which binds where the widget names this image)
+    /// answers true.
+    template <class T, class Bind>
+    void BindInNearest(Bind bind);
 };
 
 }  // namespace qv

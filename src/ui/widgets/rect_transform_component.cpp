@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
@@ -21,10 +22,10 @@ bool SizesItself(const QVEntity& entity) {
     return entity.IsKindOf(QVUiSliderIndex) || entity.IsKindOf(QVUiScrollbarIndex);
 }
 
-bool HasWorldGuiAncestor(const QVEntity& entity, bool billboardOnly) {
-    return entity.GetCurAncestry([&](QVEntity& ancestor) {
-        if (ancestor.IsKindOf(QVBillBoardGuiIndex)) return true;
-        return !billboardOnly && (ancestor.IsKindOf(QVSurfaceGuiIndex) || ancestor.IsKindOf(QVFrameEmojiIndex));
+bool HasWorldGuiAncestor(const QVEntity& entity) {
+    return entity.GetCurAncestry([](QVEntity& ancestor) {
+        return ancestor.IsKindOf(QVBillBoardGuiIndex) || ancestor.IsKindOf(QVSurfaceGuiIndex) ||
+               ancestor.IsKindOf(QVFrameEmojiIndex);
     }) != nullptr;
 }
 
@@ -213,6 +214,31 @@ void QVUiRectTransformComponent::SyncFromAnchor() {
     AnchorMax.Mark();
 }
 
+void QVUiRectTransformComponent::Set_Value() {
+    if (ObjectHooks::Get().IsEditRecordingOff()) return;
+    AnchoredPosition.Store(GetAnchoredPosition());
+    AnchoredPosition3D.Store(GetAnchoredPosition3D());
+    AnchorMin.Store(GetAnchorMin());
+    LocalPosition.Store(GetLocalPosition());
+    LocalScale.Store(GetLocalScale());
+    OffsetMax.Store(GetOffsetMax());
+    OffsetMin.Store(GetOffsetMin());
+    Pivot.Store(GetPivot());
+    Position.Store(GetPosition());
+    SizeDelta.Store(GetSizeDelta());
+    Rotation.Store(GetRotation());
+    AnchorMax.Store(GetAnchorMax());
+}
+
+void QVUiRectTransformComponent::SetRemoveLayOutChildComponentData() {
+    const ui::RectTransform* rect = Linked();
+    if (!rect) return;
+    AnchorMax.Set(rect->AnchorMax());
+    AnchorMin.Set(rect->AnchorMin());
+    AnchoredPosition.Set(rect->AnchoredPosition());
+    AnchoredPosition3D.Set(rect->AnchoredPosition3D());
+}
+
 void QVUiRectTransformComponent::Asleep() {
     rect_ = nullptr;
 }
@@ -287,13 +313,13 @@ void QVUiRectTransformComponent::ApplySizeDelta() {
 // Under a world interface the interface places its widgets itself, and only the plane of the screen counts.
 void QVUiRectTransformComponent::ApplyPosition() {
     auto* rect = Linked();
-    if (!rect || HasWorldGuiAncestor(Entity(), false)) return;
+    if (!rect || HasWorldGuiAncestor(Entity())) return;
     rect->SetPosition({Position().x, Position().y, 0});
 }
 
 void QVUiRectTransformComponent::ApplyRotation() {
     auto* rect = Linked();
-    if (!rect || HasWorldGuiAncestor(Entity(), true)) return;
+    if (!rect || QVBaseUi::IsBillboard(&Entity())) return;
     rect->GetNode().SetRotation(Rotation());
 }
 

@@ -55,6 +55,13 @@ public:
     void SetValue();
     /// Stores the node's anchors as they are, without the test of a layout above, and marks them.
     void SyncFromAnchor();
+    /// Before the widget sleeps: stores what the node shows as it is, without marks and without applying, so that it
+    /// wakes where it was; nothing while co-editing notes no changes. The one way the stored 3D anchored position
+    /// changes.
+    void Set_Value();
+    /// A layout above has gone: the anchors and the anchored position that it left become the widget's own, through
+    /// the setters.
+    void SetRemoveLayOutChildComponentData();
     /// Gives the node the stored size, which waking leaves to sliders and scrollbars.
     void ApplyStoredSize() { ApplySizeDelta(); }
     /// The linked rect transform, or null.

@@ -129,23 +129,33 @@ void QVUiText::Awake() {
     QVBaseUi::Awake();
     UiText.Awake();
     UiRectTransform.Init();
-    if (GetParent()) BindInWidgetsAbove();
+    QVEntity* parent = GetParent();
+    if (!parent) return;
+    CheckPlaceholderAndTextComponent(*parent);
+    CheckParentUiInputField(parent, GetGuid());
+    CheckGrandpaUiInputField(parent, GetGuid());
+    CheckParentUiDropDown(*this, GetGuid());
 }
 
-// A widget that woke before this text found nothing to bind; it binds it now.
-void QVUiText::BindInWidgetsAbove() {
-    const int32_t guid = GetGuid();
-    QVEntity* parent = GetParent();
-    if (auto* field = parent->As<QVUiInputField>()) field->AdoptText(*this);
-    for (QVEntity* above : {parent, parent->GetParent()}) {
-        if (auto* field = above ? above->As<QVUiInputField>() : nullptr) {
-            BindAgain(guid, field->UiInputField.Placeholder, &field->UiInputField.TextComponent);
-        }
+void QVUiText::CheckPlaceholderAndTextComponent(QVEntity& parent) {
+    if (auto* field = parent.As<QVUiInputField>()) field->AdoptText(*this);
+}
+
+void QVUiText::CheckParentUiInputField(QVEntity* parent, int32_t guid) {
+    if (auto* field = parent ? parent->As<QVUiInputField>() : nullptr) {
+        BindAgain(guid, field->UiInputField.Placeholder, &field->UiInputField.TextComponent);
     }
-    bool dropdownBound = false;
-    WalkAncestry([&](QVEntity& ancestor) {
-        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !dropdownBound) {
-            dropdownBound = BindAgain(guid, dropdown->UiDropdown.CaptionText, &dropdown->UiDropdown.ItemText);
+}
+
+void QVUiText::CheckGrandpaUiInputField(QVEntity* parent, int32_t guid) {
+    CheckParentUiInputField(parent ? parent->GetParent() : nullptr, guid);
+}
+
+void QVUiText::CheckParentUiDropDown(QVEntity& text, int32_t guid) {
+    bool bound = false;
+    text.WalkAncestry([&](QVEntity& ancestor) {
+        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !bound) {
+            bound = BindAgain(guid, dropdown->UiDropdown.CaptionText, &dropdown->UiDropdown.ItemText);
         }
     });
 }

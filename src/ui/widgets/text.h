@@ -62,8 +62,16 @@ public:
 
     void Awake() override;
 
-private:
-    void BindInWidgetsAbove();
+    // A widget above that woke before this text found nothing to bind; each of these binds it now.
+
+    /// In a map of an older format, the first text child of an input field becomes its text and the second its
+    /// placeholder.
+    void CheckPlaceholderAndTextComponent(QVEntity& parent);
+    /// An input field that names this text (with `guid`) as its placeholder, else as its text, binds it.
+    static void CheckParentUiInputField(QVEntity* parent, int32_t guid);
+    static void CheckGrandpaUiInputField(QVEntity* parent, int32_t guid);
+    /// The nearest dropdown above that names it as its caption, else as its item text, binds it.
+    static void CheckParentUiDropDown(QVEntity& text, int32_t guid);
 };
 
 /// What the folders above make of the strings that texts show.

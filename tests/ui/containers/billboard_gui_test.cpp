@@ -10,6 +10,7 @@
 #include "fixtures/world/world_test.h"
 #include "ui/containers/billboard_gui.h"
 #include "ui/containers/containers_module.h"
+#include "ui/containers/line_layouts.h"
 #include "ui/widgets/image.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
@@ -164,6 +165,22 @@ TEST_F(BillboardTest, AWidgetAddedLaterTakesItsPlaceByZIndexUnderTheClip) {
         if (const QVEntity* entity = GameObjectExtensions::GetQVEntity(child)) order += entity->Name();
     }
     EXPECT_EQ(order, "ACB");
+}
+
+TEST_F(BillboardTest, AWidgetOnABillboardTakesNoRotationOfItsOwn) {
+    auto& image = Spawn<QVUiImage>(*gui);
+    EXPECT_TRUE(QVBaseUi::IsBillboard(&image));
+    EXPECT_FALSE(QVBaseUi::IsBillboard(part));
+    EXPECT_FALSE(QVBaseUi::IsBillboard(nullptr));
+    // Nor is it, or a layout object beside it, the plain screen interface that the game shows and hides.
+    EXPECT_FALSE(QVBaseUi::IsNormalUIandLayout(&image));
+    EXPECT_FALSE(QVBaseUi::IsNormalUIandLayout(&Spawn<QVUiHorLayouts>(image)));
+    EXPECT_FALSE(QVBaseUi::IsNormalUIandLayout(part));
+    EXPECT_TRUE(QVBaseUi::IsNormalUIandLayout(&Spawn<QVUiHorLayouts>(Workspace(CLIENT_OWNER))));
+    LateUpdate();
+    const Quaternion facing = image.GetGameObject()->Rotation();
+    image.UiRectTransform.Rotation.Set(Quaternion::Euler(0, 0, 40));
+    EXPECT_TRUE(Approximately(image.GetGameObject()->Rotation(), facing));
 }
 
 }  // namespace

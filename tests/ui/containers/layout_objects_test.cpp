@@ -109,6 +109,36 @@ TEST_F(LayoutObjects, AGridAndARowRefuseEachOtherUntilTheOtherIsDeleted) {
     StepFrames(1);
 }
 
+TEST_F(LayoutObjects, AGraphicsSlotsDropTheGroupsThatCannotShareItsNodeAndAreForgottenAsleep) {
+    QVUiPanel& panel = Panel();
+    Node& node = *panel.GetGameObject();
+    auto& grid = node.AddComponent<ui::GridLayoutGroup>();
+    panel.AddGridLayoutGroup(grid);
+    EXPECT_FALSE(panel.CheckAddHorizontalLayoutGroup());
+    auto& column = node.AddComponent<ui::VerticalLayoutGroup>();
+    panel.AddVerticalLayoutGroup(column);
+    EXPECT_EQ(panel.GetGridLayoutGroup(), nullptr);
+    auto& row = node.AddComponent<ui::HorizontalLayoutGroup>();
+    panel.AddHorizontalLayoutGroup(row);
+    EXPECT_EQ(panel.GetVerticalLayoutGroup(), &column);
+    EXPECT_EQ(panel.GetHorizontalLayoutGroup(), &row);
+
+    // Held but disabled, a row and a column leave room for a grid.
+    EXPECT_FALSE(panel.CheckAddGridLayoutGroup());
+    row.SetEnabled(false);
+    EXPECT_FALSE(panel.CheckAddGridLayoutGroup());
+    column.SetEnabled(false);
+    EXPECT_TRUE(panel.CheckAddGridLayoutGroup());
+
+    auto& clip = node.AddComponent<ui::RectMask2D>();
+    panel.AddRectMask2D(clip);
+    EXPECT_EQ(panel.GetRectMask2D(), &clip);
+    panel.SetParent(&Workspace(CLIENT_OWNER));
+    EXPECT_FALSE(panel.IsActive);
+    EXPECT_EQ(panel.GetRectMask2D(), nullptr);
+    EXPECT_EQ(panel.GetHorizontalLayoutGroup(), nullptr);
+}
+
 TEST_F(LayoutObjects, TwoLayoutsOfOneKindOnAParentEachChangeOnlyTheirOwnSetting) {
     // Two of a kind share the parent's engine group; a change to one of them hands over that setting alone.
     const auto pair = [&]<class Layout>(std::type_identity<Layout>) {

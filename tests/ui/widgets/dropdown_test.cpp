@@ -173,6 +173,22 @@ TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
 }
 
 // Asleep, each asks for its own pictures ahead of waking.
+TEST_F(WidgetTest, ATextThatWakesAfterItsDropdownBecomesItsCaption) {
+    // Built asleep, as a loaded map is: the dropdown wakes first and finds no caption to bind yet.
+    auto& dropdown = MakeEntity<QVUiDropdown>(CLIENT_OWNER);
+    dropdown.EnterWorld();
+    auto& panel = MakeEntity<QVUiPanel>(CLIENT_OWNER);
+    panel.EnterWorld();
+    panel.SetParent(&dropdown);
+    auto& caption = MakeEntity<QVUiText>(CLIENT_OWNER);
+    caption.EnterWorld();
+    caption.SetParent(&panel);
+    dropdown.UiDropdown.CaptionText.Set(caption.GetGuid());
+    dropdown.SetParent(gameUi);
+    ASSERT_TRUE(caption.IsActive);
+    EXPECT_EQ(dropdown.UiDropdown.Bound()->CaptionText(), caption.UiText.Bound());
+}
+
 TEST_F(WidgetTest, WidgetsFetchTheirPicturesWhenPreloaded) {
     QVEntityManager::SetCurSceneType(CLIENT_OWNER);
     auto& dropdown = MakeEntity<QVUiDropdown>(CLIENT_OWNER);

@@ -1,5 +1,8 @@
 #include <fmt/format.h>
 
+#include "ui/widgets/button.h"
+#include "ui/widgets/gui_input.h"
+#include "ui/widgets/image.h"
 #include "widget_test.h"
 #include "world/input/input_service.h"
 
@@ -97,6 +100,28 @@ TEST_F(GuiInputTest, OnlyTheFirstFingerPressesTheLeftButton) {
     input::inject::Finger(1, TouchPhase::Ended, {200, 150});
     StepFrames(2);
     EXPECT_EQ(Output(), "3");
+}
+
+TEST_F(GuiInputTest, OnlyTheWidgetsThatThePointerOperatesTakeWhatThoseBelowPassOn) {
+    EXPECT_TRUE(Spawn<QVUiButton>(*gameUi).isNeedDone);
+    EXPECT_FALSE(Spawn<QVUiImage>(*gameUi).isNeedDone);
+    // Asleep, a button has not woken yet to take anything.
+    EXPECT_FALSE(MakeEntity<QVUiButton>(CLIENT_OWNER).isNeedDone);
+}
+
+TEST_F(GuiInputTest, AKindIsListedOnceAndAWidgetThatNeverListenedHearsNothing) {
+    auto& picture = Spawn<QVUiImage>(*gameUi);
+    EXPECT_FALSE(picture.CheckIfEventListening(12));
+    EXPECT_FALSE(picture.GuiEvents.has_value());
+    picture.AddGuiListen(12);
+    picture.AddGuiListen(13);
+    picture.AddGuiListen(12);
+    EXPECT_EQ(picture.GuiEvents, (std::vector<int32_t>{12, 13}));
+    EXPECT_TRUE(picture.CheckIfEventListening(13));
+    EXPECT_FALSE(picture.CheckIfEventListening(14));
+    const auto* behaviour = picture.GetGameObject()->GetComponent<InputCallBackBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_TRUE(behaviour->IsEnabled());
 }
 
 }  // namespace

@@ -219,5 +219,17 @@ TEST_F(InputFieldTest, InAMapOfTheCurrentFormatOnlyAFieldThatWakesWithBothTextsC
     AppConst().CurEntityVersion = 0;
 }
 
+TEST_F(InputFieldTest, ATextThatWakesAfterItsFieldIsBoundByTheFieldAboveItsParentToo) {
+    AppConst().CurEntityVersion = 5;
+    auto& area = Spawn<QVUiPanel>(*field);
+    auto& late = MakeEntity<QVUiText>(CLIENT_OWNER);
+    State().Placeholder.Set(late.GetGuid());
+    ASSERT_NE(State().Field()->Placeholder(), nullptr);
+    late.EnterWorld();
+    late.SetParent(&area);
+    EXPECT_EQ(State().Field()->Placeholder(), late.UiText.Bound());
+    AppConst().CurEntityVersion = 0;
+}
+
 }  // namespace
 }  // namespace qv::test

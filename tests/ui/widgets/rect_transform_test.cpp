@@ -1,8 +1,11 @@
-#include "engine/ui/rect_transform.h"
+#include <fmt/format.h>
+
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/widgets/button.h"
@@ -60,12 +63,43 @@ TEST_F(RectTransformTest, AnAwakeWidgetIsSavedAsItsNodeShowsIt) {
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{7, 9}));
     EXPECT_EQ(Reloaded(image).UiRectTransform.AnchoredPosition(), (Vector2{7, 9}));
 
-    // Hidden, its node is inactive; asleep, it is back on its stored values.
+    // Hidden, its node is inactive; asleep, it keeps what the node showed, the 3D anchored position too, unmarked.
     rect.IsVisible.Set(false);
     EXPECT_FALSE(image.GetGameObject()->IsActiveSelf());
+    rect.Linked()->SetAnchoredPosition3D({7, 9, 4});
+    rect.ClearPropertyTag();
     image.SetParent(&Workspace(CLIENT_OWNER));
     EXPECT_FALSE(image.IsActive);
+    EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{7, 9}));
+    EXPECT_EQ(rect.AnchoredPosition3D(), (Vector3{7, 9, 4}));
+    EXPECT_EQ(rect.Tag(), 0);
+}
+
+TEST_F(RectTransformTest, AWidgetThatSleepsWhileCoEditingNotesNothingKeepsItsStoredValues) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVUiRectTransformComponent& rect = image.UiRectTransform;
+    rect.AnchoredPosition.Set({1, 1});
+    rect.Linked()->SetAnchoredPosition({7, 9});
+    ObjectHooks::Get().isEditRecordingOff = [] { return true; };
+    image.SetParent(&Workspace(CLIENT_OWNER));
+    ObjectHooks::Get().isEditRecordingOff = nullptr;
+    EXPECT_FALSE(image.IsActive);
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{1, 1}));
+}
+
+TEST_F(RectTransformTest, WhatALayoutLeftBecomesTheWidgetsOwnWhenTheLayoutGoes) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVUiRectTransformComponent& rect = image.UiRectTransform;
+    ui::RectTransform& live = *rect.Linked();
+    live.SetAnchorMin({0, 0.25f});
+    live.SetAnchorMax({1, 0.75f});
+    live.SetAnchoredPosition({3, 4});
+    rect.SetRemoveLayOutChildComponentData();
+    EXPECT_EQ(rect.AnchorMin(), (Vector2{0, 0.25f}));
+    EXPECT_EQ(rect.AnchorMax(), (Vector2{1, 0.75f}));
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{3, 4}));
+    // The anchors set through their setters keep the relative size in step.
+    EXPECT_EQ(rect.RelativeSize(), (Vector2{1, 0.5f}));
 }
 
 TEST_F(RectTransformTest, InTheEditorOnlyTheWorldOnViewShowsItsVisibleWidgets) {
@@ -109,7 +143,7 @@ TEST_F(RectTransformTest, HidingAWidgetInTheWorldSwitchesItsParentOffAndOnButNot
 }
 
 TEST_F(RectTransformTest, ScriptWritesAreHeldToTheirRangesAndTheReadOnlyOnesIgnored) {
-    auto& image = Spawn<QVUiImage>(Workspace());
+    auto& image = Spawn<QVUiImage>(Workspace(CLIENT_OWNER));
     const QVUiRectTransformComponent& rect = image.UiRectTransform;
     image.SetValueForLua(UiRectTransfromComponentIndex, 5, Vector3{100, -1, 2});
     image.SetValueForLua(UiRectTransfromComponentIndex, 10, Vector2{5000, -5000});
@@ -120,6 +154,16 @@ TEST_F(RectTransformTest, ScriptWritesAreHeldToTheirRangesAndTheReadOnlyOnesIgno
     EXPECT_EQ(rect.AnchorMin(), (Vector2{1, 0}));
     EXPECT_EQ(rect.OffsetMax(), (Vector2{80, 15}));
     EXPECT_FALSE(image.GetGameObject());
+
+    // A script's number is cut toward zero; the rotation reads as its angles; key 2 holds nothing either way.
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).ZIndex = -2.7", image.GetGuid())), "");
+    EXPECT_EQ(rect.ZIndex(), -2);
+    image.UiRectTransform.Rotation.Set(Quaternion::Euler(0, 0, 90));
+    const PropertyValue angles = image.GetValueForLua(UiRectTransfromComponentIndex, 11);
+    ASSERT_TRUE(std::holds_alternative<Vector3>(angles));
+    EXPECT_NEAR(std::get<Vector3>(angles).z, 90, 1e-3);
+    image.SetValueForLua(UiRectTransfromComponentIndex, 2, Vector2{1, 1});
+    EXPECT_EQ(image.GetValueForLua(UiRectTransfromComponentIndex, 2), PropertyValue());
 }
 
 TEST_F(RectTransformTest, AWidgetFollowsTheWidgetAboveItOrTheScreen) {

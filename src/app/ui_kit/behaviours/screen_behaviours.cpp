@@ -24,17 +24,6 @@ constexpr float kEndMargin = 20;
 constexpr float kFadeSeconds = 0.3f;
 constexpr float kShownSeconds = 3;
 
-/// A plain screen element or layout, or a text that speaks, with no surface or billboard above it.
-bool IsNormalUIandLayout(const QVEntity* entity) {
-    if (!entity) return false;
-    if (entity->IsKindOf(QVBaseUiIndex)) return QVBaseUi::IsNormalUI(entity);
-    if (!entity->IsKindOf(QVBaseUiLayoutIndex) && !entity->IsKindOf(QVTextAudioIndex)) return false;
-    for (const QVEntity* above = entity->GetParent(); above; above = above->GetParent()) {
-        if (above->IsKindOf(QVSurfaceGuiIndex) || above->IsKindOf(QVBillBoardGuiIndex)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void GameUIResizer::Start() {
@@ -92,7 +81,7 @@ void ChangeAnchoredPosition::Update() {
 namespace GameUIFunction {
 
 void SetUiActivated(QVEntity* uiEntity) {
-    if (!IsNormalUIandLayout(uiEntity)) return;
+    if (!QVBaseUi::IsNormalUIandLayout(uiEntity)) return;
     QVEntity* panel = nullptr;
     for (QVEntity* entity = uiEntity; entity; entity = entity->GetParent()) {
         if (entity->As<QVUiPanel>()) panel = entity;
@@ -105,7 +94,7 @@ void SetUiActivated(QVEntity* uiEntity) {
 }
 
 void SetUiAsleep(QVEntity* uiEntity) {
-    if (!IsNormalUIandLayout(uiEntity)) return;
+    if (!QVBaseUi::IsNormalUIandLayout(uiEntity)) return;
     QVEntity* panel = uiEntity;
     while (panel && !panel->As<QVUiPanel>()) panel = panel->GetParent();
     if (!panel) return;

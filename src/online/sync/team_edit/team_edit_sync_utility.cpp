@@ -166,6 +166,7 @@ void AddMapEntityOutputMsg(QVEntity& entity) {
 void Connect() {
     ObjectHooks& objects = ObjectHooks::Get();
     objects.isTeamEditing = [] { return TEStateController::Instance().TEState() == TeamEditState::Fighting; };
+    objects.isEditRecordingOff = [] { return !CanRecord; };
     // While a map comes from or goes to co-editors, a script's code travels with it.
     ScriptHostHooks& scripts = ScriptHostHooks::Get();
     scripts.isTeamMapLoading = [] { return TEStateController::Instance().TEState() == TeamEditState::MapLoading; };
