@@ -526,9 +526,10 @@ TEST(ChatBrokerProcess, TlsHandshakesThatNeverSignInAreEndedForNewerOnesButASign
     const test::TempFolder folder;
     const test::TestCertificate certificate(folder.Path());
     ASSERT_TRUE(certificate.made) << "see openssl.log in " << folder.Path();
+    // Longer than the test waits, so that whatever ends is ended for the bound, not for its pace.
     constexpr unsigned kBound = 6;
     backend::ChatBroker broker({}, backend::ChatBroker::kDefaultLargestMessage, certificate.certificate,
-                               certificate.key, {.perAddress = 3, .connections = kBound});
+                               certificate.key, {.perAddress = 3, .connections = kBound, .grace = 2 * kPatience});
     std::vector<std::unique_ptr<TlsStranger>> strangers;
     const auto more = [&](const char* from) {
         strangers.push_back(std::make_unique<TlsStranger>(from, broker.Port()));

@@ -452,6 +452,8 @@ size_t BrokerDescriptors(const backend::ChatBroker& broker) {
 
 TEST_F(ChatTest, SocketsThatNeverSignInHoldABoundedShareOfTheBrokerAndKeepNoPlayerOut) {
     const ConnectionLimits& limits = backend::BrokerGate::kLimits;
+    // Sooner than a stranger's socket is ended for its pace: what ends before it is ended for the bounds.
+    const int kSooner = int(limits.grace.count() / 2);
     const int port = backend.chat->Port();
     const auto stranger = [&](const std::string& from) {
         return std::make_unique<test::RawConnection>(from.c_str(), port);
@@ -459,16 +461,20 @@ TEST_F(ChatTest, SocketsThatNeverSignInHoldABoundedShareOfTheBrokerAndKeepNoPlay
     // Sockets that never send a CONNECT, from one address: those past its share are closed at once.
     std::vector<std::unique_ptr<test::RawConnection>> strangers;
     for (unsigned i = 0; i < limits.perAddress + 4; ++i) strangers.push_back(stranger("127.0.0.2"));
-    for (size_t i = limits.perAddress; i < strangers.size(); ++i) EXPECT_EQ(strangers[i]->ReadToEnd(), "") << i;
+    for (size_t i = limits.perAddress; i < strangers.size(); ++i) EXPECT_EQ(strangers[i]->ReadToEnd(kSooner), "") << i;
     EXPECT_TRUE(strangers[0]->IsOpen());
     // From many addresses, each within its share, past the bound of all: the oldest go for the newer.
     for (unsigned i = 0; i < limits.connections; ++i) strangers.push_back(stranger(fmt::format("127.0.1.{}", 1 + i / 32)));
-    EXPECT_EQ(strangers[0]->ReadToEnd(), "") << "the oldest";
+    EXPECT_EQ(strangers[0]->ReadToEnd(kSooner), "") << "the oldest";
     EXPECT_TRUE(strangers.back()->IsOpen());
     // The broker holds no more than the bound of them, beside its own files and the backend's connections.
     constexpr size_t kOwnDescriptors = 32;
-    EXPECT_TRUE(Until([&] { return BrokerDescriptors(*backend.chat) <= limits.connections + kOwnDescriptors; }))
-        << BrokerDescriptors(*backend.chat) << " descriptors";
+    const auto sooner = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSooner);
+    while (BrokerDescriptors(*backend.chat) > limits.connections + kOwnDescriptors &&
+           std::chrono::steady_clock::now() < sooner) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(BrokerDescriptors(*backend.chat), limits.connections + kOwnDescriptors);
 
     // Players still sign in and chat, and the IM service is still there.
     User& alice = Join("alice");
