@@ -482,8 +482,13 @@ TEST_F(ChatTest, SocketsThatNeverSignInHoldABoundedShareOfTheBrokerAndKeepNoPlay
     alice.im.ChatRoomRequest("still here");
     ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
     EXPECT_TRUE(backend.im->IsOnline());
-    // Once signed in, they are not ended for newer strangers.
-    for (unsigned i = 0; i < limits.connections; ++i) strangers.push_back(stranger(fmt::format("127.0.2.{}", 1 + i / 32)));
+    // Once signed in, they are not ended for newer strangers: the first of these goes only after every older
+    // connection that has not signed in.
+    const size_t newer = strangers.size();
+    for (unsigned i = 0; i < limits.connections + 8; ++i) {
+        strangers.push_back(stranger(fmt::format("127.0.2.{}", 1 + i / 32)));
+    }
+    EXPECT_EQ(strangers[newer]->ReadToEnd(kSooner), "");
     EXPECT_TRUE(strangers.back()->IsOpen());
     bob.im.ChatRoomRequest("and so am I");
     ASSERT_TRUE(Until([&] { return !alice.heard.empty(); }));
