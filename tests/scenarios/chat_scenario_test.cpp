@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 #include <unistd.h>
@@ -506,9 +506,12 @@ public:
     bool Ends(std::chrono::milliseconds patience) {
         const auto until = std::chrono::steady_clock::now() + patience;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
             pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
-            if (SSL_pending(tls_) == 0 && (left.count() <= 0 || poll(&waiting, 1, int(left.count())) <= 0)) return false;
+            if (SSL_pending(tls_) == 0 && (left.count() <= 0 || poll(&waiting, 1, int(left.count())) <= 0)) {
+                return false;
+            }
             char byte;
             const int got = SSL_read(tls_, &byte, 1);
             if (got <= 0 && SSL_get_error(tls_, got) != SSL_ERROR_WANT_READ) return true;

@@ -97,7 +97,8 @@ BrokerGate::BrokerGate(const ServiceAddress& address, int brokerPort, int answer
     const int reuse = 1;
     socklen_t length = sizeof native;
     if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
-        bind(listener_, reinterpret_cast<sockaddr*>(&native), sizeof native) != 0 || listen(listener_, SOMAXCONN) != 0 ||
+        bind(listener_, reinterpret_cast<sockaddr*>(&native), sizeof native) != 0 ||
+        listen(listener_, SOMAXCONN) != 0 ||
         getsockname(listener_, reinterpret_cast<sockaddr*>(&native), &length) != 0) {
         if (listener_ >= 0) close(listener_);
         throw std::runtime_error(fmt::format("cannot listen for chat at {}:{}", address.listen, address.port));

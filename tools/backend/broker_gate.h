@@ -13,13 +13,16 @@
 namespace qv::backend {
 
 /// The chat broker's door to the network: it listens where players reach the broker, lets each connection in through a
-/// `ConnectionGate`, and passes its bytes both ways to the broker on loopback, plain or TLS alike, without reading them.
-/// So one address, and all connections that have not signed in, hold a bounded share of the broker, whose own
+/// `ConnectionGate`, and passes its bytes both ways to the broker on loopback, plain or TLS alike, without reading
+/// them. So one address, and all connections that have not signed in, hold a bounded share of the broker, whose own
 /// descriptors would otherwise let a stranger with a thousand idle sockets keep every new player out. A connection is
 /// proven, and no longer ended for its pace or for the bound of all, once the broker has answered it on
 /// `answersToProve` turns: it sent bytes after the client had, that many times. Strangers never get that far: a plain
 /// broker answers a client that has not signed in once, its refusal, and a TLS handshake is answered twice (its
-/// flight, then the session tickets), where a player signs in and subscribes. One thread for each connection.
+/// flight, then the session tickets), where a player signs in and subscribes. A handshake whose client makes the broker
+/// ask it again for its key is answered three times, and such a connection is held to its address's share and to the
+/// broker's own end of one that never signs in; four would leave a player whose tickets came with its CONNACK unproven
+/// until it next speaks. One thread for each connection.
 class BrokerGate {
 public:
     /// What one address and all connections that have not signed in may hold. One address has room for the players

@@ -21,13 +21,14 @@
 
 namespace qv::backend {
 
-/// A mosquitto broker, reached on loopback unless told otherwise, run as a child process that dies with the backend, that
-/// lets in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds every
-/// user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own inbox
-/// and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole list). A
-/// broker that dies is started again on the same port with the same users. The broker itself listens on loopback alone,
-/// at a port of its own, and players reach it through a `BrokerGate` at the service's address, which bounds what one
-/// address and all connections that have not signed in hold; the backend's own connections reach it directly.
+/// A mosquitto broker, reached on loopback unless told otherwise, run as a child process that dies with the backend,
+/// that lets in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds
+/// every user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own
+/// inbox and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole
+/// list). A broker that dies is started again on the same port with the same users. The broker itself listens on
+/// loopback alone, at a port of its own, and players reach it through a `BrokerGate` at the service's address, which
+/// bounds what one address and all connections that have not signed in hold; the backend's own connections reach it
+/// directly.
 class ChatBroker {
 public:
     /// Bytes of the largest payload that the broker passes on, by default: as much as a client takes.

@@ -464,7 +464,9 @@ TEST_F(ChatTest, SocketsThatNeverSignInHoldABoundedShareOfTheBrokerAndKeepNoPlay
     for (size_t i = limits.perAddress; i < strangers.size(); ++i) EXPECT_EQ(strangers[i]->ReadToEnd(kSooner), "") << i;
     EXPECT_TRUE(strangers[0]->IsOpen());
     // From many addresses, each within its share, past the bound of all: the oldest go for the newer.
-    for (unsigned i = 0; i < limits.connections; ++i) strangers.push_back(stranger(fmt::format("127.0.1.{}", 1 + i / 32)));
+    for (unsigned i = 0; i < limits.connections; ++i) {
+        strangers.push_back(stranger(fmt::format("127.0.1.{}", 1 + i / 32)));
+    }
     EXPECT_EQ(strangers[0]->ReadToEnd(kSooner), "") << "the oldest";
     EXPECT_TRUE(strangers.back()->IsOpen());
     // The broker holds no more than the bound of them, beside its own files and the backend's connections.
