@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
@@ -401,7 +405,7 @@ TEST(ChatBrokerProcess, ASessionKeptForAClientThatLeftGoesWithinTheHour) {
         bool ours = false;
         std::optional<int64_t> found;
         while (std::getline(config, line)) {
-            ours = ours || line.starts_with(fmt::format("listener {} ", broker.Port()));
+            ours = ours || line.starts_with(fmt::format("listener {} ", broker.BrokerPort()));
             constexpr std::string_view kSetting = "persistent_client_expiration ";
             if (!line.starts_with(kSetting) || line.size() <= kSetting.size() + 1) continue;
             const auto unit = secondsOf.find(line.back());
@@ -472,6 +476,104 @@ TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBacken
     const bool reset = got < 0 && errno == ECONNRESET;
     close(plain);
     EXPECT_TRUE(got == 0 || reset || (got > 0 && answer[0] != 0x20)) << "no CONNACK over plain TCP: " << got;
+}
+
+/// A TLS handshake made to its end from `from`, after which nothing is sent: a stranger's way to hold a connection of a
+/// broker that speaks TLS alone without ever signing in.
+class TlsStranger {
+public:
+    TlsStranger(const char* from, int port) : context_(SSL_CTX_new(TLS_client_method())) {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {}, .sin_zero = {}};
+        sockaddr_in broker{.sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, from, &local.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &broker.sin_addr);
+        tls_ = SSL_new(context_);
+        SSL_set_fd(tls_, socket_);
+        shaken_ = bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                  connect(socket_, reinterpret_cast<sockaddr*>(&broker), sizeof broker) == 0 && SSL_connect(tls_) == 1;
+        // So that a read finds what has come, and no more.
+        fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+    }
+    ~TlsStranger() {
+        SSL_free(tls_);
+        SSL_CTX_free(context_);
+        close(socket_);
+    }
+
+    bool Shaken() const { return shaken_; }
+    /// Whether the broker's side ends within `patience`; what the handshake left to read, its tickets, is read first.
+    bool Ends(std::chrono::milliseconds patience) {
+        const auto until = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
+            if (SSL_pending(tls_) == 0 && (left.count() <= 0 || poll(&waiting, 1, int(left.count())) <= 0)) {
+                return false;
+            }
+            char byte;
+            const int got = SSL_read(tls_, &byte, 1);
+            if (got <= 0 && SSL_get_error(tls_, got) != SSL_ERROR_WANT_READ) return true;
+        }
+    }
+
+private:
+    SSL_CTX* context_;
+    SSL* tls_ = nullptr;
+    int socket_ = -1;
+    bool shaken_ = false;
+};
+
+TEST(ChatBrokerProcess, TlsHandshakesThatNeverSignInAreEndedForNewerOnesButASignedInPlayerIsNot) {
+    const test::TempFolder folder;
+    const test::TestCertificate certificate(folder.Path());
+    ASSERT_TRUE(certificate.made) << "see openssl.log in " << folder.Path();
+    // Longer than the test waits, so that whatever ends is ended for the bound, not for its pace.
+    constexpr unsigned kBound = 6;
+    backend::ChatBroker broker({}, backend::ChatBroker::kDefaultLargestMessage, certificate.certificate,
+                               certificate.key, {.perAddress = 3, .connections = kBound, .grace = 2 * kPatience});
+    std::vector<std::unique_ptr<TlsStranger>> strangers;
+    const auto more = [&](const char* from) {
+        strangers.push_back(std::make_unique<TlsStranger>(from, broker.Port()));
+        ASSERT_TRUE(strangers.back()->Shaken());
+    };
+    for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3", "127.0.0.4", "127.0.0.4"}) more(from);
+
+    // A player signs in over TLS beside them, and subscribes, which proves it.
+    MqttClient carol;
+    std::vector<MqttClient::Event> events;
+    const auto until = [&](const std::function<bool()>& done) {
+        for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
+            for (MqttClient::Event& event : carol.Wait(20ms)) events.push_back(std::move(event));
+            if (done()) return true;
+        }
+        return false;
+    };
+    carol.Subscribe(ChatTopics::Inbox("carol"));
+    carol.Connect({.host = "127.0.0.1",
+                   .port = broker.Port(),
+                   .user = "carol",
+                   .clientId = "carol",
+                   .password = broker.AddUser("carol", "carol"),
+                   .tls = true,
+                   .authorities = certificate.authority});
+    ASSERT_TRUE(until([&] { return carol.IsOnline(); }));
+    EXPECT_TRUE(strangers[0]->Ends(kPatience)) << "the oldest handshake, for the player";
+
+    // As many newer handshakes again, from other addresses, end the older ones and leave the player.
+    for (const char* from : {"127.0.0.5", "127.0.0.5", "127.0.0.6", "127.0.0.6", "127.0.0.7", "127.0.0.7"}) more(from);
+    for (size_t i = 1; i < kBound; ++i) EXPECT_TRUE(strangers[i]->Ends(kPatience)) << i;
+    EXPECT_FALSE(strangers.back()->Ends(200ms));
+    carol.Publish(ChatTopics::ToUser("carol", "carol", "chat"), R"({"content": "still here", "type": 1})");
+    ASSERT_TRUE(until([&] {
+        return std::ranges::any_of(events, [](const MqttClient::Event& event) {
+            const auto* message = std::get_if<MqttClient::Message>(&event);
+            return message && message->payload.find("still here") != std::string::npos;
+        });
+    }));
+    EXPECT_FALSE(std::ranges::any_of(
+        events, [](const MqttClient::Event& event) { return std::holds_alternative<MqttClient::Offline>(event); }));
 }
 
 /// Another machine for a player: a network namespace, joined to this one by a pair of virtual Ethernet devices, from

@@ -31,12 +31,13 @@ public:
     bool Send(std::string_view text) const {
         return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
     }
-    /// What comes until the server closes the connection; nothing if it is still open after a generous while.
-    std::optional<std::string> ReadToEnd() const {
+    /// What comes until the server closes the connection; nothing if it is still open after a generous while, or
+    /// after `patience` milliseconds of silence.
+    std::optional<std::string> ReadToEnd(int patience = 30'000) const {
         std::string received;
         for (char buffer[4096];;) {
             pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
-            if (::poll(&waiting, 1, 30'000) <= 0) return std::nullopt;
+            if (::poll(&waiting, 1, patience) <= 0) return std::nullopt;
             const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
             if (count <= 0) return received;
             received.append(buffer, size_t(count));

@@ -78,7 +78,7 @@ Backend::Backend(const Options& options)
     server.On("point/", [](const Request&) { return Reply::Json(R"({"code": 1})"); });
     if (options.chat) {
         chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage,
-                                            options.certificate, options.key);
+                                            options.certificate, options.key, options.chatConnections);
         im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         match.SetImService(im.get());

@@ -92,6 +92,8 @@ struct Options {
     /// that two clients open at once (`kMostConnections` in engine/io/http_client.cpp), since the players behind one
     /// router, and the host's own client, editor and room servers, share theirs.
     ConnectionLimits connections{.perAddress = 64};
+    /// What one address and all connections that have not signed in may hold of the chat broker (`BrokerGate`).
+    ConnectionLimits chatConnections = BrokerGate::kLimits;
 };
 
 /// A random key to sign seats with.

@@ -197,18 +197,31 @@ void SweepStaleFolders(const std::filesystem::path& parent) {
 }  // namespace
 
 ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, const std::filesystem::path& certificate,
-                       const std::filesystem::path& key)
+                       const std::filesystem::path& key, const ConnectionLimits& limits)
     : address_(address), largestMessage_(largestMessage) {
     if (!certificate.empty()) certificate_ = std::filesystem::absolute(certificate);
+    reservation_ = ReservePort(brokerAddress_);
+    brokerAddress_.port = BoundPort(reservation_);
+    try {
+        gate_ = std::make_unique<BrokerGate>(
+            address, brokerAddress_.port,
+            certificate_.empty() ? BrokerGate::kPlainAnswersToProve : BrokerGate::kTlsAnswersToProve, limits);
+    } catch (...) {
+        Release();
+        throw;
+    }
+    port_ = address_.port = gate_->Port();
     // In the temporary folder that the environment names, which a test run keeps to itself. Made 0700, since it holds
     // the broker's password hashes, and named after this process so that a later start can tell when it is stale.
     const std::filesystem::path temporary = std::filesystem::temp_directory_path();
     SweepStaleFolders(temporary);
     std::string pattern = (temporary / fmt::format("{}{}-XXXXXX", kFolderPrefix, getpid())).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
+    if (!mkdtemp(pattern.data())) {
+        gate_.reset();
+        Release();
+        throw std::runtime_error("cannot make the chat broker's folder");
+    }
     folder_ = pattern;
-    reservation_ = ReservePort(address);
-    port_ = address_.port = BoundPort(reservation_);
     servicePassword_ = RandomSecret(kPasswordBytes);
     adminPassword_ = RandomSecret(kPasswordBytes);
     const Json security{
@@ -238,7 +251,7 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
                           "persistence false\nlog_dest file {}\nmax_inflight_messages {}\nmax_inflight_bytes {}\n"
                           "max_queued_messages {}\nmax_queued_bytes {}\npersistent_client_expiration {}h\n"
                           "message_size_limit {}\nmax_packet_size {}\nuser {}\n",
-                          port_, address_.listen, tls, plugin, (folder_ / "security.json").string(),
+                          brokerAddress_.port, brokerAddress_.listen, tls, plugin, (folder_ / "security.json").string(),
                           (folder_ / "broker.log").string(), kInFlightMessages, queued, kQueuedMessages, queued,
                           kKeptSessionHours, largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
 
@@ -257,6 +270,7 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
         if (process_ > 0) kill(process_, SIGTERM);
         changed_.notify_all();
         lock.unlock();
+        gate_.reset();
         supervisor_.join();
         listener_.join();
         admin_.Disconnect();
@@ -268,6 +282,7 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage, con
 }
 
 ChatBroker::~ChatBroker() {
+    gate_.reset();
     admin_.Disconnect();
     {
         const std::lock_guard lock(mutex_);
@@ -284,8 +299,8 @@ ChatBroker::~ChatBroker() {
 
 MqttClient::Settings ChatBroker::LocalSettings(const std::string& user, const std::string& clientId,
                                                const std::string& password) const {
-    return {.host = address_.Local(),
-            .port = port_,
+    return {.host = brokerAddress_.Local(),
+            .port = brokerAddress_.port,
             .user = user,
             .clientId = clientId,
             .password = password,
@@ -323,7 +338,7 @@ void ChatBroker::Supervise() {
         // Until it comes back, a program of another test run that asks for any free port could be given this one.
         if (!stopping_ && reservation_ < 0) {
             try {
-                reservation_ = ReservePort(address_);
+                reservation_ = ReservePort(brokerAddress_);
             } catch (const std::exception& error) {
                 console::Error("Backend: {}", error.what());
             }
@@ -370,7 +385,7 @@ bool ChatBroker::Launch() {
     const auto until = std::chrono::steady_clock::now() + kLongestStart;
     bool ended = false;
     while (std::chrono::steady_clock::now() < until) {
-        const bool up = TakesConnections(address_);
+        const bool up = TakesConnections(brokerAddress_);
         // A broker that could not have the port has ended, and whatever answered there is not ours.
         if (waitpid(child, nullptr, WNOHANG) == child) {
             ended = true;

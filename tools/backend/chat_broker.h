@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,15 +16,19 @@
 
 #include "net/mqtt/mqtt_client.h"
 
+#include "backend/broker_gate.h"
 #include "backend/service_address.h"
 
 namespace qv::backend {
 
-/// A mosquitto broker, on loopback unless told otherwise, run as a child process that dies with the backend, that lets
-/// in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds every
-/// user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own inbox
-/// and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole list). A
-/// broker that dies is started again on the same port with the same users.
+/// A mosquitto broker, reached on loopback unless told otherwise, run as a child process that dies with the backend,
+/// that lets in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds
+/// every user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own
+/// inbox and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole
+/// list). A broker that dies is started again on the same port with the same users. The broker itself listens on
+/// loopback alone, at a port of its own, and players reach it through a `BrokerGate` at the service's address, which
+/// bounds what one address and all connections that have not signed in hold; the backend's own connections reach it
+/// directly.
 class ChatBroker {
 public:
     /// Bytes of the largest payload that the broker passes on, by default: as much as a client takes.
@@ -46,10 +51,11 @@ public:
 
     /// Starts the broker at `address`, by default a free loopback port. It drops a message whose payload is larger
     /// than `largestMessage`, and ends the connection of a sender of one more than twice as large before reading it.
-    /// With the PEM files of a certificate and its key it speaks TLS alone, under that certificate. Throws
-    /// std::runtime_error when it cannot be started.
+    /// With the PEM files of a certificate and its key it speaks TLS alone, under that certificate. `limits` bound
+    /// what players hold of it (`BrokerGate`). Throws std::runtime_error when it cannot be started.
     explicit ChatBroker(const ServiceAddress& address = {}, size_t largestMessage = kDefaultLargestMessage,
-                        const std::filesystem::path& certificate = {}, const std::filesystem::path& key = {});
+                        const std::filesystem::path& certificate = {}, const std::filesystem::path& key = {},
+                        const ConnectionLimits& limits = BrokerGate::kLimits);
     ~ChatBroker();
     ChatBroker(const ChatBroker&) = delete;
     ChatBroker& operator=(const ChatBroker&) = delete;
@@ -59,8 +65,8 @@ public:
     std::string Address() const;
     /// Where this process reaches the broker.
     std::string LocalHost() const { return address_.Local(); }
-    /// How a client of this process connects to the broker, as `user`: over TLS trusting the broker's own
-    /// certificate, whatever name it carries, when it has one.
+    /// How a client of this process connects to the broker, as `user`, past the gate: over TLS trusting the broker's
+    /// own certificate, whatever name it carries, when it has one.
     MqttClient::Settings LocalSettings(const std::string& user, const std::string& clientId,
                                        const std::string& password) const;
 
@@ -81,6 +87,9 @@ public:
     /// The IM service's password; its user name is ChatTopics::kService.
     const std::string& ServicePassword() const { return servicePassword_; }
 
+    /// For tests: the port at which the broker itself listens on loopback, and the connections that the gate holds.
+    int BrokerPort() const { return brokerAddress_.port; }
+    size_t GatedConnections() const { return gate_ ? gate_->Open() : 0; }
     /// For tests: the broker's process, -1 while there is none.
     pid_t ProcessId() const;
     /// For tests: the broker dies as in a crash, and stays down until `Restart`, which brings it back on the same
@@ -103,8 +112,8 @@ private:
     void Release();
 
     std::filesystem::path folder_;
-    /// Where it listens, with the port that it has taken.
-    ServiceAddress address_;
+    /// Where players reach it, with the port that the gate has taken, and where the broker itself listens.
+    ServiceAddress address_, brokerAddress_;
     int port_ = 0;
     size_t largestMessage_ = 0;
     /// Empty for plain TCP.
@@ -129,6 +138,8 @@ private:
     /// Commands sent that the broker has not answered.
     std::set<uint64_t> unanswered_;
     std::thread supervisor_, listener_;
+    /// Stopped first, so that no player is passed to a broker that is going.
+    std::unique_ptr<BrokerGate> gate_;
 };
 
 }  // namespace qv::backend

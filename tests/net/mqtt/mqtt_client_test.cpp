@@ -26,13 +26,15 @@ using namespace std::chrono_literals;
 /// Long enough for a loaded machine; a passing test never waits it out.
 constexpr auto kPatience = 60s;
 
-/// A client of the broker, and what it has told of its connection: "up", "down", or "heard" for a message.
+/// A client of the broker, and what it has told of its connection: "up", "down", or "heard" for a message. It speaks
+/// to the broker itself, not through the backend's gate in front of it, so that a test may put something else at the
+/// broker's port while the broker is down.
 class MqttClientTest : public testing::Test {
 protected:
     MqttClientTest() {
         client.Subscribe(ChatTopics::Inbox("alice"));
         client.Connect({.host = "127.0.0.1",
-                        .port = broker.Port(),
+                        .port = broker.BrokerPort(),
                         .user = "alice",
                         .clientId = "alice-1",
                         .password = broker.AddUser("alice", "alice-1")});
@@ -163,7 +165,7 @@ TEST_F(MqttClientTest, EndsAtOnceWhileItTriesABrokerThatDoesNotAnswer) {
     ASSERT_TRUE(Until([&] { return client.IsOnline(); }));
     broker.Kill();
     ASSERT_TRUE(Until([&] { return told.back() == "down"; }));
-    BlackHole hole(broker.Port());
+    BlackHole hole(broker.BrokerPort());
     ASSERT_TRUE(hole.Bound());
     ASSERT_TRUE(Until([&] { return hole.Dialled(); }));
     // The system tries a connection for about two minutes before it gives up.

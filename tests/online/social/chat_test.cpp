@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "net/protocol/records/match.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
+#include "support/raw_connection.h"
 
 namespace qv {
 namespace {
@@ -439,6 +441,67 @@ TEST_F(ChatTest, AKilledBrokerKeepsItsPortFromOtherProgramsUntilItIsBack) {
     // Told on the main thread, a little after the connection knows it.
     ASSERT_TRUE(Until([&] { return !alice.changes.empty(); }));
     EXPECT_THAT(alice.changes, ElementsAre(true));
+}
+
+/// Descriptors that the broker's process holds: one for each connection, beside a few files of its own.
+size_t BrokerDescriptors(const backend::ChatBroker& broker) {
+    size_t count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(fmt::format("/proc/{}/fd", broker.ProcessId()), error), end;
+         !error && entry != end; entry.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(ChatTest, SocketsThatNeverSignInHoldABoundedShareOfTheBrokerAndKeepNoPlayerOut) {
+    const ConnectionLimits& limits = backend::BrokerGate::kLimits;
+    // Sooner than a stranger's socket is ended for its pace: what ends before it is ended for the bounds.
+    const int kSooner = int(limits.grace.count() / 2);
+    const int port = backend.chat->Port();
+    const auto stranger = [&](const std::string& from) {
+        return std::make_unique<test::RawConnection>(from.c_str(), port);
+    };
+    // Sockets that never send a CONNECT, from one address: those past its share are closed at once.
+    std::vector<std::unique_ptr<test::RawConnection>> strangers;
+    for (unsigned i = 0; i < limits.perAddress + 4; ++i) strangers.push_back(stranger("127.0.0.2"));
+    for (size_t i = limits.perAddress; i < strangers.size(); ++i) EXPECT_EQ(strangers[i]->ReadToEnd(kSooner), "") << i;
+    EXPECT_TRUE(strangers[0]->IsOpen());
+    // From many addresses, each within its share, past the bound of all: the oldest go for the newer.
+    for (unsigned i = 0; i < limits.connections; ++i) {
+        strangers.push_back(stranger(fmt::format("127.0.1.{}", 1 + i / 32)));
+    }
+    EXPECT_EQ(strangers[0]->ReadToEnd(kSooner), "") << "the oldest";
+    EXPECT_TRUE(strangers.back()->IsOpen());
+    // The broker holds no more than the bound of them, beside its own files and the backend's connections.
+    constexpr size_t kOwnDescriptors = 32;
+    const auto sooner = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSooner);
+    while (BrokerDescriptors(*backend.chat) > limits.connections + kOwnDescriptors &&
+           std::chrono::steady_clock::now() < sooner) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_LE(BrokerDescriptors(*backend.chat), limits.connections + kOwnDescriptors);
+
+    // Players still sign in and chat, and the IM service is still there.
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    alice.im.ChatRoomRequest("still here");
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
+    EXPECT_TRUE(backend.im->IsOnline());
+    // Once signed in, they are not ended for newer strangers: the first of these goes only after every older
+    // connection that has not signed in.
+    const size_t newer = strangers.size();
+    for (unsigned i = 0; i < limits.connections + 8; ++i) {
+        strangers.push_back(stranger(fmt::format("127.0.2.{}", 1 + i / 32)));
+    }
+    EXPECT_EQ(strangers[newer]->ReadToEnd(kSooner), "");
+    EXPECT_TRUE(strangers.back()->IsOpen());
+    bob.im.ChatRoomRequest("and so am I");
+    ASSERT_TRUE(Until([&] { return !alice.heard.empty(); }));
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: still here"));
+    EXPECT_THAT(alice.Heard(), ElementsAre("bob: and so am I"));
+    EXPECT_THAT(alice.changes, ElementsAre(true));
+    EXPECT_THAT(bob.changes, ElementsAre(true));
 }
 
 /// The chat credentials that the backend's sign-in hands the account, as a client gets them: {"IMUserId",
