@@ -1,11 +1,14 @@
 """The launcher behind ./run, with the real programs. Arguments: the launcher, and the folder of the programs."""
 
 import argparse
+import http.server
+import json
 import os
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import unittest.mock
@@ -325,6 +328,41 @@ class RoomServerReplacedTest(unittest.TestCase):
         self.assertFalse(game.is_over(), "and it is replaced once")
         self.assertEqual(len(started), 1)
 
+
+    def test_the_backend_hears_at_once_which_room_server_died_and_only_of_that_one(self):
+        asked = []
+
+        class Backend(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):  # pylint: disable=invalid-name
+                asked.append(self.path)
+                self.send_response(200)
+                self.end_headers()
+                self.wfile.write(b'{"closed":1}')
+
+            def log_message(self, *_):
+                pass
+
+        backend = http.server.HTTPServer(("127.0.0.1", 0), Backend)
+        threading.Thread(target=backend.serve_forever, daemon=True).start()
+        self.addCleanup(backend.server_close)
+        self.addCleanup(backend.shutdown)
+        launcher = load_launcher()
+        settings = Path(tempfile.mkdtemp())
+        (settings / "server_cfg.json").write_text(json.dumps({"Ip": "10.0.0.5", "RoomServerKey": "k&1"}))
+        game = launcher.Game(argparse.Namespace(lobby=True, ca_file=None, host=None), Path("."))
+        game.backend, game.settings = f"http://127.0.0.1:{backend.server_port}/", settings
+        dead, alive = self.Server("server", ended=True), self.Server("server 2")
+        game.services = [object(), dead, alive]
+        game.room_servers = {dead: ["--a"], alive: ["--a"]}
+        game.group = argparse.Namespace(processes=[dead, alive])
+        game.start = lambda name, program, arguments: self.Server(name)
+        self.addCleanup(setattr, launcher, "report", launcher.report)
+        launcher.report = lambda _: None
+        for process, line in ((dead, "quovale: listening on port 7003"), (alive, "quovale: listening on port 7004")):
+            game.print_log(process, line)
+        game.is_over()
+        game.is_over()
+        self.assertEqual(asked, ["/match/roomServerEnded?key=k%261&address=10.0.0.5%3A7003"])
 
     def test_a_room_server_whose_room_has_closed_is_stopped_and_replaced_without_a_word(self):
         launcher = load_launcher()

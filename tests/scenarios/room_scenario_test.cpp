@@ -7,6 +7,7 @@
 #include "engine/base/text.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -426,6 +427,55 @@ TEST_F(RoomScenario, EveryPlayerOfAKilledServerHearsAtOnceThoughAnotherServerTak
         EXPECT_THAT(player->Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_02, The game's server "
                                                          "has stopped, so the game has ended."));
     }
+}
+
+TEST_F(RoomScenario, APlayerOfAKilledServerWhoChoosesTheMapAgainPlaysInItsReplacementsRoomAtOnce) {
+    OpenRoom("", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    const std::string address = backend.rooms.Find(roomId)->address;
+    server.Kill();
+    const auto killed = std::chrono::steady_clock::now();
+    // What sees the process end tells the room manager, as the launcher does, long before the room would lapse.
+    const std::string ended = backend.Url() + "match/roomServerEnded?address=" + address;
+    EXPECT_EQ(backend::Fetch(HttpRequest::Post(ended + "&key=guessed", {})).status, 403);
+    EXPECT_TRUE(backend.rooms.Find(roomId));
+    ASSERT_TRUE(backend::Fetch(HttpRequest::Post(ended + "&key=" + backend.roomServerKey, {})).IsOk());
+    EXPECT_FALSE(backend.rooms.Find(roomId));
+    test::Process successor(
+        {"--type", "server", "--config", dataFolder / "config", address.substr(address.rfind(':') + 1)});
+    EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
+
+    test::Process annAgain = Client("ann");
+    ASSERT_TRUE(annAgain.WaitForOutput("entered")) << annAgain.Errors() << successor.Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(10));
+    EXPECT_NE(backend.rooms.Find(roomId + 1)->address, "");
+}
+
+TEST_F(RoomScenario, APlayerSentToARoomThatItsServerDoesNotRunIsRefusedAtOnceWithTheReason) {
+    OpenRoom("", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    const std::string address = backend.rooms.Find(roomId)->address;
+    // A server on that port that the manager cannot tie to the one before: it goes by another name for this host.
+    std::string settings = backend.RoomServerConfig();
+    const std::string host = address.substr(0, address.rfind(':'));
+    settings.replace(settings.find('"' + host + '"'), host.size() + 2, "\"localhost\"");
+    Write("elsewhere/server_cfg.json", settings);
+    server.Kill();
+    test::Process successor(
+        {"--type", "server", "--config", dataFolder / "elsewhere", address.substr(address.rfind(':') + 1)});
+    ASSERT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
+
+    // Within its silence the lost room is still counted, so the manager sends the player there.
+    const auto sent = std::chrono::steady_clock::now();
+    test::Process annAgain = Client("ann");
+    EXPECT_EQ(annAgain.Wait(std::chrono::seconds(120)), 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+    EXPECT_THAT(annAgain.Errors(), testing::HasSubstr("quovale: the room refused the entry: room_id_err, This game "
+                                                      "has ended. Choose the map again for another game."));
 }
 
 TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/accounts.h"
 #include "backend/caller_proof.h"
 #include "core/helpers/secrets.h"
@@ -82,6 +84,12 @@ RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string s
         const Lock lock(mutex_);
         return M2P_Resp_Common{.code = static_cast<int32_t>(AdmitEntry(report))};
     });
+    server.On("match/roomServerEnded", [this](const Request& request) {
+        if (!ShowsKey(request, roomServerKey_)) return Reply{Reply::kForbidden};
+        const std::string address = request.Param("address");
+        if (address.empty()) return Reply{Reply::kBadRequest, "no address"};
+        return Reply::Json(nlohmann::json{{"closed", DropServer(address)}}.dump());
+    });
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
     OnRoomServerRecord<P2M_CloseBattleRoom>(server, "match/closeRoom", roomServerKey_, [this](const auto& report) {
@@ -145,6 +153,16 @@ void RoomManager::Close(uint64_t roomId) {
         room->second.state = Room::State::Closing;
         room->second.closeOrdered = true;
     }
+}
+
+size_t RoomManager::DropServer(const std::string& address) {
+    const Lock lock(mutex_);
+    freeServers_.erase(address);
+    return std::erase_if(rooms_, [&](const auto& each) {
+        const bool ran = each.second.address == address;
+        if (ran) NoteClosed(each.second);
+        return ran;
+    });
 }
 
 void RoomManager::Kick(uint64_t roomId, const std::string& account, KickType why) {

@@ -77,7 +77,9 @@ class Accounts;
 /// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
 /// that holds a seat in that room and whose report carries that seat's sign as its token, or, from older clients, a
 /// token of the account's sign-ins that has neither expired nor been retired. Its routes answer room servers alone,
-/// which show their key; anyone else gets status 403 and changes nothing. A seat that its player has not entered
+/// which show their key; anyone else gets status 403 and changes nothing. Whoever runs the room servers and sees one
+/// end says so at "match/roomServerEnded" (its `address`), with the same key, so that nobody is sent to its rooms in
+/// the silence before they lapse. A seat that its player has not entered
 /// within `kSeatLapse` is given up.
 /// It owns the rooms and their lock: every member takes that lock itself, and `Rooms` hands the rooms out only
 /// together with it.
@@ -116,6 +118,9 @@ public:
     uint64_t Open(const MapEntry& map);
     /// Orders the room's server to close it.
     void Close(uint64_t roomId);
+    /// Forgets the room server at "host:port", whose process has ended: its rooms close at once, with every seat in
+    /// them, and no room goes to it. Returns how many rooms it ran.
+    size_t DropServer(const std::string& address);
     /// Orders the room's server to remove a player.
     void Kick(uint64_t roomId, const std::string& account, proto::KickType why);
 

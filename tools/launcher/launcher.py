@@ -26,6 +26,7 @@ MAX_PLAYERS = 20
 LOAD_SECONDS = 120
 LOADED = "quovale: the map has loaded"
 ROOM_CLOSED = "quovale: the room has closed"
+LISTENING = "quovale: listening on port "
 BACKEND_SAYS = "quovale_backend: "
 MOST_REPLACED_SERVERS = 10
 # What a host forwards to let players on other machines in: the gateway and the services beside it over TCP, the rooms
@@ -285,6 +286,9 @@ class Game:
         # Each room server with its arguments, and those that have died and been replaced.
         self.room_servers = {}
         self.replaced = set()
+        # The port that each room server has said it listens on.
+        self.room_ports = {}
+        self.settings = None
         # Room servers whose room has closed, which serve none again: each is stopped and another takes its place.
         self.closed = set()
         self.retired = set()
@@ -398,6 +402,7 @@ class Game:
         for published in [archive, *others]:
             arguments += ["--map", published]
         settings = self.start_backend(arguments)
+        self.settings = settings
 
         listen = ["--listen", self.options.host, "--ports", ROOM_PORTS] if self.options.host else ["--listen", "127.0.0.1"]
         server_arguments = ["--type", "server", *listen, "--config", settings, *self.trust()]
@@ -599,7 +604,9 @@ class Game:
         write(sys.stdout, f"[{process.name}] {line}")
 
     def print_log(self, process, line):
-        if line == LOADED:
+        if line.startswith(LISTENING):
+            self.room_ports[process] = line.removeprefix(LISTENING).strip()
+        elif line == LOADED:
             self.loaded.add(process)
             report(f"The map has loaded in {process.name}")
         elif line == ROOM_CLOSED:
@@ -628,12 +635,29 @@ class Game:
             else:
                 report(f"{server.how_it_ended()}; starting another room server in its place")
                 self.replaced.add(server)
+                self.tell_backend_that_it_ended(server)
             del self.room_servers[server]
             successor = self.start(server.name, "quovale", arguments)
             self.services[self.services.index(server)] = successor
             self.room_servers[successor] = arguments
             if server is self.room_server:
                 self.room_server = successor
+
+    def tell_backend_that_it_ended(self, server):
+        """The room manager would wait out the server's silence before it counted its rooms as gone, and send the
+        players who choose the map again in the meantime to a room that is no more: it is told at once instead."""
+        port = self.room_ports.pop(server, None)
+        if port is None or self.settings is None:
+            return
+        config = json.loads((self.settings / "server_cfg.json").read_text())
+        query = urllib.parse.urlencode({"key": config["RoomServerKey"], "address": f"{config['Ip']}:{port}"})
+        authority = self.trust()
+        context = ssl.create_default_context(cafile=authority[1]) if authority else None
+        try:
+            with urllib.request.urlopen(f"{self.backend}match/roomServerEnded?{query}", b"", context=context):
+                pass
+        except OSError as error:  # Its rooms lapse all the same once they have been silent for long enough.
+            report(f"the backend did not hear that {server.name} ended: {getattr(error, 'reason', error)}")
 
     def is_over(self):
         self.replace_dead_room_servers()

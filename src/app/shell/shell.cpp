@@ -67,6 +67,7 @@ constexpr int32_t kSeatUnconfirmedText = 270802;
 constexpr int32_t kRoomFullText = 270803;
 constexpr int32_t kEntryRefusedText = 270804;
 constexpr int32_t kCannotEnterText = 270805;
+constexpr int32_t kRoomEndedText = 270808;
 
 void ConnectScriptLog() {
     LogService::ScriptLogHooks& hooks = LogService::ScriptHooks();
@@ -129,6 +130,7 @@ std::string RefusalReason(std::string_view code) {
     if (code == "account_err") return LanguageUtils::GetLanguage(kSignInUnconfirmedText);
     if (code == "verfiy_abnormal") return LanguageUtils::GetLanguage(kSeatUnconfirmedText);
     if (code == "room_player_full") return LanguageUtils::GetLanguage(kRoomFullText);
+    if (code == "room_id_err") return LanguageUtils::GetLanguage(kRoomEndedText);
     return LanguageUtils::GetLanguage(kEntryRefusedText);
 }
 

@@ -389,6 +389,37 @@ TEST_F(BackendTest, ASeatThatIsNotEnteredInTimeLapses) {
     backend.rooms.SetSeatListener(nullptr);
 }
 
+TEST_F(BackendTest, ForgetsTheRoomsOfARoomServerThatHasEndedAtOnceAndNothingElse) {
+    std::vector<std::tuple<uint64_t, std::string, bool>> heard;
+    backend.rooms.SetSeatListener(
+        [&](uint64_t roomId, const std::string& account, bool seated) { heard.emplace_back(roomId, account, seated); });
+    // Ann plays at 7000; 7001 runs another room of the map, and 7002 waits for one.
+    backend.rooms.Open(arena);
+    const uint64_t lost = AskForRoom("127.0.0.1:7000").roomId;
+    ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, lost);
+    AskForRoom("127.0.0.1:7001");
+    const uint64_t other = backend.rooms.Open(arena);
+    ASSERT_EQ(AskForRoom("127.0.0.1:7001").roomId, other);
+    AskForRoom("127.0.0.1:7002");
+    const auto ended = [&](const std::string& address) {
+        const std::string url = backend.Url() + "match/roomServerEnded?key=" + backend.roomServerKey + "&address=";
+        return Fetch(HttpRequest::Post(url + address, {}));
+    };
+
+    EXPECT_EQ(Json::parse(ended("127.0.0.1:7000").Text()), Json({{"closed", 1}}));
+    EXPECT_FALSE(backend.rooms.Find(lost));
+    EXPECT_THAT(heard, testing::Contains(std::tuple(lost, "ann", false)));
+    EXPECT_EQ(Match(As("ann") + "&mapId=1").roomId, other);
+
+    // A free server that ended takes no room; an unknown address and none at all change nothing.
+    EXPECT_EQ(Json::parse(ended("127.0.0.1:7002").Text()), Json({{"closed", 0}}));
+    EXPECT_EQ(Json::parse(ended("127.0.0.1:7999").Text()), Json({{"closed", 0}}));
+    EXPECT_EQ(ended("").status, Reply::kBadRequest);
+    EXPECT_FALSE(backend.rooms.HasFreeServer());
+    EXPECT_TRUE(backend.rooms.Find(other));
+    backend.rooms.SetSeatListener(nullptr);
+}
+
 TEST_F(BackendTest, AProtectedRouteRefusesWhoShowsNoProofOrAnothersAndChangesNothing) {
     // Ann plays in a room of the arena's game, whose other map she wrote; bob is signed in and plays nowhere.
     backend.Publish({.mapId = 3, .gameId = 70, .name = "Arena's workshop", .author = "ann"}, AsBytes("ws"));
@@ -441,6 +472,8 @@ TEST_F(BackendTest, AProtectedRouteRefusesWhoShowsNoProofOrAnothersAndChangesNot
         {"match/closeRoom", guessed, body(P2M_CloseBattleRoom{room})},
         {"match/changeScene", "", body(move)},
         {"match/changeSceneToRoom", guessed, body(moveAnn)},
+        {"match/roomServerEnded", "address=127.0.0.1:7000", {}},
+        {"match/roomServerEnded", guessed + "&address=127.0.0.1:7000", {}},
         {"match/playing", "account=ann&asker=ann", {}},
         {"match/playing", "account=ann&asker=ann&" + guessed, {}},
         {"playing/setTeleportData", "", body(C2D_Req_SetTeleportData{{"ann"}, 70, "forged"})},

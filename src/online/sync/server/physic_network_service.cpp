@@ -61,8 +61,10 @@ Task PhysicNetworkService::AskForRoom() {
     const std::string address = fmt::format("{}:{}", RoomManager().config.Ip, ServerPort);
     while (true) {
         co_await WaitSeconds(kRoomRequestPeriod);
+        const uint64_t question = ++roomQuestions_;
         const proto::M2P_RespRoomInfo room = co_await RoomManager().LoadRoom(address);
         if (room.Result != 0) co_return TakeRoom(room);
+        lastUnanswered_ = question;
         Log("M2P_RespRoomInfo:request again ------> ");
     }
 }
@@ -167,9 +169,21 @@ void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32
 Task PhysicNetworkService::VerifyEntry(proto::CSEnterRoom request, uint32_t conv, uint64_t attempt) {
     // The manager hands a room out as soon as it has a server for it, which learns of the room at its next question:
     // until then it knows no room to ask about, and the player waits for it instead of being refused.
+    // A question put after the player came there, which finds no room for this server, means that the player was
+    // sent to another: to a room of a server that held this port before, whose room died with it.
     if (ServerState::Instance().RoomGuid == 0) {
         Log("Connection {0} waits for the room to be assigned", conv);
-        co_await WaitUntil([] { return ServerState::Instance().RoomGuid != 0; });
+        const uint64_t asked = roomQuestions_;
+        co_await WaitUntil([this, asked] { return ServerState::Instance().RoomGuid != 0 || lastUnanswered_ > asked; });
+    }
+    const uint64_t room = ServerState::Instance().RoomGuid;
+    if (room == 0 || (request.roomId != 0 && request.roomId != room)) {
+        if (!awaitedEntries_.contains(conv) || awaitedEntries_.at(conv) != attempt) co_return;
+        awaitedEntries_.erase(conv);
+        LogError("Connection {0} asks for room {1}, which this server does not run", conv, request.roomId);
+        if (server_->PeerOf(conv))
+            Send(conv, MSGID::MSG_SCEnterRoom, proto::SCEnterRoom{.code = proto::ResponseCode::room_id_err});
+        co_return;
     }
     const proto::ResponseCode verdict = co_await RoomManager().VerifyEntry(request);
     const auto awaited = awaitedEntries_.find(conv);

@@ -86,6 +86,9 @@ private:
     /// answer that comes in after it is dropped.
     std::map<uint32_t, uint64_t> awaitedEntries_;
     uint64_t lastEntry_ = 0;
+    /// How many questions for a room have gone to the manager, and the last of them that it answered with none.
+    uint64_t roomQuestions_ = 0;
+    uint64_t lastUnanswered_ = 0;
     TaskScope tasks_;
 };
 
