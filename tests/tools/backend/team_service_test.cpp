@@ -100,6 +100,13 @@ TEST_F(TeamServiceTest, MembersSeeTheListAndLeaveAndTheMakerEndsTheTeam) {
     EXPECT_EQ(leave("team/item/delete", "ann"), kOk);
     EXPECT_THAT(backend.teams.Members(team), testing::IsEmpty());
     EXPECT_FALSE(backend.teams.Admits("carol", team));
+
+    // The maker's leaving ends the team, which would otherwise have nobody who may add to it or end it.
+    team = MakeTeam(backend, "ann", tokens["ann"]);
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "bob"));
+    EXPECT_EQ(leave("team/member/quit", "ann"), kOk);
+    EXPECT_THAT(backend.teams.Members(team), testing::IsEmpty());
+    EXPECT_FALSE(backend.teams.Admits("bob", team));
 }
 
 TEST_F(TeamServiceTest, ARestartOnTheSameFileKeepsEveryTeamItsMembersAndItsMaker) {
