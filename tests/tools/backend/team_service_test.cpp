@@ -46,6 +46,7 @@ TEST_F(TeamServiceTest, OnlyTheSignedInMakerAddsAndRemovesMembers) {
     } invitations[] = {
         {"no token", "ann", "", "mallory", team, RESP::EC_ERROR_TOKEN},
         {"another's token", "mallory", tokens["ann"], "mallory", team, RESP::EC_ERROR_TOKEN},
+        {"the maker's name with another's token", "ann", tokens["mallory"], "mallory", team, RESP::EC_ERROR_TOKEN},
         {"a stranger inviting herself", "mallory", tokens["mallory"], "mallory", team, RESP::EC_ERROR_TOKEN},
         {"an unknown account", "ann", tokens["ann"], "nobody", team, RESP::EC_ERROR_ACCOUNT},
         {"a team that is not hers", "ann", tokens["ann"], "mallory", team + 1, RESP::EC_ERROR_TOKEN},
