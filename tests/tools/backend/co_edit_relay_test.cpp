@@ -326,9 +326,8 @@ TEST_F(CoEditRelayTest, OnlyTheMakerAndTheMembersThatItAddsJoinATeamAndOneTakenO
     ASSERT_TRUE(back.Say(MSGID::R2Teamwork_Req_HeartBeat, "bob", tokens["bob"], team));
     ASSERT_TRUE(back.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
     ASSERT_THAT(backend.coEdit.Members(team), ElementsAre("ann", "bob"));
-    const auto ended = AskTeam<proto::Team_Resp_ItemDelete>(backend, "team/item/delete",
-                                                            proto::Team_Req_ItemDelete{.mapId = team}, "ann",
-                                                            tokens["ann"]);
+    const auto ended = AskTeam<proto::Team_Resp_ItemDelete>(
+        backend, "team/item/delete", proto::Team_Req_ItemDelete{.mapId = team}, "ann", tokens["ann"]);
     ASSERT_EQ(ended.code, static_cast<int32_t>(proto::RESP::EC_OK));
     EXPECT_THAT(backend.coEdit.Members(team), testing::IsEmpty());
     EXPECT_EQ(ann.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
