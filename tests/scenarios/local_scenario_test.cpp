@@ -53,6 +53,21 @@ TEST_F(LocalScenario, ABoxFallsAndIsInThePicture) {
     EXPECT_THAT(red, testing::AllOf(testing::Gt(50), testing::Lt(2000)));
 }
 
+// Far beyond the player's reach the box stays the server world's to simulate, whose physics runs once the game has
+// begun.
+TEST_F(LocalScenario, ABoxFarFromThePlayerFallsInTheServerWorld) {
+    test::Process game = Play(R"(
+local box = World.Create("Part", World.WorkSpace)
+box.Position = Vector3(90, 40, 90)
+box.Anchored = false
+repeat wait(0.1) until box.Position.y < 30
+print("fell")
+)",
+                              {});
+    ASSERT_TRUE(game.WaitForOutput("fell")) << game.Output() << game.Errors();
+    EXPECT_EQ(game.Stop(), 0) << game.Errors();
+}
+
 TEST_F(LocalScenario, AScriptErrorIsShownWithItsPlaceAndDecidesTheExitCode) {
     test::Process game = Play("print('before')\nwait(0)\nerror('broken')", {"--seconds", "0.3"});
     EXPECT_EQ(game.Wait(), 7) << game.Errors();

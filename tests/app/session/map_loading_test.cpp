@@ -15,6 +15,7 @@
 #include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
@@ -287,6 +288,26 @@ TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndT
     MapLoadState::Get().g_curTerrainShcedule = 1;
     EXPECT_EQ(Finish(), "ready");
     EXPECT_TRUE(QVAppService::sharedInstance().PhysicsSimulationEnabled);
+}
+
+// A local game's client world waits for what its server world sends once the map's scripts have set it up, so scripts
+// of the server world that pass their budget before the game has begun end the load, saying why on its page, once.
+TEST_F(MapLoading, ALocalGameWhoseServerScriptsPassTheirBudgetWhileItLoadsFailsWithTheReasonOnItsPage) {
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = true;
+    MapLoadState::Get().IsLoaded = false;
+    int tips = 0;
+    GameSessionHooks::Get().callApplicationLua = [&](std::string_view module, std::string_view function,
+                                                     const ScriptValue::List&) {
+        tips += module == "Game" && function == "SetTips";
+    };
+    ObjectHooks::Get().budgetRefused.Emit(CLIENT_OWNER, "the client's own");
+    EXPECT_EQ(outcome, "") << "the client world's scripts see their error and go on";
+    ObjectHooks::Get().budgetRefused.Emit(SERVER_OWNER, "over the budget");
+    ObjectHooks::Get().budgetRefused.Emit(SERVER_OWNER, "over it again");
+    GameSessionHooks::Get().callApplicationLua = {};
+    EXPECT_EQ(outcome, "over the budget");
+    EXPECT_EQ(tips, 1);
 }
 
 TEST_F(MapLoading, AClientThatTakesItsEntitiesFromTheRoomKnowsTheFormatOfTheMapThatItPlays) {

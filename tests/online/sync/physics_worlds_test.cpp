@@ -26,6 +26,7 @@
 #include "online/sync/physics/need_sync_data.h"
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/physics/sync_context.h"
+#include "online/sync/physics/touch_listeners.h"
 #include "online/sync/physics/worker_guest.h"
 #include "online/sync/physics/worker_host.h"
 #include "online/sync/replication/scoped_flag.h"
@@ -1093,6 +1094,64 @@ TEST_F(PhysicsWorlds, TouchingBodiesJoinTheLargerPileAndAPileTooLargeGoesBackToT
     ASSERT_TRUE(touch(falling, later));
     EXPECT_EQ(later.HeapIndex, full);
     EXPECT_EQ(elsewhere.GetAuthorityIndex(), 0);
+}
+
+// A large pile's members are looked over once a step, and again within the step once it has taken in another pile,
+// whose members a client may simulate.
+TEST_F(PhysicsWorlds, ALargePileIsLookedOverOnceAStepAndAgainOnceItGrows) {
+    Enter();
+    const int32_t local = SyncOwner::OfUid(kLocalUid).AuthorityIndex();
+    std::vector<QVPart*> parts;
+    for (int i = 0; i < 4; ++i) {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition({-12.0f + 8.0f * static_cast<float>(i), 0.5f, 12});
+        part.PhysicsProperty.Anchored.Set(false);
+        parts.push_back(&part);
+    }
+    test::StepFrames(1);
+    const auto record = [&](int i) -> PySyncNeedSyncData& { return *PhysicsSync::Get().RecordOf(*parts[i]); };
+    // The contact as the physics reports it, within the step at hand.
+    const auto touch = [&](int own, int other) {
+        auto* listener = parts[own]->GetGameObject()->GetComponent<PySyncHeapCollisionCallback>();
+        ASSERT_TRUE(listener);
+        physics::Contact contact{parts[own]->GetGameObject()->GetComponent<physics::Collider>(),
+                                 parts[other]->GetGameObject()->GetComponent<physics::Collider>(),
+                                 {},
+                                 {},
+                                 {},
+                                 {}};
+        static_cast<physics::ContactListener&>(*listener).OnContact(physics::ContactPhase::Enter, contact);
+    };
+    const auto pile = [&](PySyncNeedSyncData& first, int size, int32_t from) {
+        first.HeapIndex = HeapBodyHelper::CreateHeap();
+        HeapBodyHelper::Heap& heap = *HeapBodyHelper::GetHeapByIndex(first.HeapIndex);
+        heap[first.GetCubeId()] = true;
+        for (int32_t id = from; heap.Size() < static_cast<size_t>(size); --id) heap[id] = true;
+        return first.HeapIndex;
+    };
+    PySyncNeedSyncData& base = record(0);
+    PySyncNeedSyncData& top = record(1);
+    PySyncNeedSyncData& small = record(2);
+    PySyncNeedSyncData& claimed = record(3);
+    const int32_t large = pile(base, NumForLargerHeap, -1);
+    (*HeapBodyHelper::GetHeapByIndex(pile(small, 2, -1000)))[claimed.GetCubeId()] = true;
+    claimed.HeapIndex = small.HeapIndex;
+    claimed.TakeAutoAuthorityForceToRemotePlayer(local);
+    ASSERT_EQ(claimed.GetAuthorityIndex(), local);
+
+    touch(0, 1);
+    ASSERT_EQ(top.HeapIndex, large);
+    touch(1, 2);
+    EXPECT_EQ(claimed.HeapIndex, large);
+    EXPECT_EQ(claimed.GetAuthorityIndex(), 0) << "taken in with its pile in the step in which the pile was looked over";
+
+    claimed.TakeAutoAuthorityForceToRemotePlayer(local);
+    touch(0, 1);
+    EXPECT_EQ(claimed.GetAuthorityIndex(), local) << "the pile has not grown since it was looked over in this step";
+    test::StepFrames(1);
+    touch(0, 1);
+    EXPECT_EQ(claimed.GetAuthorityIndex(), 0) << "looked over again in the next step";
 }
 
 // More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them

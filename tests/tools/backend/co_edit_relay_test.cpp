@@ -319,6 +319,19 @@ TEST_F(CoEditRelayTest, OnlyTheMakerAndTheMembersThatItAddsJoinATeamAndOneTakenO
     EXPECT_EQ(ann.WaitFor(MSGID::R2Teamwork_Req_Offline), "bob");
     EXPECT_EQ(bob.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
     EXPECT_THAT(backend.coEdit.Members(team), ElementsAre("ann"));
+
+    // A team that its maker ends while its members edit keeps none of them, the maker included.
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "bob"));
+    Editor back(backend.coEdit.Port());
+    ASSERT_TRUE(back.Say(MSGID::R2Teamwork_Req_HeartBeat, "bob", tokens["bob"], team));
+    ASSERT_TRUE(back.WaitFor(MSGID::R2Teamwork_Req_HeartBeat));
+    ASSERT_THAT(backend.coEdit.Members(team), ElementsAre("ann", "bob"));
+    const auto ended = AskTeam<proto::Team_Resp_ItemDelete>(
+        backend, "team/item/delete", proto::Team_Req_ItemDelete{.mapId = team}, "ann", tokens["ann"]);
+    ASSERT_EQ(ended.code, static_cast<int32_t>(proto::RESP::EC_OK));
+    EXPECT_THAT(backend.coEdit.Members(team), testing::IsEmpty());
+    EXPECT_EQ(ann.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
+    EXPECT_EQ(back.WaitFor(MSGID::R2Teamwork_Req_HeartBeat), std::nullopt);
 }
 
 TEST_F(CoEditRelayTest, AnEditorThatStopsReadingHoldsUpNoOtherTeamAndIsDroppedOnceTooFarBehind) {

@@ -46,6 +46,7 @@ TEST_F(TeamServiceTest, OnlyTheSignedInMakerAddsAndRemovesMembers) {
     } invitations[] = {
         {"no token", "ann", "", "mallory", team, RESP::EC_ERROR_TOKEN},
         {"another's token", "mallory", tokens["ann"], "mallory", team, RESP::EC_ERROR_TOKEN},
+        {"the maker's name with another's token", "ann", tokens["mallory"], "mallory", team, RESP::EC_ERROR_TOKEN},
         {"a stranger inviting herself", "mallory", tokens["mallory"], "mallory", team, RESP::EC_ERROR_TOKEN},
         {"an unknown account", "ann", tokens["ann"], "nobody", team, RESP::EC_ERROR_ACCOUNT},
         {"a team that is not hers", "ann", tokens["ann"], "mallory", team + 1, RESP::EC_ERROR_TOKEN},
@@ -100,6 +101,13 @@ TEST_F(TeamServiceTest, MembersSeeTheListAndLeaveAndTheMakerEndsTheTeam) {
     EXPECT_EQ(leave("team/item/delete", "ann"), kOk);
     EXPECT_THAT(backend.teams.Members(team), testing::IsEmpty());
     EXPECT_FALSE(backend.teams.Admits("carol", team));
+
+    // The maker's leaving ends the team, which would otherwise have nobody who may add to it or end it.
+    team = MakeTeam(backend, "ann", tokens["ann"]);
+    ASSERT_TRUE(Invite(backend, team, "ann", tokens["ann"], "bob"));
+    EXPECT_EQ(leave("team/member/quit", "ann"), kOk);
+    EXPECT_THAT(backend.teams.Members(team), testing::IsEmpty());
+    EXPECT_FALSE(backend.teams.Admits("bob", team));
 }
 
 TEST_F(TeamServiceTest, ARestartOnTheSameFileKeepsEveryTeamItsMembersAndItsMaker) {
