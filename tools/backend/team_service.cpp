@@ -59,7 +59,10 @@ TeamService::TeamService(Server& server, const Accounts& accounts, const std::fi
         if (Admits(invited, asked.mapId)) {
             return Team_Resp_MemberInvite{.code = Code(RESP::EC_ALREADY_ADD_PLAYER), .message = "already in the team"};
         }
-        Add(asked.mapId, invited);
+        // The team may have ended since its maker was checked.
+        if (!Add(asked.mapId, invited)) {
+            return Team_Resp_MemberInvite{.code = Code(RESP::EC_ERROR_TOKEN), .message = "not yours"};
+        }
         return Team_Resp_MemberInvite{.code = Code(RESP::EC_OK)};
     });
     OnTeamRoute<Team_Req_MemberRemove>(server, "team/member/remove", [this](const auto& asked, const Request& request) {
