@@ -395,6 +395,81 @@ TEST_F(PhysicsWorlds, ARecordsObjectIsWhateverItsWorldHoldsUnderItsGuid) {
     EXPECT_EQ(record.Object(), &box);
 }
 
+// The confirmation says which side made the last take-over; a manual record is left as it is.
+TEST_F(PhysicsWorlds, EachSideTakesABodyOverForItselfAndOnlyAClientDoesSoForItsPlayer) {
+    PySyncContext server(SERVER_OWNER), client(SERVER_OWNER);
+    server.Initialize(0);
+    client.Initialize(3);
+    QVPart& box = Spawn<QVPart>(Workspace());
+    PySyncNeedSyncData onServer(server, box, nullptr, false), onClient(client, box, nullptr, false);
+
+    onServer.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onServer.GetAuthorityIndex(), 0) << "the room server takes nothing for a player";
+    server.TakeAuthorityOverObject(onServer);
+    EXPECT_EQ(onServer.GetAuthorityIndex(), server.GetAuthorityIndex());
+    EXPECT_TRUE(onServer.IsConfirmed());
+
+    onClient.SetConfirmed();
+    onClient.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onClient.GetAuthorityIndex(), 4);
+    EXPECT_EQ(onClient.GetAuthoritySequence(), 1);
+    EXPECT_FALSE(onClient.IsConfirmed());
+
+    onClient.SetAuthorityIndex(0);
+    onClient.SetAuthorityManual(true);
+    onClient.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onClient.GetAuthorityIndex(), 0);
+    EXPECT_EQ(onClient.GetAuthoritySequence(), 1);
+}
+
+TEST_F(PhysicsWorlds, ABodyHeldInHandIsNeverSentAndAHandSetOwnerLetsGoOfIt) {
+    QVPart& box = OtherPlayerBesideALooseBox().second;
+    PySyncContext& context = host.Context();
+    PySyncNeedSyncData& record = *box.GetSyncNetComponent(true);
+    ConnectionData& link = *context.GetServerConnectionData(kLocalUid);
+    // A packet of a step of its own, as the links look again at what changed once a step.
+    const auto sent = [&] {
+        context.OnPhysicsStep();
+        context.UpdateCubePriorityForConnection(link, kLocalUid);
+        const std::vector<BodyUpdate> bodies = context.GetMostImportantCubeStateUpdates(link, MaxStateUpdates);
+        context.ResetCubePriority(link, bodies);
+        return std::ranges::any_of(bodies, [&](const BodyUpdate& body) { return body.cubeId == box.GetGuid(); });
+    };
+
+    record.AttachOwnerToLocalPlayer(kLocalUid);
+    EXPECT_EQ(record.GetHoldClientIndex(), kLocalUid);
+    record.Rigidbody()->SetPosition({5, 1, 0});
+    EXPECT_FALSE(sent());
+    record.DetachOwnerFromLocalPlayer();
+    EXPECT_EQ(record.GetHoldClientIndex(), -1);
+    EXPECT_TRUE(sent());
+
+    record.AttachOwnerToLocalPlayer(kLocalUid);
+    record.SetOwnerToLocalPlayer(kOtherUid);
+    EXPECT_FALSE(record.IsHeldByPlayer());
+    EXPECT_TRUE(sent());
+    record.SetAuthoritySequence(7);
+    record.SetOwnershipSequence(65535);
+    record.IncreaseOwnershipSequence();
+    EXPECT_EQ(record.GetAuthoritySequence(), 7);
+    EXPECT_EQ(record.GetOwnershipSequence(), 0);
+}
+
+TEST_F(PhysicsWorlds, AContextCountsRenderedFramesWhileActiveAndItsResetSequenceWraps) {
+    PySyncContext& context = host.Context();
+    const uint64_t before = context.GetRenderFrame();
+    test::StepFrames(3);
+    EXPECT_EQ(context.GetRenderFrame(), before + 3);
+    context.Deactivate();
+    context.OnRenderFrame();
+    EXPECT_EQ(context.GetRenderFrame(), before + 3);
+    context.Activate();
+
+    context.SetResetSequence(65535);
+    context.IncreaseResetSequence();
+    EXPECT_EQ(context.GetResetSequence(), 0);
+}
+
 TEST_F(PhysicsWorlds, EachAvatarApproachesItsPoseOnceAStepOverTheSmoothingTimeAndThenStays) {
     QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
     QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
