@@ -113,6 +113,16 @@ protected:
         return {avatar, box};
     }
 
+    /// Whether the context's next packet on the link, built in a step of its own as the links look again at what
+    /// changed once a step, carries the object's body. `to` is the receiving slot on the host, -1 on a guest.
+    static bool Sends(PySyncContext& context, ConnectionData& link, int32_t to, const QVSceneInfo& object) {
+        context.OnPhysicsStep();
+        context.UpdateCubePriorityForConnection(link, to);
+        const std::vector<BodyUpdate> bodies = context.GetMostImportantCubeStateUpdates(link, MaxStateUpdates);
+        context.ResetCubePriority(link, bodies);
+        return std::ranges::any_of(bodies, [&](const BodyUpdate& body) { return body.cubeId == object.GetGuid(); });
+    }
+
     /// The layer that `BoxOnALayerApartFromTheReach` puts the box on.
     static constexpr int kBoxLayer = 7;
     /// Gives back the avatar's reach's row of the layer matrix, as it was when it was made, once it goes.
@@ -427,14 +437,7 @@ TEST_F(PhysicsWorlds, ABodyHeldInHandIsNeverSentAndAHandSetOwnerLetsGoOfIt) {
     PySyncContext& context = host.Context();
     PySyncNeedSyncData& record = *box.GetSyncNetComponent(true);
     ConnectionData& link = *context.GetServerConnectionData(kLocalUid);
-    // A packet of a step of its own, as the links look again at what changed once a step.
-    const auto sent = [&] {
-        context.OnPhysicsStep();
-        context.UpdateCubePriorityForConnection(link, kLocalUid);
-        const std::vector<BodyUpdate> bodies = context.GetMostImportantCubeStateUpdates(link, MaxStateUpdates);
-        context.ResetCubePriority(link, bodies);
-        return std::ranges::any_of(bodies, [&](const BodyUpdate& body) { return body.cubeId == box.GetGuid(); });
-    };
+    const auto sent = [&] { return Sends(context, link, kLocalUid, box); };
 
     record.AttachOwnerToLocalPlayer(kLocalUid);
     EXPECT_EQ(record.GetHoldClientIndex(), kLocalUid);
@@ -453,6 +456,21 @@ TEST_F(PhysicsWorlds, ABodyHeldInHandIsNeverSentAndAHandSetOwnerLetsGoOfIt) {
     record.IncreaseOwnershipSequence();
     EXPECT_EQ(record.GetAuthoritySequence(), 7);
     EXPECT_EQ(record.GetOwnershipSequence(), 0);
+}
+
+TEST_F(PhysicsWorlds, AClientSendsABodyOfTheServerOnlyWhileItsClaimWaitsForTheServer) {
+    QVPart& box = OtherPlayerBesideALooseBox().second;
+    PySyncContext client(CLIENT_OWNER);
+    client.Initialize(kLocalUid);
+    PySyncNeedSyncData record(client, box, box.GetSyncNetComponent(true)->Rigidbody(), false);
+    ConnectionData& link = *client.GetClientConnectionData();
+    EXPECT_FALSE(Sends(client, link, -1, box));
+    record.SetPendingCommit();
+    EXPECT_TRUE(record.IsPendingCommit());
+    EXPECT_TRUE(Sends(client, link, -1, box));
+    record.ClearPendingCommit();
+    record.Rigidbody()->SetPosition({5, 1, 0});
+    EXPECT_FALSE(Sends(client, link, -1, box));
 }
 
 TEST_F(PhysicsWorlds, AContextCountsRenderedFramesWhileActiveAndItsResetSequenceWraps) {
