@@ -15,6 +15,7 @@
 #include "net/room/net_debug_component.h"
 #include "net/room/server_relay.h"
 #include "online/sync/replication/server_replication.h"
+#include "online/sync/replication/sync_services.h"
 #include "online/sync/server/physic_network_service.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/server/server_state.h"
@@ -99,6 +100,7 @@ void ServerController::InitNetwork() const {
 void ServerController::InitWorld() {
     Log("ServerController Init ECS...");
     QVGameInitService::Initialize();
+    QVSyncServerService::Initialize();
     LuaService::CreateServerLuaState();
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t) { entityLoaded_ = false; }));
@@ -135,6 +137,7 @@ void ServerController::OnDestroy() {
     Log("ServerController Destroy...");
     subscriptions_.clear();
     Log("ServerController Destroy ECS...");
+    QVSyncServerService::Reset();
     LuaService::DestroyServerLuaState();
     PhysicNetworkService::Singleton().ClearNetWork();
     Log("ServerController Destroy Success...");

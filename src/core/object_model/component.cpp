@@ -6,6 +6,7 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/object_model/property_tag.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 
@@ -15,11 +16,6 @@ namespace {
 const ComponentSchema& EmptySchema() {
     static const ComponentSchema schema([](ComponentSchema&) {});
     return schema;
-}
-
-int64_t KeyBit(int key) {
-    if (key < 0 || key >= QVComponent::kKeyCount) LogService::LogError("Property Key Error Key:{0}", key);
-    return static_cast<int64_t>(uint64_t{1} << (static_cast<unsigned>(key) % QVComponent::kKeyCount));
 }
 
 template <class Action>
@@ -74,11 +70,11 @@ void QVComponent::ReplaceStudioProperty(int key) {
 }
 
 void QVComponent::SetPropertyTag(int key) {
-    tag_ |= KeyBit(key);
+    tag_ = ServerSyncPropertyUtility::CalcPropertyTag64(tag_, key);
 }
 
 void QVComponent::DelPropertyTag(int key) {
-    tag_ &= ~KeyBit(key);
+    tag_ = ServerSyncPropertyUtility::DelPropertyTag64(tag_, key);
 }
 
 void QVComponent::Serialize(int64_t tag, msgpack::Writer& writer) const {

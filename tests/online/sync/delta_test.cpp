@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
+#include "core/runtime/log_service.h"
 #include "net/stream/state/prediction.h"
 #include "online/sync/physics/delta_buffer.h"
+#include "online/sync/physics/distributed_worker.h"
+#include "support/console_capture.h"
 
 namespace qv {
 namespace {
@@ -91,6 +96,76 @@ TEST(DeltaBuffer, APacketKeepsItsOwnBodiesUpToItsPlaces) {
     EXPECT_LE(buffer.GetPacketData(10 + 256, 1)->cubeState.capacity(), 2u);
     EXPECT_FALSE(buffer.GetCubeState(10 + 256, 1, 0));
     EXPECT_EQ(buffer.GetCubeState(10 + 256, 1, kBody)->authorityIndex, 4);
+}
+
+TEST(DeltaDiagnostics, ALineForEachDeltaWhoseBaselineIsHeldWithBothStatesAndNothingWithoutAFile) {
+    const PySyncDeltaBuffer buffer = Received();
+    BodyUpdate delta = Coded(BodyCoding::Delta);
+    delta.delta.linear_velocity = {4, 5, 6};
+    delta.delta.angular_velocity = {7, 8, 9};
+    delta.state.active = true;
+    delta.state.motion = Baseline().motion + delta.delta;
+    const BodyUpdate bodies[] = {delta, Coded(BodyCoding::NotChanged), Coded(BodyCoding::Delta, 11)};
+
+    std::ostringstream file;
+    PySyncDistributedWorker::WriteDeltasToFile(&file, buffer, 12, 1, bodies);
+    EXPECT_EQ(file.str(),
+              "12,10,1,-2,3,,,,4,5,6,7,8,9,"
+              "1,100,200,300,3,1,2,3,65536,0,0,0,5,0,"
+              "1,101,198,303,0,9,9,9,65540,5,6,7,13,9\n");
+    std::ostringstream other;
+    PySyncDistributedWorker::WriteDeltasToFile(&other, buffer, 12, 2, bodies);
+    EXPECT_EQ(other.str(), "") << "under another reset sequence no baseline is held";
+
+    PySyncDistributedWorker::WritePacketSizeToFile(&file, Bytes(37));
+    EXPECT_THAT(file.str(), testing::EndsWith("\n37\n"));
+    PySyncDistributedWorker::WriteDeltasToFile(nullptr, buffer, 12, 1, bodies);
+    PySyncDistributedWorker::WritePacketSizeToFile(nullptr, Bytes(37));
+}
+
+class LogOn : public testing::Test {
+protected:
+    void SetUp() override { LogService::EnableLog = true; }
+    void TearDown() override { LogService::EnableLog = was_; }
+
+    bool was_ = LogService::EnableLog;
+    test::ConsoleCapture console_;
+};
+
+TEST_F(LogOn, APacketThatDoesNotFitIsReportedAndOneThatFitsIsNot) {
+    StateUpdatePacket packet;
+    packet.bodies.assign(PySyncContants::MaxStateUpdates, Coded(BodyCoding::Full));
+    ServerInfoPacket slots{};
+    for (ClientSlot& slot : slots) slot = {true, 99, std::string(200, 'n')};
+
+    Bytes small(64), whole(PySyncContants::MaxPacketSize);
+    NetworkUtil::WriteStream stream;
+    EXPECT_TRUE(PySyncDistributedWorker::WriteStateUpdatePacket(stream, whole, packet, {}));
+    EXPECT_TRUE(PySyncDistributedWorker::WriteServerInfoPacket(stream, whole, slots));
+    EXPECT_EQ(console_.Text(), "");
+    EXPECT_FALSE(PySyncDistributedWorker::WriteStateUpdatePacket(stream, small, packet, {}));
+    EXPECT_LE(stream.GetBytesProcessed(), 64);
+    EXPECT_FALSE(PySyncDistributedWorker::WriteServerInfoPacket(stream, small, slots));
+    EXPECT_THAT(console_.Text(), testing::HasSubstr("error: failed to write state update packet packet\n"));
+    EXPECT_THAT(console_.Text(), testing::HasSubstr("error: failed to write server info packet\n"));
+}
+
+TEST_F(LogOn, TheSlotTableIsPrintedALineASlotAndClearedToNoneConnected) {
+    ServerInfoPacket slots{};
+    slots[0] = {true, 0, "room"};
+    slots[3] = {true, 3, "Ann"};
+    slots[4] = {false, 4, "gone"};
+    PySyncDistributedWorker::Print(slots);
+    const std::string text = console_.Text();
+    EXPECT_THAT(text, testing::HasSubstr("0: room [0]\n"));
+    EXPECT_THAT(text, testing::HasSubstr("3: Ann [3]\n"));
+    EXPECT_THAT(text, testing::HasSubstr("4: (not connected)\n"));
+    EXPECT_THAT(text, testing::HasSubstr("20: (not connected)\n"));
+    EXPECT_EQ(PySyncDistributedWorker::FindClientByUserId(slots, 4), -1);
+
+    PySyncDistributedWorker::Clear(slots);
+    EXPECT_EQ(slots, ServerInfoPacket{});
+    EXPECT_EQ(PySyncDistributedWorker::FindClientByUserId(slots, 3), -1);
 }
 
 }  // namespace

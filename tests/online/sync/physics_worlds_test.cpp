@@ -114,6 +114,16 @@ protected:
         return {avatar, box};
     }
 
+    /// Whether the context's next packet on the link, built in a step of its own as the links look again at what
+    /// changed once a step, carries the object's body. `to` is the receiving slot on the host, -1 on a guest.
+    static bool Sends(PySyncContext& context, ConnectionData& link, int32_t to, const QVSceneInfo& object) {
+        context.OnPhysicsStep();
+        context.UpdateCubePriorityForConnection(link, to);
+        const std::vector<BodyUpdate> bodies = context.GetMostImportantCubeStateUpdates(link, MaxStateUpdates);
+        context.ResetCubePriority(link, bodies);
+        return std::ranges::any_of(bodies, [&](const BodyUpdate& body) { return body.cubeId == object.GetGuid(); });
+    }
+
     /// The layer that `BoxOnALayerApartFromTheReach` puts the box on.
     static constexpr int kBoxLayer = 7;
     /// Gives back the avatar's reach's row of the layer matrix, as it was when it was made, once it goes.
@@ -394,6 +404,89 @@ TEST_F(PhysicsWorlds, ARecordsObjectIsWhateverItsWorldHoldsUnderItsGuid) {
     QVEntityManager::RemoveQVEntity(guid, SERVER_OWNER);
     QVEntityManager::AddQVEntity(guid, box);
     EXPECT_EQ(record.Object(), &box);
+}
+
+// The confirmation says which side made the last take-over; a manual record is left as it is.
+TEST_F(PhysicsWorlds, EachSideTakesABodyOverForItselfAndOnlyAClientDoesSoForItsPlayer) {
+    PySyncContext server(SERVER_OWNER), client(SERVER_OWNER);
+    server.Initialize(0);
+    client.Initialize(3);
+    QVPart& box = Spawn<QVPart>(Workspace());
+    PySyncNeedSyncData onServer(server, box, nullptr, false), onClient(client, box, nullptr, false);
+
+    onServer.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onServer.GetAuthorityIndex(), 0) << "the room server takes nothing for a player";
+    server.TakeAuthorityOverObject(onServer);
+    EXPECT_EQ(onServer.GetAuthorityIndex(), server.GetAuthorityIndex());
+    EXPECT_TRUE(onServer.IsConfirmed());
+
+    onClient.SetConfirmed();
+    onClient.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onClient.GetAuthorityIndex(), 4);
+    EXPECT_EQ(onClient.GetAuthoritySequence(), 1);
+    EXPECT_FALSE(onClient.IsConfirmed());
+
+    onClient.SetAuthorityIndex(0);
+    onClient.SetAuthorityManual(true);
+    onClient.TranstingAutoAuthorityToLocalPlayer();
+    EXPECT_EQ(onClient.GetAuthorityIndex(), 0);
+    EXPECT_EQ(onClient.GetAuthoritySequence(), 1);
+}
+
+TEST_F(PhysicsWorlds, ABodyHeldInHandIsNeverSentAndAHandSetOwnerLetsGoOfIt) {
+    QVPart& box = OtherPlayerBesideALooseBox().second;
+    PySyncContext& context = host.Context();
+    PySyncNeedSyncData& record = *box.GetSyncNetComponent(true);
+    ConnectionData& link = *context.GetServerConnectionData(kLocalUid);
+    const auto sent = [&] { return Sends(context, link, kLocalUid, box); };
+
+    record.AttachOwnerToLocalPlayer(kLocalUid);
+    EXPECT_EQ(record.GetHoldClientIndex(), kLocalUid);
+    record.Rigidbody()->SetPosition({5, 1, 0});
+    EXPECT_FALSE(sent());
+    record.DetachOwnerFromLocalPlayer();
+    EXPECT_EQ(record.GetHoldClientIndex(), -1);
+    EXPECT_TRUE(sent());
+
+    record.AttachOwnerToLocalPlayer(kLocalUid);
+    record.SetOwnerToLocalPlayer(kOtherUid);
+    EXPECT_FALSE(record.IsHeldByPlayer());
+    EXPECT_TRUE(sent());
+    record.SetAuthoritySequence(7);
+    record.SetOwnershipSequence(65535);
+    record.IncreaseOwnershipSequence();
+    EXPECT_EQ(record.GetAuthoritySequence(), 7);
+    EXPECT_EQ(record.GetOwnershipSequence(), 0);
+}
+
+TEST_F(PhysicsWorlds, AClientSendsABodyOfTheServerOnlyWhileItsClaimWaitsForTheServer) {
+    QVPart& box = OtherPlayerBesideALooseBox().second;
+    PySyncContext client(CLIENT_OWNER);
+    client.Initialize(kLocalUid);
+    PySyncNeedSyncData record(client, box, box.GetSyncNetComponent(true)->Rigidbody(), false);
+    ConnectionData& link = *client.GetClientConnectionData();
+    EXPECT_FALSE(Sends(client, link, -1, box));
+    record.SetPendingCommit();
+    EXPECT_TRUE(record.IsPendingCommit());
+    EXPECT_TRUE(Sends(client, link, -1, box));
+    record.ClearPendingCommit();
+    record.Rigidbody()->SetPosition({5, 1, 0});
+    EXPECT_FALSE(Sends(client, link, -1, box));
+}
+
+TEST_F(PhysicsWorlds, AContextCountsRenderedFramesWhileActiveAndItsResetSequenceWraps) {
+    PySyncContext& context = host.Context();
+    const uint64_t before = context.GetRenderFrame();
+    test::StepFrames(3);
+    EXPECT_EQ(context.GetRenderFrame(), before + 3);
+    context.Deactivate();
+    context.OnRenderFrame();
+    EXPECT_EQ(context.GetRenderFrame(), before + 3);
+    context.Activate();
+
+    context.SetResetSequence(65535);
+    context.IncreaseResetSequence();
+    EXPECT_EQ(context.GetResetSequence(), 0);
 }
 
 TEST_F(PhysicsWorlds, EachAvatarApproachesItsPoseOnceAStepOverTheSmoothingTimeAndThenStays) {

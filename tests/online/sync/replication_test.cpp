@@ -17,12 +17,14 @@
 #include "online/sync/physics/sync_context.h"
 #include "online/sync/replication/change_log.h"
 #include "online/sync/replication/server_replication.h"
+#include "online/sync/replication/sync_services.h"
 #include "online/sync/server/server_state.h"
 #include "online/sync/sync_module.h"
 #include "support/console_capture.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
 #include "world/physics/welds.h"
+#include "world/rendering/camera/camera.h"
 
 namespace qv {
 namespace {
@@ -110,6 +112,54 @@ protected:
     test::RoomWire wire;
     std::vector<test::SentMessage> toSecond;
 };
+
+TEST_F(Replication, AKeyOutsideTheMaskIsReportedAndStandsForTheBitOfItsRemainder) {
+    using namespace ServerSyncPropertyUtility;
+    const QVPart& part = Spawn<QVPart>(Workspace());
+    const QVComponent& transform = part.Transform;
+    const bool was = LogService::EnableLog;
+    LogService::EnableLog = true;
+    test::ConsoleCapture console;
+    EXPECT_EQ(CalcPropertyTag64(1, 3), 9);
+    EXPECT_EQ(CalcPropertyTag64(0, 63), INT64_MIN);
+    EXPECT_EQ(DelPropertyTag64(9, 0), 8);
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(CalcPropertyTag64(0, 64), 1);
+    EXPECT_EQ(CalcPropertyTag64(0, -1), INT64_MIN);
+    EXPECT_EQ(DelPropertyTag64(3, 65), 1);
+    EXPECT_EQ(CalcPropertyTag(0, 33, transform), 2);
+    EXPECT_EQ(CalcPropertyTag64(0, 70, transform), 64);
+    LogService::EnableLog = was;
+    const std::string text = console.Text();
+    EXPECT_THAT(text, testing::HasSubstr("Property Key Error Key:64\n"));
+    EXPECT_THAT(text, testing::HasSubstr("Property Key Error Key:-1\n"));
+    EXPECT_THAT(text, testing::HasSubstr("Property Key Error Key:65\n"));
+    EXPECT_THAT(text,
+                testing::HasSubstr(fmt::format("Property Key Error Key:33 Com:{}\n", transform.GetSchema().name)));
+    EXPECT_THAT(text,
+                testing::HasSubstr(fmt::format("Property Key Error Key:70 Com:{}\n", transform.GetSchema().name)));
+}
+
+TEST_F(Replication, TheServersSwitchesSayWhetherItsReplicationIsOnAndItsMapLoaded) {
+    using namespace ServerSyncPropertyUtility;
+    QVSyncServerService::DeleteGuidList.push_back({5, 6});
+    QVSyncServerService::Initialize();
+    EXPECT_TRUE(QVSyncServerService::IsEnable);
+    EXPECT_TRUE(QVSyncServerService::DeleteGuidList.empty());
+    EXPECT_FALSE(CheckSyncComponent()) << "before the map has loaded";
+    ServerState::Instance().ServerStatus = PhysicServerStatus::LoadingScene;
+    ServerState::Instance().LoadSceneEnd();
+    EXPECT_TRUE(CheckSyncComponent());
+    DisableSync();
+    EXPECT_FALSE(CheckSyncComponent());
+    EnableSync();
+    EXPECT_TRUE(CheckSyncComponent());
+    QVSyncServerService::Reset();
+    EXPECT_FALSE(QVSyncServerService::IsEnable || QVSyncServerService::IsLoaded);
+
+    EXPECT_TRUE(GetNotSyncComponent(Spawn<QVCamera>(Workspace()).Camera));
+    EXPECT_FALSE(GetNotSyncComponent(Spawn<QVPart>(Workspace()).Transform));
+}
 
 TEST_F(Replication, SnapshotHoldsWhatThePlayerMaySee) {
     Value(Value(Workspace(), "a"), "b").IntValue.Value.Set(7);

@@ -14,6 +14,24 @@ constexpr int kLargestBits = 2;
 constexpr int32_t kMinGuid = INT32_MIN;
 constexpr int32_t kMaxGuid = INT32_MAX - 1;
 
+/// How the differences of one quantity are coded.
+struct DeltaCode {
+    int smallBits;
+    uint32_t smallThreshold;
+    int mediumBits;
+    uint32_t mediumThreshold;
+    int32_t max;
+};
+
+constexpr DeltaCode kPositionDelta{PositionDeltaSmallBits, PositionDeltaSmallThreshold, PositionDeltaMediumBits,
+                                   PositionDeltaMediumThreshold, PositionDeltaMax};
+constexpr DeltaCode kLinearVelocityDelta{LinearVelocityDeltaSmallBits, LinearVelocityDeltaSmallThreshold,
+                                         LinearVelocityDeltaMediumBits, LinearVelocityDeltaMediumThreshold,
+                                         LinearVelocityDeltaMax};
+constexpr DeltaCode kAngularVelocityDelta{AngularVelocityDeltaSmallBits, AngularVelocityDeltaSmallThreshold,
+                                          AngularVelocityDeltaMediumBits, AngularVelocityDeltaMediumThreshold,
+                                          AngularVelocityDeltaMax};
+
 // Each layout below is stated once and runs in both directions, over one of these two.
 
 class Writing {
@@ -39,33 +57,35 @@ public:
         return coding == candidate;
     }
 
-    void Delta(QuantizedVector delta, int32_t max) {
+    void Delta(QuantizedVector delta, const DeltaCode& code) {
         const auto components = {delta.x, delta.y, delta.z};
-        const bool allSmall = std::ranges::all_of(components, IsSmall);
+        const auto isSmall = [&code](int32_t component) {
+            return Util::SignedToUnsigned(component) <= code.smallThreshold;
+        };
+        const bool allSmall = std::ranges::all_of(components, isSmall);
         Bool(allSmall);
         for (const int32_t component : components) {
+            const bool small = isSmall(component);
             if (!allSmall) {
-                Bool(IsSmall(component));
+                Bool(small);
             }
-            DeltaComponent(component, max);
+            DeltaComponent(component, small, code);
         }
     }
 
 private:
-    static bool IsSmall(int32_t component) { return Util::SignedToUnsigned(component) <= DeltaSmallThreshold; }
-
-    void DeltaComponent(int32_t component, int32_t max) {
-        const uint32_t code = Util::SignedToUnsigned(component);
-        if (IsSmall(component)) {
-            Bits(code, DeltaSmallBits);
+    void DeltaComponent(int32_t component, bool small, const DeltaCode& code) {
+        const uint32_t value = Util::SignedToUnsigned(component);
+        if (small) {
+            Bits(value, code.smallBits);
             return;
         }
-        const bool medium = code - DeltaSmallThreshold < DeltaMediumThreshold;
+        const bool medium = value - code.smallThreshold < code.mediumThreshold;
         Bool(medium);
         if (medium) {
-            Bits(code - DeltaSmallThreshold, DeltaMediumBits);
+            Bits(value - code.smallThreshold, code.mediumBits);
         } else {
-            Int(component, -max, max);
+            Int(component, -code.max, code.max);
         }
     }
 
@@ -96,15 +116,15 @@ public:
         return coding == candidate;
     }
 
-    void Delta(QuantizedVector& delta, int32_t max) {
+    void Delta(QuantizedVector& delta, const DeltaCode& code) {
         const bool allSmall = stream_.ReadBool();
         for (int32_t* component : {&delta.x, &delta.y, &delta.z}) {
             if (allSmall || stream_.ReadBool()) {
-                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(DeltaSmallBits));
+                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(code.smallBits));
             } else if (stream_.ReadBool()) {
-                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(DeltaMediumBits) + DeltaSmallThreshold);
+                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(code.mediumBits) + code.smallThreshold);
             } else {
-                Int(*component, -max, max);
+                Int(*component, -code.max, code.max);
             }
         }
     }
@@ -149,9 +169,9 @@ void Avatar(auto& coder, auto& avatar) {
 void DeltaState(auto& coder, auto& body) {
     coder.Bits(body.baselineSequence);
     coder.Bool(body.state.active);
-    coder.Delta(body.delta.linear_velocity, LinearVelocityDeltaMax);
-    coder.Delta(body.delta.angular_velocity, AngularVelocityDeltaMax);
-    coder.Delta(body.delta.position, PositionDeltaMax);
+    coder.Delta(body.delta.linear_velocity, kLinearVelocityDelta);
+    coder.Delta(body.delta.angular_velocity, kAngularVelocityDelta);
+    coder.Delta(body.delta.position, kPositionDelta);
     Rotation(coder, body.state.rotation);
 }
 

@@ -60,13 +60,21 @@ inline constexpr int AniamtionBufferSize = 64;
 inline constexpr int BaselineDifferenceBits = 7;
 inline constexpr int MaxBaselineDifference = (1 << BaselineDifferenceBits) - 1;
 
+/// A difference is coded in the small or the medium number of bits when it fits, else in the whole range.
 inline constexpr int32_t PositionDeltaMax = (1 << 29) - 1;
+inline constexpr int PositionDeltaSmallBits = 5;
+inline constexpr uint32_t PositionDeltaSmallThreshold = (1 << PositionDeltaSmallBits) - 1;
+inline constexpr int PositionDeltaMediumBits = 10;
+inline constexpr uint32_t PositionDeltaMediumThreshold = (1 << PositionDeltaMediumBits) - 1;
 inline constexpr int32_t LinearVelocityDeltaMax = (1 << 22) - 1;
+inline constexpr int LinearVelocityDeltaSmallBits = 5;
+inline constexpr uint32_t LinearVelocityDeltaSmallThreshold = (1 << LinearVelocityDeltaSmallBits) - 1;
+inline constexpr int LinearVelocityDeltaMediumBits = 10;
+inline constexpr uint32_t LinearVelocityDeltaMediumThreshold = (1 << LinearVelocityDeltaMediumBits) - 1;
 inline constexpr int32_t AngularVelocityDeltaMax = (1 << 22) - 1;
-/// The two short codes of a difference, alike for positions and both velocities.
-inline constexpr int DeltaSmallBits = 5;
-inline constexpr uint32_t DeltaSmallThreshold = (1 << DeltaSmallBits) - 1;
-inline constexpr int DeltaMediumBits = 10;
-inline constexpr uint32_t DeltaMediumThreshold = (1 << DeltaMediumBits) - 1;
+inline constexpr int AngularVelocityDeltaSmallBits = 5;
+inline constexpr uint32_t AngularVelocityDeltaSmallThreshold = (1 << AngularVelocityDeltaSmallBits) - 1;
+inline constexpr int AngularVelocityDeltaMediumBits = 10;
+inline constexpr uint32_t AngularVelocityDeltaMediumThreshold = (1 << AngularVelocityDeltaMediumBits) - 1;
 
 }  // namespace qv::PySyncContants

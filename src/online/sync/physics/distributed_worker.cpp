@@ -1,10 +1,13 @@
 #include "online/sync/physics/distributed_worker.h"
 
+#include <ostream>
 #include <ranges>
+#include <stdexcept>
 
 #include "core/runtime/log_service.h"
 #include "net/stream/state/packet_serializer.h"
 #include "net/stream/util.h"
+#include "online/sync/physics/delta_buffer.h"
 #include "online/sync/physics/sync_context.h"
 
 namespace qv {
@@ -32,6 +35,81 @@ int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slot
     return -1;
 }
 
+void PySyncDistributedWorker::Print(const ServerInfoPacket& slots) {
+    for (size_t index = 0; index < slots.size(); ++index) {
+        const ClientSlot& slot = slots[index];
+        if (slot.clientConnected) {
+            LogService::Log("{0}: {1} [{2}]", index, slot.clientUserName, slot.clientUserId);
+        } else {
+            LogService::Log("{0}: (not connected)", index);
+        }
+    }
+}
+
+bool PySyncDistributedWorker::WriteStateUpdatePacket(NetworkUtil::WriteStream& stream, std::span<uint8_t> buffer,
+                                                     const StateUpdatePacket& packet,
+                                                     std::span<const PacketSerializer::AvatarBits> avatars) {
+    stream.Start(buffer);
+    try {
+        PacketSerializer::WriteStateUpdatePacket(stream, packet, avatars);
+    } catch (const std::length_error&) {
+        LogService::Log("error: failed to write state update packet packet");
+        stream.Finish();
+        return false;
+    }
+    stream.Finish();
+    return true;
+}
+
+bool PySyncDistributedWorker::WriteServerInfoPacket(NetworkUtil::WriteStream& stream, std::span<uint8_t> buffer,
+                                                    const ServerInfoPacket& slots) {
+    stream.Start(buffer);
+    try {
+        PacketSerializer::WriteServerInfoPacket(stream, slots);
+    } catch (const std::length_error&) {
+        LogService::Log("error: failed to write server info packet");
+        stream.Finish();
+        return false;
+    }
+    stream.Finish();
+    return true;
+}
+
+void PySyncDistributedWorker::WriteDeltasToFile(std::ostream* file, const PySyncDeltaBuffer& baselines,
+                                                uint16_t sequence, uint16_t resetSequence,
+                                                std::span<const BodyUpdate> bodies) {
+    if (!file) return;
+    const auto values = [file](const RigidBodyState& state) {
+        const QuantizedMotion& m = state.motion;
+        const SmallestThree& r = state.rotation;
+        *file << (state.active ? 1 : 0) << ',' << m.position.x << ',' << m.position.y << ',' << m.position.z << ','
+              << r.largest << ',' << r.a << ',' << r.b << ',' << r.c << ',' << m.linear_velocity.x << ','
+              << m.linear_velocity.y << ',' << m.linear_velocity.z << ',' << m.angular_velocity.x << ','
+              << m.angular_velocity.y << ',' << m.angular_velocity.z;
+    };
+    for (const BodyUpdate& body : bodies) {
+        if (body.coding != BodyCoding::Delta) continue;
+        const RigidBodyState* baseline = baselines.GetCubeState(body.baselineSequence, resetSequence, body.cubeId);
+        if (!baseline) continue;
+        const RigidBodyStateDelta& d = body.delta;
+        *file << sequence << ',' << body.baselineSequence << ',' << d.position.x << ',' << d.position.y << ','
+              << d.position.z << ",,,," << d.linear_velocity.x << ',' << d.linear_velocity.y << ','
+              << d.linear_velocity.z << ',' << d.angular_velocity.x << ',' << d.angular_velocity.y << ','
+              << d.angular_velocity.z << ',';
+        values(*baseline);
+        *file << ',';
+        values(body.state);
+        *file << '\n';
+    }
+    file->flush();
+}
+
+void PySyncDistributedWorker::WritePacketSizeToFile(std::ostream* file, ByteView packet) {
+    if (!file) return;
+    *file << packet.size() << '\n';
+    file->flush();
+}
+
 ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
                                                             std::span<const PacketSerializer::AvatarBits> avatars) {
     context_->UpdateCubePriorityForConnection(connection, priorityIndex);
@@ -46,9 +124,8 @@ ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& conn
 
     const auto sent = avatars.first(std::min<size_t>(avatars.size(), MaxClients));
     NetworkUtil::WriteStream stream;
-    stream.Start(packetBuffer_);
-    PacketSerializer::WriteStateUpdatePacket(stream, packet_, sent);
-    stream.Finish();
+    // What did not fit is logged; the peer is sent what did, and refuses it.
+    WriteStateUpdatePacket(stream, packetBuffer_, packet_, sent);
 
     AddPacketToDeltaBuffer(connection, true, header.sequence, packet_.bodies);
     context_->ResetCubePriority(connection, packet_.bodies);
@@ -211,9 +288,7 @@ void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connectio
 
 ByteView PySyncDistributedWorker::WriteServerInfoPacket(const ServerInfoPacket& slots) {
     NetworkUtil::WriteStream stream;
-    stream.Start(packetBuffer_);
-    PacketSerializer::WriteServerInfoPacket(stream, slots);
-    stream.Finish();
+    WriteServerInfoPacket(stream, packetBuffer_, slots);
     return stream.GetData();
 }
 

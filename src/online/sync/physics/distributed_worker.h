@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace qv {
 
 struct ConnectionData;
 class PySyncContext;
+class PySyncDeltaBuffer;
 
 /// What the room server's and a client's physics-sync workers share: their clocks, and the building, reading and
 /// acknowledging of state packets. A received packet starts with the 4-byte uid of its frame.
@@ -35,8 +37,30 @@ public:
     /// One physics step of 1/48 s.
     virtual void OnPhysicsStep() = 0;
 
+    /// Seconds that a connection may take to be made (not waited for), and that a connected peer may be silent.
+    static constexpr double ConnectTimeout = 15;
+    static constexpr double ConnectionTimeout = 5;
+
     /// The first index that is connected and holds that user, or -1.
     static int32_t FindClientByUserId(const ServerInfoPacket& slots, uint64_t userId);
+    /// Every slot not connected, without a user or a name.
+    static void Clear(ServerInfoPacket& slots) { slots = {}; }
+    /// Logs a line per slot.
+    static void Print(const ServerInfoPacket& slots);
+
+    /// Writes the packet into `buffer`; false, logged, when it does not fit, and the stream holds what did.
+    static bool WriteStateUpdatePacket(NetworkUtil::WriteStream& stream, std::span<uint8_t> buffer,
+                                       const StateUpdatePacket& packet,
+                                       std::span<const PacketSerializer::AvatarBits> avatars);
+    static bool WriteServerInfoPacket(NetworkUtil::WriteStream& stream, std::span<uint8_t> buffer,
+                                      const ServerInfoPacket& slots);
+
+    /// Diagnostics, which no step writes: a line of comma-separated values for each body of a packet that travels as
+    /// a delta and whose baseline `baselines` holds, and a line of a packet's size in bytes. Each flushes the file;
+    /// without one nothing is written.
+    static void WriteDeltasToFile(std::ostream* file, const PySyncDeltaBuffer& baselines, uint16_t sequence,
+                                  uint16_t resetSequence, std::span<const BodyUpdate> bodies);
+    static void WritePacketSizeToFile(std::ostream* file, ByteView packet);
 
 protected:
     static constexpr double kPhysicsStep = 1.0 / PySyncContants::PhysicsFrameRate;

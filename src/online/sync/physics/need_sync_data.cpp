@@ -85,6 +85,14 @@ void PySyncNeedSyncData::SetAuthorityManual(bool manual) {
     if (std::exchange(authorityManual_, manual) != manual) context_.RecordChanged(*this);
 }
 
+void PySyncNeedSyncData::SetPendingCommit() {
+    if (!std::exchange(pendingCommit_, true)) context_.RecordChanged(*this);
+}
+
+void PySyncNeedSyncData::AttachOwnerToLocalPlayer(int32_t clientIndex) {
+    if (std::exchange(holdClientIndex_, clientIndex) != clientIndex) context_.RecordChanged(*this);
+}
+
 void PySyncNeedSyncData::ClearPendingCommit() {
     if (std::exchange(pendingCommit_, false)) context_.RecordChanged(*this);
 }
@@ -94,7 +102,7 @@ bool PySyncNeedSyncData::CanChangeAuthority() const {
 }
 
 void PySyncNeedSyncData::SetOwnerToLocalPlayer(int32_t uid) {
-    if (std::exchange(holdClientIndex_, -1) != -1) context_.RecordChanged(*this);
+    DetachOwnerFromLocalPlayer();
     const int32_t index = SyncOwner::OfUid(uid).AuthorityIndex();
     SetAuthorityIndex(index);
     ++authoritySequence_;
@@ -132,6 +140,10 @@ void PySyncNeedSyncData::TranstingAutoAuthorityInternal(int32_t authorityIndex) 
 
 void PySyncNeedSyncData::TakeAutoAuthorityForceToRemotePlayer(int32_t authorityIndex) {
     if (context_.IsServer() && !authorityManual_) TranstingAutoAuthorityInternal(authorityIndex);
+}
+
+void PySyncNeedSyncData::TranstingAutoAuthorityToLocalPlayer() {
+    if (context_.IsClient()) context_.TakeAuthorityOverObject(*this);
 }
 
 void PySyncNeedSyncData::OnTransactToClientCallback() {

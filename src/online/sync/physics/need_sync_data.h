@@ -43,14 +43,24 @@ public:
     void SetAuthorityManual(bool manual);
     void ClearAuthorityManual() override { SetAuthorityManual(false); }
     uint16_t GetAuthoritySequence() const { return authoritySequence_; }
+    void SetAuthoritySequence(uint16_t sequence) { authoritySequence_ = sequence; }
     void IncreaseAuthoritySequence() override { ++authoritySequence_; }
     void ResetAuthoritySequence() { authoritySequence_ = 0; }
     uint16_t GetOwnershipSequence() const { return ownershipSequence_; }
+    void SetOwnershipSequence(uint16_t sequence) { ownershipSequence_ = sequence; }
     void IncreaseOwnershipSequence() { ++ownershipSequence_; }
     bool IsPendingCommit() const { return pendingCommit_; }
+    /// A claim of this side on a body of the room server, which the send filter lets out until the server answers.
+    void SetPendingCommit();
     void ClearPendingCommit();
     bool IsConfirmed() const { return confirmed_; }
+    void SetConfirmed() { confirmed_ = true; }
+    void ClearConfirmed() { confirmed_ = false; }
+    /// The slot of the client that holds the body in hand, or -1. A held body is never sent.
+    int32_t GetHoldClientIndex() const { return holdClientIndex_; }
     bool IsHeldByPlayer() const { return holdClientIndex_ != -1; }
+    void AttachOwnerToLocalPlayer(int32_t clientIndex);
+    void DetachOwnerFromLocalPlayer() { AttachOwnerToLocalPlayer(-1); }
     int64_t GetLastPlayerInteractionFrame() const { return lastPlayerInteractionFrame_; }
     void SetLastPlayerInteractionFrame(int64_t frame) { lastPlayerInteractionFrame_ = frame; }
     /// Neither manual nor simulated by this side already.
@@ -60,6 +70,8 @@ public:
     void TranstingAutoAuthority(int32_t authorityIndex) override;
     /// The room server's automatic hand-over, which leaves manual bodies alone.
     void TakeAutoAuthorityForceToRemotePlayer(int32_t authorityIndex);
+    /// A client takes the body over for its own player, unless it is manual or the client's already.
+    void TranstingAutoAuthorityToLocalPlayer();
     /// A kinematic body that this side now simulates becomes dynamic.
     void OnTransactToClientCallback();
     /// With `setTrans`, the body and its object take that pose; otherwise nothing changes.

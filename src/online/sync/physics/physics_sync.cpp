@@ -182,7 +182,7 @@ void ConnectPhysicsSync() {
     avatars.joinPhysicsSync = [](QVAvatar& avatar) { PhysicsSync::Get().JoinAvatar(avatar); };
     avatars.takeAuthorityOfPart = [](QVScenePrimitive& part) {
         PySyncNeedSyncData* record = part.GetSyncNetComponent(true);
-        if (record && record->Context().IsClient()) record->Context().TakeAuthorityOverObject(*record);
+        if (record) record->TranstingAutoAuthorityToLocalPlayer();
     };
     avatars.isNetworkOwnershipAuto = [](const QVSceneInfo& object) {
         return PhysicsHelper::GetNetworkOwnershipAuto(&object);
@@ -214,8 +214,12 @@ void ConnectPhysicsSync() {
         }
     }));
     subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([forEachWorker] {
-        forEachWorker([](PySyncDistributedWorker& worker) { worker.OnFrame(static_cast<float>(Clock::DeltaTime())); });
+        forEachWorker([](PySyncDistributedWorker& worker) {
+            worker.Context().OnRenderFrame();
+            worker.OnFrame(static_cast<float>(Clock::DeltaTime()));
+        });
         if (PySyncDistributedWorkerInnerloop* loopback = PhysicsSync::Get().Loopback()) {
+            for (const int32_t index : {0, 1}) loopback->GetContext(index)->OnRenderFrame();
             loopback->OnFrame(static_cast<float>(Clock::DeltaTime()));
         }
     }));

@@ -449,7 +449,12 @@ void PySyncContext::TakeAuthorityOverObject(PySyncNeedSyncData& record) {
     if (!record.CanChangeAuthority()) return;
     record.SetAuthorityIndex(GetAuthorityIndex());
     record.IncreaseAuthoritySequence();
-    if (!IsServer()) record.OnTransactToClientCallback();
+    if (IsServer()) {
+        record.SetConfirmed();
+    } else {
+        record.ClearConfirmed();
+        record.OnTransactToClientCallback();
+    }
 }
 
 void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSpeed) {

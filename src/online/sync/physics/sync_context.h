@@ -98,10 +98,17 @@ public:
     int32_t GetAuthorityIndex() const { return SyncOwner::OfClientIndex(clientIndex_).AuthorityIndex(); }
     int32_t Owner() const { return owner_; }
     uint64_t GetSimulationFrame() const { return simulationFrame_; }
+    uint64_t GetRenderFrame() const { return renderFrame_; }
     uint16_t GetResetSequence() const { return resetSequence_; }
     void SetResetSequence(uint16_t sequence) { resetSequence_ = sequence; }
+    /// Starts a new epoch of baselines; wraps.
+    void IncreaseResetSequence() { ++resetSequence_; }
     /// Plays the animation changes due at this step and counts it, while active.
     void OnPhysicsStep();
+    /// Counts a rendered frame, while active.
+    void OnRenderFrame() {
+        if (active_) ++renderFrame_;
+    }
     /// Whether the members of the large pile `heap` are to be looked over now for bodies that a client simulates, and
     /// if so counts them as looked over: once a step, and again once the pile has gained members (`PileGrew`). Looked
     /// over at every touch, a pile of n bodies that came together in one step cost n³.
@@ -322,6 +329,7 @@ private:
     int32_t clientIndex_ = 0;
     bool active_ = true;
     uint64_t simulationFrame_ = 0;
+    uint64_t renderFrame_ = 0;
     uint16_t resetSequence_ = 0;
     std::unique_ptr<ConnectionData> clientConnectionData_;
     /// The links of the host, by slot from 1; each step asks for every slot several times.

@@ -34,7 +34,7 @@ void PySyncDistributedWorkerGuest::DisconnectFromServer() {
         context.Deactivate();
     }
     state_ = GuestState::Disconnected;
-    serverInfo_ = {};
+    Clear(serverInfo_);
 }
 
 void PySyncDistributedWorkerGuest::OnPlayerLeaveRoom() {

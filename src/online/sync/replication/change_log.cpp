@@ -7,6 +7,7 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/object_model/property_tag.h"
 #include "net/room/byte_convert.h"
 #include "net/room/messages/replication_messages.h"
 #include "online/sync/replication/local_frame.h"
@@ -42,7 +43,8 @@ void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int
     auto& properties = records_[open->second].properties;
     auto keys = std::ranges::find(properties, componentIndex, &std::pair<int32_t, uint64_t>::first);
     if (keys == properties.end()) keys = properties.insert(keys, {componentIndex, 0});
-    keys->second |= uint64_t{1} << key;
+    keys->second = static_cast<uint64_t>(
+        ServerSyncPropertyUtility::CalcPropertyTag64(static_cast<int64_t>(keys->second), key, *component));
 }
 
 void ChangeLog::NoteCreation(const QVEntity& entity) {

@@ -1,9 +1,12 @@
 #include "online/sync/replication/server_replication.h"
 
+#include "core/object_model/component.h"
+#include "core/object_model/component_index.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/object_hooks.h"
+#include "core/object_model/properties/component_schema.h"
 #include "core/runtime/script_log.h"
 #include "net/room/audience.h"
 #include "net/room/byte_convert.h"
@@ -15,6 +18,7 @@
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "online/sync/replication/change_log.h"
+#include "online/sync/replication/sync_services.h"
 #include "online/sync/server/server_state.h"
 #include "world/joints/welds/split_parent.h"
 
@@ -106,6 +110,23 @@ void Connect() {
 bool ChechSync(const QVEntity& entity) {
     return entity.IsServerEntity() && ServerState::Instance().ServerStatus == PhysicServerStatus::Fighting &&
            PlayerMgr::GetPlayerNum() > 0;
+}
+
+bool CheckSyncComponent() {
+    return QVSyncServerService::IsEnable && QVSyncServerService::IsLoaded;
+}
+
+bool GetNotSyncComponent(const QVComponent& component) {
+    const int32_t index = component.GetSchema().index;
+    return index == CameraComponentIndex || index == MapCameraComponentIndex;
+}
+
+void DisableSync() {
+    QVSyncServerService::IsEnable = false;
+}
+
+void EnableSync() {
+    QVSyncServerService::IsEnable = true;
 }
 
 void ExecutePropertyRecord() {

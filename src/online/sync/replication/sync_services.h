@@ -2,8 +2,38 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace qv {
+
+/// The room server's switches of its replication, which the replication itself does not consult.
+namespace QVSyncServerService {
+
+struct DeleteTimeStamp {
+    int32_t Guid = 0;
+    uint64_t TimeStamp = 0;
+};
+
+inline bool IsEnable = false;
+/// The map has been loaded.
+inline bool IsLoaded = false;
+inline uint64_t TimeStamp = 0;
+inline std::vector<DeleteTimeStamp> DeleteGuidList;
+
+inline void Reset() {
+    IsEnable = false;
+    IsLoaded = false;
+    TimeStamp = 0;
+    DeleteGuidList.clear();
+}
+
+/// As the room server's replication starts.
+inline void Initialize() {
+    Reset();
+    IsEnable = true;
+}
+
+}  // namespace QVSyncServerService
 
 /// The client's side of the older replication by view.
 namespace QVSyncClientService {

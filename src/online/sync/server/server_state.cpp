@@ -3,6 +3,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
 #include "net/room/player_mgr.h"
+#include "online/sync/replication/sync_services.h"
 #include "online/sync/server/physic_network_service.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/server/room_server_hooks.h"
@@ -47,6 +48,7 @@ void ServerState::StepStatus() {
 }
 
 void ServerState::LoadSceneEnd() {
+    QVSyncServerService::IsLoaded = true;
     if (ServerStatus <= PhysicServerStatus::LoadingScene) ServerStatus = PhysicServerStatus::LoadSceneEnd;
 }
 

@@ -9,6 +9,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/object_hooks.h"
+#include "core/object_model/property_tag.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/ordered_map.h"
 #include "net/protocol/records/message_id.h"
@@ -208,7 +209,7 @@ void RecordSyncProperty(const QVEntity& entity, int32_t guid, int32_t componentI
     const auto [open, isFirst] = noted.open.try_emplace(guid, noted.list.size());
     if (isFirst) {
         SyncRecord record{RecordType::Property, guid, entity.GoTree.Parent(), NextIndex(), {}};
-        record.propertys[componentIndex].Tag64 = int64_t{1} << key;
+        record.propertys[componentIndex].Tag64 = ServerSyncPropertyUtility::CalcPropertyTag64(0, key);
         noted.list.push_back(std::move(record));
         return;
     }
@@ -216,7 +217,8 @@ void RecordSyncProperty(const QVEntity& entity, int32_t guid, int32_t componentI
     if (record.type != RecordType::New && record.type != RecordType::Property) {
         return LogService::LogError("singleRecord Type is not New or Property!");
     }
-    record.propertys[componentIndex].Tag64 |= int64_t{1} << key;
+    int64_t& tag = record.propertys[componentIndex].Tag64;
+    tag = ServerSyncPropertyUtility::CalcPropertyTag64(tag, key);
 }
 
 void SetParent(const QVEntity& entity, bool isCreate) {
