@@ -347,7 +347,7 @@ class RoomServerReplacedTest(unittest.TestCase):
         self.addCleanup(backend.server_close)
         self.addCleanup(backend.shutdown)
         launcher = load_launcher()
-        settings = Path(tempfile.mkdtemp())
+        settings = Path(self.enterContext(tempfile.TemporaryDirectory()))
         (settings / "server_cfg.json").write_text(json.dumps({"Ip": "10.0.0.5", "RoomServerKey": "k&1"}))
         game = launcher.Game(argparse.Namespace(lobby=True, ca_file=None, host=None), Path("."))
         game.backend, game.settings = f"http://127.0.0.1:{backend.server_port}/", settings

@@ -191,12 +191,13 @@ TEST_F(LobbyGame, WhileTheMapListKeepsFailingTheNetworkTipAsksAgainWithReturnAnd
     // Return asks again at once; its answer may fail within the same frame and bring the tip straight back.
     const size_t asked = backend.server.Received("match/maps").size();
     Key(input::KeyCode::Return);
-    EXPECT_TRUE(!tip->IsActiveInHierarchy() || backend.server.Received("match/maps").size() > asked);
+    EXPECT_TRUE(!shows() || backend.server.Received("match/maps").size() > asked);
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("match/maps").size() > asked && shows(); }, 60))
         << "asked again, and failed again" << log.Text();
 
+    // The tip may be gone with the lobby: it is found again by name.
     Key(input::KeyCode::Escape);
-    EXPECT_FALSE(tip->IsActiveInHierarchy());
+    EXPECT_FALSE(shows());
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     EXPECT_EQ(AppConst().Token, "") << "the way out signs out";
     EXPECT_FALSE(Outcome::IsStopRequested());

@@ -89,7 +89,9 @@ TEST(BitStream, NeverPassesTheEndOfItsBytes) {
 }
 
 TEST(BitStream, KeepsTheCodeOfTheLastFailureAcrossStart) {
-    ReadStream stream(Bytes{0x01, 0x00});
+    // The stream reads the bytes where they are, so they outlive it.
+    const Bytes half{0x01, 0x00};
+    ReadStream stream(half);
     EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_NONE);
     stream.ReadBool();
     EXPECT_THROW(stream.ReadString(), SerializeException);
