@@ -126,20 +126,20 @@ describe("the password sign-in", function()
         assert.are.equal(1, unknown)
         assert.are.equal(1, #posts)
         assert.are.same({}, tokens)
-        -- A refusal for guessing too often is said as it is.
+        -- A refusal for guessing too often makes nothing either, and says how long to wait.
         Network.SignIn("ann", "secret", function() end, function() unknown = unknown + 1 end)
-        Network[last().callback](answer('{"code": 3, "message": "too many wrong passwords"}'))
+        Network[last().callback](answer('{"code": 3, "message": "too many wrong passwords", "retryAfter": 8}'))
         assert.are.equal(1, unknown)
-        assert.are.equal("The sign-in of ann was refused: too many wrong passwords.", shown[#shown])
+        assert.are.equal("The sign-in of ann was refused: too many tries: try again in 8 seconds.", shown[#shown])
     end)
 
     it("shows why when the backend is away, fails or refuses, and signs in again afterwards", function()
         for _, case in ipairs({
             { fail = "Could not connect to server", says = "The sign-in of ann failed: Could not connect to server." },
             { fail = "HTTP status 500", says = "The sign-in of ann failed: HTTP status 500." },
-            { refuse = '{"code": 2}', says = "The sign-in of ann was refused." },
+            { refuse = '{"code": 9, "message": "backend words"}', says = "The sign-in of ann was refused." },
             { refuse = '{"code": 2, "message": "the name is taken"}',
-              says = "The sign-in of ann was refused: the name is taken." },
+              says = "The sign-in of ann was refused: the name is taken, and the password is not its own." },
         }) do
             signIn()
             if case.fail then
@@ -165,10 +165,32 @@ describe("the password sign-in", function()
 
     it("says how long to wait, and makes no account, when the address has guessed too often", function()
         signIn()
-        local waiting = '{"code": 3, "message": "too many wrong passwords: try again in 8 seconds"}'
+        local waiting = '{"code": 3, "message": "too many wrong passwords: try again in 8 seconds", "retryAfter": 8}'
         Network[last().callback](answer(waiting))
         assert.are.equal(1, #posts)
-        assert.are.same({ "The sign-in of ann was refused: too many wrong passwords: try again in 8 seconds." }, shown)
+        assert.are.same({ "The sign-in of ann was refused: too many tries: try again in 8 seconds." }, shown)
+    end)
+
+    -- The backend's message is English; the login says why in the player's language, from the answer's code and
+    -- what the sign-up asked.
+    it("says why a sign-up was refused from the text table, never in the backend's words", function()
+        Network = loadNetwork({
+            Luvrak = { AppConst = { GatewayUrl = "http://gateway/" }, Util = { GetStringById = function(id)
+                return "<" .. id .. ":" .. englishText(id) .. ">"
+            end } },
+        })
+        for _, case in ipairs({
+            { name = "张三", password = "secret", reason = 262004 },
+            { name = string.rep("a", 65), password = "secret", reason = 262004 },
+            { name = "ann", password = "", reason = 262005 },
+            { name = "ann", password = "secret", reason = 262006 },
+        }) do
+            Network.SignIn(case.name, case.password, function() end)
+            Network[last().callback](answer('{"code": 2, "message": "no such account and password"}'))
+            Network[last().callback](answer('{"code": 2, "message": "English"}'))
+            assert.is_nil(string.find(shown[#shown], "English", 1, true), shown[#shown])
+            assert.truthy(string.find(shown[#shown], "<" .. case.reason .. ":", 1, true), shown[#shown])
+        end
     end)
 end)
 

@@ -85,7 +85,7 @@ function Game.SignIn(name, password)
         AppConst.Token = Launch.Token
         return enter()
     end
-    -- A name that can be nobody's goes straight to the backend, whose refusal says what a name may be.
+    -- A name that can be nobody's goes straight to the backend, at whose refusal the login says what a name may be.
     local possible = #name <= 64 and name:match("^[%w_%.%-]+$") ~= nil
     local confirmed = not possible or (offered ~= nil and offered.name == name and offered.password == password)
     offered = nil

@@ -10,6 +10,10 @@ local WAIT = pb.enum("RESP", "EC_REQUEST_MATCH_WAIT")
 local RETRY_SECONDS = 0.25
 -- The sign-in's answer to an address that has guessed wrong too often.
 local TOO_SOON = 3
+-- Its answer to a name and password that it does not take.
+local REFUSED = 2
+-- The longest name that an account may have, of letters, digits, '_', '-' and '.'.
+local LONGEST_NAME = 64
 local MOST_ATTEMPTS = 120
 -- The room manager takes a room for lost once its server has missed heartbeats for ten seconds; until then it may
 -- offer the room that the player has just lost, which is asked about again for a little longer than that.
@@ -251,6 +255,24 @@ function Network.PostSignIn()
     NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. signingIn.route, body, "ResponseSignIn", "SignInFailed")
 end
 
+-- Why the backend refused a sign-in or sign-up, from what its answer and the attempt say, or nil where they say nothing
+-- more than the refusal.
+local function Refusal(attempt, answer)
+    if type(answer) ~= "table" then return nil end
+    if answer.code == TOO_SOON then
+        local seconds = tonumber(answer.retryAfter)
+        if not seconds or seconds < 1 or seconds ~= seconds then return nil end
+        return string.format(Luvrak.Util.GetStringById(262003), math.ceil(math.min(seconds, 1e9)))
+    end
+    if answer.code ~= REFUSED or attempt.route ~= "account/signUp" then return nil end
+    local account = attempt.account
+    if #account == 0 or #account > LONGEST_NAME or account:find("[^%w_%.%-]") then
+        return string.format(Luvrak.Util.GetStringById(262004), LONGEST_NAME)
+    end
+    if attempt.password == "" then return Luvrak.Util.GetStringById(262005) end
+    return Luvrak.Util.GetStringById(262006)
+end
+
 local function FailToSignIn(message)
     signingIn = nil
     PopupwindowPanelCtrl.ShowMessage(message)
@@ -281,9 +303,10 @@ function Network.ResponseSignIn(buffer)
         attempt.route = "account/signUp"
         return Network.PostSignIn()
     end
-    -- The backend says why, for the player.
-    if type(answer) == "table" and type(answer.message) == "string" and answer.message ~= "" then
-        return FailToSignIn(string.format(Luvrak.Util.GetStringById(270109), attempt.account, answer.message))
+    -- Why, in the player's language: the backend's own message is English.
+    local why = Refusal(attempt, answer)
+    if why then
+        return FailToSignIn(string.format(Luvrak.Util.GetStringById(270109), attempt.account, why))
     end
     FailToSignIn(string.format(Luvrak.Util.GetStringById(270108), attempt.account))
 end

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "engine/base/text.h"
 #include "engine/render/texture.h"
@@ -21,11 +22,23 @@
 namespace qv {
 namespace {
 
+/// The currencies' names and the balance's line, in the language table.
+constexpr int32_t kDiamondsText = 263004;
+constexpr int32_t kGoldText = 263005;
+constexpr int32_t kCoinsText = 263006;
+constexpr int32_t kBalanceText = 263007;
+
+/// In the player's language; in English where the table lacks the row.
+std::string InWords(int32_t id, const char* english) {
+    std::string text = LanguageUtils::GetLanguage(id);
+    return text.empty() ? english : text;
+}
+
 std::string CurrencyName(int32_t currency) {
     switch (currency) {
-        case 1: return "diamonds";
-        case 2: return "gold";
-        default: return "coins";
+        case 1: return InWords(kDiamondsText, "diamonds");
+        case 2: return InWords(kGoldText, "gold");
+        default: return InWords(kCoinsText, "coins");
     }
 }
 
@@ -102,7 +115,8 @@ void BuyPanel::ShowIcon(const std::string& icon) {
 
 void BuyPanel::SetBalance(int32_t currency, int64_t amount) {
     if (!open_ || currency != item_.currency) return;
-    SetText(GetNode(), "Balance", fmt::format("You have {} {}", amount, CurrencyName(currency)));
+    const std::string line = InWords(kBalanceText, "You have {0} {1}");
+    SetText(GetNode(), "Balance", fmt::format(fmt::runtime(line), amount, CurrencyName(currency)));
 }
 
 void BuyPanel::Start() {

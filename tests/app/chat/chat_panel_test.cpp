@@ -200,6 +200,15 @@ TEST_F(ChatPanelTest, ALineThatCannotGoOutSaysWhy) {
     EXPECT_EQ(say("anyone?"), "Not sent: the game has ended");
     chat.LeaveRoomChat();
     EXPECT_EQ(say("next game"), "Not sent: no chat in this game");
+
+    // In the player's language as well.
+    LanguageUtils::SetLanguageTypeByCode("zh_TW");
+    EXPECT_EQ(say("有人嗎"), "未發送：本遊戲沒有聊天");
+    chat.JoinRoomChat("13");
+    chat.LoseRoomChat();
+    EXPECT_EQ(say("有人嗎"), "未發送：遊戲已結束");
+    chat.LeaveRoomChat();
+    LanguageUtils::SetLanguageTypeByCode("en_US");
 }
 
 TEST_F(UiKitTest, TheChatSpeaksThePlayersLanguage) {

@@ -1,6 +1,7 @@
 #include "app/chat/buy_panel.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -136,6 +137,18 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     panel = WaitForTheOffer();
     ASSERT_TRUE(panel);
     EXPECT_EQ(Text(*panel, "Balance"), "You have 15 gold");
+    Click(*panel->GetNode().Find("Cancel"));
+    ASSERT_TRUE(test::StepUntil([] { return BuyPanel::Shown() == nullptr; }, 30));
+
+    // In another language the price and the balance speak it too.
+    const SystemLanguage before = LanguageUtils::GetLanguageType();
+    LanguageUtils::SetLanguageTypeByCode("zh_CN");
+    RunLua(R"(MarketExchangePanelCtrl.ShowMessage(2, "ann", 5, "potion", "Client", 10, 2, "potion"))");
+    panel = WaitForTheOffer();
+    LanguageUtils::SetLanguageType(before);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(*panel, "Price"), "10 金币");
+    EXPECT_EQ(Text(*panel, "Balance"), "你有 15 金币");
 }
 
 }  // namespace
