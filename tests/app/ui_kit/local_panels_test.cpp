@@ -294,7 +294,8 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     auto* volumes = page.Find("body/Scroll Viewsetting")->GetComponent<GameSettingController>();
     ASSERT_NE(volumes, nullptr);
     int heard = 0;
-    const Subscription listening = GameSettingController::MusicSizeChaged().Connect([&](float) { ++heard; });
+    Subscription listening = GameSettingController::AddMusicLister([&](float) { ++heard; });
+    EXPECT_FALSE(GameSettingController::AddMusicLister({}).IsConnected());
 
     const struct {
         const char* typed;
@@ -317,17 +318,24 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     volumes->MusicSlider()->SetValue(3.0303f);  // as a drag leaves it
     EXPECT_EQ(volumes->MusicField()->GetText(), "3");
     EXPECT_EQ(QVGameSettingService::setting.GameVolume, 3);
+    GameSettingController::RemoveMusicLister(listening);
+    volumes->MusicSlidValueChanged(4);
+    EXPECT_EQ(heard, 6);
 
     // The voice chat follows the voice volume at once, on its own scale of four times the slider's.
     std::optional<std::pair<int32_t, int32_t>> told;
     const Subscription voice = QVGameSettingService::VoiceChatVolumes().Connect(
         [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
+    std::vector<float> voices;
+    Subscription voiceHeard = GameSettingController::AddVoiceLister([&](float volume) { voices.push_back(volume); });
     volumes->VoiceInputValueChanged("25");
     EXPECT_EQ(told, std::pair(100, 100));
+    GameSettingController::RemoveVoiceLister(voiceHeard);
     // The slider's own value, not the whole percent that the field shows: 3.37 x 4 is 13, 3 x 4 is 12.
     volumes->VoiceSlidValueChanged(3.37f);
     EXPECT_EQ(told, std::pair(13, 13));
     EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);
+    EXPECT_EQ(voices, std::vector{25.0f});
 
     volumes->DevelopClick();
     EXPECT_FALSE(page.IsActiveSelf());
