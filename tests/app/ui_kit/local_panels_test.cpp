@@ -287,6 +287,39 @@ TEST_F(LocalPanels, TheMenusTabsShowOnePageAtATimeAndTheFirstClickOnEachOpensIt)
     EXPECT_THAT(shown(), ElementsAre("togsetting", "togsetting mark", "Scroll Viewsetting"));
 }
 
+TEST_F(LocalPanels, InTheEditorTheMenuHasNoShareTabAndItsQuitOnlyClosesIt) {
+    QVAppService::sharedInstance().AppType = ApplicationType::Studio;
+    // Before there is a menu the choice is only kept, for the menu that is made later.
+    SettingController::RebornBtnStatus(false);
+    Local::openConsole();
+    test::StepFrames(1);
+    Node* settings = Local::Slot("panelGamesetting");
+    ASSERT_NE(settings, nullptr);
+    Node& page = *settings->Children().At(1);
+    EXPECT_FALSE(page.Find("body/settinglife/togshare")->IsActiveSelf());
+    // Each orientation's page has its own respawn button, and a script's choice reaches both.
+    const auto respawns = [&] {
+        std::vector<bool> enabled;
+        for (const Node* each : settings->Children().ToVector()) {
+            if (const Node* button = each->Find("down/btnrever"))
+                enabled.push_back(button->GetComponent<ui::Button>()->Interactable());
+        }
+        return enabled;
+    };
+    EXPECT_FALSE(page.Find("down/btnrever")->GetComponent<ui::Button>()->Interactable());
+    SettingController::RebornBtnStatus(true);
+    EXPECT_THAT(respawns(), ElementsAre(true, true));
+    SettingController::RebornBtnStatus(false);
+    EXPECT_THAT(respawns(), ElementsAre(false, false));
+    SettingController::RebornBtnStatus(true);
+
+    EXPECT_TRUE(QVGameSettingService::map.isShowSetting);
+    Click(*page.Find("down/btnquit"));
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(settings->IsActiveSelf());
+    EXPECT_FALSE(QVGameSettingService::map.isShowSetting);
+}
+
 TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     LoadLocalUIService::openConsole();
     test::StepFrames(1);
