@@ -90,6 +90,11 @@ TEST_F(Input, KeysRaiseOnlyTheKindsThatScriptsAskedFor) {
     EXPECT_EQ(Frame(), "0 0,0 330 0,0 0 6");
     Release(KeyCode::JoystickButton0);
     EXPECT_EQ(Frame(), "");
+    // A text field that has the keyboard holds back only the key bindings.
+    InputService::Instance().IsInputFiledFocus = true;
+    Press(KeyCode::A);
+    EXPECT_EQ(Frame(), "0 0,0 97 0,0 0 6");
+    InputService::Instance().IsInputFiledFocus = false;
 
     QVEntityManager::SetCurSceneType(SERVER_OWNER);
     Press(KeyCode::W);
