@@ -9,8 +9,11 @@
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "characters/avatar/avatar.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -318,6 +321,27 @@ TEST_F(LocalPanels, InTheEditorTheMenuHasNoShareTabAndItsQuitOnlyClosesIt) {
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(settings->IsActiveSelf());
     EXPECT_FALSE(QVGameSettingService::map.isShowSetting);
+}
+
+TEST_F(LocalPanels, RespawnLetsTheLocalAvatarDieAndTheScriptsLockGo) {
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    const QVAvatar& avatar = Spawn<QVAvatar>(Workspace(CLIENT_OWNER));
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Lock);
+    Local::openConsole();
+    test::StepFrames(1);
+    Node& page = *Local::Slot("panelGamesetting")->Children().At(1);
+    const auto respawn = [&] { page.Find("down/btnrever")->GetComponent<ui::Button>()->onClick.Emit(); };
+
+    // Without an avatar of the local player only the lock goes.
+    respawn();
+    EXPECT_GT(avatar.Humanoid.Health(), 0);
+    QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
+    respawn();
+    EXPECT_EQ(avatar.Humanoid.Health(), 0);
+    page.Find("title/btnclose")->GetComponent<ui::Button>()->onClick.Emit();
+    EXPECT_FALSE(mouse.IsMouseLocked());
+    QVGameMainPlayerService::sharedInstance().Reset();
 }
 
 TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
