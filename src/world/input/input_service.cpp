@@ -56,48 +56,67 @@ void RaiseWheelZoom() {
     LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kCameraZoomed, zoom);
 }
 
-bool IsInsideGameView(Vector2 point) {
-    if (!CoreFunction::IsStudioAppType()) return true;
-    const Rect view = InputHooks::Get().GameView();
-    return point.x >= view.x && point.x <= view.Max().x && point.y >= view.y && point.y <= view.Max().y;
-}
-
 }  // namespace
 
 InputService& InputService::Instance() {
     return PerRun<InputService>();
 }
 
-void InputService::InputEventsUpdate(int32_t owner) {
-    InputHelper& touches = InputHelper::SharedInstance();
-    // Before the refresh, so these follow the touches of the last frame.
-    if (touches.isSimulation) gestures_.UpdateDragAndZoom();
-    RaiseWheelZoom();
-    touches.Update();
+bool InputService::IsMouseInGameView() {
+    if (!CoreFunction::IsStudioAppType()) return true;
+    const Vector2 point = input::MousePosition();
+    const Rect view = InputHooks::Get().GameView();
+    return point.x >= view.x && point.x <= view.Max().x && point.y >= view.y && point.y <= view.Max().y;
+}
 
-    if (Events.IsAnyListened()) {
-        if (CoreFunction::IsStudioRunPlay() || CoreFunction::IsClientAppType()) gestures_.Update();
-        if (!CoreFunction::IsGameServer()) KeyEventsUpdate();
-    }
+void InputService::InputEventsUpdate(int32_t owner) {
+    // Before the refresh, so that it follows the touches of the last frame.
+    DeprecateUpdate();
+    InputHelper::SharedInstance().Update();
+    TouchEventsUpdate();
+    KeyEventsUpdate();
     MouseEventsUpdate(owner);
     ContextService::Instance().Update(IsInputFiledFocus);
 }
 
+void InputService::DeprecateUpdate() {
+    // A desktop has no touches of its own: only the mouse standing in for a finger gives them.
+    if (InputHelper::SharedInstance().isSimulation) gestures_.UpdateDragAndZoom();
+    RaiseWheelZoom();
+}
+
+void InputService::TouchEventsUpdate() {
+    if (!Events.IsAnyListened() || InputHelper::SharedInstance().TouchCount() == 0) return;
+    if (CoreFunction::IsStudioRunPlay() || CoreFunction::IsClientAppType()) gestures_.Update();
+}
+
 void InputService::KeyEventsUpdate() {
+    // Unread, the queue is simply dropped with the frame.
+    if (!Events.IsAnyListened() || CoreFunction::IsGameServer()) return;
     using Kind = input::KeyboardEvent::Kind;
     for (const input::KeyboardEvent& event : input::KeyboardEvents()) {
-        const auto raise = [&](UserInputState state) {
-            Events.RaiseInput(state, UserInputType::KeyBoard, {}, {}, static_cast<int32_t>(event.key));
-        };
-        if (event.kind == Kind::KeyUp && event.key < KeyCode::JoystickButton0) raise(UserInputState::End);
-        if (event.kind != Kind::KeyDown) continue;
-
-        Events.SetInputType(UserInputType::KeyBoard);
-        if (Events.CheckIfEventListening(INPUT_INPUT_BEGIN) && input::WentDown(event.key)) {
-            raise(UserInputState::Begin);
-        } else if (input::IsHeld(event.key)) {
-            raise(UserInputState::Change);
+        if (event.kind == Kind::KeyUp) {
+            ProcessInput_KeyUp(event);
+        } else if (event.kind == Kind::KeyDown) {
+            Events.SetInputType(UserInputType::KeyBoard);
+            ProcessInput_KeyDown(event);
         }
+    }
+}
+
+void InputService::ProcessInput_KeyDown(const input::KeyboardEvent& event) const {
+    const auto key = static_cast<int32_t>(event.key);
+    if (Events.CheckIfEventListening(INPUT_INPUT_BEGIN) && input::WentDown(event.key)) {
+        Events.RaiseInput(UserInputState::Begin, UserInputType::KeyBoard, {}, {}, key);
+    } else if (input::IsHeld(event.key)) {
+        Events.RaiseInput(UserInputState::Change, UserInputType::KeyBoard, {}, {}, key);
+    }
+}
+
+void InputService::ProcessInput_KeyUp(const input::KeyboardEvent& event) const {
+    // Joystick buttons, from 330 on, end nothing.
+    if (event.key < KeyCode::JoystickButton0) {
+        Events.RaiseInput(UserInputState::End, UserInputType::KeyBoard, {}, {}, static_cast<int32_t>(event.key));
     }
 }
 
@@ -114,7 +133,7 @@ void InputService::MouseEventsUpdate(int32_t owner) {
     MouseService::ShareInstance().ProcessMouseCursor();
     UpdateHover(owner);
 
-    const bool isInside = IsInsideGameView(position);
+    const bool isInside = IsMouseInGameView();
     mouseDelta_ = isInside ? position - lastMousePosition_ : Vector2{};
     lastMousePosition_ = isInside ? position : Vector2{};
 }

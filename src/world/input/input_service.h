@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/input.h"
 #include "world/input/input_events.h"
 #include "world/input/touch_gestures.h"
 
@@ -20,8 +21,16 @@ public:
     /// How far the mouse moved up to the last pass, in pixels; zero outside the game view.
     Vector3 GetMouseDelta() const { return OnScreen(mouseDelta_); }
 
+    /// Always outside Studio; in Studio, while the mouse is over its game view, edges included.
+    static bool IsMouseInGameView();
+
 private:
+    /// The older drag and zoom events, which are raised whether or not a script asked for them.
+    void DeprecateUpdate();
+    void TouchEventsUpdate();
     void KeyEventsUpdate();
+    void ProcessInput_KeyDown(const input::KeyboardEvent& event) const;
+    void ProcessInput_KeyUp(const input::KeyboardEvent& event) const;
     void MouseEventsUpdate(int32_t owner);
     void RaiseButtonsDown(int32_t owner);
     void RaiseButtonsHeld() const;

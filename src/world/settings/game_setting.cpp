@@ -34,8 +34,8 @@ void QVGameSetting::Awake() {
 
 void QVGameSetting::Asleep() {
     GameSetting.Asleep();
-    NavMeshBuildSetting.Asleep();
     FrameworkRoot::Asleep();
+    NavMeshBuildSetting.Asleep();
 }
 
 }  // namespace qv

@@ -41,6 +41,9 @@ public:
     void Awake();
     void Asleep();
 
+    /// The box that removes what falls below the floor, while the object is awake; null otherwise.
+    Node* FallenPartsDestroyTrigger() const { return fallenPartsDestroyTrigger_.Get(); }
+
 private:
     void OnMaxNum();
     void OnFalenPartsDestroyHeight();

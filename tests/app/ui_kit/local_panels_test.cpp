@@ -9,8 +9,11 @@
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "characters/avatar/avatar.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -287,6 +290,60 @@ TEST_F(LocalPanels, TheMenusTabsShowOnePageAtATimeAndTheFirstClickOnEachOpensIt)
     EXPECT_THAT(shown(), ElementsAre("togsetting", "togsetting mark", "Scroll Viewsetting"));
 }
 
+TEST_F(LocalPanels, InTheEditorTheMenuHasNoShareTabAndItsQuitOnlyClosesIt) {
+    QVAppService::sharedInstance().AppType = ApplicationType::Studio;
+    // Before there is a menu the choice is only kept, for the menu that is made later.
+    SettingController::RebornBtnStatus(false);
+    Local::openConsole();
+    test::StepFrames(1);
+    Node* settings = Local::Slot("panelGamesetting");
+    ASSERT_NE(settings, nullptr);
+    Node& page = *settings->Children().At(1);
+    EXPECT_FALSE(page.Find("body/settinglife/togshare")->IsActiveSelf());
+    // Each orientation's page has its own respawn button, and a script's choice reaches both.
+    const auto respawns = [&] {
+        std::vector<bool> enabled;
+        for (const Node* each : settings->Children().ToVector()) {
+            if (const Node* button = each->Find("down/btnrever"))
+                enabled.push_back(button->GetComponent<ui::Button>()->Interactable());
+        }
+        return enabled;
+    };
+    EXPECT_FALSE(page.Find("down/btnrever")->GetComponent<ui::Button>()->Interactable());
+    SettingController::RebornBtnStatus(true);
+    EXPECT_THAT(respawns(), ElementsAre(true, true));
+    SettingController::RebornBtnStatus(false);
+    EXPECT_THAT(respawns(), ElementsAre(false, false));
+    SettingController::RebornBtnStatus(true);
+
+    EXPECT_TRUE(QVGameSettingService::map.isShowSetting);
+    Click(*page.Find("down/btnquit"));
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(settings->IsActiveSelf());
+    EXPECT_FALSE(QVGameSettingService::map.isShowSetting);
+}
+
+TEST_F(LocalPanels, RespawnLetsTheLocalAvatarDieAndTheScriptsLockGo) {
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    const QVAvatar& avatar = Spawn<QVAvatar>(Workspace(CLIENT_OWNER));
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Lock);
+    Local::openConsole();
+    test::StepFrames(1);
+    Node& page = *Local::Slot("panelGamesetting")->Children().At(1);
+    const auto respawn = [&] { page.Find("down/btnrever")->GetComponent<ui::Button>()->onClick.Emit(); };
+
+    // Without an avatar of the local player only the lock goes.
+    respawn();
+    EXPECT_GT(avatar.Humanoid.Health(), 0);
+    QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
+    respawn();
+    EXPECT_EQ(avatar.Humanoid.Health(), 0);
+    page.Find("title/btnclose")->GetComponent<ui::Button>()->onClick.Emit();
+    EXPECT_FALSE(mouse.IsMouseLocked());
+    QVGameMainPlayerService::sharedInstance().Reset();
+}
+
 TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     LoadLocalUIService::openConsole();
     test::StepFrames(1);
@@ -294,7 +351,8 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     auto* volumes = page.Find("body/Scroll Viewsetting")->GetComponent<GameSettingController>();
     ASSERT_NE(volumes, nullptr);
     int heard = 0;
-    const Subscription listening = GameSettingController::MusicSizeChaged().Connect([&](float) { ++heard; });
+    Subscription listening = GameSettingController::AddMusicLister([&](float) { ++heard; });
+    EXPECT_FALSE(GameSettingController::AddMusicLister({}).IsConnected());
 
     const struct {
         const char* typed;
@@ -317,17 +375,24 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     volumes->MusicSlider()->SetValue(3.0303f);  // as a drag leaves it
     EXPECT_EQ(volumes->MusicField()->GetText(), "3");
     EXPECT_EQ(QVGameSettingService::setting.GameVolume, 3);
+    GameSettingController::RemoveMusicLister(listening);
+    volumes->MusicSlidValueChanged(4);
+    EXPECT_EQ(heard, 6);
 
     // The voice chat follows the voice volume at once, on its own scale of four times the slider's.
     std::optional<std::pair<int32_t, int32_t>> told;
     const Subscription voice = QVGameSettingService::VoiceChatVolumes().Connect(
         [&](int32_t recording, int32_t playback) { told.emplace(recording, playback); });
+    std::vector<float> voices;
+    Subscription voiceHeard = GameSettingController::AddVoiceLister([&](float volume) { voices.push_back(volume); });
     volumes->VoiceInputValueChanged("25");
     EXPECT_EQ(told, std::pair(100, 100));
+    GameSettingController::RemoveVoiceLister(voiceHeard);
     // The slider's own value, not the whole percent that the field shows: 3.37 x 4 is 13, 3 x 4 is 12.
     volumes->VoiceSlidValueChanged(3.37f);
     EXPECT_EQ(told, std::pair(13, 13));
     EXPECT_EQ(QVGameSettingService::setting.VoiceVolume, 3);
+    EXPECT_EQ(voices, std::vector{25.0f});
 
     volumes->DevelopClick();
     EXPECT_FALSE(page.IsActiveSelf());

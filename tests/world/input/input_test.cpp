@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "engine/input/cursor.h"
 #include "engine/input/inject.h"
@@ -84,9 +85,58 @@ TEST_F(Input, KeysRaiseOnlyTheKindsThatScriptsAskedFor) {
     Release(KeyCode::W);
     EXPECT_EQ(Frame(), "2 0,0 119 0,0 2 6");
 
+    // Joystick buttons begin but never end.
+    Press(KeyCode::JoystickButton0);
+    EXPECT_EQ(Frame(), "0 0,0 330 0,0 0 6");
+    Release(KeyCode::JoystickButton0);
+    EXPECT_EQ(Frame(), "");
+    // A text field that has the keyboard holds back only the key bindings.
+    InputService::Instance().IsInputFiledFocus = true;
+    Press(KeyCode::A);
+    EXPECT_EQ(Frame(), "0 0,0 97 0,0 0 6");
+    InputService::Instance().IsInputFiledFocus = false;
+
     QVEntityManager::SetCurSceneType(SERVER_OWNER);
     Press(KeyCode::W);
     EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(Input, TheEndOfAGameForgetsOnlyTheListenedKinds) {
+    Listen({INPUT_INPUT_BEGIN, INPUT_MOUSE_MOVE});
+    Press(KeyCode::Q);
+    EXPECT_EQ(Frame(), "0 0,0 113 0,0 0 6");
+    InputService::Instance().IsInputFiledFocus = true;
+    // What the end of a game tells each service.
+    ObjectHooks::Get().worldsCleared.Emit();
+    const InputService& service = InputService::Instance();
+    EXPECT_FALSE(service.Events.IsAnyListened());
+    EXPECT_EQ(service.Events.LastInputType(), UserInputType::KeyBoard);
+    EXPECT_TRUE(service.IsInputFiledFocus);
+}
+
+TEST_F(Input, InStudioTheMouseMovesOnlyOverTheGameView) {
+    RunAs(ApplicationType::Studio);
+    InputHooks::Get().studioGameView = Rect{100, 100, 200, 100};
+    InputService& service = InputService::Instance();
+    struct Step {
+        Vector2 mouse;
+        bool inside;
+        Vector3 delta;
+    };
+    // Edges included; outside, the delta is zero and the next one is measured from the origin again.
+    const Step steps[] = {
+        {{100, 100}, true, {100, 100, 0}},
+        {{300, 200}, true, {200, 100, 0}},
+        {{301, 200}, false, {}},
+        {{150, 150}, true, {150, 150, 0}},
+        {{150, 99}, false, {}},
+    };
+    for (const Step& step : steps) {
+        MouseTo(step.mouse);
+        Frame();
+        EXPECT_EQ(InputService::IsMouseInGameView(), step.inside) << step.mouse.x << "," << step.mouse.y;
+        EXPECT_EQ(service.GetMouseDelta(), step.delta) << step.mouse.x << "," << step.mouse.y;
+    }
 }
 
 TEST_F(Input, MouseButtonsMovesAndTheWheel) {

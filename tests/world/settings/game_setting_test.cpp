@@ -6,6 +6,7 @@
 #include "engine/io/folders.h"
 #include "engine/navigation/bake_input.h"
 #include "engine/physics/settings.h"
+#include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
 #include "scripting/host/lua/state.h"
 #include "scripting/host/states/lua_service.h"
@@ -105,6 +106,33 @@ TEST_F(GameSettings, EachOfficialTypeReadsItsOwnSwitchOfTheGameSettings) {
         (flags.*flag).Set(true);
     }
     EXPECT_FALSE(OfficialTagHelper::GetInnerProcessProperty(Chat, CLIENT_OWNER));
+}
+
+TEST_F(GameSettings, TheFloorsTriggerGoesToSleepWithTheMenuAndComesBackAtTheStoredHeight) {
+    QVGameSetting& settings = Settings();
+    QVGameSettingComponent& game = settings.GameSetting;
+    ASSERT_NE(game.FallenPartsDestroyTrigger(), nullptr);
+    EXPECT_THAT(game.FallenPartsDestroyTrigger()->Position(), IsAt(0, -114, 0));
+    game.FallenPartsDestroyHeight.Set(10);
+    EXPECT_THAT(game.FallenPartsDestroyTrigger()->Position(), IsAt(0, -40, 0));
+
+    int closed = 0;
+    const Subscription menu = QVGameSettingComponent::SettingsMenuClosing().Connect([&] { ++closed; });
+    const Handle<Node> first = game.FallenPartsDestroyTrigger();
+    settings.Asleep();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(game.FallenPartsDestroyTrigger(), nullptr);
+    EXPECT_EQ(closed, 1);
+    // Asleep, a new height is kept for the next waking.
+    game.FallenPartsDestroyHeight.Set(20);
+    EXPECT_EQ(game.FallenPartsDestroyTrigger(), nullptr);
+    settings.Asleep();
+    EXPECT_EQ(closed, 1);
+
+    settings.Awake();
+    ASSERT_NE(game.FallenPartsDestroyTrigger(), nullptr);
+    EXPECT_THAT(game.FallenPartsDestroyTrigger()->Position(), IsAt(0, -30, 0));
+    EXPECT_EQ(QVGameSettingService::map.FalenPartsDestroyHeight, 20);
 }
 
 TEST_F(GameSettings, WhatSinksBelowTheFloorIsRemoved) {

@@ -48,6 +48,14 @@ Signal<float>& GameSettingController::VoiceSizeChange() {
     return signal;
 }
 
+Subscription GameSettingController::AddMusicLister(std::function<void(float)> listener) {
+    return listener ? MusicSizeChaged().Connect(std::move(listener)) : Subscription();
+}
+
+Subscription GameSettingController::AddVoiceLister(std::function<void(float)> listener) {
+    return listener ? VoiceSizeChange().Connect(std::move(listener)) : Subscription();
+}
+
 void GameSettingController::OnCreate() {
     const Node& view = GetNode();
     const Node* list = view.Find("Viewport/Content/voicelist");

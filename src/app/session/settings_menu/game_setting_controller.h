@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     /// Each change of a volume, in percent.
     static Signal<float>& MusicSizeChaged();
     static Signal<float>& VoiceSizeChange();
+    /// A listener hears each new volume until it is removed again through its subscription; an empty one is ignored.
+    static Subscription AddMusicLister(std::function<void(float)> listener);
+    static void RemoveMusicLister(Subscription& listener) { listener.Disconnect(); }
+    static Subscription AddVoiceLister(std::function<void(float)> listener);
+    static void RemoveVoiceLister(Subscription& listener) { listener.Disconnect(); }
 
     void MusicInputValueChanged(const std::string& text);
     void VoiceInputValueChanged(const std::string& text);

@@ -35,7 +35,8 @@ void Show(const Handle<Node>& node, bool shown) {
 }  // namespace
 
 void SettingController::RebornBtnStatus(bool show) {
-    if (ui::Button* button = reverBtn_.Get()) button->SetInteractable(show);
+    std::erase_if(reverBtns_, [](const Handle<ui::Button>& button) { return !button; });
+    for (const Handle<ui::Button>& button : reverBtns_) button.Get()->SetInteractable(show);
     rebornEnable_ = show;
 }
 
@@ -50,7 +51,7 @@ void SettingController::OnCreate() {
     quit_ = ui::PartAt<ui::Button>(menu, "down/btnquit");
     continue_ = ui::PartAt<ui::Button>(menu, "down/btncontinue");
     close_ = ui::PartAt<ui::Button>(menu, "title/btnclose");
-    reverBtn_ = rever_;
+    if (rever_) reverBtns_.push_back(rever_);
 }
 
 void SettingController::OnEnable() {

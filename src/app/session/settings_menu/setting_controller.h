@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
@@ -52,7 +54,8 @@ private:
 
     static inline Handle<ui::Toggle> openTog_;
     static inline Handle<SettingController> initSign_;
-    static inline Handle<ui::Button> reverBtn_;
+    /// The respawn button of each page that exists: the panel has one page for each orientation of the screen.
+    static inline std::vector<Handle<ui::Button>> reverBtns_;
     static inline bool rebornEnable_ = true;
 
     Handle<ui::Toggle> tabs_[kTabCount];
