@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "engine/base/sanitizers.h"
 #include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "packer/packer.h"
@@ -141,7 +142,10 @@ TEST_F(LocalScenario, AMapWhoseScriptsPassTheirBudgetWhileItLoadsEndsWithTheReas
 TEST_F(LocalScenario, AMapThatMakesAPileOfManyPartsInOnePlaceLoadsWithoutWaitingForItsPhysics) {
     // Every part touches every other from the server world's first step on: the player's load waits for none of the
     // steps that settle the pile, which begin with the game.
-    test::Process game = Play("for i = 1, 600 do World.Create('Part', World.WorkSpace) end\nprint('made')", {});
+    // Under the address sanitizer a step of so large a pile takes long enough to outlast the stop's patience.
+    const int parts = kAddressSanitized ? 250 : 600;
+    test::Process game =
+        Play(fmt::format("for i = 1, {} do World.Create('Part', World.WorkSpace) end\nprint('made')", parts), {});
     ASSERT_TRUE(game.WaitForErrors("the map has loaded")) << game.Errors();
     EXPECT_EQ(game.Stop(), 0) << game.Errors();
     EXPECT_EQ(game.Output(), "made\n");
