@@ -89,8 +89,9 @@ TEST(BitStream, NeverPassesTheEndOfItsBytes) {
 }
 
 TEST(BitStream, KeepsTheCodeOfTheLastFailureAcrossStart) {
-    // The stream reads the bytes where they are, so they outlive it.
-    const Bytes half{0x01, 0x00};
+    // The stream reads the bytes where they are, so they outlive it; the bit after the first one breaks the padding
+    // that a string begins with.
+    const Bytes half{0x02, 0x00};
     ReadStream stream(half);
     EXPECT_EQ(stream.GetError(), StreamError::STREAM_ERROR_NONE);
     stream.ReadBool();
