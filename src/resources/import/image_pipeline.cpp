@@ -3,13 +3,16 @@
 #include <libimagequant.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "engine/base/shared_library.h"
+#include "engine/io/files.h"
 #include "resources/import/etc2_encoder.h"
 #include "resources/import/image_compressed.h"
 #include "resources/import/pvrtc_encoder.h"
@@ -138,6 +141,40 @@ IMAGE_FORMAT CheckImageFormat(ByteView bytes) {
         return IMAGE_FORMAT::FIF_JPEG;
     }
     return IMAGE_FORMAT::FIF_UNKNOWN;
+}
+
+IMAGE_FORMAT CheckImageFormat(const std::filesystem::path& file) {
+    const std::optional<Bytes> bytes = ReadFile(file);
+    return bytes ? CheckImageFormat(*bytes) : IMAGE_FORMAT::FIF_UNKNOWN;
+}
+
+std::filesystem::path GetTempFileByImageFormat(IMAGE_FORMAT kind) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    std::filesystem::path name;
+    // A name that no file has yet, unique within the folder; the caller creates the file.
+    static std::atomic<uint32_t> counter = 0;
+    std::random_device seed;
+    do {
+        name = folder / fmt::format("tmp{:08X}{:04X}.tmp", seed(), counter++ & 0xFFFF);
+    } while (std::filesystem::exists(name, error));
+    if (kind == IMAGE_FORMAT::FIF_PNG) name.replace_extension(".png");
+    if (kind == IMAGE_FORMAT::FIF_JPEG) name.replace_extension(".jpg");
+    return name;
+}
+
+void DelFile(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::remove(file, error);
+}
+
+bool IfPot(ByteView bytes) {
+    try {
+        const render::Image picture = render::Image::Decode(bytes);
+        return Sp(picture.Width()) && Sp(picture.Height());
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 render::Image HandleImg(const render::Image& picture) {

@@ -47,6 +47,14 @@ TEST(PathText, TakesPathsApartAndPutsThemTogether) {
     for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 }
 
+TEST(PathText, TheCallersSourceFileAndFolderAndDigestsInUpperCase) {
+    const std::string file = GetCurrentSourceFilePath();
+    EXPECT_THAT(file, testing::EndsWith("core/helpers/files_test.cpp"));
+    EXPECT_EQ(GetCurrentSourceFolderPath(), file.substr(0, file.size() - std::string_view("files_test.cpp").size()));
+    EXPECT_EQ(MD5ToStringArray(Bytes{0x00, 0xAB, 0x0F, 0xF0}), "00AB0FF0");
+    EXPECT_EQ(MD5FromString(""), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
 TEST_F(Files, AFailedWriteOrMoveDestroysNothing) {
     Make({"folder/kept.txt", "a", "b"});
     EXPECT_FALSE(WriteAllByUserPath(At("folder"), "x"));

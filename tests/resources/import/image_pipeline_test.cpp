@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/runtime/log_service.h"
+#include "engine/io/files.h"
 #include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
 #include "resources/import/block_decoders.h"
@@ -219,6 +220,30 @@ TEST_F(ImagePipelineTest, APngIsQuantisedToAPaletteThatDecodesToTheSamePicture) 
     LogService::EnableLog = false;
     EXPECT_THAT(console.Text(), testing::HasSubstr("ConvertImageToPng Faild"));
     EXPECT_THAT(console.Text(), testing::HasSubstr("in LoadPngBuf bs.length == 40"));
+}
+
+TEST_F(ImagePipelineTest, FilesAreToldByTheirBytesGetFreshTemporaryNamesAndPowerOfTwoPicturesAreKnown) {
+    const std::filesystem::path png = GetTempFileByImageFormat(IMAGE_FORMAT::FIF_PNG);
+    const std::filesystem::path jpg = GetTempFileByImageFormat(IMAGE_FORMAT::FIF_JPEG);
+    const std::filesystem::path other = GetTempFileByImageFormat(IMAGE_FORMAT::FIF_UNKNOWN);
+    EXPECT_EQ(png.extension(), ".png");
+    EXPECT_EQ(jpg.extension(), ".jpg");
+    EXPECT_NE(other.extension(), ".png");
+    EXPECT_NE(png.stem(), jpg.stem()) << "each name is a fresh one";
+    EXPECT_EQ(png.parent_path(), std::filesystem::temp_directory_path());
+    for (const auto& name : {png, jpg, other}) EXPECT_FALSE(std::filesystem::exists(name));
+
+    const Bytes square = render::Image(64, 32).EncodePng();
+    ASSERT_TRUE(WriteFileAtomically(png, square));
+    EXPECT_EQ(CheckImageFormat(png), IMAGE_FORMAT::FIF_PNG);
+    EXPECT_EQ(CheckImageFormat(jpg), IMAGE_FORMAT::FIF_UNKNOWN) << "no file";
+    DelFile(png);
+    DelFile(png);
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    EXPECT_TRUE(IfPot(square));
+    EXPECT_FALSE(IfPot(render::Image(64, 48).EncodePng()));
+    EXPECT_FALSE(IfPot(Bytes{1, 2, 3}));
 }
 
 }  // namespace

@@ -40,7 +40,11 @@
 namespace qv {
 namespace {
 
+using eKey = ResourceParse::eKey;
+
 constexpr std::string_view kTag = "Http Server";
+/// The layer on which the dressing camera shows what an avatar wears.
+constexpr int kDressingLayer = 9;
 constexpr std::string_view kAvatar404 = "Avatar 404";
 constexpr std::string_view kStars = "**************** ****************";
 /// The shortest id that a file server can have.
@@ -91,32 +95,81 @@ std::string Number(float value) {
     return fmt::format("{:.7G}", value);
 }
 
-std::string Member(std::string_view name, std::string_view value) {
-    return fmt::format("\"{}\":{}", name, value);
+std::string Member(eKey key, std::string_view value) {
+    return fmt::format("\"{}\":{}", ResourceParse::keyMap.at(key), value);
 }
 
-std::string Vector(std::string_view name, Vector3 value) {
-    return Member(name,
-                  fmt::format("{{\"x\":{},\"y\":{},\"z\":{}}}", Number(value.x), Number(value.y), Number(value.z)));
+std::string Vector(eKey key, Vector3 value) {
+    return Member(key, '{' + Member(eKey::key_x, Number(value.x)) + ',' + Member(eKey::key_y, Number(value.y)) + ',' +
+                           Member(eKey::key_z, Number(value.z)) + '}');
 }
 
 std::string Transform(const QVBasePrimitive& entity) {
     const QVLocalTransformComponent& transform = entity.Transform;
-    return Vector("Position", transform.LocalPosition()) + ',' +
-           Vector("Rotation", transform.LocalRotation().EulerAngles()) + ',' + Vector("Scale", transform.Scale());
+    return Vector(eKey::key_position, transform.LocalPosition()) + ',' +
+           Vector(eKey::key_rotation, transform.LocalRotation().EulerAngles()) + ',' +
+           Vector(eKey::key_scale, transform.Scale());
 }
 
 std::string NameAndClass(const QVEntity& entity) {
-    return Member("Name", Quote(entity.Name())) + ',' + Member("Class", std::to_string(entity.Class().Index()));
+    return Member(eKey::key_name, Quote(entity.Name())) + ',' +
+           Member(eKey::key_class, std::to_string(entity.Class().Index()));
 }
 
 std::string FrameImage(const QVFrameImageComponent& frames) {
-    return Member("TilesX", std::to_string(frames.TilesX())) + ',' + Member("TilesY", std::to_string(frames.TilesY())) +
-           ',' + Member("Count", std::to_string(frames.Count())) + ',' +
-           Member("FrameTime", Number(frames.Frametime()));
+    return Member(eKey::key_tilesx, std::to_string(frames.TilesX())) + ',' +
+           Member(eKey::key_tilesy, std::to_string(frames.TilesY())) + ',' +
+           Member(eKey::key_count, std::to_string(frames.Count())) + ',' +
+           Member(eKey::key_frametime, Number(frames.Frametime()));
+}
+
+/// Hands `then` the downloaded body, or null when the download failed.
+Task AwaitBody(Future<Bytes> download, std::function<void(const Bytes*)> then) {
+    std::optional<Bytes> body;
+    try {
+        body = co_await download;
+    } catch (const std::runtime_error&) {
+        body.reset();
+    }
+    then(body ? &*body : nullptr);
 }
 
 }  // namespace
+
+const std::map<ResourceParse::eKey, std::string_view> ResourceParse::keyMap = {
+    {eKey::key_name, "Name"},
+    {eKey::key_class, "Class"},
+    {eKey::key_part, "Part"},
+    {eKey::key_guid, "Guid"},
+    {eKey::key_parent, "Parent"},
+    {eKey::key_position, "Position"},
+    {eKey::key_rotation, "Rotation"},
+    {eKey::key_scale, "Scale"},
+    {eKey::key_color, "Color"},
+    {eKey::key_transparency, "Transparency"},
+    {eKey::key_tilesx, "TilesX"},
+    {eKey::key_tilesy, "TilesY"},
+    {eKey::key_count, "Count"},
+    {eKey::key_frametime, "FrameTime"},
+    {eKey::key_cycleinterval, "CycleInterval"},
+    {eKey::key_hookpoint, "HookPoint"},
+    {eKey::key_hookslot, "HookSlot"},
+    {eKey::key_positionoffset, "PositionOffset"},
+    {eKey::key_directionoffset, "DirectionOffset"},
+    {eKey::key_textureid, "TextureId"},
+    {eKey::key_meshid, "MeshId"},
+    {eKey::key_animid, "AnimId"},
+    {eKey::key_audio, "AudioId"},
+    {eKey::key_connectpoint, "ConnectPoint"},
+    {eKey::key_x, "x"},
+    {eKey::key_y, "y"},
+    {eKey::key_z, "z"},
+    {eKey::key_r, "r"},
+    {eKey::key_g, "g"},
+    {eKey::key_b, "b"},
+    {eKey::key_null, "null"},
+    {eKey::key_404, "404"},
+};
 
 ResourceParse* ResourceParse::Instance() {
     return instance;
@@ -231,18 +284,19 @@ void ResourceParse::ParseAvatarEntity(std::string_view templateName, const std::
 std::string ResourceParse::ParseAvatarSubEntity(const QVAvatar& avatar, const QVScenePrimitive& part) {
     const QVMeshPart* mesh = part.As<QVMeshPart>();
     if (!mesh) return {};
-    std::string text = '{' + NameAndClass(part) + ',' + Member("Part", Quote(part.GetPartName(avatar))) + ',' +
+    std::string text = '{' + NameAndClass(part) + ',' + Member(eKey::key_part, Quote(part.GetPartName(avatar))) + ',' +
                        Transform(part) + ',' + ParseResId(eResType::RES_MESH, mesh->FileMesh.MeshId()) + ',' +
                        ParseResId(eResType::RES_TEXTURE, mesh->Texture.ReplaceTextureId()) + ',';
     const Vector3 color = part.Material.Color();
-    text += Member("Color",
-                   fmt::format("{{\"r\":{},\"g\":{},\"b\":{}}}", Number(color.x), Number(color.y), Number(color.z))) +
-            ',' + Member("Transparency", Number(part.Material.Transparency()));
+    text += Member(eKey::key_color, '{' + Member(eKey::key_r, Number(color.x)) + ',' +
+                                        Member(eKey::key_g, Number(color.y)) + ',' +
+                                        Member(eKey::key_b, Number(color.z)) + '}') +
+            ',' + Member(eKey::key_transparency, Number(part.Material.Transparency()));
     std::vector<std::string> points;
     part.WalkDescendant<QVAttachment>([&](const QVAttachment& attachment) {
-        points.push_back('{' + Member("Name", Quote(attachment.Name())) + ',' + Transform(attachment) + '}');
+        points.push_back('{' + Member(eKey::key_name, Quote(attachment.Name())) + ',' + Transform(attachment) + '}');
     });
-    if (!points.empty()) text += ',' + Member("ConnectPoint", fmt::format("[{}]", fmt::join(points, ",")));
+    if (!points.empty()) text += ',' + Member(eKey::key_connectpoint, fmt::format("[{}]", fmt::join(points, ",")));
     return text + '}';
 }
 
@@ -369,9 +423,9 @@ void ResourceParse::AddResourceToCache(const std::string& key, const std::string
 }
 
 std::string ResourceParse::ParseResId(eResType resType, std::string_view resId) {
-    static constexpr std::string_view kKeys[] = {"TextureId", "MeshId", "AnimId", "AudioId"};
-    const std::string_view key = kKeys[static_cast<size_t>(resType)];
-    if (resId.empty()) return Member(key, "null");
+    static constexpr eKey kKeys[] = {eKey::key_textureid, eKey::key_meshid, eKey::key_animid, eKey::key_audio};
+    const eKey key = kKeys[static_cast<size_t>(resType)];
+    if (resId.empty()) return Member(key, keyMap.at(eKey::key_null));
     if (resId.starts_with(resPrefix)) resId.remove_prefix(resPrefix.size());
     return Member(key, Quote(resId));
 }
@@ -381,26 +435,50 @@ ResourceParse::eResPathType ResourceParse::GetResType(std::string_view sResId) {
     return sResId[1] == '3' || sResId[1] == '4' ? eResPathType::ResTypeGlobal : eResPathType::ResTypeLocal;
 }
 
-void ResourceParse::DownloadEntityResource(const std::string& url, LoadCallback action) {
+Future<Bytes> ResourceParse::TDownloadEntityResource(const std::string& url) const {
     HttpRequest request = HttpRequest::Get(url);
     request.timeout = serverCfg_.timeout;
-    SendHttp(std::move(request)).Then([this, url, action = std::move(action)](const HttpResponse& response) {
-        if (!response.IsOk()) {
+    Future<Bytes> body;
+    SendHttp(std::move(request)).Then([url, body](HttpResponse& response) {
+        if (!response.IsOk() || !response.error.empty()) {
             const std::string error =
                 response.error.empty() ? fmt::format("status {}", response.status) : response.error;
             LogService::Log("DownloadEntityResource url is:{}, error point is:{}", url, error);
-            return action(std::nullopt);
+            return body.Fail(std::make_exception_ptr(std::runtime_error(error)));
         }
-        if (response.body.empty()) return action(std::nullopt);
+        body.Resolve(std::move(response.body));
+    });
+    return body;
+}
+
+void ResourceParse::DownloadEntityResource(const std::string& url, LoadCallback action) {
+    Tasks().Start(AwaitBody(TDownloadEntityResource(url), [this, url, action = std::move(action)](const Bytes* body) {
+        if (!body || body->empty()) return action(std::nullopt);  // A failed download has been logged.
         try {
-            BinaryReaderEx reader(response.body);
+            BinaryReaderEx reader(*body);
             if (ReadBlobType(reader) != EAssetType::Model) return action(std::nullopt);
             Tasks().Start(VersionControl(SERVER_OWNER, ReadEntityRecord(reader), action));
         } catch (const std::exception& failure) {
             LogService::Log("DownloadEntityResource url is:{}, error point is:{}", url, failure.what());
             action(std::nullopt);
         }
-    });
+    }));
+}
+
+void ResourceParse::SyneGameEntityInfo(QVEntity& entity, const std::string& partName, QVEntity& parent, Vector3 scale,
+                                       bool isSyncScale) {
+    entity.SetName(partName);
+    entity.SetParent(&parent);
+    auto* placed = entity.As<QVScenePrimitive>();
+    if (isSyncScale && placed && placed->GetGameObject()) placed->GetGameObject()->SetLocalScale(scale);
+    for (QVEntity* child : entity.GetChildren()) {
+        const auto* info = dynamic_cast<QVSceneInfo*>(child);
+        if (!info || !info->GetGameObject()) continue;
+        for (QVEntity* below : child->GetChildren()) {
+            const auto* shown = dynamic_cast<QVSceneInfo*>(below);
+            if (Node* node = shown ? shown->GetGameObject() : nullptr) node->SetLayerRecursively(kDressingLayer);
+        }
+    }
 }
 
 void ResourceParse::Describe(const std::string& resId, const std::optional<EntityList>& entities,
@@ -417,7 +495,7 @@ void ResourceParse::Describe(const std::string& resId, const std::optional<Entit
         text += ParseResId(eResType::RES_TEXTURE, face->Face.TextureId()) + ',' + FrameImage(face->FrameImage) + ',';
     } else if (const QVFrameEmoji* emoji = entity.As<QVFrameEmoji>()) {
         text += ParseResId(eResType::RES_TEXTURE, emoji->FrameEmoji.Image()) + ',' + FrameImage(emoji->FrameImage) +
-                ',' + Member("CycleInterval", Number(emoji->FrameImage.Cycleinterval())) + ',';
+                ',' + Member(eKey::key_cycleinterval, Number(emoji->FrameImage.Cycleinterval())) + ',';
     } else if (const QVDanceAnimation* dance = entity.As<QVDanceAnimation>()) {
         text += ParseResId(eResType::RES_ANIMATION, dance->NewAnimation.ClipId()) + ',';
         if (!dance->AudioSource.AudioClip().empty()) {
@@ -448,10 +526,11 @@ std::string ResourceParse::DescribeAccessory(QVEntity& entity) {
             const std::string point(NameOf(hook->Hook.HookPart()));
             const Node* body = avatar_ ? avatar_->Humanoid.Body() : nullptr;
             const Node* slot = body ? body->FindDescendant(point) : nullptr;
-            const std::string hookSlot = slot && slot->Parent() ? Quote(slot->Parent()->Name()) : "null";
-            hooks.push_back(Member("HookPoint", Quote(point)) + ',' + Member("HookSlot", hookSlot) + ',' +
-                            Vector("PositionOffset", hook->Hook.PositionOffset()) + ',' +
-                            Vector("DirectionOffset", hook->Hook.DirectionOffset()));
+            const std::string hookSlot =
+                slot && slot->Parent() ? Quote(slot->Parent()->Name()) : std::string(keyMap.at(eKey::key_null));
+            hooks.push_back(Member(eKey::key_hookpoint, Quote(point)) + ',' + Member(eKey::key_hookslot, hookSlot) +
+                            ',' + Vector(eKey::key_positionoffset, hook->Hook.PositionOffset()) + ',' +
+                            Vector(eKey::key_directionoffset, hook->Hook.DirectionOffset()));
             // What the template wears at that point would be replaced by this accessory.
             for (const Handle<QVHook>& other : worn) {
                 if (!other || other->Hook.HookPart() != hook->Hook.HookPart()) continue;
@@ -459,10 +538,7 @@ std::string ResourceParse::DescribeAccessory(QVEntity& entity) {
                     accessory->Destroy();
                 }
             }
-            if (avatar_) {
-                entity.SetName(point);
-                entity.SetParent(avatar_.Get());
-            }
+            if (avatar_) SyneGameEntityInfo(entity, point, *avatar_, Vector3::One(), false);
         } else if (QVSpecialMesh* mesh = descendant->As<QVSpecialMesh>()) {
             meshes.push_back(ParseResId(eResType::RES_MESH, mesh->FileMesh.MeshId()) + ',' +
                              ParseResId(eResType::RES_TEXTURE, mesh->Texture.TextureId()));
@@ -471,7 +547,7 @@ std::string ResourceParse::DescribeAccessory(QVEntity& entity) {
     if (hooks.size() != meshes.size()) return {};
     std::vector<std::string> pairs;
     for (size_t i = 0; i < hooks.size(); ++i) pairs.push_back('{' + hooks[i] + ',' + meshes[i] + '}');
-    return Member("Accessory", fmt::format("[{}]", fmt::join(pairs, ","))) + ',';
+    return fmt::format("\"Accessory\":[{}],", fmt::join(pairs, ","));
 }
 
 }  // namespace qv

@@ -8,8 +8,11 @@
 
 #include "app/shell/http/http_server_config.h"
 #include "core/object_model/serialization/entity_batch.h"
+#include "engine/base/bytes.h"
+#include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
+#include "engine/tasks/future.h"
 
 namespace qv {
 
@@ -23,6 +26,43 @@ class ResourceParse : public Behaviour {
 public:
     enum class eResType { RES_TEXTURE, RES_MESH, RES_ANIMATION, RES_AUDIO };
     enum class eResPathType { ResTypeNone, ResTypeLocal, ResTypeGlobal };
+    /// The members of the resource descriptions.
+    enum class eKey {
+        key_name,
+        key_class,
+        key_part,
+        key_guid,
+        key_parent,
+        key_position,
+        key_rotation,
+        key_scale,
+        key_color,
+        key_transparency,
+        key_tilesx,
+        key_tilesy,
+        key_count,
+        key_frametime,
+        key_cycleinterval,
+        key_hookpoint,
+        key_hookslot,
+        key_positionoffset,
+        key_directionoffset,
+        key_textureid,
+        key_meshid,
+        key_animid,
+        key_audio,
+        key_connectpoint,
+        key_x,
+        key_y,
+        key_z,
+        key_r,
+        key_g,
+        key_b,
+        key_null,
+        key_404,
+    };
+    /// The text written for each member; part of the mode's interface.
+    static const std::map<eKey, std::string_view> keyMap;
 
     static constexpr std::string_view version = "0.37(21|06|17)";
     static constexpr std::string_view avatarManTemplate = "Avatarshop";
@@ -62,6 +102,12 @@ public:
     static eResPathType GetResType(std::string_view sResId);
     /// The decoded entities, or nothing on any failure.
     void DownloadEntityResource(const std::string& url, LoadCallback action);
+    /// The body of the address; fails, logged, on a network error or an error status.
+    Future<Bytes> TDownloadEntityResource(const std::string& url) const;
+    /// Names the entity after the point and puts it on the parent; scales its object when asked and it is placed, and
+    /// shows what its children hold on the dressing layer.
+    static void SyneGameEntityInfo(QVEntity& entity, const std::string& partName, QVEntity& parent, Vector3 scale,
+                                   bool isSyncScale);
 
     /// Writes the two avatar texts to the files of the settings.
     void ExportAvatar();

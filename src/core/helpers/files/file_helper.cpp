@@ -287,6 +287,10 @@ std::vector<std::string> GetSeekPath(std::string_view folder, bool ignorePattern
     });
 }
 
+std::string MD5ToStringArray(ByteView digest) {
+    return ToUpper(ToHex(digest));
+}
+
 std::string MD5FromByte(ByteView bytes) {
     return ToUpper(Md5Hex(bytes));
 }

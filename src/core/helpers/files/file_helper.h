@@ -82,6 +82,8 @@ std::vector<std::string> GetSeekPath(std::string_view folder, const std::functio
 std::vector<std::string> GetSeekPath(std::string_view folder, bool ignorePattern = false,
                                      const Patterns& patterns = {});
 
+/// Two upper-case hexadecimal digits for each byte of a digest, in order.
+std::string MD5ToStringArray(ByteView digest);
 /// In upper-case hexadecimal; empty for a file that cannot be read.
 std::string MD5FromByte(ByteView bytes);
 inline std::string MD5FromString(std::string_view text) {

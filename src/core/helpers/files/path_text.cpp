@@ -187,8 +187,18 @@ std::string GetFileSizeFormatString(int64_t size, int roundCount) {
     return fmt::format("{} {}", plexo_ExtensionsNumber::Round(amount, roundCount), gigabytes ? "GB" : "MB");
 }
 
+std::string GetCurrentSourceFilePath(std::source_location caller) {
+    std::string file = caller.file_name();
+    if (file.empty()) {
+        LogService::Log("FileHelper GetCurrentSourcePath error: no frame");
+        return file;
+    }
+    std::ranges::replace(file, '\\', '/');
+    return file;
+}
+
 std::string GetCurrentSourceFolderPath(std::source_location caller) {
-    return GetFolderNameByPath(caller.file_name());
+    return GetFolderNameByPath(GetCurrentSourceFilePath(caller));
 }
 
 }  // namespace FileHelper

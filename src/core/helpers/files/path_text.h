@@ -72,6 +72,8 @@ constexpr bool isNumber(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
+/// The caller's source file, as the compiler was given it, with "/" separators; empty, logged, when it has none.
+std::string GetCurrentSourceFilePath(std::source_location caller = std::source_location::current());
 /// The folder of the caller's source file, as the compiler was given it.
 std::string GetCurrentSourceFolderPath(std::source_location caller = std::source_location::current());
 
