@@ -15,6 +15,13 @@ using testing::HasSubstr;
 
 class CoEditingScenario : public RoomScenario {
 protected:
+    /// The editors' settings, which name this run's backend and its co-editing relay.
+    void WriteEditorsConfig() {
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        Write("config/config_coedit.json", backend.CoEditConfig());
+    }
+
     /// A team that the first account makes at the teamwork routes, with the others added by it.
     int64_t Team(const std::vector<std::string>& accounts) {
         for (const std::string& account : accounts) SignedIn(account);
@@ -68,9 +75,7 @@ constexpr std::string_view kCrate = "World.WorkSpace:FindChild(\"Crate\")";
 
 TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
     Write("map/server/main.lua", "print('the map runs')\n");
-    Write("config/config.json", backend.ClientConfig());
-    Write("config/config_en.json", backend.ClientConfig());
-    Write("config/config_coedit.json", backend.CoEditConfig());
+    WriteEditorsConfig();
     const int64_t team = Team({"alice", "bob"});
     ASSERT_NE(team, 0);
 
@@ -124,9 +129,7 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
 }
 
 TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTheyWere) {
-    Write("config/config.json", backend.ClientConfig());
-    Write("config/config_en.json", backend.ClientConfig());
-    Write("config/config_coedit.json", backend.CoEditConfig());
+    WriteEditorsConfig();
     std::vector<std::filesystem::path> maps{QV_SAMPLE_MAP};
     for (const auto& example : std::filesystem::directory_iterator(QV_EXAMPLE_MAPS)) maps.push_back(example.path());
     for (const std::filesystem::path& map : maps) {
@@ -154,9 +157,7 @@ TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTh
 
 TEST_F(CoEditingScenario, AStrangerWhoKnowsTheTeamsNumberIsRefusedAndTheTeamEditsOn) {
     Write("map/server/main.lua", "print('the map runs')\n");
-    Write("config/config.json", backend.ClientConfig());
-    Write("config/config_en.json", backend.ClientConfig());
-    Write("config/config_coedit.json", backend.CoEditConfig());
+    WriteEditorsConfig();
     const int64_t team = Team({"alice", "bob"});
     ASSERT_NE(team, 0);
     test::Process alice = Editor("alice", team);

@@ -53,6 +53,22 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return !printed.empty() || Outcome::IsStopRequested(); }, 60)) << log.Text();
         ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
     }
+
+    /// Whether the lobby comes to show that many maps.
+    static bool RowsAre(size_t count) {
+        return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
+                               60);
+    }
+
+    /// Signs ann in where the backend offers the crates and a second map, and waits until the lobby shows both.
+    void SignInBesideASecondMap() {
+        PublishCrates();
+        backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
+        ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
+        Type("ann", "ann's secret");
+        Shown<LoginView>()->SignIn();
+        ASSERT_TRUE(RowsAre(2)) << log.Text();
+    }
 };
 
 TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
@@ -307,16 +323,7 @@ TEST_F(LobbyGame, ANameThatNobodyHasIsMadeOnlyWhenASecondSignInConfirmsWhatTheLo
 }
 
 TEST_F(LobbyGame, AnEmptySearchAndALogOutShowEveryMapAgainAndTheNameFieldSelectsAllAfterALogOut) {
-    PublishCrates();
-    backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
-    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
-    Type("ann", "ann's secret");
-    Shown<LoginView>()->SignIn();
-    const auto rowsAre = [](size_t count) {
-        return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
-                               60);
-    };
-    ASSERT_TRUE(rowsAre(2)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(SignInBesideASecondMap());
     Node& lobby = Shown<LobbyView>()->GetNode();
     EXPECT_EQ(lobby.Find("Account")->GetComponent<ui::Text>()->GetText(), "Signed in as ann");
     const auto search = [&](const std::string& text) {
@@ -329,13 +336,13 @@ TEST_F(LobbyGame, AnEmptySearchAndALogOutShowEveryMapAgainAndTheNameFieldSelects
         Click(*panel->Find("Box/s_Find"));
     };
     ASSERT_NO_FATAL_FAILURE(search("har"));
-    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    ASSERT_TRUE(RowsAre(1)) << log.Text();
     ASSERT_NO_FATAL_FAILURE(search(""));
-    ASSERT_TRUE(rowsAre(2)) << "a search for nothing shows every map";
+    ASSERT_TRUE(RowsAre(2)) << "a search for nothing shows every map";
     EXPECT_EQ(lobby.Find("Title")->GetComponent<ui::Text>()->GetText(), "Choose a map");
 
     ASSERT_NO_FATAL_FAILURE(search("har"));
-    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    ASSERT_TRUE(RowsAre(1)) << log.Text();
     Click(*lobby.Find("LogOut"));
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     // Ctrl+A in the name field selects what it holds, which the next letters replace.
@@ -351,7 +358,7 @@ TEST_F(LobbyGame, AnEmptySearchAndALogOutShowEveryMapAgainAndTheNameFieldSelects
 
     Type("bob", "bob's secret");
     Shown<LoginView>()->SignIn();
-    ASSERT_TRUE(rowsAre(2)) << "the search went with the log-out";
+    ASSERT_TRUE(RowsAre(2)) << "the search went with the log-out";
     EXPECT_EQ(Shown<LobbyView>()->GetNode().Find("Title")->GetComponent<ui::Text>()->GetText(), "Choose a map");
     EXPECT_EQ(Shown<LobbyView>()->GetNode().Find("Account")->GetComponent<ui::Text>()->GetText(), "Signed in as bob");
 }
@@ -389,16 +396,7 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
 
 TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgain) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
-    PublishCrates();
-    backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
-    ASSERT_NO_FATAL_FAILURE(StartAtTheLogin());
-    Type("ann", "ann's secret");
-    Shown<LoginView>()->SignIn();
-    const auto rowsAre = [](size_t count) {
-        return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
-                               60);
-    };
-    ASSERT_TRUE(rowsAre(2)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(SignInBesideASecondMap());
     Node& lobby = Shown<LobbyView>()->GetNode();
 
     // The pointer lights a map's name up.
@@ -415,7 +413,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::StepFrames(1);
     test::ShootScreen(*drawing, "search");
     Click(*search->Find("Box/s_Find"));
-    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    ASSERT_TRUE(RowsAre(1)) << log.Text();
     EXPECT_EQ(Shown<LobbyView>()->Rows()[0]->Find("Name")->GetComponent<ui::Text>()->GetText(), "Harbour");
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr) << "the search closes";
@@ -427,7 +425,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::ClickAt({20, 20});
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr);
-    ASSERT_TRUE(rowsAre(2)) << log.Text();
+    ASSERT_TRUE(RowsAre(2)) << log.Text();
 
     backend.Publish({.mapId = 3, .name = "Harvest"}, packer::PackMap(dataFolder / "map"));
     ui::Button& refresh = *lobby.Find("Refresh")->GetComponent<ui::Button>();
@@ -436,7 +434,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     EXPECT_TRUE(wait.IsActiveSelf());
     EXPECT_FALSE(refresh.Interactable());
     EXPECT_EQ(wait.GetComponent<ui::Text>()->GetText(), "4s");
-    ASSERT_TRUE(rowsAre(3)) << "Harvest too";
+    ASSERT_TRUE(RowsAre(3)) << "Harvest too";
     // The hold is counted in game time, which a loaded machine makes slow.
     test::StepSeconds(LobbyView::kRefreshHold);
     EXPECT_TRUE(refresh.Interactable());
