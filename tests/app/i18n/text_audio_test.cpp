@@ -176,12 +176,18 @@ TEST_F(TextAudioTest, ClipsAreFetchedByUrlOnlyOfTheKindAskedFor) {
     service.LoadAudioClipLocal(url, SpeechAudioType::WAV, keep);
     service.LoadAudioClipLocal(url, SpeechAudioType::OGGVORBIS, keep);
     service.LoadAudioClipLocal("file://" + (DataFolder() / "none.wav").string(), SpeechAudioType::WAV, keep);
-    ASSERT_TRUE(StepUntil([&] { return Logged("none.wav") || Logged("Cannot read"); }, 30));
+    // The three fetches run side by side and may end in any order.
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return !got.empty() && Logged("is not audio of the kind asked for") &&
+                   (Logged("none.wav") || Logged("Cannot read"));
+        },
+        30))
+        << log.Text();
     StepFrames(2);
     ASSERT_EQ(got.size(), 1u);
     ASSERT_TRUE(got[0]);
     EXPECT_EQ(got[0]->Samples().size(), 1600u);
-    EXPECT_TRUE(Logged("is not audio of the kind asked for"));
 
     // The bytes of a fetched WAV are cached under the request sent last, and its clip goes to the waiting player.
     const std::string name = Md5Hex("fetched");
