@@ -130,7 +130,8 @@ void Process::Freeze(std::chrono::milliseconds length) {
 
 std::optional<int> Process::Stop(int signal) {
     if (!HasEnded()) kill(pid_, signal);
-    return Wait();
+    // A game ends its frame before it quits, and a frame of a heavy map on a busy machine can take many seconds.
+    return Wait(std::chrono::seconds(180));
 }
 
 }  // namespace qv::test

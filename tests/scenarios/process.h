@@ -44,7 +44,7 @@ public:
     [[nodiscard]] bool WaitForErrors(std::string_view text);
     /// The exit code; nothing if a signal ended the process, or it still runs after `limit`.
     std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60));
-    /// Asks it to quit with the signal, and waits.
+    /// Asks it to quit with the signal, and waits up to three minutes.
     std::optional<int> Stop(int signal = SIGTERM);
     /// Ends it at once, as a crash would, and waits.
     void Kill();

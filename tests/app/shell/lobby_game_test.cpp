@@ -106,10 +106,12 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
         Click(*menu->Children().At(1)->Find("down/btnquit"));
         ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << round;
         EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty()) << round;
+        // The stand-in backend shares this process, and the requests it keeps for the tests are not the program's:
+        // the lobby's own asking again, which comes more often the slower the machine, would count against it.
+        backend.server.ForgetRequests();
         heap = mallinfo2().uordblks;
         if (round == kWarmRounds) warmHeap = heap;
     }
-    // As in the shell's other repeated games: the stand-in backend keeps every request that it answers.
     EXPECT_LT(heap, warmHeap + 160 * 1024);
     // The lobby asks for its list again by itself, so the player who left is no longer counted, without Refresh.
     EXPECT_TRUE(test::StepUntil(
