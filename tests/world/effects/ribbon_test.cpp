@@ -9,7 +9,9 @@
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/line.h"
+#include "world/effects/particle.h"
 #include "world/effects/trail.h"
+#include "world/parts/containers/folder.h"
 
 namespace qv {
 namespace {
@@ -96,6 +98,39 @@ TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {
     look.Color.Set({.colorKeys = std::vector<GradientColorItem>{{Color::Red(), 0}, {Color::Red(), 1}}});
     const Color32 background = stage.Shoot().At(5, 5);
     EXPECT_GT(stage.At(effects::BezierPoint(look.Controls(), 0.5f)).r, background.r + 80) << "the line is drawn";
+}
+
+TEST_F(Ribbon, ALineStartsAtItsParentAndATrailSleepsAwayFromPartsAndEffects) {
+    QVPart& first = ClientPart({-2, 0, 6});
+    QVPart& second = ClientPart({2, 0, 6});
+    auto& line = Spawn<QVLineRenderer>(first);
+    QVLineRendererComponent& look = line.LineRenderer;
+    look.StartPointCurvature.Set(1);
+    look.Enable.Set(true);
+    look.Color.Set(look.Color());
+    EXPECT_EQ(look.Tag() & 0b10000001, 0b10000000) << "the colour marks even when equal, the switch only when changed";
+
+    // Without an end the curve folds onto the start's tangent.
+    ClientFrame();
+    ClientFrame();
+    ASSERT_NE(look.Renderer(), nullptr);
+    EXPECT_THAT(look.Renderer()->points.front(), test::IsAt(-2, 0, 6));
+    EXPECT_THAT(look.Renderer()->points.back(), test::IsAt(-1, 0, 6));
+
+    look.ClearPropertyTag();
+    line.SetParent(&second);
+    EXPECT_EQ(look.StartPoint(), second.GetGuid());
+    EXPECT_EQ(look.Tag(), 1 << 1);
+
+    auto& trail = Spawn<QVTrailRenderer>(first);
+    EXPECT_TRUE(trail.IsActive);
+    auto& effect = Spawn<QVParticle>(second);
+    trail.SetParent(&effect);
+    EXPECT_TRUE(trail.IsActive) << "an effect carries a trail as a part does";
+    EXPECT_NE(trail.TrailRendererC(), nullptr);
+    trail.SetParent(&Spawn<QVFolder>(Workspace(CLIENT_OWNER)));
+    EXPECT_FALSE(trail.IsActive);
+    EXPECT_EQ(trail.TrailRendererC(), nullptr);
 }
 
 TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
