@@ -1,4 +1,5 @@
 #include "core/object_model/event_service.h"
+#include "core/scene_format/hex.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/bezier_line.h"
@@ -174,6 +175,18 @@ TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
                                           &QVComponentSerializerTemplate::ComponentIndex);
     ASSERT_NE(stored, saved.Components->end());
     EXPECT_EQ(stored->Data, newest.Take());
+}
+
+TEST_F(Ribbon, TheFirstStoredFormsHoldRecordsAndMayLeaveTheGradientOut) {
+    QVEntitySerializerTemplate record{.EntityIndex = QVTrailRendererIndex, .EntityVersion = 1};
+    record.Components.emplace().push_back(
+        {TrailRendererComponentIndex, (int64_t{1} << 4) | (int64_t{1} << 6), FromHex("c0 93 01 ca 40 00 00 00 c0")});
+    auto& trail = MakeEntity<QVTrailRenderer>(SERVER_OWNER);
+    trail.Deserialize(record);
+    EXPECT_FALSE(trail.TrailRenderer.Color().colorKeys) << "nil is a gradient without keys";
+    EXPECT_EQ(trail.TrailRenderer.Width().WidthType, TrailWidthType::Curve);
+    EXPECT_EQ(trail.TrailRenderer.Width().Constant, 2);
+    EXPECT_EQ(trail.TrailRenderer.Width().Curve, nullptr);
 }
 
 TEST_F(Ribbon, TheDefaultTrailIsTranslucentCyanAndGoneHalfASecondAfterItsPartStops) {
