@@ -62,6 +62,15 @@ TEST_F(Decal, SettersClampAndAChangedImageTypePutsTheLayoutBack) {
     EXPECT_EQ(look.Tiling(), Vector2::One());
     EXPECT_EQ(look.Offset(), Vector2());
 
+    // A clone takes the image type before the layout that it would put back.
+    look.ImageType.Set(ImageType::Tiled);
+    look.Tiling.Set({3, 2});
+    look.Offset.Set({0.5f, 0.25f});
+    const auto& copy = static_cast<const QVDecal&>(decal.Clone());
+    EXPECT_EQ(copy.Decal.ImageType(), ImageType::Tiled);
+    EXPECT_EQ(copy.Decal.Tiling(), Vector2(3, 2));
+    EXPECT_EQ(copy.Decal.Offset(), Vector2(0.5f, 0.25f));
+
     // Scripts see the colour from 0 to 255.
     decal.SetValueForLua(DecalComponentIndex, 0, Vector3(510, 51, -5));
     EXPECT_THAT(look.Color(), test::IsWithin(1e-6f, Vector3(1, 0.2f, 0)));
