@@ -51,7 +51,12 @@ bool Read(const StoredForms<T>& forms, const PropertyInfo& row, QVComponent& com
     const int version = component.Entity().CurEntityVersion;
     T value;
     if (version < 2) {
-        value = msgpack::Read<T>(reader);
+        // A gradient may be absent in its record form, which leaves the property's gradient without keys.
+        if constexpr (std::is_same_v<T, ColorGradient>) {
+            if (!reader.TryReadNil()) value = msgpack::Read<T>(reader);
+        } else {
+            value = msgpack::Read<T>(reader);
+        }
     } else if (version < 4) {
         const Bytes bytes = msgpack::Read<Bytes>(reader);
         value = version == 2 ? forms.v2(bytes) : forms.v3(bytes);

@@ -1,5 +1,7 @@
 #include "world/effects/particle_util.h"
 
+#include "core/scene_format/legacy/particle_effect_records.h"
+
 namespace qv::ParticleUtil {
 namespace {
 
@@ -40,6 +42,27 @@ AxisCurves KeysOf(const AxisCurves& source) {
 
 std::shared_ptr<ColorGradient> CopyOf(const std::shared_ptr<ColorGradient>& gradient) {
     return gradient ? std::make_shared<ColorGradient>(*gradient) : nullptr;
+}
+
+/// A new curve with the keys of `source`, or the single key (0, 1) where it has none.
+SharedCurve KeysOrUnit(const SharedCurve& source) {
+    auto curve = std::make_shared<Curve>();
+    if (source && !source->Empty()) {
+        curve->SetKeys(source->Keys());
+    } else {
+        curve->AddKey(0, 1);
+    }
+    return curve;
+}
+
+/// One such curve for each axis.
+AxisCurves AxesOf(const SharedCurve& source) {
+    return std::make_shared<std::vector<SharedCurve>>(
+        std::vector<SharedCurve>{KeysOrUnit(source), KeysOrUnit(source), KeysOrUnit(source)});
+}
+
+float MultiplierOrOne(float multiplier) {
+    return multiplier > 0 ? multiplier : 1.0f;
 }
 
 /// The multiplier rule: a missing, empty or shorter list counts as equal.
@@ -176,12 +199,98 @@ ParticleNoLableMinorityVector3Switch Clone(const ParticleNoLableMinorityVector3S
     return copy;
 }
 
+ParticleFourVector3Switch SingleToVec(const ParticleFourValueSwitch& singleValue, bool onlyZ) {
+    const float m = MultiplierOrOne(singleValue.CurveMultiplier);
+    const auto spread = [onlyZ](float value) { return onlyZ ? Vector3(0, 0, value) : Vector3(value, value, value); };
+    const Vector3 bent(onlyZ ? 0 : m, onlyZ ? 0 : m, m);
+    ParticleFourVector3Switch result;
+    result.PaticleSimpleType = singleValue.PaticleFullType;
+    result.CurveMultipliers = std::vector<float>{m, m, m};
+    result.valueLable = std::string();
+    switch (singleValue.PaticleFullType) {
+        case ParticleValueFullType::Constant:
+            result.OneCurve = result.TwoCurve = AxesOf(nullptr);
+            result.Vector3One = result.Vector3Two = spread(singleValue.OneValue);
+            return result;
+        case ParticleValueFullType::Curve:
+            result.OneCurve = result.TwoCurve = AxesOf(singleValue.OneCurve);
+            result.Vector3One = result.Vector3Two = bent;
+            return result;
+        case ParticleValueFullType::RandomBetweenTwoConstants:
+            result.OneCurve = result.TwoCurve = AxesOf(nullptr);
+            result.Vector3One = spread(singleValue.OneValue);
+            result.Vector3Two = spread(singleValue.TwoValue);
+            return result;
+        default: break;
+    }
+    result.PaticleSimpleType = ParticleValueFullType::RandomBetweenTwoCurves;
+    result.OneCurve = AxesOf(singleValue.OneCurve);
+    result.TwoCurve = AxesOf(singleValue.TwoCurve);
+    result.Vector3One = result.Vector3Two = bent;
+    return result;
+}
+
+ParticleNoLableMinorityVector3Switch MinoritySingleToVec(const ParticleMinorityValueSwitch& singleValue) {
+    const float m = MultiplierOrOne(singleValue.CurveMultiplier);
+    ParticleNoLableMinorityVector3Switch result;
+    result.PaticleMinorityType = singleValue.PaticleMinorityType;
+    result.Vector3One = result.Vector3Two = Vector3(m, m, m);
+    result.CurveMultiplier = std::vector<float>{m, m, m};
+    result.valueLable = std::string();
+    switch (singleValue.PaticleMinorityType) {
+        case ParticleMinorityValueType::Curve:
+            result.OneCurve = result.TwoCurve = AxesOf(singleValue.OneCurve);
+            return result;
+        case ParticleMinorityValueType::RandomBetweenTwoConstants:
+            result.OneCurve = result.TwoCurve = AxesOf(nullptr);
+            return result;
+        default: break;
+    }
+    result.PaticleMinorityType = ParticleMinorityValueType::RandomBetweenTwoCurves;
+    result.OneCurve = AxesOf(singleValue.OneCurve);
+    result.TwoCurve = AxesOf(singleValue.TwoCurve);
+    return result;
+}
+
+ParticleFourValueSwitch CompletionParticleFourValueSwitch(const ParticleFourValueSwitch& component) {
+    ParticleFourValueSwitch result = component;
+    switch (component.PaticleFullType) {
+        case ParticleValueFullType::Constant:
+            result.TwoValue = result.CurveMultiplier = component.OneValue;
+            result.OneCurve = KeysOrUnit(nullptr);
+            result.TwoCurve = KeysOrUnit(nullptr);
+            return result;
+        case ParticleValueFullType::Curve:
+            result.OneValue = result.TwoValue = component.CurveMultiplier;
+            result.CurveMultiplier = component.OneValue;
+            result.OneCurve = result.TwoCurve = KeysOrUnit(component.OneCurve);
+            return result;
+        case ParticleValueFullType::RandomBetweenTwoConstants:
+            result.CurveMultiplier = component.OneValue;
+            result.OneCurve = KeysOrUnit(nullptr);
+            result.TwoCurve = KeysOrUnit(nullptr);
+            return result;
+        default: break;
+    }
+    // Two curves, or a mode that this version does not know, which keeps its number. A missing curve becomes one
+    // without keys.
+    result.OneValue = result.TwoValue = component.CurveMultiplier;
+    result.CurveMultiplier = component.OneValue;
+    result.OneCurve = KeysOf(component.OneCurve);
+    result.TwoCurve = KeysOf(component.TwoCurve);
+    return result;
+}
+
 bool Equals(const ParticleModuleProperty& a, const ParticleModuleProperty& b) {
     return a.Enable == b.Enable && a.Expand == b.Expand;
 }
 
 bool Equals(const ParticleTwoValueSwitch& a, const ParticleTwoValueSwitch& b) {
     return a.PaticleSimpleType == b.PaticleSimpleType && a.OneValue == b.OneValue && a.TwoValue == b.TwoValue;
+}
+
+bool Equals(const ParticleSingleValueSwitch& a, const ParticleSingleValueSwitch& b) {
+    return a.ParticleSingleType == b.ParticleSingleType && a.OneValue == b.OneValue && a.OneCurve == b.OneCurve;
 }
 
 bool Equals(const ParticleFourValueSwitch& a, const ParticleFourValueSwitch& b) {
@@ -214,6 +323,43 @@ bool Equals(const ParticleTwoGradientSwitch& a, const ParticleTwoGradientSwitch&
 bool Equals(const ParticleFiveColorSwitch& a, const ParticleFiveColorSwitch& b) {
     return a.ColorType == b.ColorType && Approximately(a.ColorMin, b.ColorMin) && a.colorOne == b.colorOne &&
            Approximately(a.ColorMax, b.ColorMax) && a.colorTwo == b.colorTwo && a.randomColor == b.randomColor;
+}
+
+namespace {
+
+/// The four paired containers differ only in what their first field means.
+template <class Paired>
+bool PairedEquals(const Paired& a, const Paired& b, bool firstEqual) {
+    return firstEqual && a.valueLable == b.valueLable && Equals(a.fourValue, b.fourValue) &&
+           Equals(a.fourVector3, b.fourVector3);
+}
+
+}  // namespace
+
+bool Equals(const legacy::ParticleValueAndVector3Switch& a, const legacy::ParticleValueAndVector3Switch& b) {
+    return PairedEquals(a, b, a.isEnable == b.isEnable);
+}
+
+bool Equals(const legacy::ParticleSizeValueAndVector3Switch& a, const legacy::ParticleSizeValueAndVector3Switch& b) {
+    return PairedEquals(a, b, a.sizeMode == b.sizeMode);
+}
+
+bool Equals(const legacy::ParticleRotationValueAndVector3Switch& a,
+            const legacy::ParticleRotationValueAndVector3Switch& b) {
+    return PairedEquals(a, b, a.rotationMode == b.rotationMode);
+}
+
+bool Equals(const legacy::ParticleLimitValueAndVector3Switch& a, const legacy::ParticleLimitValueAndVector3Switch& b) {
+    return PairedEquals(a, b, a.limitMode == b.limitMode);
+}
+
+bool Equals(const legacy::ParticleBurstsItem& a, const legacy::ParticleBurstsItem& b) {
+    return a.Time == b.Time && Equals(a.Count, b.Count) && a.Cycles == b.Cycles && a.Interval == b.Interval &&
+           a.Probability == b.Probability && a.MinCount == b.MinCount && a.MaxCount == b.MaxCount;
+}
+
+bool Equals(const legacy::ParticleNewBurstsViewItem& a, const legacy::ParticleNewBurstsViewItem& b) {
+    return a.isEnable == b.isEnable && Equals(a.burstsItem, b.burstsItem);
 }
 
 }  // namespace qv::ParticleUtil

@@ -47,6 +47,35 @@ TEST_F(Decal, APartsNewSizeRebuildsTheFaceOfASleepingDecalToo) {
     EXPECT_EQ(face->GetNode().Name(), "Top");
 }
 
+TEST_F(Decal, SettersClampAndAChangedImageTypePutsTheLayoutBack) {
+    auto& decal = Spawn<QVDecal>(ClientPart());
+    QVDecalComponent& look = decal.Decal;
+    look.Transparency.Set(1.5f);
+    EXPECT_EQ(look.Transparency(), 1);
+    EXPECT_EQ(look.Tag(), 0) << "1 is what it held";
+    look.ImageType.Set(ImageType::Tiled);
+    EXPECT_EQ(look.Tag(), 1 << 3) << "the layout is put back unmarked";
+    look.Offset.Set({-1, 2});
+    EXPECT_EQ(look.Offset(), Vector2(0, 1));
+    look.Tiling.Set({3, 3});
+    look.ImageType.Set(ImageType::Center);
+    EXPECT_EQ(look.Tiling(), Vector2::One());
+    EXPECT_EQ(look.Offset(), Vector2());
+
+    // A clone takes the image type before the layout that it would put back.
+    look.ImageType.Set(ImageType::Tiled);
+    look.Tiling.Set({3, 2});
+    look.Offset.Set({0.5f, 0.25f});
+    const auto& copy = static_cast<const QVDecal&>(decal.Clone());
+    EXPECT_EQ(copy.Decal.ImageType(), ImageType::Tiled);
+    EXPECT_EQ(copy.Decal.Tiling(), Vector2(3, 2));
+    EXPECT_EQ(copy.Decal.Offset(), Vector2(0.5f, 0.25f));
+
+    // Scripts see the colour from 0 to 255.
+    decal.SetValueForLua(DecalComponentIndex, 0, Vector3(510, 51, -5));
+    EXPECT_THAT(look.Color(), test::IsWithin(1e-6f, Vector3(1, 0.2f, 0)));
+}
+
 TEST_F(Decal, AFilledImageCoversTheTopTheRightWayRound) {
     Cached("qvid://halves", 8, 8);
     QVPart& box = ClientPart({0, 0, 6}, {4, 1, 4});

@@ -1,4 +1,5 @@
 #include "core/object_model/event_service.h"
+#include "core/scene_format/hex.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/bezier_line.h"
@@ -9,7 +10,9 @@
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/line.h"
+#include "world/effects/particle.h"
 #include "world/effects/trail.h"
+#include "world/parts/containers/folder.h"
 
 namespace qv {
 namespace {
@@ -98,6 +101,39 @@ TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {
     EXPECT_GT(stage.At(effects::BezierPoint(look.Controls(), 0.5f)).r, background.r + 80) << "the line is drawn";
 }
 
+TEST_F(Ribbon, ALineStartsAtItsParentAndATrailSleepsAwayFromPartsAndEffects) {
+    QVPart& first = ClientPart({-2, 0, 6});
+    QVPart& second = ClientPart({2, 0, 6});
+    auto& line = Spawn<QVLineRenderer>(first);
+    QVLineRendererComponent& look = line.LineRenderer;
+    look.StartPointCurvature.Set(1);
+    look.Enable.Set(true);
+    look.Color.Set(look.Color());
+    EXPECT_EQ(look.Tag() & 0b10000001, 0b10000000) << "the colour marks even when equal, the switch only when changed";
+
+    // Without an end the curve folds onto the start's tangent.
+    ClientFrame();
+    ClientFrame();
+    ASSERT_NE(look.Renderer(), nullptr);
+    EXPECT_THAT(look.Renderer()->points.front(), test::IsAt(-2, 0, 6));
+    EXPECT_THAT(look.Renderer()->points.back(), test::IsAt(-1, 0, 6));
+
+    look.ClearPropertyTag();
+    line.SetParent(&second);
+    EXPECT_EQ(look.StartPoint(), second.GetGuid());
+    EXPECT_EQ(look.Tag(), 1 << 1);
+
+    auto& trail = Spawn<QVTrailRenderer>(first);
+    EXPECT_TRUE(trail.IsActive);
+    auto& effect = Spawn<QVParticle>(second);
+    trail.SetParent(&effect);
+    EXPECT_TRUE(trail.IsActive) << "an effect carries a trail as a part does";
+    EXPECT_NE(trail.TrailRendererC(), nullptr);
+    trail.SetParent(&Spawn<QVFolder>(Workspace(CLIENT_OWNER)));
+    EXPECT_FALSE(trail.IsActive);
+    EXPECT_EQ(trail.TrailRendererC(), nullptr);
+}
+
 TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
     auto& line = Spawn<QVLineRenderer>(ClientPart());
     line.SetValueForLua(LineRendererComponentIndex, 11001, 2.0f);
@@ -139,6 +175,18 @@ TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
                                           &QVComponentSerializerTemplate::ComponentIndex);
     ASSERT_NE(stored, saved.Components->end());
     EXPECT_EQ(stored->Data, newest.Take());
+}
+
+TEST_F(Ribbon, TheFirstStoredFormsHoldRecordsAndMayLeaveTheGradientOut) {
+    QVEntitySerializerTemplate record{.EntityIndex = QVTrailRendererIndex, .EntityVersion = 1};
+    record.Components.emplace().push_back(
+        {TrailRendererComponentIndex, (int64_t{1} << 4) | (int64_t{1} << 6), FromHex("c0 93 01 ca 40 00 00 00 c0")});
+    auto& trail = MakeEntity<QVTrailRenderer>(SERVER_OWNER);
+    trail.Deserialize(record);
+    EXPECT_FALSE(trail.TrailRenderer.Color().colorKeys) << "nil is a gradient without keys";
+    EXPECT_EQ(trail.TrailRenderer.Width().WidthType, TrailWidthType::Curve);
+    EXPECT_EQ(trail.TrailRenderer.Width().Constant, 2);
+    EXPECT_EQ(trail.TrailRenderer.Width().Curve, nullptr);
 }
 
 TEST_F(Ribbon, TheDefaultTrailIsTranslucentCyanAndGoneHalfASecondAfterItsPartStops) {

@@ -8,6 +8,22 @@ namespace qv {
 
 enum class ParticleShader : int32_t { Additive, AlphaBlended, Multiply };
 
+/// The wider list of particle shaders that the editor once offered; no stored value holds one.
+enum class ParticleShaderType : int32_t {
+    Additive,
+    AlphaBlended,
+    AnimAlphaBlended,
+    AlphaBlendedPremultiply,
+    StandardUnlit,
+    StandarSurface,
+};
+
+/// Modes of values that are only ever curves; no stored value holds one.
+enum class ParticleCurvesType : int32_t { Curve, RandomBetweenTwoCurves };
+
+/// Modes of values that are a curve or two constants; no stored value holds one.
+enum class CurveAndConstants : int32_t { Curve, RandomBetweenTwoConstants };
+
 /// The shapes that the editor offers, numbered as in ParticleEmitterShape.
 enum class ParticleShapeType : int32_t {
     Sphere = 0,
