@@ -6,6 +6,8 @@
 #include "core/runtime/tables/config_mgr.h"
 #include "engine/base/text.h"
 #include "engine/render/builtin_assets.h"
+#include "engine/render/instancing/gpu_driven_settings.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/frame_loop.h"
 #include "world/materials/material_component.h"
 #include "world/materials/quality_setting_service.h"
@@ -16,17 +18,6 @@ namespace {
 
 using namespace MyStandardShaderHelper;
 using render::MaterialPtr;
-
-/// Every value itself, and not a hash of them, so that different looks can never share a material.
-struct MaterialKey {
-    std::array<int32_t, 9> hundredths;
-    std::array<uint64_t, 2> textures;
-    std::array<bool, 5> flags;
-    int32_t faceId;
-    std::string baseName;
-
-    auto operator<=>(const MaterialKey&) const = default;
-};
 
 /// Materials by key. Those that nobody uses are dropped now and then, or a fading colour would fill the memory.
 template <class Key>
@@ -47,6 +38,7 @@ public:
     }
 
     void Clear() { materials_.clear(); }
+    const std::map<Key, MaterialPtr>& All() const { return materials_; }
 
 private:
     static constexpr size_t kFirstSweep = 1024;
@@ -67,16 +59,6 @@ int32_t Hundredths(float value) {
 
 uint64_t IdOf(const render::TexturePtr& texture) {
     return texture ? texture->Id() : 0;
-}
-
-MaterialKey KeyOf(const MaterialRequest& r, const HumanoidLayers* layers) {
-    return {
-        {Hundredths(r.alpha), Hundredths(r.cutoff), Hundredths(r.color.x), Hundredths(r.color.y), Hundredths(r.color.z),
-         Hundredths(r.Tiling.x), Hundredths(r.Tiling.y), Hundredths(r.Offset.x), Hundredths(r.Offset.y)},
-        {IdOf(r.tex), layers ? IdOf(layers->SecondTex) : 0},
-        {r.useTrip, r.bVertexColor, r.Emission, layers != nullptr, layers && layers->hasReplaceTex},
-        layers ? layers->FaceId : 0,
-        r.materialResName};
 }
 
 /// A plain lit material stands in for a base that is missing.
@@ -101,6 +83,28 @@ void SetUp(render::Material& material, const MaterialRequest& request) {
 
 }  // namespace
 
+MaterialKey KeyOf(const MaterialRequest& r, const HumanoidLayers* layers) {
+    return {
+        {Hundredths(r.alpha), Hundredths(r.cutoff), Hundredths(r.color.x), Hundredths(r.color.y), Hundredths(r.color.z),
+         Hundredths(r.Tiling.x), Hundredths(r.Tiling.y), Hundredths(r.Offset.x), Hundredths(r.Offset.y)},
+        {IdOf(r.tex), layers ? IdOf(layers->SecondTex) : 0},
+        {r.useTrip, r.bVertexColor, r.Emission, layers != nullptr, layers && layers->hasReplaceTex},
+        layers ? layers->FaceId : 0,
+        r.materialResName};
+}
+
+MaterialPtr CacheMaterial(const MaterialKey& key) {
+    return StandardMaterials().Find(key);
+}
+
+void CacheStandardMaterial(const MaterialKey& key, const MaterialPtr& material) {
+    StandardMaterials().Add(key, material);
+}
+
+const std::map<MaterialKey, MaterialPtr>& GetStandardMaterials() {
+    return StandardMaterials().All();
+}
+
 MaterialPtr GetStandardMaterial(const MaterialRequest& request, QVEntity* entity) {
     if (!entity) {
         return CopyOfBase(request.materialResName);
@@ -108,13 +112,13 @@ MaterialPtr GetStandardMaterial(const MaterialRequest& request, QVEntity* entity
     const MaterialKey key = KeyOf(request, nullptr);
     QVMaterialComponent* component = QVMaterialComponent::Of(entity);
     if (component && !std::exchange(component->isResetMaterial, false)) {
-        if (MaterialPtr shared = StandardMaterials().Find(key)) {
+        if (MaterialPtr shared = CacheMaterial(key)) {
             return shared;
         }
     }
     MaterialPtr material = CopyOfBase(request.materialResName);
     SetUp(*material, request);
-    StandardMaterials().Add(key, material);
+    CacheStandardMaterial(key, material);
     return material;
 }
 
@@ -124,7 +128,7 @@ MaterialPtr GetHumanoidMaterial(QVEntity* entity, MaterialRequest request, const
     }
     request.cutoff = entity->IsKindOf(QVMeshPartIndex) ? request.cutoff : 0;
     const MaterialKey key = KeyOf(request, &layers);
-    if (MaterialPtr shared = StandardMaterials().Find(key)) {
+    if (MaterialPtr shared = CacheMaterial(key)) {
         return shared;
     }
     MaterialPtr material = CopyOfBase(request.materialResName);
@@ -133,7 +137,7 @@ MaterialPtr GetHumanoidMaterial(QVEntity* entity, MaterialRequest request, const
     material->SetTexture("_BaseMap_Second", layers.SecondTex);
     material->SetFloat("_Animation", layers.FaceId != 0);
     SetUp(*material, request);
-    StandardMaterials().Add(key, material);
+    CacheStandardMaterial(key, material);
     return material;
 }
 
@@ -145,13 +149,33 @@ render::TexturePtr LoadTexture(std::string_view baseName) {
     return render::LoadBuiltinTexture(fmt::format("{}{}_a", BaseTexturesPath, baseName));
 }
 
+bool IsSupportParticleInstance(const render::GPUDrivenDevice& device) {
+    return device.platform != render::GPUDrivenPlatform::GLES31 || device.vertexComputeBuffers > 0;
+}
+
+bool IsSupportParticleInstance() {
+    // The device is asked once for each renderer.
+    static const render::Renderer* asked = nullptr;
+    static bool supported = true;
+    const render::Renderer* renderer = render::Renderer::Current();
+    if (renderer && renderer != asked) {
+        supported = IsSupportParticleInstance(renderer->ComputeDevice());
+        asked = renderer;
+    }
+    return !renderer || supported;
+}
+
 MaterialPtr GetParticleMaterial(ParticleShader shaderName, render::TexturePtr tex) {
-    // Every device that can draw at all can draw instances.
-    const char* kind = shaderName == ParticleShader::AlphaBlended ? "Alpha Blended"
-                       : shaderName == ParticleShader::Multiply   ? "Multiply"
-                                                                  : "Additive";
-    auto material = std::make_shared<render::Material>(fmt::format("Mobile/Particles/Instance/{}", kind));
-    material->SetTexture(render::kBaseMap, std::move(tex));
+    const auto& shaders =
+        ParticleInstance && IsSupportParticleInstance() ? ParticleInstanceShaderList : ParticlesShaderList;
+    const auto kind = static_cast<size_t>(shaderName);
+    const std::string_view wanted = kind < shaders.size() ? shaders[kind] : shaders[0];
+    const std::string_view shader = render::FindShader(wanted) ? wanted : ParticlesShaderList[1];
+    auto material = std::make_shared<render::Material>(shader);
+    material->SetRenderQueue(render::kTransparentQueue);
+    if (tex) {
+        material->SetTexture(render::kBaseMap, std::move(tex));
+    }
     material->SetColor(render::kBaseColor, Color::White());
     return material;
 }

@@ -26,8 +26,11 @@ void QVTextureComponent::OnTextureId() {
     }
     EngineTexture = nullptr;
     if (Executable()) {
-        RequestTexture(Entity(), TextureId(),
-                       [this, id = TextureId()](render::TexturePtr texture) { OnTextureLoad(id, std::move(texture)); });
+        RequestCurrentTexture(Entity(), TextureId(), [this, id = TextureId()](render::TexturePtr texture) {
+            const bool current = id == TextureId();
+            OnTextureLoad(id, std::move(texture));
+            return current;
+        });
     }
 }
 
@@ -78,7 +81,7 @@ void QVSpecialTexturesComponent::OnReplaceTexturePathForPlatform(const std::stri
 void QVSpecialTexturesComponent::PreLoad() {
     QVTextureComponent::PreLoad();
     for (const std::string& id : {replaceTextureId_, secondaryTextureId_}) {
-        RequestTexture(Entity(), id, [](const render::TexturePtr&) {});
+        PreloadTexture(Entity(), id, PriorityEnum::Texture);
     }
 }
 
@@ -92,15 +95,17 @@ void QVSpecialTexturesComponent::LoadReplaceTexture() {
 }
 
 void QVSpecialTexturesComponent::LoadLayer(const std::string& id, render::TexturePtr& layer, Arrival arrival) {
-    RequestTexture(Entity(), id, [this, &id, &layer, arrival, requested = id](const render::TexturePtr& texture) {
-        if (requested != id) {
-            return;
-        }
-        layer = texture;
-        if (auto* listener = Entity().As<QVSpecialTextureComponentListener>()) {
-            (listener->*arrival)(texture);
-        }
-    });
+    RequestCurrentTexture(Entity(), id,
+                          [this, &id, &layer, arrival, requested = id](const render::TexturePtr& texture) {
+                              if (requested != id) {
+                                  return false;
+                              }
+                              layer = texture;
+                              if (auto* listener = Entity().As<QVSpecialTextureComponentListener>()) {
+                                  (listener->*arrival)(texture);
+                              }
+                              return true;
+                          });
 }
 
 }  // namespace qv

@@ -19,9 +19,21 @@ void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<
         {.srcObj = &entity, .priority = priority});
 }
 
-void PreloadTexture(QVEntity& entity, const std::string& assetId) {
+void RequestCurrentTexture(QVEntity& entity, const std::string& assetId,
+                           std::function<bool(render::TexturePtr)> accepted, PriorityEnum priority) {
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(
+        assetId,
+        [asker = Handle(entity), accepted = std::move(accepted)](const render::TexturePtr& texture) {
+            if (asker && accepted(texture)) {
+                ProfilerHelper::AddTextureToProfiler(texture.get(), *asker);
+            }
+        },
+        {.srcObj = &entity, .priority = priority});
+}
+
+void PreloadTexture(QVEntity& entity, const std::string& assetId, PriorityEnum priority) {
     GameResourceManager::Instance().LoadQVAsset<render::Texture>(assetId, {},
-                                                                 {.srcObj = &entity, .priority = PriorityEnum::Before});
+                                                                 {.srcObj = &entity, .priority = priority});
 }
 
 }  // namespace qv

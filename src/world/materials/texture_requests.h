@@ -15,7 +15,13 @@ class QVEntity;
 void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived,
                     PriorityEnum priority = PriorityEnum::Texture);
 
-/// Starts a load ahead of all others, so that the texture is in the cache when the entity wakes.
-void PreloadTexture(QVEntity& entity, const std::string& assetId);
+/// The same for an entity that turns down a texture that it no longer wants: `accepted` says whether it took it, and
+/// only the textures taken count in the editor's statistics.
+void RequestCurrentTexture(QVEntity& entity, const std::string& assetId,
+                           std::function<bool(render::TexturePtr)> accepted,
+                           PriorityEnum priority = PriorityEnum::Texture);
+
+/// Starts a load, by default ahead of all others, so that the texture is in the cache when the entity wakes.
+void PreloadTexture(QVEntity& entity, const std::string& assetId, PriorityEnum priority = PriorityEnum::Before);
 
 }  // namespace qv

@@ -94,11 +94,14 @@ TEST_F(Decal, FadesWithAPartThatHidesTheSubjectAndShowsACamerasPicture) {
     QVPart& wall = ClientPart();
     auto& decal = Spawn<QVDecal>(wall);
     decal.Decal.Transparency.Set(0.8f);
+    auto& onAChild = Spawn<QVDecal>(AddPart({0, 2, 0}, Vector3::One(), true, &wall));
     ObstacleFader fader;
     fader.FadeOnly({&wall}, 0.5f);
     EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.4f);
+    EXPECT_FLOAT_EQ(onAChild.Decal.Transparency(), 0.5f) << "a decal further down fades with the part too";
     fader.RestoreAll();
     EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.8f);
+    EXPECT_FLOAT_EQ(onAChild.Decal.Transparency(), 1);
     fader.FadeOnly({&wall}, 0);  // a camera's transparency of 0 hides the wall and its decal altogether
     EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0);
     fader.RestoreAll();

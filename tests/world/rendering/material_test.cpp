@@ -2,6 +2,7 @@
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/environment_rows.h"
 #include "core/scene_format/legacy/mesh_records.h"
+#include "engine/render/instancing/gpu_driven_settings.h"
 #include "fixtures/render/stage.h"
 #include "world/materials/material_service.h"
 #include "world/materials/standard_shader_helper.h"
@@ -154,6 +155,54 @@ TEST_F(Material, LinesShareTheirMaterialsAndParticlesDoNot) {
     EXPECT_EQ(GetParticleMaterial(ParticleShader{9}, spark)->GetShader().destinationBlend, render::BlendFactor::One);
     EXPECT_EQ(GetParticleMaterial(ParticleShader::Multiply, spark)->GetShader().sourceBlend,
               render::BlendFactor::DstColor);
+}
+
+TEST_F(Material, ParticlesAreDrawnAsInstancesWhereTheDeviceAndTheSwitchAllowIt) {
+    using namespace MaterialService;
+    const MaterialPtr instanced = GetParticleMaterial(ParticleShader::AlphaBlended, nullptr);
+    EXPECT_EQ(instanced->GetShader().name, "Mobile/Particles/Instance/Alpha Blended");
+    EXPECT_EQ(instanced->RenderQueue(), render::kTransparentQueue);
+    EXPECT_FALSE(instanced->HasProperty(kBaseMap));
+    EXPECT_EQ(instanced->GetColor(kBaseColor, Color::Black()), Color::White());
+
+    ParticleInstance = false;
+    EXPECT_EQ(GetParticleMaterial(ParticleShader{-1}, nullptr)->GetShader().name, "Mobile/Particles/Additive");
+    ParticleInstance = true;
+
+    using render::GPUDrivenPlatform;
+    const struct {
+        GPUDrivenPlatform platform;
+        int vertexBuffers;
+        bool supported;
+    } devices[] = {{GPUDrivenPlatform::GLES31, 0, false},
+                   {GPUDrivenPlatform::GLES31, 4, true},
+                   {GPUDrivenPlatform::Default, 0, true},
+                   {GPUDrivenPlatform::Vulkan, 0, true}};
+    for (const auto& device : devices) {
+        EXPECT_EQ(
+            IsSupportParticleInstance({.platform = device.platform, .vertexComputeBuffers = device.vertexBuffers}),
+            device.supported)
+            << static_cast<int>(device.platform) << " " << device.vertexBuffers;
+    }
+}
+
+TEST_F(Material, TheSharedMaterialsCanBeLookedUpAndAddedByKey) {
+    using namespace MaterialService;
+    QVMaterialComponent& part = AddPart().Material;
+    const MaterialRequest request{
+        .materialResName = "suliao01", .useTrip = true, .color = part.Color(), .Tiling = {1, 1}};
+    EXPECT_EQ(CacheMaterial(KeyOf(request)), part.EngineMaterial);
+    EXPECT_TRUE(GetStandardMaterials().contains(KeyOf(request)));
+
+    MaterialRequest darker = request;
+    darker.color = {0.1f, 0.1f, 0.1f};
+    EXPECT_EQ(CacheMaterial(KeyOf(darker)), nullptr);
+    const auto made = std::make_shared<render::Material>();
+    CacheStandardMaterial(KeyOf(darker), made);
+    CacheStandardMaterial(KeyOf(darker), std::make_shared<render::Material>());
+    EXPECT_EQ(CacheMaterial(KeyOf(darker)), made);
+    part.Color.Set(darker.color);
+    EXPECT_EQ(part.EngineMaterial, made);
 }
 
 TEST_F(Material, APartInTheDefaultEnvironmentCastsAShadowAndFades) {

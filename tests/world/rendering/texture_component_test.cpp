@@ -1,5 +1,6 @@
 #include "world/materials/texture_component.h"
 
+#include "world/materials/profiler_helper.h"
 #include "world/rendering/look_test.h"
 
 namespace qv {
@@ -30,6 +31,24 @@ TEST_F(TextureComponent, OnlyTheCurrentIdOfALivingEntityArrives) {
 
     entity.Texture.TextureId.Set("");
     EXPECT_THAT(entity.arrivals, ElementsAre(quick, nullptr));
+}
+
+TEST_F(TextureComponent, TheEditorCountsOnlyTheTexturesThatAreTaken) {
+    RunAs(ApplicationType::Studio);
+    auto& entity = Spawn<Textured>(Workspace());
+    Cached("qvid://7");
+    entity.Texture.TextureId.Set(kSlowTexture);
+    entity.Texture.SetReplaceTextureId(kSlowTexture);
+    entity.Texture.TextureId.Set("qvid://7");
+    entity.Texture.SetReplaceTextureId("qvid://7");
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 2);
+    FinishLoading(kSlowTexture);
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 2) << "the superseded loads count nothing";
+
+    entity.Texture.SetSecondaryTextureId("qvid://7");
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 3);
+    entity.Texture.PreLoad();
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 3) << "nor does loading ahead";
 }
 
 TEST_F(TextureComponent, NothingLoadsWhileAsleepOrOnTheRoomServer) {

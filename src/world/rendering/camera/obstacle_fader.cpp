@@ -7,10 +7,11 @@
 namespace qv {
 namespace {
 
+/// Also those on the part's own children, which are drawn over it.
 template <class Each>
 void ForEachFadingChild(QVScenePrimitive& part, Each each) {
-    for (QVEntity* child : part.GetChildren()) {
-        if (auto* fading = dynamic_cast<QVFadesWithPart*>(child)) each(*fading);
+    for (QVEntity* descendant : part.GetDescendants()) {
+        if (auto* fading = dynamic_cast<QVFadesWithPart*>(descendant)) each(*fading);
     }
 }
 

@@ -100,10 +100,12 @@ void QVSkyMaterialComponent::LoadFace(int face) {
         ShowFace(face, nullptr);
         return;
     }
-    RequestTexture(Entity(), id, [this, face, id](const render::TexturePtr& texture) {
-        if (texture && id == (this->*kFaces[face].id)()) {
-            OnFaceLoaded(face, texture);
+    RequestCurrentTexture(Entity(), id, [this, face, id](const render::TexturePtr& texture) {
+        if (!texture || id != (this->*kFaces[face].id)()) {
+            return false;
         }
+        OnFaceLoaded(face, texture);
+        return true;
     });
 }
 
