@@ -223,14 +223,8 @@ void StudioController::OnCreate() {
         coEditor_->OwnMapLoaded();
     }));
     // The scene view turns with the way up that the map's interface asks for.
-    subscriptions_.push_back(QVGameUIActivateComponent::OrientationWritten().Connect([] {
-        RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get();
-        if (!view) return;
-        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
-            if (const auto* root = dynamic_cast<const QVStarterUI*>(entity); root && !root->IsDestroyed()) {
-                return view->UpdateScreenSchema(root->GameUIActivate.ScreenOrientationtype());
-            }
-        }
+    subscriptions_.push_back(QVGameUIActivateComponent::OrientationApplied().Connect([](ScreenOrientationType type) {
+        if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) view->UpdateScreenSchema(type);
     }));
 }
 

@@ -12,7 +12,8 @@ namespace qv {
 class QVFrameEmoji final : public QVUiGraphic,
                            public QVFrameImageComponentListener,
                            public AudioSourceComponentListener,
-                           public QVPreLoadAssetListener {
+                           public QVPreLoadAssetListener,
+                           public BillboardCarrier {
 public:
     static void Describe(ClassSchema& s) { s.Class("FrameEmoji", QVFrameEmojiIndex); }
 
@@ -20,6 +21,9 @@ public:
     QVFrameEmojiComponent FrameEmoji{*this};
     QVFrameImageComponent FrameImage{*this};
     QVAudioSourceComponent AudioSource{*this};
+
+    /// Shown in the platform shop, where it keeps a fixed tilt instead of facing the camera.
+    bool IsPlatformShop = false;
 
     /// Takes its sheet, picture and billboard from an older file's records; its sound keeps its own settings.
     bool IComponentToQVComponent(const legacy::Record& record) override;
@@ -36,6 +40,8 @@ public:
     void OnPlaying(bool isPlaying) override { OnFrameAnimationPlayOrStop(isPlaying); }
     void SetAudioSourceLoop(bool isLooped) override { AudioSource.IsLoop.Set(isLooped); }
     void PreLoad() override;
+    Vector3 BillboardOffset() const override { return FrameEmoji.Offset(); }
+    bool IsShownInPlatformShop() const override { return IsPlatformShop; }
 
     /// The sheet asked for as `id` has arrived: it shows its current cell and tells the scripts.
     void OnImageLoaded(render::TexturePtr texture, const std::string& id);

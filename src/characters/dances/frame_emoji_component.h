@@ -32,7 +32,7 @@ public:
     Property<float> Transparency{this, 1.0f};
     /// 0 to 1.
     Property<float> Scale{this, 1.0f};
-    /// Stored and sent; the billboard's own offsets place the picture.
+    /// Over the target, in canvas units: the billboard places the picture by it in place of its own `Offset`.
     Property<Vector3> Offset{this};
     Property<bool> IsVisible{this, true};
 

@@ -21,6 +21,8 @@ constexpr const char* kMaskName = "Mask2D";
 constexpr float kWorldUnitScale = 0.01f;
 /// Where the clipping child of an overlay goes while its target is behind the camera.
 constexpr Vector3 kOffScreenPosition{2000, 2000, 0};
+/// The tilt of a carrier shown in the platform shop, before it is turned to face the viewer.
+constexpr Quaternion kShopTilt{0.33f, 0, 0, 1};
 
 /// A placed object of the billboard's world by GUID, or null.
 QVSceneInfo* PlacedByGuid(int32_t guid, int32_t owner) {
@@ -49,6 +51,12 @@ void QVBillBoardGuiComponent::Describe(Schema<QVBillBoardGuiComponent>& s) {
 
 Node* QVBillBoardGuiComponent::Mask2D() const {
     return mask2D_.Get();
+}
+
+void QVBillBoardGuiComponent::SetMask2D(Node& mask) {
+    if (mask2D_.Get() == &mask) return;
+    mask2D_ = &mask;
+    clip_ = mask.GetComponent<ui::RectMask2D>();
 }
 
 void QVBillBoardGuiComponent::Awake() {
@@ -153,6 +161,9 @@ Vector3 QVBillBoardGuiComponent::AnchorPoint() {
 }
 
 Vector3 QVBillBoardGuiComponent::GetScreenOffset(const render::Camera& camera) const {
+    if (const auto* carrier = dynamic_cast<const BillboardCarrier*>(&Entity())) {
+        return carrier->BillboardOffset() * kWorldUnitScale;
+    }
     const Vector3 offset = Offset() * kWorldUnitScale;
     return AlwaysOnTop() ? offset : camera.GetNode().Rotation() * offset;
 }
@@ -188,7 +199,10 @@ void QVBillBoardGuiComponent::BillBoardUpdate(const render::Camera* camera) {
         node->SetPosition(point);
         if (ui::RectTransform* rect = ui::RectTransform::Of(*mask)) rect->SetAnchoredPosition({0, 0});
         mask->SetLocalScale({1, 1, 1});
-        node->SetRotation(eye.Rotation());
+        const auto* carrier = dynamic_cast<const BillboardCarrier*>(&Entity());
+        node->SetRotation(carrier && carrier->IsShownInPlatformShop()
+                              ? kShopTilt.Normalized() * Quaternion::Euler(0, 180, 0)
+                              : eye.Rotation());
         if (KeepSacle()) {
             const float scale = ui::GetScreenScale(*camera, point);
             node->SetLocalScale({scale, scale, scale});

@@ -16,6 +16,18 @@ class RectMask2D;
 class RectTransform;
 }  // namespace ui
 
+/// An entity other than a billboard GUI that carries the billboard component, and tells it where to float.
+class BillboardCarrier {
+public:
+    /// Over the target, in canvas units, neither turned with the camera nor taken from the billboard's `Offset`.
+    virtual Vector3 BillboardOffset() const = 0;
+    /// Shown in the platform shop: it keeps a fixed tilt towards the viewer instead of facing the camera.
+    virtual bool IsShownInPlatformShop() const = 0;
+
+protected:
+    ~BillboardCarrier() = default;
+};
+
 /// What a billboard shows and how it floats: the canvas on its node, the clipping child "Mask2D" that holds its
 /// widgets, and the placement of both in each frame.
 class QVBillBoardGuiComponent : public QVComponent {
@@ -47,6 +59,8 @@ public:
 
     /// The clipping child that the widgets hang under, or null while asleep.
     Node* Mask2D() const;
+    /// Takes `mask` as the clipping child when it is another node; neither stored nor marked.
+    void SetMask2D(Node& mask);
     ui::Canvas* GetCanvas() const { return canvas_.Get(); }
 
     void OnKeepSacle();

@@ -25,11 +25,17 @@ void QVGameUIActivateComponent::Describe(Schema<QVGameUIActivateComponent>& s) {
         .Legacy(&Old::isActivate);
     s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype)
         .Setter([](Self& self, ScreenOrientationType value) { self.SetScreenOrientationtype(value); })
+        .Apply(&Self::OnScreenOrientationtype)
         .Legacy(&Old::screenOrientationType);
 }
 
 Signal<>& QVGameUIActivateComponent::OrientationWritten() {
     static Signal<> signal;
+    return signal;
+}
+
+Signal<ScreenOrientationType>& QVGameUIActivateComponent::OrientationApplied() {
+    static Signal<ScreenOrientationType> signal;
     return signal;
 }
 
@@ -53,6 +59,11 @@ void QVGameUIActivateComponent::SetScreenOrientationtype(ScreenOrientationType v
 
 void QVGameUIActivateComponent::Awake() {
     OnIsActivate();
+    OnScreenOrientationtype();
+}
+
+void QVGameUIActivateComponent::OnScreenOrientationtype() {
+    if (CoreFunction::IsStudioAppType()) OrientationApplied().EmitGuarded(ScreenOrientationtype());
 }
 
 void QVGameUIActivateComponent::OnIsActivate() {

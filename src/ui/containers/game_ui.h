@@ -32,10 +32,14 @@ public:
 
     /// Every write of an orientation, for the game-settings panel, which lays itself out for it.
     static Signal<>& OrientationWritten();
+    /// In Studio, each orientation applied, at waking and at each change: the scene view imitates that screen.
+    static Signal<ScreenOrientationType>& OrientationApplied();
 
 private:
     /// While editing, shows or hides the screen's root; shown again, the controls below put their normal look back.
     void OnIsActivate();
+    /// In Studio, turns the scene view to the stored orientation.
+    void OnScreenOrientationtype();
 };
 
 /// The root of the interface that every player gets a copy of.

@@ -6,8 +6,10 @@
 #include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/sound_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
+#include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
+#include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
@@ -113,6 +115,26 @@ TEST_F(FrameEmojiTest, ScriptsPlayOnlyAFrameEmoji) {
     EXPECT_TRUE(emoji.FrameImage.Playing());
     RunOnClient(fmt::format("ScriptApiHelper.QVFrameEmoji_Stop({}, 2)", emoji.GetGuid()));
     EXPECT_FALSE(emoji.FrameImage.Playing());
+}
+
+TEST_F(FrameEmojiTest, ItFloatsByItsOwnOffsetUnturnedAndInTheShopKeepsItsTilt) {
+    QVFrameEmoji& emoji = AddEmoji();
+    Node& eye = Node::Create("Eye");
+    auto& camera = eye.AddComponent<render::Camera>();
+    eye.SetRotation(Quaternion::Euler(0, 90, 0));
+    emoji.FrameEmoji.Offset.Set({0, 150, 0});
+    // The billboard's own offset is not the emoji's.
+    emoji.BillBoardGui.Offset.Set({500, 0, 0});
+    emoji.BillBoardGui.Update(&camera);
+    const Node& node = *emoji.GetGameObject();
+    const Vector3 over = emoji.GetParent()->As<QVSceneInfo>()->GetGameObject()->Position() + Vector3{0, 1.5f, 0};
+    EXPECT_LT((node.Position() - over).Magnitude(), 1e-4f);
+    EXPECT_LT(Quaternion::Angle(node.Rotation(), eye.Rotation()), 0.01f);
+
+    emoji.IsPlatformShop = true;
+    emoji.BillBoardGui.Update(&camera);
+    const Quaternion tilt = Quaternion{0.33f, 0, 0, 1}.Normalized() * Quaternion::Euler(0, 180, 0);
+    EXPECT_LT(Quaternion::Angle(node.Rotation(), tilt), 0.01f);
 }
 
 }  // namespace

@@ -145,6 +145,16 @@ TEST_F(BillboardTest, WidgetsHungOnTheBillboardMoveUnderItsClip) {
     loose.AddComponent<ui::RectTransform>();
     LateUpdate();
     EXPECT_EQ(loose.Parent(), gui->BillBoardGui.Mask2D());
+
+    // A clipping child handed over takes the widgets from then on, and the size.
+    Node& other = Node::Create("Other", gui->GetGameObject());
+    other.AddComponent<ui::RectTransform>();
+    gui->BillBoardGui.SetMask2D(other);
+    gui->BillBoardGui.Size.Set({30, 20});
+    Node& later = Node::Create("Later", gui->GetGameObject());
+    LateUpdate();
+    EXPECT_EQ(later.Parent(), &other);
+    EXPECT_EQ(ui::RectTransform::Of(other)->SizeDelta(), (Vector2{30, 20}));
 }
 
 TEST_F(BillboardTest, AWidgetAddedLaterTakesItsPlaceByZIndexUnderTheClip) {

@@ -317,5 +317,24 @@ TEST_F(LayoutObjects, WritingTheSameOrientationStillLaysOutAndRefreshesTheEditor
     EXPECT_EQ(activate.Tag(), 0) << "an unchanged value is not marked";
 }
 
+TEST_F(LayoutObjects, InStudioTheSceneViewTurnsAtWakingAndAtEachChangeOfOrientation) {
+    auto* starter = Root(FrameWorkType::GameUI, CLIENT_OWNER).As<QVStarterUI>();
+    ASSERT_TRUE(starter);
+    QVGameUIActivateComponent& activate = starter->GameUIActivate;
+    std::vector<ScreenOrientationType> applied;
+    const Subscription view = QVGameUIActivateComponent::OrientationApplied().Connect(
+        [&](ScreenOrientationType type) { applied.push_back(type); });
+    activate.Awake();
+    activate.ScreenOrientationtype.Set(ScreenOrientationType::VerticalScreen);
+    EXPECT_TRUE(applied.empty()) << "outside Studio there is no scene view to turn";
+
+    RunAs(ApplicationType::Studio);
+    activate.Awake();
+    activate.ScreenOrientationtype.Set(ScreenOrientationType::VerticalScreen);
+    activate.ScreenOrientationtype.Set(ScreenOrientationType::HorizontalScreen);
+    EXPECT_EQ(applied, (std::vector{ScreenOrientationType::VerticalScreen, ScreenOrientationType::HorizontalScreen}))
+        << "waking applies the stored one, an unchanged write nothing";
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "resources/store/asset_counters.h"
 #include "ui/containers/scroll_rect.h"
+#include "ui/containers/scroll_view_parts.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/containers/ui_viewport.h"
 #include "ui/widgets/button.h"
@@ -203,9 +204,15 @@ TEST_F(WidgetTest, WidgetsFetchTheirPicturesWhenPreloaded) {
     // A panel and a viewport show the built-in panel picture.
     auto& panel = MakeEntity<QVUiPanel>(CLIENT_OWNER);
     auto& viewport = MakeEntity<QVUiViewPort>(CLIENT_OWNER);
+    auto& port = MakeEntity<QVUiScrollRectViewPort>(CLIENT_OWNER);
+    port.UiImage.SourceImage.Set("qvid://port-back");
 
-    for (const auto& [entity, pictures] :
-         {std::pair<QVEntity*, int>{&dropdown, 3}, {&scroll, 1}, {&button, 2}, {&panel, 1}, {&viewport, 1}}) {
+    for (const auto& [entity, pictures] : {std::pair<QVEntity*, int>{&dropdown, 3},
+                                           {&scroll, 1},
+                                           {&button, 2},
+                                           {&panel, 1},
+                                           {&viewport, 1},
+                                           {&port, 1}}) {
         entity->EnterWorld();
         const int32_t before = AssetCountHelper::GetTotalNum();
         ObjectsAssetCountHelper::SetPreObjAsset(entity->GetGuid(), true);
