@@ -7,6 +7,7 @@
 #include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/avatar/states/player_state_manager.h"
 #include "characters/vehicles/vehicle_seat.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -21,6 +22,8 @@
 #include "engine/ragdoll/reaction.h"
 #include "engine/tasks/clock.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/joints/joint.h"
+#include "world/parts/body_user.h"
 #include "world/physics/collisions/collision_collector.h"
 
 namespace qv {
@@ -515,12 +518,33 @@ void PlayerSeatState::OnEnterState() {
                                     seat->GetGuid());
     }
     manager_.IsGround = true;
-    RaiseEnter();
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Reserve(avatar.GetGuid());
     if (QVVehicleSeat* vehicle = VehicleSeat()) {
         vehicle->Driver().Begin();
         IsDriving = true;
         ChangeActionState(0, false);
+    }
+    RenewConnectedJoints(false);
+}
+
+void PlayerSeatState::RenewConnectedJoints(bool avatarJointsToo) const {
+    QVAvatar& avatar = Avatar();
+    const QVEntity* seat = seat_.Get();
+    // A copy: activating a joint may record or drop links of the avatar's body.
+    for (const int32_t guid : std::vector(avatar.ConnectJoints())) {
+        QVEntity* entity = avatar.Resolve<QVEntity>(guid);
+        if (!EntityExtension::IsValid(entity)) continue;
+        if (auto* joint = entity->As<QVJoint>()) {
+            if (avatarJointsToo) {
+                joint->OnJointActive();
+            } else if (!joint->GetJoint().IsJointAvatar && joint->ParentJoint() != seat &&
+                       joint->TargetJoint() != seat) {
+                // The sitting down let go of the joints to the seat itself, which the seat's own joint replaces.
+                joint->OnJointActive();
+            }
+        } else if (auto* mover = dynamic_cast<BodyUser*>(entity)) {
+            mover->OnPartBodyChanged();
+        }
     }
 }
 
@@ -554,7 +578,7 @@ void PlayerSeatState::OnExitState() {
     // Getting up from the seat is the avatar's once its seat is cleared.
     avatar.VehicleState.SeatGuid.Set(0);
     manager_.SetCurrPlayerState(None);
-    RaiseExit();
+    RenewConnectedJoints(true);
     PlayerBaseState::OnExitState();
 }
 

@@ -159,6 +159,9 @@ public:
 
 private:
     QVVehicleSeat* VehicleSeat() const;
+    /// Joints and movers on the avatar's body hold on to it afresh, now that it sits or has got up; on sitting down,
+    /// not the avatar's own joints, nor those to the seat.
+    void RenewConnectedJoints(bool avatarJointsToo) const;
 
     Handle<QVEntity> forceSeat_;
     bool forceSitting_ = false;
