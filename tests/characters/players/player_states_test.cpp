@@ -133,6 +133,17 @@ TEST_F(PlayerStatesTest, AJumpLastsOneStepThenFallsAndLands) {
     EXPECT_EQ(Entered(), "2 3 1");
 }
 
+// As the fallback after a state that leaves in the air, for instance.
+TEST_F(PlayerStatesTest, EnteringTheStandingStateCountsAsGrounded) {
+    Body().SetPosition({0, 5, 0});
+    StepFrames(2);
+    QVPlayerStateManagerComponent& machine = avatar.PlayerStateManager;
+    ASSERT_EQ(avatar.CurrPlayerState(), Fall);
+    ASSERT_FALSE(machine.IsGround);
+    machine.FindState(Ground)->OnEnterState();
+    EXPECT_TRUE(machine.IsGround);
+}
+
 TEST_F(PlayerStatesTest, AFastFallIsSlowedSoThatTheNextStepCannotPassTheFloor) {
     StepFrames(2);
     Body().SetPosition({0, 0.2f, 0});

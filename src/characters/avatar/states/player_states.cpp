@@ -56,16 +56,20 @@ bool HasInput(const QVAvatar& avatar) {
 PlayerNormalState::PlayerNormalState(QVPlayerStateManagerComponent& manager)
     : PlayerBaseState(manager, Normal, {}, ActionState::Idle, "stand_0") {}
 
+void PlayerGroundState::OnEnterState() {
+    PlayerBaseState::OnEnterState();
+    manager_.IsGround = true;
+}
+
 PlayerGroundStandState::PlayerGroundStandState(QVPlayerStateManagerComponent& manager)
-    : PlayerBaseState(manager, Ground, {Fall, Normal}, ActionState::Idle, "ground") {}
+    : PlayerGroundState(manager, Ground, {Fall, Normal}, ActionState::Idle, "ground") {}
 
 bool PlayerGroundStandState::TryEnterAbility() {
     return CanEnter() && CanChangeStateToThis() && manager_.IsGround;
 }
 
 void PlayerGroundStandState::OnEnterState() {
-    PlayerBaseState::OnEnterState();
-    manager_.IsGround = true;
+    PlayerGroundState::OnEnterState();
     RaiseEnter();
     QueueGroundTrigger(true);
 }
@@ -130,7 +134,7 @@ void PlayerGroundStandState::MoveUpdate() {
 }
 
 PlayerGroundJumpState::PlayerGroundJumpState(QVPlayerStateManagerComponent& manager)
-    : PlayerBaseState(manager, Jump, {Ground, Climbing, Normal}, ActionState::Jump, "jump_0") {}
+    : PlayerGroundState(manager, Jump, {Ground, Climbing, Normal}, ActionState::Jump, "jump_0") {}
 
 bool PlayerGroundJumpState::TryEnterAbility() {
     QVAvatar& avatar = Avatar();
@@ -161,8 +165,7 @@ bool PlayerGroundJumpState::HasPhysicsAuthority() const {
 
 void PlayerGroundJumpState::OnEnterState() {
     RaiseEnter();
-    PlayerBaseState::OnEnterState();
-    manager_.IsGround = true;
+    PlayerGroundState::OnEnterState();
     if (HasPhysicsAuthority()) DoJump(Avatar().Humanoid.JumpSpeed());
     manager_.IsGround = false;
     manager_.SetGroundCheckDistance(0.01f);

@@ -23,8 +23,15 @@ public:
     void MoveUpdate() override {}
 };
 
+/// A state with both feet on the ground: entering one counts as grounded.
+class PlayerGroundState : public PlayerBaseState {
+public:
+    using PlayerBaseState::PlayerBaseState;
+    void OnEnterState() override;
+};
+
 /// Standing and walking; the state that the machine falls back to.
-class PlayerGroundStandState : public PlayerBaseState {
+class PlayerGroundStandState : public PlayerGroundState {
 public:
     explicit PlayerGroundStandState(QVPlayerStateManagerComponent& manager);
     bool TryEnterAbility() override;
@@ -38,7 +45,7 @@ private:
 };
 
 /// The step in which a jump begins.
-class PlayerGroundJumpState : public PlayerBaseState {
+class PlayerGroundJumpState : public PlayerGroundState {
 public:
     /// How fast a jump from a ladder pushes away from it, in m/s.
     static constexpr float moveMultiple = 10;
