@@ -441,6 +441,19 @@ TEST_F(SeatStateTest, ASeatedAvatarStaysUntilAJumpAfterTheFirstTenthOfASecond) {
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
 }
 
+// Without a seat the state runs all the same, and a jump leaves it with the same wait before sitting again.
+TEST_F(SeatStateTest, ARequestWithoutASeatIsSatOutAndTimedLikeAnother) {
+    StepFrames(24);
+    SeatState().ForceSit(nullptr);
+    StepFrames(1);
+    ASSERT_EQ(avatar.CurrPlayerState(), Seat);
+    EXPECT_TRUE(avatar.VehicleState.CheckTime());
+    StepFrames(6);
+    Jump();
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
+    EXPECT_FALSE(avatar.VehicleState.CheckTime());
+}
+
 // The plain state events are not the seat's: it raises its own, as the other worlds do. A mover on the avatar takes
 // hold of the seated body afresh, and of the standing one again.
 TEST_F(SeatStateTest, RaisesOnlyItsOwnEventsAndRenewsTheMoversOnTheAvatar) {

@@ -574,6 +574,8 @@ void PlayerSeatState::OnExitState() {
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
     LogService::LogWarning("OnDelayExitState");
     CoreFunction::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
+    // Also after a state without a seat, which no seat's freeing times.
+    avatar.VehicleState.RefreshLeaveTime();
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
     ClearForceSit();
     seat_ = nullptr;
