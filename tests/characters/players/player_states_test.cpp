@@ -16,6 +16,7 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
 #include "scripting/host/events/event_type.h"
+#include "world/parts/meshes/mesh_part.h"
 
 namespace qv::test {
 namespace {
@@ -130,6 +131,17 @@ TEST_F(PlayerStatesTest, AJumpLastsOneStepThenFallsAndLands) {
     avatar.PhysicMovement.IsJump = true;
     StepFrames(96);
     EXPECT_EQ(Entered(), "2 3 1");
+}
+
+// As the fallback after a state that leaves in the air, for instance.
+TEST_F(PlayerStatesTest, EnteringTheStandingStateCountsAsGrounded) {
+    Body().SetPosition({0, 5, 0});
+    StepFrames(2);
+    QVPlayerStateManagerComponent& machine = avatar.PlayerStateManager;
+    ASSERT_EQ(avatar.CurrPlayerState(), Fall);
+    ASSERT_FALSE(machine.IsGround);
+    machine.FindState(Ground)->OnEnterState();
+    EXPECT_TRUE(machine.IsGround);
 }
 
 TEST_F(PlayerStatesTest, AFastFallIsSlowedSoThatTheNextStepCannotPassTheFloor) {
@@ -427,6 +439,53 @@ TEST_F(SeatStateTest, ASeatedAvatarStaysUntilAJumpAfterTheFirstTenthOfASecond) {
     PhysicsHelper::CheckSeat(&avatar, &seat, false);
     StepFrames(1);
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
+}
+
+// Without a seat the state runs all the same, and a jump leaves it with the same wait before sitting again.
+TEST_F(SeatStateTest, ARequestWithoutASeatIsSatOutAndTimedLikeAnother) {
+    StepFrames(24);
+    SeatState().ForceSit(nullptr);
+    StepFrames(1);
+    ASSERT_EQ(avatar.CurrPlayerState(), Seat);
+    EXPECT_TRUE(avatar.VehicleState.CheckTime());
+    StepFrames(6);
+    Jump();
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
+    EXPECT_FALSE(avatar.VehicleState.CheckTime());
+}
+
+// The plain state events are not the seat's: it raises its own, as the other worlds do. A mover on the avatar takes
+// hold of the seated body afresh, and of the standing one again.
+TEST_F(SeatStateTest, RaisesOnlyItsOwnEventsAndRenewsTheMoversOnTheAvatar) {
+    StepFrames(24);
+    auto* chest = avatar.MatchChild<QVMeshPart>([](const QVMeshPart& part) { return part.Name() == "Chest"; }, false);
+    ASSERT_NE(chest, nullptr);
+    auto& mover = Spawn<QVBodyForward>(*chest);
+    mover.BodyForward.MaxTorque.Set({});
+    StepFrames(1);
+    ASSERT_EQ(std::ranges::count(avatar.ConnectJoints(), mover.GetGuid()), 1);
+    QVSeat& seat = AddSeat<QVSeat>({2, 0.2f, 0});
+    seat.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    StepFrames(2);
+    Entered();
+
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    StepFrames(1);
+    ASSERT_EQ(avatar.CurrPlayerState(), Seat);
+    EXPECT_EQ(Entered(), "");
+    const Quaternion seated = avatar.Rigidbody()->Rotation();
+    EXPECT_LT(Quaternion::Angle(seated, Quaternion::Euler(0, 90, 0)), 1);
+    EXPECT_LT(Quaternion::Angle(mover.BodyForward.HeldRotation(), seated), 1);
+
+    // The seat turns, and the avatar on it.
+    seat.Transform.SetRotation(Quaternion::Euler(0, 180, 0));
+    StepFrames(6);
+    ASSERT_LT(Quaternion::Angle(avatar.Rigidbody()->Rotation(), Quaternion::Euler(0, 180, 0)), 1);
+    Jump();
+    ASSERT_NE(avatar.CurrPlayerState(), Seat);
+    const std::string left = Events({static_cast<int>(QVEventType::QV_EVENT_AvatarExistState)});
+    EXPECT_EQ(left.find(fmt::format("{} 4", avatar.GetGuid())), std::string::npos) << left;
+    EXPECT_LT(Quaternion::Angle(mover.BodyForward.HeldRotation(), Quaternion::Euler(0, 180, 0)), 1);
 }
 
 TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {

@@ -1381,13 +1381,17 @@ TEST_F(PhysicsWorlds, AnAvatarThatALeavingPlayerSimulatedGoesToItsOwnPlayer) {
     PhysicsHelper::SetNetworkOwner(&staying, kLocalUid, false, false);
     ASSERT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kLocalUid);
 
+    const std::string leavingAccount = PlayerMgr::FindByUid(kLocalUid)->Account;
     PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
 
-    // A second departure finds nobody to let go.
+    // A second departure finds nobody to let go: by uid or account quietly, as nobody at all with an error.
     test::ConsoleCapture log;
     LogService::EnableLog = true;
     PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    PlayerMgr::OnPlayerLeaveGameByAccount(leavingAccount);
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("OnPlayerLeaveGame")));
+    PlayerMgr::OnPlayerLeaveGame(nullptr);
     LogService::EnableLog = false;
     EXPECT_THAT(log.Text(), testing::HasSubstr("PlayerMgr::OnPlayerLeaveGame But player is null"));
     EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);

@@ -54,13 +54,17 @@ bool QVVehicleStateComponent::CheckTime() const {
     return Clock::Time() - leaveTime_ >= kResitInterval;
 }
 
+void QVVehicleStateComponent::RefreshLeaveTime() {
+    leaveTime_ = Clock::Time();
+}
+
 void QVVehicleStateComponent::SetSeatGuid(int32_t seatGuid) {
     const int32_t old = SeatGuid();
     if (old != 0 && seatGuid != old) {
         QVBaseSeat* oldSeat = Seat();
         SeatGuid.Store(seatGuid);
         Avatar().Seating.GetUpSeat(oldSeat, seatGuid);
-        if (seatGuid == 0) leaveTime_ = Clock::Time();
+        if (seatGuid == 0) RefreshLeaveTime();
     }
     SeatGuid.Store(seatGuid);
     if (seatGuid != 0) Avatar().Seating.SitDown(Seat(), seatGuid != old);

@@ -32,6 +32,8 @@ public:
     QVBaseSeat* Seat() const;
     /// The re-sit interval has passed since the avatar last got up.
     bool CheckTime() const;
+    /// The avatar gets up now, as far as the re-sit interval goes.
+    void RefreshLeaveTime();
 
     void Awake();
     void FixedUpdate();

@@ -34,8 +34,7 @@ bool RagdollIsActive(const QVAvatar& avatar) {
 void QVPlayerStateManagerComponent::RefreshCheckRange(Vector3 tempSize, Vector3 tempCenter) {
     if (!avatar_.RootBoxCollider()) return;
     size_ = {tempSize.x, tempSize.y, 0.9f * tempSize.z};
-    xDistance_ = size_.x / static_cast<float>(2 * axisXCount_);
-    zDistance_ = size_.z / static_cast<float>(2 * axisZCount_);
+    RefreshXZDistance();
     // The box's bottom is the hip, a little above which the rays start.
     constexpr float kAboveHip = 0.02f;
     groundDistance_ = tempCenter.y - 0.5f * tempSize.y + kAboveHip;

@@ -48,6 +48,10 @@ QVAvatar& PlayerBaseState::Avatar() const {
     return manager_.Avatar();
 }
 
+int32_t PlayerBaseState::GetTarGuid() const {
+    return Avatar().GetGuid();
+}
+
 bool PlayerBaseState::CheckTransition() {
     if (IsActive) {
         if (!TryExitAbility()) return true;

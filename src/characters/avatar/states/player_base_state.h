@@ -36,6 +36,8 @@ public:
     /// Whether the way in that world direction is free.
     virtual bool FreeOnMove(Vector3 /*direction*/) { return true; }
 
+    /// The avatar's GUID.
+    virtual int32_t GetTarGuid() const;
     PlayerActionStatus Status() const { return status_; }
     bool CanEnter() const { return canEnter_; }
     void SetCanEnter(bool value) { canEnter_ = value; }

@@ -199,11 +199,15 @@ void QVPlayerStateManagerComponent::ChangeAuthority() {
     ChangePlayerKinematic(!avatar_.IsOwnAuthority());
     // The local player's own avatar probes a second row ahead and behind.
     axisZCount_ = avatar_.IsClientEntity() && avatar_.IsOwnAuthority() && avatar_.IsLocalPlayer() ? 2 : 1;
-    xDistance_ = size_.x / static_cast<float>(2 * axisXCount_);
-    zDistance_ = size_.z / static_cast<float>(2 * axisZCount_);
+    RefreshXZDistance();
     if (!(ownAuthorty_ && currState_ && currState_->Status() == LostControl)) {
         SetAnimReactionEnable(avatar_.IsOwnAuthority());
     }
+}
+
+void QVPlayerStateManagerComponent::RefreshXZDistance() {
+    xDistance_ = size_.x / static_cast<float>(2 * axisXCount_);
+    zDistance_ = size_.z / static_cast<float>(2 * axisZCount_);
 }
 
 void QVPlayerStateManagerComponent::SetAnimReactionEnable(bool enable) {

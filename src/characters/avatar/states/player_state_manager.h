@@ -74,6 +74,8 @@ public:
     void FollowGroundBetweenSteps();
     /// Fits the ground probes to the avatar's root box.
     void RefreshCheckRange(Vector3 tempSize, Vector3 tempCenter);
+    /// Spaces the probe rows evenly over the root box's half width and half depth.
+    void RefreshXZDistance();
 
     void SetCurrPlayerState(PlayerActionStatus status);
     void SetGroundCheckDistance(float value);

@@ -7,6 +7,7 @@
 #include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/avatar/states/player_state_manager.h"
 #include "characters/vehicles/vehicle_seat.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -21,6 +22,8 @@
 #include "engine/ragdoll/reaction.h"
 #include "engine/tasks/clock.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/joints/joint.h"
+#include "world/parts/body_user.h"
 #include "world/physics/collisions/collision_collector.h"
 
 namespace qv {
@@ -53,16 +56,20 @@ bool HasInput(const QVAvatar& avatar) {
 PlayerNormalState::PlayerNormalState(QVPlayerStateManagerComponent& manager)
     : PlayerBaseState(manager, Normal, {}, ActionState::Idle, "stand_0") {}
 
+void PlayerGroundState::OnEnterState() {
+    PlayerBaseState::OnEnterState();
+    manager_.IsGround = true;
+}
+
 PlayerGroundStandState::PlayerGroundStandState(QVPlayerStateManagerComponent& manager)
-    : PlayerBaseState(manager, Ground, {Fall, Normal}, ActionState::Idle, "ground") {}
+    : PlayerGroundState(manager, Ground, {Fall, Normal}, ActionState::Idle, "ground") {}
 
 bool PlayerGroundStandState::TryEnterAbility() {
     return CanEnter() && CanChangeStateToThis() && manager_.IsGround;
 }
 
 void PlayerGroundStandState::OnEnterState() {
-    PlayerBaseState::OnEnterState();
-    manager_.IsGround = true;
+    PlayerGroundState::OnEnterState();
     RaiseEnter();
     QueueGroundTrigger(true);
 }
@@ -127,7 +134,7 @@ void PlayerGroundStandState::MoveUpdate() {
 }
 
 PlayerGroundJumpState::PlayerGroundJumpState(QVPlayerStateManagerComponent& manager)
-    : PlayerBaseState(manager, Jump, {Ground, Climbing, Normal}, ActionState::Jump, "jump_0") {}
+    : PlayerGroundState(manager, Jump, {Ground, Climbing, Normal}, ActionState::Jump, "jump_0") {}
 
 bool PlayerGroundJumpState::TryEnterAbility() {
     QVAvatar& avatar = Avatar();
@@ -158,8 +165,7 @@ bool PlayerGroundJumpState::HasPhysicsAuthority() const {
 
 void PlayerGroundJumpState::OnEnterState() {
     RaiseEnter();
-    PlayerBaseState::OnEnterState();
-    manager_.IsGround = true;
+    PlayerGroundState::OnEnterState();
     if (HasPhysicsAuthority()) DoJump(Avatar().Humanoid.JumpSpeed());
     manager_.IsGround = false;
     manager_.SetGroundCheckDistance(0.01f);
@@ -515,12 +521,33 @@ void PlayerSeatState::OnEnterState() {
                                     seat->GetGuid());
     }
     manager_.IsGround = true;
-    RaiseEnter();
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Reserve(avatar.GetGuid());
     if (QVVehicleSeat* vehicle = VehicleSeat()) {
         vehicle->Driver().Begin();
         IsDriving = true;
         ChangeActionState(0, false);
+    }
+    RenewConnectedJoints(false);
+}
+
+void PlayerSeatState::RenewConnectedJoints(bool avatarJointsToo) const {
+    QVAvatar& avatar = Avatar();
+    const QVEntity* seat = seat_.Get();
+    // A copy: activating a joint may record or drop links of the avatar's body.
+    for (const int32_t guid : std::vector(avatar.ConnectJoints())) {
+        QVEntity* entity = avatar.Resolve<QVEntity>(guid);
+        if (!EntityExtension::IsValid(entity)) continue;
+        if (auto* joint = entity->As<QVJoint>()) {
+            if (avatarJointsToo) {
+                joint->OnJointActive();
+            } else if (!joint->GetJoint().IsJointAvatar && joint->ParentJoint() != seat &&
+                       joint->TargetJoint() != seat) {
+                // The sitting down let go of the joints to the seat itself, which the seat's own joint replaces.
+                joint->OnJointActive();
+            }
+        } else if (auto* mover = dynamic_cast<BodyUser*>(entity)) {
+            mover->OnPartBodyChanged();
+        }
     }
 }
 
@@ -547,6 +574,8 @@ void PlayerSeatState::OnExitState() {
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
     LogService::LogWarning("OnDelayExitState");
     CoreFunction::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
+    // Also after a state without a seat, which no seat's freeing times.
+    avatar.VehicleState.RefreshLeaveTime();
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
     ClearForceSit();
     seat_ = nullptr;
@@ -554,7 +583,7 @@ void PlayerSeatState::OnExitState() {
     // Getting up from the seat is the avatar's once its seat is cleared.
     avatar.VehicleState.SeatGuid.Set(0);
     manager_.SetCurrPlayerState(None);
-    RaiseExit();
+    RenewConnectedJoints(true);
     PlayerBaseState::OnExitState();
 }
 

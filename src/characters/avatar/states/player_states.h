@@ -23,8 +23,15 @@ public:
     void MoveUpdate() override {}
 };
 
+/// A state with both feet on the ground: entering one counts as grounded.
+class PlayerGroundState : public PlayerBaseState {
+public:
+    using PlayerBaseState::PlayerBaseState;
+    void OnEnterState() override;
+};
+
 /// Standing and walking; the state that the machine falls back to.
-class PlayerGroundStandState : public PlayerBaseState {
+class PlayerGroundStandState : public PlayerGroundState {
 public:
     explicit PlayerGroundStandState(QVPlayerStateManagerComponent& manager);
     bool TryEnterAbility() override;
@@ -38,7 +45,7 @@ private:
 };
 
 /// The step in which a jump begins.
-class PlayerGroundJumpState : public PlayerBaseState {
+class PlayerGroundJumpState : public PlayerGroundState {
 public:
     /// How fast a jump from a ladder pushes away from it, in m/s.
     static constexpr float moveMultiple = 10;
@@ -159,6 +166,9 @@ public:
 
 private:
     QVVehicleSeat* VehicleSeat() const;
+    /// Joints and movers on the avatar's body hold on to it afresh, now that it sits or has got up; on sitting down,
+    /// not the avatar's own joints, nor those to the seat.
+    void RenewConnectedJoints(bool avatarJointsToo) const;
 
     Handle<QVEntity> forceSeat_;
     bool forceSitting_ = false;

@@ -37,12 +37,13 @@ public:
     Property<Vector3> Forward{this};
 
     float SpringOrGain() const override { return P(); }
+    /// Of the body, when the mover was last enabled: the turns count from it.
+    Quaternion HeldRotation() const { return OldRotation; }
 
 private:
     void TakeHold(physics::Body& body) override;
     void Configure(physics::DriveJoint& joint, physics::Body& body) override;
 
-    /// Of the body, when the mover was last enabled: the turns count from it.
     Quaternion OldRotation;
 };
 

@@ -115,12 +115,28 @@ void HandOverJoinedAvatar(const Player& player) {
     }
 }
 
+void OnPlayersEnterGame(const std::vector<proto::BattlePlayerInfo>& enterPlayers) {
+    for (const proto::BattlePlayerInfo& enterPlayer : enterPlayers) OnPlayerEnterGame(enterPlayer);
+}
+
 void OnPlayerLeaveGameByUid(int32_t uid) {
+    if (const Player* player = FindByUid(uid)) OnPlayerLeaveGame(player);
+}
+
+void OnPlayerLeaveGameByAccount(std::string_view account) {
+    if (const Player* player = FindByAccount(account)) OnPlayerLeaveGame(player);
+}
+
+void OnPlayerReconnect(int32_t /*uid*/, uint64_t /*timeStamp*/) {}
+
+void OnPlayerLeaveGame(const Player* leaver) {
     // The scripts that hear of the departure may kick this very player.
     static std::set<int32_t> leaving;
-    if (!FindByUid(uid)) return LogService::LogError("PlayerMgr::OnPlayerLeaveGame But player is null");
+    if (!leaver) return LogService::LogError("PlayerMgr::OnPlayerLeaveGame But player is null");
+    // A copy: the record goes before the departure is over.
+    const Player player = *leaver;
+    const int32_t uid = player.PlayerUid;
     if (!leaving.insert(uid).second) return;
-    const Player player = *FindByUid(uid);
     LogService::Log("PlayerMgr::OnPlayerLeaveGame playerAccount={0} playerUid={1} ", player.Account, uid);
 
     RoomHooks::Get().playerLeaving.EmitGuarded(player);

@@ -33,6 +33,36 @@ void PlayerList::RemovePlayer(uint32_t conv) {
     slots_[client->uid - 1].reset();
 }
 
+void PlayerList::RemovePlayer(const ClientPlayer* client) {
+    if (client) RemovePlayer(client->conv);
+}
+
+void PlayerList::RemovePlayerByGuid(std::string_view playerguid) {
+    const ClientPlayer* client = FindByAccount(playerguid);
+    if (!client) return LogService::LogError("没有找到该玩家无法删除玩家");
+    RemovePlayer(client->conv);
+}
+
+int32_t PlayerList::GetUidByPlayer(const ClientPlayer& client) const {
+    for (int32_t index = 0; index < kCapacity; ++index) {
+        const std::optional<ClientPlayer>& slot = slots_[index];
+        const uint32_t conv = slot ? slot->conv : 0;
+        const std::string_view account = slot ? std::string_view(slot->playerguid) : std::string_view();
+        if (conv == client.conv && account == client.playerguid) return index + 1;
+    }
+    return 0;
+}
+
+uint32_t PlayerList::GetCovByUid(int32_t uid) const {
+    if (uid < 1 || uid > kCapacity || !slots_[uid - 1]) return 0;
+    return slots_[uid - 1]->conv;
+}
+
+std::string PlayerList::GetUserCodeByUid(int32_t uid) const {
+    if (uid < 1 || uid > kCapacity || !slots_[uid - 1]) return {};
+    return slots_[uid - 1]->userCode;
+}
+
 template <class Predicate>
 ClientPlayer* PlayerList::FindIf(Predicate matches) {
     for (std::optional<ClientPlayer>& slot : slots_) {

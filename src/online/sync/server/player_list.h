@@ -38,6 +38,18 @@ public:
     /// Fills a free slot.
     void AddPlayer(int32_t uid, uint32_t conv, const proto::CSEnterRoom& request);
     void RemovePlayer(uint32_t conv);
+    /// Frees that client's slot; nothing for null.
+    void RemovePlayer(const ClientPlayer* client);
+    /// Frees the slot of the account, and logs an error where no slot holds it.
+    void RemovePlayerByGuid(std::string_view playerguid);
+    bool HasPlayer(std::string_view playerguid) { return FindByAccount(playerguid) != nullptr; }
+    /// The uid of the first slot that holds the same account on the same connection, a free slot matching an empty
+    /// account on connection 0; 0 where none does.
+    int32_t GetUidByPlayer(const ClientPlayer& client) const;
+    /// The connection of the slot; 0 for a free one or a uid outside the room.
+    uint32_t GetCovByUid(int32_t uid) const;
+    /// The user code of the slot's client; empty for a free one or a uid outside the room.
+    std::string GetUserCodeByUid(int32_t uid) const;
     /// Frees every slot.
     void Clear() { slots_ = {}; }
 

@@ -33,8 +33,11 @@ void OnRoomServiceNotice(MSGID msgId, ByteView body) {
         }
         case MSGID::MSG_R2P_PlayerOffLine:
             return PlayerMgr::OnPlayerLeaveGameByUid(GetStruct<proto::R2P_PlayerOffLine>(body).Uid);
-        case MSGID::MSG_R2P_PlayerReconnect:
-            return LogService::Log("<color=yellow>OnRecMsg:MSG_R2P_PlayerReconnect</color>");
+        case MSGID::MSG_R2P_PlayerReconnect: {
+            LogService::Log("<color=yellow>OnRecMsg:MSG_R2P_PlayerReconnect</color>");
+            const auto reconnect = GetStruct<proto::R2P_PlayerReconnect>(body);
+            return PlayerMgr::OnPlayerReconnect(reconnect.Uid, reconnect.timeStamp);
+        }
         case MSGID::MSG_R2P_RespGameRand: return DataStore::Set_MSG_R2P_GameRankData(GetStruct<Ranking>(body));
         case MSGID::MSG_R2P_RespMyGameRank: return DataStore::Set_MSG_R2P_MyGameRankData(GetStruct<Ranking>(body));
         case MSGID::MSG_R2P_RespGameData:
