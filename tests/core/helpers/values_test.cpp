@@ -169,5 +169,45 @@ TEST_F(Values, RegisteredTypesAreMadeCalledAndCopiedByName) {
     EXPECT_EQ(std::any_cast<Label>(label).size, 0);
 }
 
+std::vector<std::string> staticCalls;
+void Greet(const std::string& text) {
+    staticCalls.push_back(text);
+}
+void Wave() {
+    staticCalls.push_back("wave");
+}
+void Fail(const std::string&) {
+    throw std::runtime_error("fails");
+}
+
+TEST_F(Values, MarkedStaticMethodsAreAllMatchedBeforeAnyIsCalled) {
+    using namespace Utility;
+    TypeRegistry types;
+    types.Add<Tag>("Kit.Calls").Method("Fail", &Fail, {Tag{}}).Method("Greet", &Greet, {Tag{}});
+    types.Add<Label>("Kit.More").Method("Wave", &Wave, {Tag{}}).Method("Plain", &Greet);
+    staticCalls.clear();
+    EXPECT_THROW(ExecuteAttributeStaticFunction(types, typeid(Tag), {std::string("hi")}), std::runtime_error);
+    EXPECT_THAT(staticCalls, testing::IsEmpty());
+    EXPECT_THAT(log.Text(), HasSubstr("Inconsistent parameter count, attribute=qv::(anonymous namespace)::Tag "
+                                      "targetType=Kit.More\nexpectParamCount=1 executeParaCount=0\n"))
+        << "the later method is matched, and logged, before the first throws";
+
+    types.Add<Brush>("Kit.Brush").Method("Greet", &Greet, {Tag{}});
+    std::any brush = Brush{};
+    EXPECT_FALSE(SelectMatchExecuteFunction(*types.Find("Kit.Brush"), types.Find("Kit.Brush")->methods[0], typeid(Tag),
+                                            1, &brush, {std::string("hi")}))
+        << "a static method is no instance method";
+    EXPECT_TRUE(SelectMatchExecuteFunction(*types.Find("Kit.Brush"), types.Find("Kit.Brush")->methods[0], typeid(Tag),
+                                           1, nullptr, {std::string("hi")}));
+}
+
+TEST(Enums, AreListedInOrderAndNamedExactly) {
+    const EnumMember members[] = {{"Low", 4}, {"High", 1}};
+    EXPECT_THAT(Utility::ToEnums(members), ElementsAre(4, 1));
+    EXPECT_EQ(Utility::ToEnum("High", members), 1);
+    EXPECT_THROW(Utility::ToEnum("high", members), std::invalid_argument);
+    EXPECT_EQ(Utility::ToTypeString(nullptr), "null");
+}
+
 }  // namespace
 }  // namespace qv
