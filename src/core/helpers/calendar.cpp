@@ -9,7 +9,9 @@ namespace qv::Utility {
 
 using namespace std::chrono;
 
-local_time<milliseconds> GetCurrentTime() {
+namespace {
+
+local_time<milliseconds> Now() {
     const auto now = system_clock::now();
     const std::time_t unixTime = system_clock::to_time_t(now);
     std::tm local{};
@@ -17,9 +19,22 @@ local_time<milliseconds> GetCurrentTime() {
     return local_time<milliseconds>{floor<milliseconds>(now.time_since_epoch()) + seconds{local.tm_gmtoff}};
 }
 
+/// When GetEplaseTime was last called, or these helpers were first used.
+local_time<milliseconds>& PreviousTime() {
+    static local_time<milliseconds> previous = Now();
+    return previous;
+}
+
+}  // namespace
+
+local_time<milliseconds> GetCurrentTime() {
+    PreviousTime();
+    return Now();
+}
+
 milliseconds GetEplaseTime() {
-    const auto now = GetCurrentTime();
-    static auto previous = now;
+    local_time<milliseconds>& previous = PreviousTime();
+    const auto now = Now();
     return now - std::exchange(previous, now);
 }
 
@@ -29,6 +44,7 @@ int GetDaysOfCurrentMonth() {
 }
 
 int GetWeekOfIndex(int dayOfWeek) {
+    PreviousTime();
     constexpr int kDaysPerWeek = 7;
     if (dayOfWeek < 0 || dayOfWeek >= kDaysPerWeek) {
         LogService::Log("getWeekOfIndex error: invalid nowTime.DayOfWeek={0}", dayOfWeek);

@@ -7,7 +7,7 @@ namespace qv::Utility {
 
 std::chrono::local_time<std::chrono::milliseconds> GetCurrentTime();
 
-/// The time since the previous call; zero for the first.
+/// The time since the previous call, or for the first call since these helpers were first used.
 std::chrono::milliseconds GetEplaseTime();
 
 int GetDaysOfCurrentMonth();

@@ -3,10 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/helpers/type_name.h"
@@ -24,6 +28,16 @@ std::string ValueText(const T& value) {
         return std::string(BoolText(value));
     } else {
         return fmt::to_string(value);
+    }
+}
+
+/// Why ConvertValue gave nothing.
+template <class To, class From>
+std::string ConversionError() {
+    if constexpr (std::is_arithmetic_v<From>) {
+        return fmt::format("the value is outside the range of {}", TypeName<To>());
+    } else {
+        return fmt::format("the text is not a {}", TypeName<To>());
     }
 }
 
@@ -67,9 +81,40 @@ auto ToKeyList(const Map& map) {
 
 template <class Map>
 auto ToValueList(const Map& map) {
-    std::vector<decltype(map.begin()->second)> values;
+    std::vector<std::remove_cvref_t<decltype(map.begin()->second)>> values;
     for (const auto& entry : map) values.push_back(entry.second);
     return values;
+}
+
+/// A vector is our array, so these copy as the lists do.
+template <class Range>
+auto ToArray(const Range& source) {
+    return ToList(source);
+}
+template <class Map>
+auto ToKeyArray(const Map& map) {
+    return ToKeyList(map);
+}
+template <class Map>
+auto ToValueArray(const Map& map) {
+    return ToValueList(map);
+}
+
+/// Each object as a `To`, which must be a pointer type. Null stays null; an object of another type throws
+/// std::bad_cast.
+template <class To, class From>
+    requires std::is_pointer_v<To>
+std::vector<To> ToArray(const std::vector<From*>& source) {
+    std::vector<To> cast;
+    cast.reserve(source.size());
+    for (From* object : source) {
+        To target = dynamic_cast<To>(object);
+        if (object && !target) {
+            throw std::bad_cast();
+        }
+        cast.push_back(target);
+    }
+    return cast;
 }
 
 /// One slot for each element, empty where ConvertValue fails.
@@ -78,8 +123,22 @@ std::vector<std::optional<To>> ToArrayConvert(const std::vector<From>& source, b
     std::vector<std::optional<To>> slots;
     for (const From& value : source) {
         if (!slots.emplace_back(ConvertValue<To>(value)) && printError) {
-            LogService::Log("ToArrayConvert error: can't convert type [{0}] To [{1}] value={2}]", TypeName<From>(),
-                            TypeName<To>(), detail::ValueText(value));
+            LogService::Log("ToArrayConvert error: can't convert type [{0}] To [{1}] value={2}]\n{3}", TypeName<From>(),
+                            TypeName<To>(), detail::ValueText(value), detail::ConversionError<To, From>());
+        }
+    }
+    return slots;
+}
+
+/// As the list form, for an array; its log line has no "]" after the value.
+template <class To, class From, size_t N>
+std::array<std::optional<To>, N> ToArrayConvert(const std::array<From, N>& source, bool printError) {
+    std::array<std::optional<To>, N> slots;
+    for (size_t i = 0; i < N; ++i) {
+        slots[i] = ConvertValue<To>(source[i]);
+        if (!slots[i] && printError) {
+            LogService::Log("ToArrayConvert error: can't convert type [{0}] To [{1}] value={2}\n{3}", TypeName<From>(),
+                            TypeName<To>(), detail::ValueText(source[i]), detail::ConversionError<To, From>());
         }
     }
     return slots;
@@ -137,6 +196,20 @@ void RemoveOne(std::vector<T>& list, Predicate match) {
     if (const auto found = std::ranges::find_if(list, match); found != list.end()) {
         list.erase(found);
     }
+}
+
+/// An array keeps its length, so the first match becomes a default value instead.
+template <class T, size_t N, class Predicate>
+void RemoveOne(std::array<T, N>& array, Predicate match) {
+    if (const auto found = std::ranges::find_if(array, match); found != array.end()) {
+        *found = T{};
+    }
+}
+
+/// Makes `list` a copy of `other`, a list or an array.
+template <class T>
+void CopyFrom(std::vector<T>& list, std::span<const std::type_identity_t<T>> other) {
+    list.assign(other.begin(), other.end());
 }
 
 /// Removes every element equal to `tag`.
@@ -206,25 +279,57 @@ std::string ToContactString(const Range& range, std::string_view contactFlag) {
 
 namespace plexo_ExtensionsUtility {
 
-/// Keys that `map` already holds keep their values.
+/// Stores `me` in `other` and answers what `other` held: `a = SwapValue(a, b)` exchanges two variables.
+template <class T>
+T SwapValue(T me, T& other) {
+    return std::exchange(other, std::move(me));
+}
+
+/// Keys that `map` already holds keep their values. No `other` is logged.
 template <class Map>
-void AddRange(Map& map, const Map& other) {
-    for (const auto& entry : other) {
+void AddRange(Map& map, const Map* other) {
+    if (!other) {
+        LogService::Log("Dictionary AddRange error: invalid param");
+        return;
+    }
+    for (const auto& entry : *other) {
         if (!map.insert(entry).second) {
             LogService::Log("Dictionary AddRange error: duplicate key={0}", entry.first);
         }
     }
 }
+template <class Map>
+void AddRange(Map& map, const Map& other) {
+    AddRange(map, &other);
+}
 
 template <class Map>
-void RemoveRange(Map& map, const std::vector<typename Map::key_type>& keys) {
-    for (const auto& key : keys) {
+void RemoveRange(Map& map, const std::vector<typename Map::key_type>* keys) {
+    if (!keys) {
+        LogService::Log("Dictionary RemoveRange[List] error: invalid param");
+        return;
+    }
+    for (const auto& key : *keys) {
         if (map.erase(key) == 0) {
             LogService::Log("Dictionary RemoveRange[List] error: not found key={0}", key);
         }
     }
 }
+template <class Map>
+void RemoveRange(Map& map, const std::vector<typename Map::key_type>& keys) {
+    RemoveRange(map, &keys);
+}
 
 }  // namespace plexo_ExtensionsUtility
+
+namespace ExtendHelper {
+
+/// The value under `key`, made by default and stored first if there is none; null without a map.
+template <class Map>
+typename Map::mapped_type* GetOrCreate(Map* map, const typename Map::key_type& key) {
+    return map ? &map->try_emplace(key).first->second : nullptr;
+}
+
+}  // namespace ExtendHelper
 
 }  // namespace qv

@@ -54,4 +54,8 @@ bool Validity();
 /// The nanoseconds of the last frame without the display's own cost; -1 while sampling is closed.
 int64_t GetReadleyRunTime();
 
+/// Marks around a step, which do nothing: a step's recorder is filled by whoever runs the step.
+inline void BeginSampler() {}
+inline void EndSampler() {}
+
 }  // namespace qv::QVSampler

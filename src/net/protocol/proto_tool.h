@@ -31,3 +31,21 @@ std::optional<T> TryGetStruct(ByteView data) {
 }
 
 }  // namespace qv::ProtoTool
+
+/// The codec of the web requests' bodies and of the translation service. It is ProtoTool's: a serializer holds no
+/// state of its own here.
+namespace qv::ProtobufSerializer {
+
+/// Throws proto::EncodeError if an enumeration field holds no member.
+template <proto::Record TData>
+Bytes Serialize(const TData& data) {
+    return ProtoTool::GetPacket(data);
+}
+
+/// Throws DecodeError.
+template <proto::Record TData>
+TData Deserialize(ByteView bytes) {
+    return ProtoTool::GetStruct<TData>(bytes);
+}
+
+}  // namespace qv::ProtobufSerializer

@@ -3,6 +3,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
+#include "engine/base/unicode.h"
 #include "net/protocol/records/map_service.h"
 #include "net/web/http_url.h"
 
@@ -41,13 +42,13 @@ void ReportDisconnect() {
 std::string GetText(ByteView answer) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     const std::string_view text = AsText(answer);
-    return std::string(text.substr(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0));
+    return SanitizeUtf8(text.substr(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0));
 }
 
 void PostGetPushOpenMap(proto::C2S_PushOpenMap message) {
     message.account = AppConst().UserId;
     message.token = AppConst().Token;
-    Post(HttpUrl::PUSHOPEN_MAP(), ProtoTool::GetPacket(message), [](const auto&) {});
+    Post(HttpUrl::PUSHOPEN_MAP(), GetBytes(message), [](const auto&) {});
 }
 
 }  // namespace qv::WWWHelper

@@ -29,7 +29,13 @@ std::optional<T> GetProto(const std::optional<Bytes>& answer) {
     return ProtoTool::GetStruct<T>(*answer);
 }
 
-/// The bytes as UTF-8 text, without a byte-order mark.
+/// A record's bytes, for a body to post. Throws proto::EncodeError if an enumeration field holds no member.
+template <proto::Record T>
+Bytes GetBytes(const T& message) {
+    return ProtoTool::GetPacket(message);
+}
+
+/// The bytes as UTF-8 text, without a byte-order mark; each invalid sequence becomes U+FFFD.
 std::string GetText(ByteView answer);
 
 /// Tells the backend that the signed-in user has opened a map.

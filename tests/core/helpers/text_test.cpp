@@ -39,6 +39,23 @@ TEST_F(TextHelpers, AFailedConversionGivesTheDefaultAndWarnsIfAsked) {
     EXPECT_THAT(log.Text(), testing::HasSubstr("ToBase: parse error! str=2147483648 type=int"));
 }
 
+TEST_F(TextHelpers, BytesAndTextsConvertAsUtf8) {
+    EXPECT_THAT(ToByteArray("é"), ElementsAre(0xC3, 0xA9));
+    const uint8_t broken[] = {'a', 0xC3, 'b'};
+    EXPECT_EQ(ToStringArray(broken), "a\uFFFDb");
+    EXPECT_EQ(ToStringArrayUTF8("x\xED\xA0\x80y"), "x\uFFFD\uFFFD\uFFFDy") << "an encoded lone surrogate";
+    EXPECT_EQ(ToStringArrayUTF8("中文"), "中文");
+
+    const auto parseHex = [](std::string_view text) -> std::optional<int> {
+        return text == "ff" ? std::optional{255} : std::nullopt;
+    };
+    EXPECT_EQ(ToBase<int>("ff", 0, true, parseHex), 255);
+    EXPECT_EQ(ToBase<int>("zz", 7, false, parseHex), 7);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(ToBase<int>("zz", 7, true, parseHex), 7);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("ToBase: parse error! str=zz"));
+}
+
 TEST(Round, WorksOnTheNumberAsItIsWritten) {
     using plexo_ExtensionsNumber::Round;
     const std::tuple<double, int, double> cases[] = {{2.675, 2, 2.68}, {1.005, 2, 1.01}, {-0.125, 2, -0.13},
@@ -75,6 +92,17 @@ TEST(Search, IndicesCountUtf16UnitsAndSkipEscapedTokens) {
     EXPECT_EQ(choose("a", MoreFront), AnnotationPriorityResult{});
 }
 
+TEST_F(TextHelpers, AnUnknownOrderOfMarkersChoosesNothing) {
+    const auto unknown = static_cast<AnnoationFlagSortMode>(5);
+    EXPECT_EQ(IndexOfAnnotationPriority("a\"b//", {"//"}, {"\""}, 0, unknown), AnnotationPriorityResult{});
+    EXPECT_EQ(log.Text(),
+              "ExtensionsString IndexOfAnnotationPriority error: unsupport type=5\n"
+              "ExtensionsString IndexOfAnnotationPriority error: unknown codition... indexIgnore=1 indexCollect=3 "
+              "offsetIndex=0\nsource=a\"b//\n");
+    EXPECT_EQ(IndexOfAnnotationPriority("a//", {"//"}, {"\""}, 0, unknown), AnnotationPriorityResult{});
+    EXPECT_THAT(log.Text(), testing::HasSubstr("indexIgnore=2147483647 indexCollect=1"));
+}
+
 TEST(Search, RemovesAndReplaces) {
     const std::pair<std::string, std::string_view> cases[] = {
         {Substring("C:/game/Scripts/Base", "", "/Scripts"), "C:/game"},
@@ -108,12 +136,27 @@ TEST(ScriptText, ReadsClassNamesUpToTheFirstWithAnotherBase) {
     EXPECT_EQ(Utility::ConvertToValidClassName("my-class.é"), "my_class_é");
 }
 
+TEST(ScriptText, NamespacesAreReadOneDeclarationAtATime) {
+    std::string script = "namespace A {\nnamespace B {\nclass C {}}}";
+    EXPECT_EQ(Utility::GetNamespaceBase(script), "A.B.");
+    EXPECT_EQ(script, "{\n{\nclass C {}}}") << "the declarations read are gone";
+    std::string plain = "class C {}";
+    EXPECT_EQ(Utility::GetNamespace(plain), "");
+    EXPECT_THAT(Utility::GetClassNames("class Pen : Tool {}", {"", "Tool"}), ElementsAre("Pen"))
+        << "a base without a namespace needs no import";
+    EXPECT_THAT(Utility::GetClassNames("class Pen : Tool {}", {""}), IsEmpty()) << "an empty base names nothing";
+}
+
 TEST(Calendar, WeekdaysCountFromMondayAndNumbersAreClampedMaximumLast) {
     EXPECT_EQ(Utility::GetWeekOfIndex(0), 6) << "Sunday";
     EXPECT_EQ(Utility::GetWeekOfIndex(1), 0) << "Monday";
     EXPECT_EQ(Utility::GetWeekOfIndex(6), 5) << "Saturday";
     EXPECT_EQ(Utility::GetWeekOfIndex(7), 0);
     EXPECT_EQ(Utility::GetWeekOfIndex(-1), 0);
+    const auto first = Utility::GetCurrentTime();
+    while (Utility::GetCurrentTime() == first) {
+    }
+    EXPECT_GT(Utility::GetEplaseTime(), std::chrono::milliseconds{0}) << "the first call measures from the first use";
     const int days = Utility::GetDaysOfCurrentMonth();
     EXPECT_TRUE(days >= 28 && days <= 31) << days;
 

@@ -36,10 +36,60 @@ TEST_F(Values, ListsMoveOnePlaceAndRefuseBadIndices) {
     EXPECT_EQ(ToSerializeString(std::vector{1, 2, 3, 4, 5, 6}, 5), "[0]1\t[1]2\t[2]3\t[3]4\n[4]5\t");
 }
 
+TEST_F(Values, CopiesAndEditsKeepOrderAndLogMissingArguments) {
+    std::vector list{1, 2, 3};
+    CopyFrom(list, std::array{7, 8});
+    EXPECT_THAT(list, ElementsAre(7, 8));
+    std::array slots{3, 7, 7};
+    RemoveOne(slots, [](int value) { return value == 7; });
+    EXPECT_THAT(slots, ElementsAre(3, 0, 7)) << "an array keeps its length";
+
+    int a = 1, b = 2;
+    a = plexo_ExtensionsUtility::SwapValue(a, b);
+    EXPECT_EQ(std::pair(a, b), std::pair(2, 1));
+
+    const std::map<std::string, int> map{{"b", 2}, {"a", 1}};
+    EXPECT_THAT(ToKeyArray(map), ElementsAre("a", "b"));
+    EXPECT_THAT(ToValueArray(map), ElementsAre(1, 2));
+
+    std::map<int, int> edited{{1, 1}};
+    plexo_ExtensionsUtility::AddRange(edited, static_cast<const std::map<int, int>*>(nullptr));
+    plexo_ExtensionsUtility::RemoveRange(edited, static_cast<const std::vector<int>*>(nullptr));
+    EXPECT_EQ(edited.size(), 1u);
+    EXPECT_EQ(log.Text(),
+              "Dictionary AddRange error: invalid param\nDictionary RemoveRange[List] error: invalid param\n");
+
+    int* made = ExtendHelper::GetOrCreate(&edited, 5);
+    ASSERT_NE(made, nullptr);
+    *made = 9;
+    EXPECT_EQ(ExtendHelper::GetOrCreate(&edited, 5), made);
+    EXPECT_EQ(edited.size(), 2u);
+    EXPECT_EQ(ExtendHelper::GetOrCreate(static_cast<std::map<int, int>*>(nullptr), 5), nullptr);
+}
+
+struct Shape {
+    virtual ~Shape() = default;
+};
+struct Ball : Shape {};
+struct Cube : Shape {};
+
+TEST_F(Values, ArraysCastEachObjectOrThrow) {
+    Ball ball;
+    Cube cube;
+    const std::vector<Shape*> balls{&ball, nullptr};
+    EXPECT_THAT(ToArray<Ball*>(balls), ElementsAre(&ball, nullptr));
+    EXPECT_THROW(ToArray<Ball*>(std::vector<Shape*>{&cube}), std::bad_cast);
+    EXPECT_THAT(ToArray(std::vector<uint32_t>{4, 5}), ElementsAre(4u, 5u));
+
+    ToArrayConvert<int>(std::array<std::string, 2>{"1", "x"}, true);
+    EXPECT_EQ(log.Text(),
+              "ToArrayConvert error: can't convert type [string] To [int] value=x\nthe text is not a int\n");
+}
+
 TEST_F(Values, ConversionsDropWhatDoesNotFit) {
     EXPECT_THAT(ToListConvert<uint8_t>(std::vector<double>{2.5, 256, -1, NAN, 3.5}, false), ElementsAre(2, 4));
     EXPECT_THAT(ToListConvert<int>(std::vector<std::string>{"1", "x", "3"}, true), ElementsAre(1, 3));
-    EXPECT_THAT(log.Text(), HasSubstr("can't convert type [string] To [int] value=x"));
+    EXPECT_THAT(log.Text(), HasSubstr("can't convert type [string] To [int] value=x]\nthe text is not a int"));
 
     EXPECT_EQ(JsonUtil::toJson(JsonUtil::fromJson<std::vector<int>>("[1, 2]")), "[1,2]");
     EXPECT_EQ(JsonUtil::toJson(JsonUtil::fromJson<std::vector<int>>("null")), "null");
@@ -117,6 +167,46 @@ TEST_F(Values, RegisteredTypesAreMadeCalledAndCopiedByName) {
     CopyPropertiesAndFields(types, brush, label);
     EXPECT_EQ(std::any_cast<Label>(label).name, "wide");
     EXPECT_EQ(std::any_cast<Label>(label).size, 0);
+}
+
+std::vector<std::string> staticCalls;
+void Greet(const std::string& text) {
+    staticCalls.push_back(text);
+}
+void Wave() {
+    staticCalls.push_back("wave");
+}
+void Fail(const std::string&) {
+    throw std::runtime_error("fails");
+}
+
+TEST_F(Values, MarkedStaticMethodsAreAllMatchedBeforeAnyIsCalled) {
+    using namespace Utility;
+    TypeRegistry types;
+    types.Add<Tag>("Kit.Calls").Method("Fail", &Fail, {Tag{}}).Method("Greet", &Greet, {Tag{}});
+    types.Add<Label>("Kit.More").Method("Wave", &Wave, {Tag{}}).Method("Plain", &Greet);
+    staticCalls.clear();
+    EXPECT_THROW(ExecuteAttributeStaticFunction(types, typeid(Tag), {std::string("hi")}), std::runtime_error);
+    EXPECT_THAT(staticCalls, testing::IsEmpty());
+    EXPECT_THAT(log.Text(), HasSubstr("Inconsistent parameter count, attribute=qv::(anonymous namespace)::Tag "
+                                      "targetType=Kit.More\nexpectParamCount=1 executeParaCount=0\n"))
+        << "the later method is matched, and logged, before the first throws";
+
+    types.Add<Brush>("Kit.Brush").Method("Greet", &Greet, {Tag{}});
+    std::any brush = Brush{};
+    EXPECT_FALSE(SelectMatchExecuteFunction(*types.Find("Kit.Brush"), types.Find("Kit.Brush")->methods[0], typeid(Tag),
+                                            1, &brush, {std::string("hi")}))
+        << "a static method is no instance method";
+    EXPECT_TRUE(SelectMatchExecuteFunction(*types.Find("Kit.Brush"), types.Find("Kit.Brush")->methods[0], typeid(Tag),
+                                           1, nullptr, {std::string("hi")}));
+}
+
+TEST(Enums, AreListedInOrderAndNamedExactly) {
+    const EnumMember members[] = {{"Low", 4}, {"High", 1}};
+    EXPECT_THAT(Utility::ToEnums(members), ElementsAre(4, 1));
+    EXPECT_EQ(Utility::ToEnum("High", members), 1);
+    EXPECT_THROW(Utility::ToEnum("high", members), std::invalid_argument);
+    EXPECT_EQ(Utility::ToTypeString(nullptr), "null");
 }
 
 }  // namespace

@@ -40,5 +40,10 @@ TEST_F(WWWClientTest, AFailedPostCallsNobody) {
     EXPECT_TRUE(Next() == large);
 }
 
+TEST(WWWHelperText, DropsTheByteOrderMarkAndReplacesInvalidBytes) {
+    const uint8_t answer[] = {0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'};
+    EXPECT_EQ(WWWHelper::GetText(answer), "a\uFFFDb");
+}
+
 }  // namespace
 }  // namespace qv

@@ -38,8 +38,11 @@ void Turn(float& a, float& b, double cosine, double sine) {
 /// Clears the entry (p, q) of a symmetric matrix by a rotation, and turns the eigenvectors along.
 void Eliminate(Matrix3& matrix, Matrix3& vectors, int p, int q) {
     const double entry = matrix[p][q];
-    const double theta = (double{matrix[q][q]} - matrix[p][p]) / (2 * entry);
-    const double tangent = (theta < 0 ? -1 : 1) / (std::abs(theta) + std::hypot(theta, 1.0));
+    const double gap = double{matrix[q][q]} - matrix[p][p];
+    // Against a far larger gap the angle is tiny, and theta squared would overflow.
+    const bool negligible = std::abs(gap) + 100 * std::abs(entry) == std::abs(gap);
+    const double theta = gap / (2 * entry);
+    const double tangent = negligible ? entry / gap : (theta < 0 ? -1 : 1) / (std::abs(theta) + std::hypot(theta, 1.0));
     const double cosine = 1 / std::hypot(tangent, 1.0);
     const double sine = tangent * cosine;
 

@@ -1,6 +1,10 @@
 #include "core/helpers/reflection/type_queries.h"
 
+#include <fmt/format.h>
 #include "core/helpers/text/conversions.h"
+
+#include <stdexcept>
+
 #include "core/helpers/type_name.h"
 #include "core/runtime/log_service.h"
 
@@ -34,41 +38,68 @@ TypeList Select(const TypeRegistry& registry, const IgnoreTypes& ignoreTypes, Te
     return selected;
 }
 
-bool TakesArguments(const TypeInfo& type, const MethodInfo& method, std::type_index markerKind,
-                    const Arguments& arguments) {
+}  // namespace
+
+std::optional<ExecuteMethodInfo> SelectMatchExecuteFunction(const TypeInfo& targetType, const MethodInfo& method,
+                                                            std::type_index markerKind, size_t expectParamCount,
+                                                            const std::any* target, const Arguments& arguments) {
+    const bool applies = target ? !method.isStatic && targetType.id == target->type() : method.isStatic;
+    if (!applies || !HasMarker(method.markers, markerKind)) {
+        return std::nullopt;
+    }
     const auto& parameters = method.parameterTypes;
-    if (parameters.size() != arguments.size()) {
+    if (parameters.size() != expectParamCount) {
         Log("Utility SelectMatchExecuteFunction erorr: has Inconsistent parameter count, attribute={0} targetType={1}\n"
             "expectParamCount={2} executeParaCount={3}",
-            TypeName(markerKind), type.fullName, arguments.size(), parameters.size());
-        return false;
+            TypeName(markerKind), targetType.fullName, expectParamCount, parameters.size());
+        return std::nullopt;
     }
+    // An argument must have its parameter's very type, since a std::any gives its value only as that.
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (parameters[i] != arguments[i].type()) {
             Log("Utility SelectMatchExecuteFunction erorr: has Inconsistent parameter type, attribute={0} "
                 "targetType={1}\n"
                 "paramIndex={2} expectType={3} executeType={4}",
-                TypeName(markerKind), type.fullName, i, TypeName(arguments[i].type()), TypeName(parameters[i]));
-            return false;
+                TypeName(markerKind), targetType.fullName, i, TypeName(arguments[i].type()), TypeName(parameters[i]));
+            return std::nullopt;
         }
     }
-    return true;
+    return ExecuteMethodInfo{&targetType, &method};
 }
 
 void ExecuteAttributeFunction(const TypeRegistry& registry, std::type_index markerKind, std::any* target,
                               const Arguments& arguments) {
+    std::vector<ExecuteMethodInfo> matches;
     for (const TypeInfo& type : registry.Types()) {
         for (const MethodInfo& method : type.methods) {
-            const bool applies = target ? !method.isStatic && type.id == target->type() : method.isStatic;
-            if (applies && HasMarker(method.markers, markerKind) &&
-                TakesArguments(type, method, markerKind, arguments)) {
-                method.invoke(target, arguments);
+            if (auto match =
+                    SelectMatchExecuteFunction(type, method, markerKind, arguments.size(), target, arguments)) {
+                matches.push_back(*match);
             }
         }
     }
+    for (const ExecuteMethodInfo& match : matches) {
+        match.method->invoke(target, arguments);
+    }
 }
 
-}  // namespace
+std::vector<int32_t> ToEnums(std::span<const EnumMember> members) {
+    std::vector<int32_t> values;
+    for (const EnumMember& member : members) values.push_back(member.value);
+    return values;
+}
+
+int32_t ToEnum(std::string_view name, std::span<const EnumMember> members) {
+    const auto found = std::ranges::find(members, name, &EnumMember::name);
+    if (found == members.end()) {
+        throw std::invalid_argument(fmt::format("no member is named {}", name));
+    }
+    return found->value;
+}
+
+std::string GetSerializableInformation(const std::any&, int) {
+    return {};
+}
 
 const TypeInfo* ToType(const TypeRegistry& registry, std::string_view fullName) {
     const TypeInfo* type = registry.Find(fullName);
@@ -85,6 +116,10 @@ std::string ToTypeString(const TypeRegistry& registry, const std::any& object) {
     }
     const TypeInfo* type = registry.Find(object.type());
     return type ? type->fullName : TypeName(object.type());
+}
+
+std::string ToTypeString(const TypeInfo* type) {
+    return type ? type->fullName : "null";
 }
 
 std::any Instantiate(const TypeRegistry& registry, std::string_view fullName) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "core/helpers/reflection/type_info.h"
+#include "core/helpers/text/conversions.h"
 
 /// Questions to a TypeRegistry, and calls by name or marker. A miss is logged and gives null, false or no object.
 namespace qv::Utility {
@@ -14,6 +17,8 @@ const TypeInfo* ToType(const TypeRegistry& registry, std::string_view fullName);
 
 /// The full name of the object's type; "null" for no object and for the text "null".
 std::string ToTypeString(const TypeRegistry& registry, const std::any& object);
+/// "null" for no type.
+std::string ToTypeString(const TypeInfo* type);
 
 std::any Instantiate(const TypeRegistry& registry, std::string_view fullName);
 
@@ -63,11 +68,34 @@ std::vector<T> CollectDependenciesEx(const TypeRegistry& registry, const std::ve
     return values;
 }
 
-/// Exceptions from the methods that these three call reach the caller.
+/// The values of an enumeration, in the order of its members.
+std::vector<int32_t> ToEnums(std::span<const EnumMember> members);
+/// The member of exactly that name, letter case included. Throws std::invalid_argument for any other.
+int32_t ToEnum(std::string_view name, std::span<const EnumMember> members);
+
+/// An empty text for every object: no dump of members is written.
+std::string GetSerializableInformation(const std::any& object, int maxDeepCount);
+
+/// A method that ExecuteAttributeFunction will call.
+struct ExecuteMethodInfo {
+    const TypeInfo* targetType = nullptr;
+    const MethodInfo* method = nullptr;
+};
+
+/// The method, if it is static (without a target) or one of the target's own type, carries the marker and takes the
+/// arguments; a method that carries it but takes other arguments is logged.
+std::optional<ExecuteMethodInfo> SelectMatchExecuteFunction(const TypeInfo& targetType, const MethodInfo& method,
+                                                            std::type_index markerKind, size_t expectParamCount,
+                                                            const std::any* target, const Arguments& arguments);
+
+/// Exceptions from the methods that these calls reach the caller.
 bool InvokeMethod(const TypeRegistry& registry, std::any& target, std::string_view method,
                   const Arguments& arguments = {});
 
 /// Calls every static method, or every method of the target, that carries the marker and takes these arguments.
+/// Finds every match first, then calls them in the order of registration.
+void ExecuteAttributeFunction(const TypeRegistry& registry, std::type_index markerKind, std::any* target,
+                              const Arguments& arguments = {});
 void ExecuteAttributeStaticFunction(const TypeRegistry& registry, std::type_index markerKind,
                                     const Arguments& arguments = {});
 void ExecuteAttributeInstanceFunction(const TypeRegistry& registry, std::type_index markerKind, std::any& target,

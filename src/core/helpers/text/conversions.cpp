@@ -15,14 +15,7 @@ namespace {
 
 constexpr __int128_t kDecimalLimit = __int128_t{1} << 96;
 
-template <class T>
-T ToBase(std::string_view text, T defaultValue, bool warn, std::optional<T> (*parse)(std::string_view)) {
-    const std::optional<T> value = parse(text);
-    if (!value && warn) {
-        LogService::LogWarning("ToBase: parse error! str={0} type={1}", text, TypeName<T>());
-    }
-    return value.value_or(defaultValue);
-}
+using plexo_ExtensionsString::ToBase;
 
 template <class Integer>
 Integer ToInteger(std::string_view text, Integer defaultValue, bool warn) {
@@ -122,6 +115,32 @@ std::optional<int32_t> ParseEnum(std::string_view text, std::span<const EnumMemb
 
 namespace plexo_ExtensionsString {
 
+template <class T>
+T ToBase(std::string_view text, T defaultValue, bool throwError, std::optional<T> (*convertFunc)(std::string_view)) {
+    const std::optional<T> value = convertFunc(text);
+    if (!value && throwError) {
+        LogService::LogWarning("ToBase: parse error! str={0} type={1}", text, TypeName<T>());
+    }
+    return value.value_or(defaultValue);
+}
+
+// The types of the conversions below; any other needs its own instance here.
+template uint8_t ToBase(std::string_view, uint8_t, bool, std::optional<uint8_t> (*)(std::string_view));
+template int8_t ToBase(std::string_view, int8_t, bool, std::optional<int8_t> (*)(std::string_view));
+template int16_t ToBase(std::string_view, int16_t, bool, std::optional<int16_t> (*)(std::string_view));
+template uint16_t ToBase(std::string_view, uint16_t, bool, std::optional<uint16_t> (*)(std::string_view));
+template int32_t ToBase(std::string_view, int32_t, bool, std::optional<int32_t> (*)(std::string_view));
+template uint32_t ToBase(std::string_view, uint32_t, bool, std::optional<uint32_t> (*)(std::string_view));
+template int64_t ToBase(std::string_view, int64_t, bool, std::optional<int64_t> (*)(std::string_view));
+template uint64_t ToBase(std::string_view, uint64_t, bool, std::optional<uint64_t> (*)(std::string_view));
+template float ToBase(std::string_view, float, bool, std::optional<float> (*)(std::string_view));
+template double ToBase(std::string_view, double, bool, std::optional<double> (*)(std::string_view));
+template Decimal ToBase(std::string_view, Decimal, bool, std::optional<Decimal> (*)(std::string_view));
+template char16_t ToBase(std::string_view, char16_t, bool, std::optional<char16_t> (*)(std::string_view));
+template bool ToBase(std::string_view, bool, bool, std::optional<bool> (*)(std::string_view));
+template std::chrono::local_seconds ToBase(std::string_view, std::chrono::local_seconds, bool,
+                                           std::optional<std::chrono::local_seconds> (*)(std::string_view));
+
 uint8_t ToByte(std::string_view text, uint8_t defaultValue, bool warn) {
     return ToInteger(text, defaultValue, warn);
 }
@@ -184,6 +203,18 @@ int32_t ToEnum(std::string_view text, std::span<const EnumMember> members) {
         LogService::Log("ExtensionsString ToEnum error: can't parse value={0}", text);
     }
     return value.value_or(0);
+}
+
+std::vector<uint8_t> ToByteArray(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+std::string ToStringArray(std::span<const uint8_t> bytes) {
+    return SanitizeUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+std::string ToStringArrayUTF8(std::string_view text) {
+    return SanitizeUtf8(text);
 }
 
 }  // namespace plexo_ExtensionsString

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -30,6 +32,11 @@ std::optional<int32_t> ParseEnum(std::string_view text, std::span<const EnumMemb
 /// Conversions of a text that answer `defaultValue` in place of failing, with a log line if `warn` is set.
 namespace plexo_ExtensionsString {
 
+/// The core of the conversions below: what `convertFunc` makes of the text, or `defaultValue` and, if `throwError`
+/// is set, a warning. Despite its name it never throws.
+template <class T>
+T ToBase(std::string_view text, T defaultValue, bool throwError, std::optional<T> (*convertFunc)(std::string_view));
+
 uint8_t ToByte(std::string_view text, uint8_t defaultValue = 0, bool warn = true);
 int8_t ToSByte(std::string_view text, int8_t defaultValue = 0, bool warn = true);
 int16_t ToShort(std::string_view text, int16_t defaultValue = 0, bool warn = true);
@@ -53,6 +60,13 @@ std::chrono::local_seconds ToDateTime(std::string_view text, std::chrono::local_
 
 /// ParseEnum, or 0 with a log line.
 int32_t ToEnum(std::string_view text, std::span<const EnumMember> members);
+
+/// The text's UTF-8 bytes, without a byte-order mark.
+std::vector<uint8_t> ToByteArray(std::string_view text);
+/// The bytes as UTF-8 text; each invalid sequence becomes U+FFFD.
+std::string ToStringArray(std::span<const uint8_t> bytes);
+/// The text with each invalid sequence, an encoded lone surrogate among them, replaced by U+FFFD.
+std::string ToStringArrayUTF8(std::string_view text);
 
 }  // namespace plexo_ExtensionsString
 

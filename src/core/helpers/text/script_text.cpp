@@ -12,8 +12,9 @@ constexpr size_t kNotFound = std::string::npos;
 
 bool Derives(std::string_view header, std::string_view script, std::string_view baseType) {
     const size_t dot = baseType.rfind('.');
-    const std::string import = "using " + std::string(baseType.substr(0, dot));
-    return Contains(header, baseType) || (Contains(header, baseType.substr(dot + 1)) && Contains(script, import));
+    const std::string_view space = dot == kNotFound ? std::string_view{} : baseType.substr(0, dot);
+    const std::string_view name = dot == kNotFound ? baseType : baseType.substr(dot + 1);
+    return Contains(header, baseType) || (Contains(header, name) && Contains(script, "using " + std::string(space)));
 }
 
 std::string Qualify(const std::string& space, const std::string& name) {
@@ -49,11 +50,16 @@ std::string GetScriptSelectString(std::string& script, std::string_view begin, s
     return selection;
 }
 
+std::string GetNamespaceBase(std::string& script) {
+    const std::string name = GetScriptSelectString(script, "namespace", "{");
+    return name.empty() ? name : name + "." + GetNamespaceBase(script);
+}
+
 std::string GetNamespace(std::string& script) {
     script = FilterScriptNotes(script);
-    std::string path;
-    for (std::string name; !(name = GetScriptSelectString(script, "namespace", "{")).empty();) {
-        path = Qualify(path, name);
+    std::string path = GetNamespaceBase(script);
+    if (path.ends_with('.')) {
+        path.pop_back();
     }
     return path;
 }
@@ -61,7 +67,8 @@ std::string GetNamespace(std::string& script) {
 std::string GetClassName(std::string& script, const InheritTypes& inheritTypes) {
     const std::string unfiltered = std::exchange(script, FilterScriptNotes(script));
     const std::string header = GetScriptSelectString(script, "class", "{");
-    const auto isBase = [&](const std::string& type) { return Derives(header, unfiltered, type); };
+    // An empty entry names no type.
+    const auto isBase = [&](const std::string& type) { return !type.empty() && Derives(header, unfiltered, type); };
     if (!inheritTypes.empty() && std::ranges::none_of(inheritTypes, isBase)) {
         return {};
     }

@@ -17,6 +17,9 @@ std::string FilterScriptNotes(std::string_view script);
 /// What stands between the two tokens, without white space; empty if either is missing.
 std::string GetScriptSelectString(std::string& script, std::string_view begin, std::string_view end);
 
+/// The namespaces that the text declares, each followed by a dot.
+std::string GetNamespaceBase(std::string& script);
+
 /// All namespaces that the text declares, joined with dots.
 std::string GetNamespace(std::string& script);
 

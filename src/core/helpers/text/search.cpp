@@ -141,12 +141,24 @@ AnnotationPriorityResult IndexOfAnnotationPriority(std::string_view source, cons
                                                    const Tokens& ignores, int offsetIndex, AnnoationFlagSortMode mode) {
     const int collect = FirstUnescaped(source, collects, offsetIndex);
     const int ignore = FirstUnescaped(source, ignores, offsetIndex);
+    const bool known = mode == AnnoationFlagSortMode::MoreFront || mode == AnnoationFlagSortMode::MoreBehind;
+    if (!known) {
+        LogService::Log("ExtensionsString IndexOfAnnotationPriority error: unsupport type={0}", static_cast<int>(mode));
+    }
+    if (collect == ignore && collect == INT_MAX) {
+        return {};
+    }
     if (collect == ignore) {
-        if (collect != INT_MAX) {
-            LogService::Log(
-                "ExtensionsString IndexOfAnnotationPriority error: have overlap flag offsetIndex={0}\nsource={1}",
-                offsetIndex, source);
-        }
+        LogService::Log(
+            "ExtensionsString IndexOfAnnotationPriority error: have overlap flag offsetIndex={0}\nsource={1}",
+            offsetIndex, source);
+        return {};
+    }
+    if (!known) {
+        LogService::Log(
+            "ExtensionsString IndexOfAnnotationPriority error: unknown codition... indexIgnore={0} indexCollect={1} "
+            "offsetIndex={2}\nsource={3}",
+            ignore, collect, offsetIndex, source);
         return {};
     }
     const bool laterWins = mode == AnnoationFlagSortMode::MoreBehind && std::max(collect, ignore) != INT_MAX;
