@@ -179,6 +179,10 @@ TEST_F(PhysicsPropertyTest, AWeldedPartSpeaksForItsAssembly) {
     const int queued = assembly.queuedRebuilds;
     first.Density.Set(5);
     EXPECT_GT(assembly.queuedRebuilds, queued);
+    const int afterMass = assembly.queuedRebuilds;
+    second.RefreshSplitTree();
+    EXPECT_GT(assembly.queuedRebuilds, afterMass);
+    AddLoosePart().RefreshSplitTree();
 }
 
 TEST_F(PhysicsPropertyTest, ABeltCarriesItsLoadWhateverTheFrictionWeights) {
