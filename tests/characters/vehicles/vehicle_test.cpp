@@ -580,6 +580,13 @@ TEST_F(VehicleTest, OnTheRoomServerADriversTouchWidensWithTheVehiclesSpeedAndKee
         driver.VehicleState.FixedUpdate();
         EXPECT_FLOAT_EQ(touch->Radius(), radius) << speed << " m/s";
     }
+
+    // Without synchronisation there is nobody to hand the vehicle to.
+    car.frame->SplitParent()->DestroyPhySyncComponent(false);
+    ASSERT_EQ(driver.VehicleState.GetSeatNetComponent(), nullptr);
+    car.Body().SetVelocity(car.Forward() * 60);
+    driver.VehicleState.FixedUpdate();
+    EXPECT_FLOAT_EQ(touch->Radius(), 1);
 }
 
 TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "core/runtime/tables/avatar_rows.h"
@@ -7,6 +8,7 @@
 #include "core/runtime/tables/environment_rows.h"
 #include "core/runtime/tables/object_rows.h"
 #include "core/runtime/tables/store_rows.h"
+#include "core/runtime/tables/table_define.h"
 #include "core/runtime/tables/text_rows.h"
 #include "engine/io/files.h"
 #include "fixtures/runtime/runtime_test.h"
@@ -89,6 +91,26 @@ TEST(Rows, CellsAreConvertedAsTheirColumnsSay) {
     EXPECT_FALSE(Parse<ServerObjectRelationConfig>("1 0 -1 0 true t").SeverDisplay);
     EXPECT_THROW(Parse<Restypetag>("1 2 c 3 4,,5"), DecodeError);
     EXPECT_THROW(Parse<GpusConfig>("1 gpu 256"), DecodeError);
+}
+
+TEST(Rows, ATilingIsTheFirstTwoNumbersBetweenAnySeparators) {
+    for (const std::string_view tiling : {"2|3", "|2||3|", "||2|3||"}) {
+        EXPECT_EQ(
+            Parse<MaterialPhysicInfoConfig>(fmt::format("1 c 2 r s 0 0 FF8000 0 0 0 0 0 true 9 Wood {} 1 4", tiling))
+                .MaterialTiling,
+            Vector2(2, 3))
+            << tiling;
+    }
+}
+
+TEST_F(Tables, AMaterialRowKeepsNeitherTheSecondNameNorAWeightOfItsOwn) {
+    const auto& configured = ConfigMgr::GetList<MaterialPhysicInfoConfig>();
+    ASSERT_TRUE(std::ranges::any_of(configured, [](const auto& row) { return !row.MaterialName.empty(); }));
+    ASSERT_EQ(TableDefine::PhysicList().size(), configured.size());
+    for (const PhysicTable& row : TableDefine::PhysicList()) {
+        EXPECT_EQ(row.MaterialName, "") << row.ResourceName;
+        EXPECT_EQ(row.FrictionWeight, 1) << row.ResourceName;
+    }
 }
 
 TEST(Rows, OnlyTolerantTypesTakeShortLines) {

@@ -4,10 +4,14 @@
 #include <mutex>
 
 #include "engine/base/text.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
 #include "fixtures/scripting/script_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "welds.h"
 #include "world/parts/parts_module.h"
+#include "world/physics/collisions/collision_collector.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/physics_module.h"
 
@@ -84,6 +88,42 @@ TEST_F(CollisionReport, AWeldedMembersTouchesAreReportedInItsOwnNameAndNeverInTh
     ASSERT_NE(loud.SplitParent(), nullptr);
     Steps(60);
     EXPECT_EQ(Output(), Contact(0, loud));
+}
+
+// An assembly is carried as one body: its members' contacts with a belt in a step make one push, with their impulses
+// added up.
+TEST_F(CollisionReport, ABeltPushesAnAssemblyOnceWithTheImpulsesOfAllItsMembers) {
+    floor->PhysicsProperty.SetVelocity({1, 0, 0});
+    QVPart& first = AddCube({0, 20, 0}, false);
+    QVPart& second = AddCube({1, 20, 0}, false);
+    QVPart& third = AddCube({2, 20, 0}, false);
+    test::Weld(first, second);
+    test::Weld(second, third);
+    ASSERT_NE(first.SplitParent(), nullptr);
+    ASSERT_EQ(first.SplitParent(), third.SplitParent());
+    physics::Body& load = *first.SplitParent()->Rigidbody();
+    load.SetUseGravity(false);
+    Node& belt = *floor->GetGameObject();
+    physics::Collider* beltCollider = belt.GetComponent<physics::Collider>();
+
+    const auto speedAfter = [&](const std::vector<std::pair<const QVPart*, float>>& touches) {
+        load.SetVelocity({});
+        load.SetAngularVelocity({});
+        for (const auto& [member, impulse] : touches) {
+            const physics::Contact contact{beltCollider,
+                                           member->GetGameObject()->GetComponent<physics::Collider>(),
+                                           member->Transform.Position(),
+                                           Vector3::Down(),
+                                           {0, -impulse, 0},
+                                           {}};
+            CollisionCollector::Instance().AddCollision(belt, contact, CollisionType::CollisionStay);
+        }
+        Steps(2);
+        return load.Velocity().x;
+    };
+    const float once = speedAfter({{&first, 6}});
+    EXPECT_GT(once, 0);
+    EXPECT_FLOAT_EQ(speedAfter({{&first, 1}, {&second, 2}, {&third, 3}}), once);
 }
 
 }  // namespace

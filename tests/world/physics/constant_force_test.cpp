@@ -98,6 +98,25 @@ TEST_F(ConstantForceTest, ATorqueSpinsItsBodyFasterThanBodiesMayOtherwise) {
     EXPECT_FALSE(torque.ConstantTorque.IsRelativeTorque());
 }
 
+TEST_F(ConstantForceTest, ARelativeTorqueInAnAssemblyTurnsItAboutItsPartsAxes) {
+    QVPart& bottom = AddFloatingPart();
+    QVPart& top = AddFloatingPart({0, 1, 0});
+    top.Transform.SetRotation(Quaternion::Euler(90, 0, 0));
+    test::Weld(bottom, top);
+    ASSERT_NE(top.SplitParent(), nullptr);
+    top.SplitParent()->Rigidbody()->SetUseGravity(false);
+    const Vector3 axis = top.GetGameObject()->TransformDirection(Vector3::Up());
+    ASSERT_LT(std::abs(axis.y), 0.01f) << "the part's up must not be the assembly's";
+
+    auto& torque = Spawn<QVConstantTorque>(top);
+    torque.ConstantTorque.IsRelativeTorque.Set(true);
+    torque.ConstantTorque.RelativeTorque.Set({0, 50, 0});
+    Run(0.5f);
+    const Vector3 spin = top.PhysicsProperty.GetAngularVelocity();
+    EXPECT_GT(Vector3::Dot(spin, axis), 0.1f);
+    EXPECT_THAT(spin, IsWithin(0.05f * spin.Magnitude(), axis * Vector3::Dot(spin, axis)));
+}
+
 TEST_F(ConstantForceTest, OlderRecordsKeepOneFlagOfEachPairAndDropTheLimits) {
     auto& force = MakeEntity<QVConstantForce>(SERVER_OWNER);
     legacy::ConstantForceComponent both;

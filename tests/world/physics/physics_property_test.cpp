@@ -1,5 +1,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/tag_define.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/layer_define.h"
 #include "core/runtime/tables/table_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "engine/physics/collider.h"
@@ -179,6 +181,10 @@ TEST_F(PhysicsPropertyTest, AWeldedPartSpeaksForItsAssembly) {
     const int queued = assembly.queuedRebuilds;
     first.Density.Set(5);
     EXPECT_GT(assembly.queuedRebuilds, queued);
+    const int afterMass = assembly.queuedRebuilds;
+    second.RefreshSplitTree();
+    EXPECT_GT(assembly.queuedRebuilds, afterMass);
+    AddLoosePart().RefreshSplitTree();
 }
 
 TEST_F(PhysicsPropertyTest, ABeltCarriesItsLoadWhateverTheFrictionWeights) {
@@ -199,6 +205,40 @@ TEST_F(PhysicsPropertyTest, ABeltCarriesItsLoadWhateverTheFrictionWeights) {
         belt.Destroy();
         load.Destroy();
     }
+}
+
+TEST_F(PhysicsPropertyTest, OnlyChangesAreMarkedButForTheTwoFlagsThatAlwaysAreAndTheGroupThatNeverIs) {
+    QVPart& part = AddPart({}, {1, 1, 1}, false);
+    QVPhysicsPropertyComponent& physics = part.PhysicsProperty;
+    physics.ClearPropertyTag();
+    physics.Active.Set(true);
+    physics.UseGravity.Set(true);
+    physics.Anchored.Set(false);
+    physics.CanCollide.Set(true);
+    physics.IsLock.Set(false);
+    EXPECT_EQ(physics.Tag(), 0);
+    physics.IsTrigger.Set(false);
+    physics.isExpander.Set(false);
+    EXPECT_EQ(physics.Tag(), 1 << 15 | 1 << 17);
+
+    physics.ClearPropertyTag();
+    part.SetValueForLua(PhysicsPropertyComponentIndex, 5, int32_t{3});
+    EXPECT_EQ(physics.CollisionGroupId(), 3);
+    EXPECT_EQ(physics.Tag(), 0);
+    EXPECT_EQ(Reloaded(part).PhysicsProperty.CollisionGroupId(), 0);
+}
+
+TEST_F(PhysicsPropertyTest, TheEditorMakesNoBodyForAPartThatItsUserIsDragging) {
+    QVAppService& app = QVAppService::sharedInstance();
+    const ApplicationType appType = std::exchange(app.AppType, ApplicationType::Studio);
+    for (const bool selected : {true, false}) {
+        QVPart& part = AddPart({}, {1, 1, 1}, true);
+        ASSERT_EQ(part.PhysicsProperty.Rigidbody(), nullptr);
+        if (selected) part.GetGameObject()->SetLayer(LayerDefine::SelectedLayer);
+        part.PhysicsProperty.Anchored.Set(false);
+        EXPECT_EQ(part.PhysicsProperty.Rigidbody() == nullptr, selected) << selected;
+    }
+    app.AppType = appType;
 }
 
 TEST_F(PhysicsPropertyTest, OlderKeysAndRecordsAreTakenOver) {

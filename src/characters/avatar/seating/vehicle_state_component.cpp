@@ -50,6 +50,11 @@ QVBaseSeat* QVVehicleStateComponent::Seat() const {
     return SeatGuid() == 0 ? nullptr : Entity().Resolve<QVBaseSeat>(SeatGuid());
 }
 
+PySyncNeedSyncData* QVVehicleStateComponent::GetSeatNetComponent() const {
+    const QVBaseSeat* seat = Seat();
+    return seat && seat->GetGameObject() ? seat->GetSyncNetComponent(true) : nullptr;
+}
+
 bool QVVehicleStateComponent::CheckTime() const {
     return Clock::Time() - leaveTime_ >= kResitInterval;
 }
@@ -80,6 +85,8 @@ void QVVehicleStateComponent::FixedUpdate() {
     if (!seat) return;
     QVAvatar& avatar = Avatar();
     if (CoreFunction::IsNetWorkClientAppType() && !avatar.IsLocalPlayer()) return;
+    // A vehicle that nothing synchronises has nobody to be handed to, and its driver's touch stays as it is.
+    if (!GetSeatNetComponent()) return;
     // The seat's body, or its assembly's, counts as touched by a player in this step.
     if (PhysicsSyncHost* sync = ObjectHooks::Get().physicsSync) sync->NoteInteraction(*seat);
     if (!CoreFunction::IsServerAppType() || !TriggerCollider) return;

@@ -9,6 +9,7 @@ namespace physics {
 class SphereCollider;
 }
 
+class PySyncNeedSyncData;
 class QVAvatar;
 class QVBaseSeat;
 
@@ -30,6 +31,8 @@ public:
 
     /// The seat that SeatGuid names, or null.
     QVBaseSeat* Seat() const;
+    /// The physics synchronisation of the seat's body, which is its assembly's when it is welded; null without one.
+    PySyncNeedSyncData* GetSeatNetComponent() const;
     /// The re-sit interval has passed since the avatar last got up.
     bool CheckTime() const;
     /// The avatar gets up now, as far as the re-sit interval goes.

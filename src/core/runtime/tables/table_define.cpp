@@ -41,7 +41,9 @@ void Initialize() {
             throw DecodeError(fmt::format("the material table has \"{}\" twice", row.ResourceName));
         }
         const auto* type = TypeOf(row);
-        materials.list.push_back({row, type ? type->Materialtype : ""});
+        PhysicTable& table = materials.list.emplace_back(PhysicTable{row, type ? type->Materialtype : ""});
+        // The row's second name is for the material lists of scripts, which read the table itself.
+        table.MaterialName.clear();
     }
     Built() = std::move(materials);
 }

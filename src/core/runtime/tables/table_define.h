@@ -9,7 +9,8 @@
 
 namespace qv {
 
-/// A material, joined with the name of its type.
+/// A material, joined with the name of its type. It keeps the row's values but for `MaterialName`, which stays empty,
+/// and `FrictionWeight`, which is 1.
 struct PhysicTable : config::MaterialPhysicInfoConfig {
     std::string MaterialTypeName;
 };

@@ -185,6 +185,10 @@ void QVPhysicsPropertyComponent::SetRigidBodyKinematic() {
     if (rigidbody_) rigidbody_->SetKinematic(Anchored() || waits);
 }
 
+void QVPhysicsPropertyComponent::RefreshSplitTree() {
+    if (WeldedAssembly* assembly = Part().SplitParent()) assembly->AddUpdateEntity();
+}
+
 void QVPhysicsPropertyComponent::RemoveSyncComponent(bool syncTransform) {
     Part().DestroyPhySyncComponent(syncTransform);
     isPhysSyn_ = false;
@@ -269,7 +273,7 @@ void QVPhysicsPropertyComponent::OnMass() {
     if (BodyPartHolder* avatar = Part().GetAvatar(); avatar && Mass() > kLightestBoneMass) {
         UpdateMass(avatar->RagdollBodyOf(Part()), Mass());
     }
-    if (WeldedAssembly* assembly = Part().SplitParent()) assembly->AddUpdateEntity();
+    RefreshSplitTree();
 }
 
 Vector3 QVPhysicsPropertyComponent::GetVelocity() const {

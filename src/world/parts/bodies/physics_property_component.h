@@ -95,6 +95,9 @@ public:
     /// Destroys the body of an anchored part that has no use for one.
     void CheckRemoveRigidbody();
 
+    /// Has a welded part's assembly work out its body again, at the end of the frame.
+    void RefreshSplitTree();
+
     /// A client has received the part's physical state, and may simulate it from now on.
     void EnableDynamic();
     bool GetPhySyncState() const { return isPhysSyn_; }
