@@ -244,6 +244,15 @@ TEST(LegacyLayouts, ShortArraysReadZeroAndFieldsOutsideTheListKeepTheirDefaults)
     EXPECT_EQ(read(std::type_identity<DecalComponent>{}, {{1, 1, 1}, 0, 0.5f, 0}).Tiling, Vector2());
     EXPECT_EQ(read(std::type_identity<TerrainPhysicalMaterialComponent>{}, Packed::Array({})).Friction, 0);
     EXPECT_EQ(read(std::type_identity<UiVerLayoutsComponent>{}, {1, 2, 3, 4, 5.0f}).ChildAlignment, BoxAlignment{});
+    const Packed button = {1.0f, {0, 0, 0}, 1.0f, nullptr, nullptr,   0.1f, {0, 0, 0}, 1.0f,    nullptr, nullptr,
+                           true, {1, 1, 1}, 1.0f, nullptr, {0, 0, 0}, 1.0f, nullptr,   nullptr, "gap"};
+    const auto shortButton = read(std::type_identity<UiButtonComponent>{}, button);
+    EXPECT_TRUE(shortButton.Interactable);
+    EXPECT_EQ(shortButton.OnClickEvent, std::nullopt);
+    EXPECT_FALSE(shortButton.Enable);
+    EXPECT_EQ(shortButton.Transition, UITransition{0});
+    EXPECT_EQ(shortButton.GoodsID_PressedSprite, 0);
+    EXPECT_EQ(shortButton.NormalImageColor, Vector3());
     const std::vector<Packed> dropdown(DropdownElements().begin(), DropdownElements().begin() + 35);
     EXPECT_EQ(read(std::type_identity<UiDropdownComponent>{}, Packed::Array(dropdown)).ItemImage, 0);
 }
