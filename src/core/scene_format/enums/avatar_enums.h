@@ -104,6 +104,9 @@ enum class HookHumanoidBodyPart : int32_t {
     None,
 };
 
+/// Whether a hook is held.
+enum class HookState : int32_t { NoState, Equiped };
+
 enum class ToolState : int32_t { NoState, LayInWorkSpace, InEquiping, Equiped, InBackpack, CreateAndDrop };
 
 }  // namespace qv

@@ -171,7 +171,7 @@ struct HookComponent : Record {
 
     // Not stored.
     HookHumanoidBodyPart HookPartRecord{};
-    int32_t State = 0;
+    HookState State{};
     bool IsDrag = false;
 
     QV_FIELDS(PositionOffset, DirectionOffset, HookPart)
