@@ -6,6 +6,8 @@ local avatar = script.Parent
 
 local GROUND, JUMP, FALL, SEAT, CLIMBING, LOST_CONTROL, GET_UP, DEATH = 1, 2, 3, 4, 5, 6, 7, 8
 local ENTER_STATE, CLIMB_SPEED, RUN_SPEED = 5, 7, 8 -- events, each with the avatar's GUID first
+-- Sitting raises events of its own, not the plain state event: on a vehicle's seat or on any other.
+local ENTER_DRIVE, ENTER_SEAT = 39, 40
 -- The speed, in metres per second, at which the run clip's feet keep pace with the ground.
 local RUN_PACE = 4
 -- From this speed up, in metres per second, the character only runs; below it the run fades into standing.
@@ -106,6 +108,11 @@ local guid = avatar.QV___Guid
 EventManager.AddEventHandle(ENTER_STATE, function(who, newState)
     if who == guid then enter(newState) end
 end)
+for _, sat in ipairs({ ENTER_DRIVE, ENTER_SEAT }) do
+    EventManager.AddEventHandle(sat, function(who)
+        if who == guid then enter(SEAT) end
+    end)
+end
 EventManager.AddEventHandle(RUN_SPEED, function(who, speed)
     if who == guid then running(speed) end
 end)
