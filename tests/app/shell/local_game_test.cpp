@@ -78,8 +78,11 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
                                      "server world update", "client world update", "server update", "local update",
                                      "server world late", "client world late", "server late", "local late"));
 
-    // The late beats are timed while their recorder is on.
+    // The late beats are timed while their recorder is on, and only then.
     QVSampler::Recorder& lateBeats = QVSampler::GetSampler(QVSampler::kLuaLateUpdateSampler);
+    lateBeats = {};
+    test::StepFrames();
+    EXPECT_EQ(lateBeats.elapsedNanoseconds, 0);
     lateBeats.enabled = true;
     test::StepFrames();
     EXPECT_GT(lateBeats.elapsedNanoseconds, 0);
