@@ -67,7 +67,7 @@ void MoveIntoPhoto(QVEntity& entity, const render::Camera& camera, PhotoLayers& 
 }
 
 void Refuse(PhotoCallback callback) {
-    FrameTimerHeap::AddTimer(kRefusalDelayMs, 0, [callback = std::move(callback)] { callback(std::nullopt); });
+    FrameTimerHeap::AddTimer(kRefusalDelayMs, 0, std::move(callback), std::optional<std::string>());
 }
 
 std::optional<Bytes> Photograph(QVEntity& entity, Vector3 followPoint, Vector3 placement, bool ignoreBackground,

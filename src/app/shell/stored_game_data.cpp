@@ -1,5 +1,7 @@
 #include "app/shell/stored_game_data.h"
 
+#include <array>
+
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
@@ -8,7 +10,8 @@
 #include "net/room/player_mgr.h"
 #include "net/web/data_store.h"
 #include "online/sync/client/client_network_service.h"
-#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/states/lua_calls.h"
+#include "scripting/host/states/run_service.h"
 
 namespace qv::CoreFunction {
 
@@ -23,8 +26,10 @@ void SetLocalPlayerEnterGameData(std::string account, std::string data, uint64_t
 void SetStudioJoinBattleRoomStoreData() {
     if (IsStudioAppType()) return AppEventDispatcher::instance().Dispatch(AppEventID::SetStudioJoinBattleRoomStoreData);
     const ClientNetworkService::MatchInfo& player = ClientNetworkService::Singleton().matchInfo;
-    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, "Lua_Event_JoinBattleRoomStoreData",
-                                player.account, player.data, player.RankParam);
+    LuaService::SendLuaEventFunction(
+        QVLuaRunService::LuaRunData().Lua.get(),
+        std::array{ScriptValue("Lua_Event_JoinBattleRoomStoreData"), ScriptValue(player.account),
+                   ScriptValue(player.data), ScriptValue(player.RankParam)});
 }
 
 int32_t StudioCreatePlayer() {

@@ -145,7 +145,7 @@ void TellServerScripts(const QVPlayers& root, const std::string& account) {
     lua::State* state = QVLuaRunService::LuaRunData().Lua.get();
     if (!state) return;
     const std::string event = fmt::format("Lua_Event_PlayerAdded{}", root.GetGuid());
-    LuaService::CallFunction(state, "EventManager.ProcessEvents", std::array{ScriptValue(event), ScriptValue(account)});
+    LuaService::SendLuaEventFunction(state, std::array{ScriptValue(event), ScriptValue(account)});
 }
 
 }  // namespace

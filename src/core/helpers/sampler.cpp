@@ -68,7 +68,8 @@ Subscription RegisterSamplerEvent(std::function<void()> onOpen) {
 }
 
 void OpenSampler() {
-    for (const std::string_view name : {kCustomSampler, kFrameLoopSampler, kEditorStatsSampler}) {
+    for (const std::string_view name :
+         {kCustomSampler, kFrameLoopSampler, kEditorStatsSampler, kLuaLateUpdateSampler}) {
         GetSampler(name).enabled = true;
     }
     TheState().opened.Emit();

@@ -33,6 +33,7 @@ struct Recorder {
 inline constexpr std::string_view kCustomSampler = "MyCustomSampler";  ///< The display's own cost.
 inline constexpr std::string_view kFrameLoopSampler = "FrameLoop";
 inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
+inline constexpr std::string_view kLuaLateUpdateSampler = "LuaLateUpdateSystem";  ///< The scripts' late beat.
 
 // The developer console records the frame loop while its sampler is enabled. The editor gathers no statistics of
 // its own per frame, so nothing fills the editor statistics sampler, and it adds nothing to the run time.
@@ -42,8 +43,8 @@ Recorder& GetSampler(std::string_view name);
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.
 Subscription RegisterSamplerEvent(std::function<void()> onOpen);
 
-/// Enables the display's, the frame loop's and the editor statistics' recorders and tells RegisterSamplerEvent's
-/// listeners.
+/// Enables the display's, the frame loop's, the editor statistics' and the late beat's recorders and tells
+/// RegisterSamplerEvent's listeners.
 void OpenSampler();
 /// Disables and clears the display's own recorder, which closes sampling; the other recorders keep their state.
 void CloseSampler();

@@ -1,5 +1,8 @@
 #include "world/physics/game_update_service.h"
 
+#include <chrono>
+
+#include "core/helpers/sampler.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/placed/base_primitive.h"
@@ -85,7 +88,14 @@ void LuaFixedUpdate(BeatStates states) {
 }
 
 void LuaLateUpdate(BeatStates states) {
+    // What the processor spent, so the wall clock and not the game's.
+    QVSampler::Recorder& recorder = QVSampler::GetSampler(QVSampler::kLuaLateUpdateSampler);
+    const auto start = std::chrono::steady_clock::now();
     RunBeats(states, LuaLopper::AnyWaitsForLate(), [](const LuaLopper& looper) { looper.LoopLateUpdate(); });
+    if (recorder.enabled) {
+        recorder.elapsedNanoseconds =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    }
 }
 
 void LateUpdateRigidbody() {

@@ -5,6 +5,7 @@
 #include "app/shell/teardown.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/helpers/sampler.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
@@ -76,6 +77,16 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
     EXPECT_THAT(printed, ElementsAre("server world fixed", "client world fixed", "server fixed", "local fixed",
                                      "server world update", "client world update", "server update", "local update",
                                      "server world late", "client world late", "server late", "local late"));
+
+    // The late beats are timed while their recorder is on, and only then.
+    QVSampler::Recorder& lateBeats = QVSampler::GetSampler(QVSampler::kLuaLateUpdateSampler);
+    lateBeats = {};
+    test::StepFrames();
+    EXPECT_EQ(lateBeats.elapsedNanoseconds, 0);
+    lateBeats.enabled = true;
+    test::StepFrames();
+    EXPECT_GT(lateBeats.elapsedNanoseconds, 0);
+    lateBeats = {};
 }
 
 TEST_F(LocalGame, TheClientStartsItsFrameOnlyOnceItsOwnWorldHasLoadedAsInARoom) {

@@ -48,6 +48,17 @@ TEST_F(FrameTimers, HandlersMayAddDeleteAndThrow) {
     EXPECT_EQ(Frame(10.5), "n");
 }
 
+TEST_F(FrameTimers, KeepTheValuesOfTheirHandlers) {
+    std::string got;
+    FrameTimerHeap::AddTimer(
+        0, 5, [&](char letter, int count) { got += std::string(count, letter); }, 'x', 2);
+    FrameTimerHeap::AddTimer(
+        0, 0, [&](const std::string& a, const std::string& b, int c) { got += a + b + std::to_string(c); },
+        std::string("p"), std::string("q"), 7);
+    Frame(6.5);
+    EXPECT_EQ(got, "pq7xxxx");
+}
+
 TEST(KeyedPriorityQueue, OrdersTiesAndSurvivesRemovalFromTheMiddle) {
     KeyedPriorityQueue<char, int, int> queue;
     const auto drain = [&] {
@@ -67,8 +78,10 @@ TEST(KeyedPriorityQueue, OrdersTiesAndSurvivesRemovalFromTheMiddle) {
 TEST(KeyedPriorityQueue, TellsOfItsHeadAndFindsAmongWhatIsDue) {
     KeyedPriorityQueue<char, int, int> queue;  // 0 is the empty value.
     std::string heads;
-    const Subscription listening =
-        queue.FirstElementChanged.Connect([&](int old, int now) { heads += fmt::format("{}>{} ", old, now); });
+    const Subscription listening = queue.FirstElementChanged.Connect([&](const auto& sender, const auto& change) {
+        EXPECT_EQ(&sender, &queue);
+        heads += fmt::format("{}>{} ", change.OldFirstElement, change.NewFirstElement);
+    });
     queue.Enqueue('a', 1, 5);
     queue.Enqueue('b', 2, 7);
     queue.Enqueue('c', 3, 3);

@@ -6,10 +6,12 @@
 namespace qv::LuaCmdService {
 namespace {
 
+using EventFunction = void (*)(lua::State*, std::span<const ScriptValue>);
+
 /// By family, then by naming mode.
-constexpr std::string_view kDispatchers[2][2] = {
-    {"EventManager.CallEvents", "EventManager.CallConcatEvents"},
-    {"EventManager.ProcessEvents", "EventManager.ProcessConcatEvents"},
+constexpr EventFunction kDispatchers[2][2] = {
+    {&LuaService::CallLuaEventFunction, &LuaService::CallConcatLuaEventFunction},
+    {&LuaService::SendLuaEventFunction, &LuaService::SendConcatLuaEventFunction},
 };
 
 bool Serves(const QVLuaRunService& slot, int32_t owner) {
@@ -26,7 +28,7 @@ void Raise(int32_t owner, Family family, NameType type, std::span<const ScriptVa
     if (type != OnlyEventType && type != ConcatGuid) return;
     for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
         if (!Serves(*slot, owner)) continue;
-        LuaService::CallFunction(slot->Lua.get(), kDispatchers[static_cast<int>(family)][type], values);
+        kDispatchers[static_cast<int>(family)][type](slot->Lua.get(), values);
     }
 }
 

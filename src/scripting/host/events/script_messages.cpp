@@ -16,7 +16,6 @@
 namespace qv {
 namespace {
 
-constexpr std::string_view kReceiver = "EventManager.ReciveEvent";
 /// The queues lie outside the memory cap of the state that fills them.
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 
@@ -48,8 +47,8 @@ void OnClientText(const CS_LuaMsg& message, int32_t sender) {
         if (IsMapAuthor(sender)) LogService::EnableLog = *enabled;
         return;
     }
-    LuaService::CallFunction(QVLuaRunService::LuaRunData().Lua.get(), kReceiver,
-                             std::array{ScriptValue(message.Lua), ScriptValue(sender)});
+    LuaService::SendSelfLuaEventFunction(QVLuaRunService::LuaRunData().Lua.get(),
+                                         std::array{ScriptValue(message.Lua), ScriptValue(sender)});
 }
 
 /// Counts a text that is to wait here.
@@ -59,8 +58,8 @@ void Reserve(size_t size) {
 }
 
 void OnServerText(const SC_LuaMsg& message) {
-    LuaService::CallFunction(QVLuaRunService::LocalLuaRunData().Lua.get(), kReceiver,
-                             std::array{ScriptValue(message.Lua)});
+    LuaService::SendSelfLuaEventFunction(QVLuaRunService::LocalLuaRunData().Lua.get(),
+                                         std::array{ScriptValue(message.Lua)});
 }
 
 }  // namespace

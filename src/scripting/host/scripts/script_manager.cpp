@@ -64,7 +64,7 @@ void LuaScriptManager::DoWorkSpace(int32_t owner) {
     LogService::Log("Do WorkSpace lua files");
     Announce(owner, QVEventType::Lua_Event_Server_DoWorkSpace);
     ServerWorkSpaceRun = true;
-    DoDescendantFiles(CoreFunction::GetWorkSpaceEntity(owner), EnumScriptType::LuaScript);
+    DoLuaDescendantsFile(CoreFunction::GetWorkSpaceEntity(owner));
 }
 
 void LuaScriptManager::DoServerScriptService(int32_t owner) {
@@ -76,7 +76,7 @@ void LuaScriptManager::DoServerScriptService(int32_t owner) {
     AddOfficialScripts(ScriptHostHooks::Get().addOfficialServerScripts, root);
     if (QVEntity* dance = EntityFactory::CreatEntityByTemplateByFile(owner, "OfficialDanceScript"))
         dance->SetParent(root);
-    DoDescendantFiles(root, EnumScriptType::LuaScript);
+    DoLuaDescendantsFile(root);
 }
 
 void LuaScriptManager::DoReplicatedFirst(int32_t owner) {
@@ -85,35 +85,35 @@ void LuaScriptManager::DoReplicatedFirst(int32_t owner) {
     ClientReplicatedFirstRun = true;
     QVEntity* root = RootObjService::GetRootEntityByType(FrameWorkType::ClientfirstLogic, owner);
     AddOfficialScripts(ScriptHostHooks::Get().addOfficialClientFirst, root);
-    DoDescendantFiles(root, EnumScriptType::LuaLocalScript);
+    DoLocalLuaDescendantsFile(root);
 }
 
 void LuaScriptManager::DoStarterPlayer(QVEntity& folder) {
     if (!ClientStarterPlayerRun) Announce(folder.owner, std::string_view("Lua_Event_Client_DoStarterPlayer"));
     ClientStarterPlayerRun = true;
     LogService::Log("Do StarterPlayer lua files");
-    DoDescendantFiles(&folder, EnumScriptType::LuaLocalScript);
+    DoLocalLuaDescendantsFile(&folder);
 }
 
 void LuaScriptManager::DoClientStarterPack(QVEntity& folder) {
     Announce(folder.owner, QVEventType::Lua_Event_Client_DoStarterPack);
     LogService::Log("Do ClientStarterPack lua files");
     ClientStarterPackRun = true;
-    DoDescendantFiles(&folder, EnumScriptType::LuaLocalScript);
+    DoLocalLuaDescendantsFile(&folder);
 }
 
 void LuaScriptManager::DoStarterUi(QVEntity& folder) {
     Announce(folder.owner, QVEventType::Lua_Event_Client_DoStarterUi);
     LogService::Log("Do StarterUi lua files");
     ClientStarterUiRun = true;
-    DoDescendantFiles(&folder, EnumScriptType::LuaLocalScript);
+    DoLocalLuaDescendantsFile(&folder);
 }
 
 void LuaScriptManager::DoClientStarterCharacter(QVEntity& folder) {
     Announce(folder.owner, QVEventType::Lua_Event_Client_DoClientStarterCharacter);
     LogService::Log("Do ClientStarterCharacter lua files");
     ClientStarterCharacterRun = true;
-    DoDescendantFiles(&folder, EnumScriptType::LuaLocalScript);
+    DoLocalLuaDescendantsFile(&folder);
 }
 
 void LuaScriptManager::DoDescendantFiles(QVEntity* root, EnumScriptType type) {
@@ -157,13 +157,12 @@ bool LuaScriptManager::IsRunTime(const QVBaseLuaScript& script) const {
 }
 
 bool LuaScriptManager::IsServerScriptRunTime(const QVEntity& script) const {
-    const FrameWorkType root = script.GoTree.ServiceType();
-    return (root == FrameWorkType::ServerLogic && ServerServiceRun) ||
-           (root == FrameWorkType::WorkSpace && ServerWorkSpaceRun);
+    return (CheckAncestryServersType(script, FrameWorkType::ServerLogic) && ServerServiceRun) ||
+           (CheckAncestryServersType(script, FrameWorkType::WorkSpace) && ServerWorkSpaceRun);
 }
 
 bool LuaScriptManager::IsClientScriptRunTime(const QVEntity& script) const {
-    if (script.GoTree.ServiceType() == FrameWorkType::ClientfirstLogic && ClientReplicatedFirstRun) return true;
+    if (CheckAncestryServersType(script, FrameWorkType::ClientfirstLogic) && ClientReplicatedFirstRun) return true;
 
     const QVEntity* folder = script.GetCurAncestry(
         [](QVEntity& ancestor) { return ancestor.IsKindOf(QVPlayerScriptIndex) || ancestor.IsKindOf(QVGameUIIndex); });
@@ -174,6 +173,10 @@ bool LuaScriptManager::IsClientScriptRunTime(const QVEntity& script) const {
     const QVEntity* holder = started ? nearest(QVPlayerIndex) : nullptr;
     if (!holder) holder = nearest(QVAvatarIndex);
     return holder && ScriptHostHooks::Get().belongsToLocalPlayer(*holder);
+}
+
+bool LuaScriptManager::CheckAncestryServersType(const QVEntity& entity, FrameWorkType type) {
+    return entity.GoTree.ServiceType() == type;
 }
 
 std::string LuaScriptManager::ScriptCoroutineWrap(std::string_view code, int32_t guid) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/object_model/owner.h"
+#include "core/scene_format/enums/object_enums.h"
 #include "core/scene_format/enums/script_enums.h"
 
 namespace qv {
@@ -41,6 +42,11 @@ public:
     void DoStarterUi(QVEntity& folder);
     void DoClientStarterCharacter(QVEntity& folder);
 
+    /// Run the server scripts, or the local ones, below a root, which may be null, each before its children. Only
+    /// scripts that the official gate lets run are taken.
+    void DoLuaDescendantsFile(QVEntity* root) { DoDescendantFiles(root, EnumScriptType::LuaScript); }
+    void DoLocalLuaDescendantsFile(QVEntity* root) { DoDescendantFiles(root, EnumScriptType::LuaLocalScript); }
+
     /// Runs one script in the state of its type, unless it is running already. A module is only marked.
     void DoLuaFile(QVBaseLuaScript& script);
 
@@ -48,6 +54,11 @@ public:
     static bool CheckOfficialCouldRun(const QVBaseLuaScript& script);
     /// Whether a script may run where it lies now.
     bool IsRunTime(const QVBaseLuaScript& script) const;
+    /// The two halves of IsRunTime, by the roots under which a server and a local script may start.
+    bool IsServerScriptRunTime(const QVEntity& script) const;
+    bool IsClientScriptRunTime(const QVEntity& script) const;
+    /// Whether the entity lies under the root of that type.
+    static bool CheckAncestryServersType(const QVEntity& entity, FrameWorkType type);
 
     /// The source with the text around it that gives it its own globals and its `script`, and lets it wait.
     /// That text takes one line before the source.
@@ -64,10 +75,7 @@ public:
     void Reset() { *this = {}; }
 
 private:
-    /// Runs the scripts of one type below a root, which may be null, each before its children.
     void DoDescendantFiles(QVEntity* root, EnumScriptType type);
-    bool IsServerScriptRunTime(const QVEntity& script) const;
-    bool IsClientScriptRunTime(const QVEntity& script) const;
 
     PerWorld<std::unordered_map<int32_t, std::string>> strings_;
 };

@@ -22,6 +22,9 @@ int luaopen_socket_core(lua_State* L);
 namespace qv::LuaService {
 namespace {
 
+/// Where the remote debugger listens: on this machine.
+constexpr std::string_view kDebugHost = "localhost";
+
 /// For codecs that Lua code may ask for by name, but that none of the program's messages use.
 int OpenEmptyModule(lua_State* L) {
     lua_newtable(L);
@@ -35,7 +38,7 @@ constexpr luaL_Reg kFiles[] = {{"io", luaopen_io}};
 constexpr luaL_Reg kProtocols[] = {
     {"pb", OpenPbModule}, {"sproto.core", OpenEmptyModule},    {"protobuf.c", OpenEmptyModule}, {"lpeg", luaopen_lpeg},
     {"bit", luaopen_bit}, {"socket.core", luaopen_socket_core}};
-constexpr luaL_Reg kSockets[] = {{"socket.core", luaopen_socket_core}, {"mime.core", luaopen_mime_core}};
+constexpr luaL_Reg kSockets[] = {{"socket.core", LuaOpen_Socket_Core}, {"mime.core", LuaOpen_Mime_Core}};
 constexpr luaL_Reg kJson[] = {{"cjson", luaopen_cjson}, {"cjson.safe", luaopen_cjson_safe}};
 
 constexpr std::string_view kConfineMapState = R"(
@@ -72,16 +75,36 @@ void Preload(lua::State& state, std::span<const luaL_Reg> modules) {
     });
 }
 
-void OpenZbsDebugger(lua::State& state) {
+}  // namespace
+
+int LuaOpen_Socket_Core(lua_State* L) {
+    return luaopen_socket_core(L);
+}
+
+int LuaOpen_Mime_Core(lua_State* L) {
+    return luaopen_mime_core(L);
+}
+
+void OpenLuaSocket(lua::State& state) {
+    Preload(state, kSockets);
+}
+
+void OpenCJson(lua::State& state) {
+    Open(state, kJson);
+}
+
+void OpenZbsDebugger(lua::State& state, std::string_view host) {
     std::error_code error;
     if (!std::filesystem::is_directory(LuaConst::zbsDir(), error)) {
         return LogService::Log("ZeroBraneStudio not install or LuaConst.zbsDir not right");
     }
     LuaLoader::AddFolder(state, LuaConst::zbsDir().string());
-    state.Run("DebugServerIp = 'localhost'", "@LuaService");
+    // Set as a value, not run as a text, so that no host name can be read as code.
+    state.Protected([&](lua_State* L) {
+        lua_pushlstring(L, host.data(), host.size());
+        lua_setglobal(L, "DebugServerIp");
+    });
 }
-
-}  // namespace
 
 void OpenLibs(lua::State& state, bool debugger) {
     Open(state, kStandard);
@@ -89,7 +112,7 @@ void OpenLibs(lua::State& state, bool debugger) {
         lua_getglobal(L, "string");
         BoundStringPatterns(L);
     });
-    Open(state, kJson);
+    OpenCJson(state);
     if (state.Type() == lua::StateType::Application) {
         Open(state, kFiles);
         Open(state, kProtocols);
@@ -100,8 +123,8 @@ void OpenLibs(lua::State& state, bool debugger) {
     state.Run(kConfineMapState, "@LuaService");
     if (!CoreFunction::IsStudioAppType()) return;
     Open(state, kProtocols);
-    if (LuaConst::openLuaSocket || debugger) Preload(state, kSockets);
-    if (debugger) OpenZbsDebugger(state);
+    if (LuaConst::openLuaSocket || debugger) OpenLuaSocket(state);
+    if (debugger) OpenZbsDebugger(state, kDebugHost);
 }
 
 }  // namespace qv::LuaService

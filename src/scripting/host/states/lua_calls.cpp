@@ -43,6 +43,26 @@ ScriptValue::List CallFunctionForResults(lua::State* state, std::string_view nam
     return results;
 }
 
+void CallLuaEventFunction(lua::State* state, std::span<const ScriptValue> values) {
+    CallFunction(state, "EventManager.CallEvents", values);
+}
+
+void CallConcatLuaEventFunction(lua::State* state, std::span<const ScriptValue> values) {
+    CallFunction(state, "EventManager.CallConcatEvents", values);
+}
+
+void SendLuaEventFunction(lua::State* state, std::span<const ScriptValue> values) {
+    CallFunction(state, "EventManager.ProcessEvents", values);
+}
+
+void SendConcatLuaEventFunction(lua::State* state, std::span<const ScriptValue> values) {
+    CallFunction(state, "EventManager.ProcessConcatEvents", values);
+}
+
+void SendSelfLuaEventFunction(lua::State* state, std::span<const ScriptValue> values) {
+    CallFunction(state, "EventManager.ReciveEvent", values);
+}
+
 bool HasFunction(lua::State& state, std::string_view name) {
     bool found = false;
     state.Protected([&](lua_State* L) {

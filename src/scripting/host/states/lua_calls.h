@@ -23,6 +23,20 @@ void CallFunction(lua::State* state, std::string_view name, std::span<const Scri
 ScriptValue::List CallFunctionForResults(lua::State* state, std::string_view name,
                                          std::span<const ScriptValue> values = {});
 
+// The event functions: each is CallFunction of one of the Lua side's global dispatchers, with the key first among
+// the values when there is one.
+
+/// "EventManager.CallEvents".
+void CallLuaEventFunction(lua::State* state, std::span<const ScriptValue> values);
+/// "EventManager.CallConcatEvents", whose first value after the key picks the handlers too.
+void CallConcatLuaEventFunction(lua::State* state, std::span<const ScriptValue> values);
+/// "EventManager.ProcessEvents".
+void SendLuaEventFunction(lua::State* state, std::span<const ScriptValue> values);
+/// "EventManager.ProcessConcatEvents".
+void SendConcatLuaEventFunction(lua::State* state, std::span<const ScriptValue> values);
+/// "EventManager.ReciveEvent", which takes the texts between the clients and the room server.
+void SendSelfLuaEventFunction(lua::State* state, std::span<const ScriptValue> values = {});
+
 /// Whether the global with that dotted name is a function. Nothing is run.
 bool HasFunction(lua::State& state, std::string_view name);
 

@@ -25,10 +25,6 @@ std::atomic<bool> isNewTimeout = false;
 std::atomic<bool> isEndRequested = false;
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 
-int64_t GetTime() {
-    return std::llround(Clock::RealTime() * 1000);
-}
-
 /// Map code runs in coroutines only. The framework's own code on the main thread is spared, so that it can report the
 /// error and close the step.
 bool IsFramework(lua_State* L, lua_Debug* where) {
@@ -66,6 +62,10 @@ void TimeoutQuit(lua_State* L, lua_Debug* where) {
 }
 
 }  // namespace
+
+int64_t LuaScriptRunningWatcher::GetTime() {
+    return std::llround(Clock::RealTime() * 1000);
+}
 
 LuaScriptRunningWatcher& LuaScriptRunningWatcher::Instance() {
     static auto& watcher = *new LuaScriptRunningWatcher;  // Never freed: its thread may outlive main.

@@ -43,6 +43,9 @@ public:
     /// One look, from any thread.
     void CheckScriptTimeOut();
 
+    /// The clock of the marks, in whole milliseconds of the engine's real time.
+    static int64_t GetTime();
+
 private:
     void Listen();
 

@@ -11,6 +11,13 @@
 
 namespace qv {
 
+/// The value at a queue's head before and after a change of head, an empty value standing for none.
+template <class V>
+struct KeyedPriorityQueueHeadChangedEventArgs {
+    V OldFirstElement;
+    V NewFirstElement;
+};
+
 /// A binary heap with the lowest priority at its head, whose entries can also be taken out by key.
 /// Ties are not first in, first out: a new entry climbs above its equals, and timers fire in that order.
 template <class K, class V, class P>
@@ -22,9 +29,8 @@ public:
         P Priority;
     };
 
-    /// The value at the head before and after a change of head, an empty value standing for none. Taking the head out
-    /// always tells of the new one, with an empty old one.
-    Signal<const V&, const V&> FirstElementChanged;
+    /// Told with the queue itself. Taking the head out always tells of the new one, with an empty old one.
+    Signal<const KeyedPriorityQueue&, const KeyedPriorityQueueHeadChangedEventArgs<V>&> FirstElementChanged;
 
     size_t Count() const { return heap_.size(); }
     void Clear() { heap_.clear(); }
@@ -71,7 +77,7 @@ private:
 
     void TellOfNewHead(const V& oldHead) {
         const V newHead = HeadValue();
-        if (!(oldHead == newHead)) FirstElementChanged.Emit(oldHead, newHead);
+        if (!(oldHead == newHead)) FirstElementChanged.Emit(*this, {oldHead, newHead});
     }
 
     template <class Match>
