@@ -150,7 +150,9 @@ int SortRayCastHits(lua_State* L) {
     std::vector<float> distances;
     for (int slot = 1; slot <= sorted; ++slot) {
         lua_rawgeti(L, items, slot);
-        distances.push_back(lua::CheckObject<PhysicsRaycastHit>(L, lua_gettop(L)).Distance);
+        const auto* hit = lua::TestHolder<PhysicsRaycastHit>(L, -1);
+        if (!hit || !*hit) lua::Raise(L, fmt::format("SortRayCastHits: item {} is no PhysicsRaycastHit", slot - 1));
+        distances.push_back((*hit)->Distance);
         lua_pop(L, 1);
     }
     // Neighbours change places only when the first is strictly farther, so that equal distances keep their order.

@@ -185,9 +185,11 @@ TEST_F(TransformsTest, RayHitsAreSortedInTheirOwnListAsFarAsTheCountSays) {
         print(t[1].Distance, t[2].Distance, t[3].Distance, (pcall(h.SortRayCastHits, t, 4)))
         h.SortRayCastHits(t, 0)
         print(t[1].Distance, t[3].Distance, select(2, pcall(h.SortRayCastHits)))
+        print(select(2, pcall(h.SortRayCastHits, { t[1], 5 })))
     )"),
               "true\t4.5\t9.5\t14.5|9.5\t14.5\t4.5\tfalse|"
-              "4.5\t14.5\tinvalid arguments to method: ScriptApiHelper.SortRayCastHits");
+              "4.5\t14.5\tinvalid arguments to method: ScriptApiHelper.SortRayCastHits|"
+              "SortRayCastHits: item 1 is no PhysicsRaycastHit");
 }
 
 TEST_F(TransformsTest, ACubeIsTriggeredByWhatOverlapsItsUnturnedBox) {
