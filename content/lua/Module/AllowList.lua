@@ -60,7 +60,7 @@ AllowList.helpers = {
         QVModel_ScaleTo QVModel_GetExtentsSize QVModel_GetCorePartForLua QVModel_SetCorePartForLua
         QVModel_GetUploadAssetId QVModel_MakeJoints QVModel_GetObjectByAssetId QVMaterial_SetMaterial
         QVMaterial_GetMaterial QVPart_CreateSpecialMesh QVMesh_UnionOperationForLua QVMesh_NegateOperationForLua
-        ResetCarPosition GetColloderBoundsSize QVWorkSpace_FindPartOnRay
+        ResetCarPosition GetColloderBoundsSize SortRayCastHits QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
         PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua

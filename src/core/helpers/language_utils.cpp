@@ -1,6 +1,7 @@
 #include "core/helpers/language_utils.h"
 
 #include "core/helpers/text/conversions.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/text_rows.h"
@@ -71,6 +72,18 @@ void SetLanguageTypeByCode(std::string_view code) {
     SetLanguageType(code == "en_US"   ? SystemLanguage::English
                     : code == "zh_TW" ? SystemLanguage::ChineseTraditional
                                       : SystemLanguage::Chinese);
+}
+
+std::string GetLanguageSubScript() {
+    std::string& current = AppConst().currentLanguage;
+    if (current.empty()) {
+        switch (GetLanguageType()) {
+            case SystemLanguage::ChineseTraditional: current = "zh_TW"; break;
+            case SystemLanguage::English: current = "en_US"; break;
+            default: current = "zh_CN"; break;
+        }
+    }
+    return current;
 }
 
 std::string GetLanguage(int32_t id) {

@@ -31,6 +31,9 @@ SystemLanguage GetLanguageType();
 void SetLanguageType(SystemLanguage language);
 /// By a table code: "en_US" English, "zh_TW" traditional Chinese, and any other code Chinese.
 void SetLanguageTypeByCode(std::string_view code);
+/// The code of the player's language that services are told ("zh_CN", "zh_TW" or "en_US"): the one kept in AppConst,
+/// which the language of the process gives where none is kept yet.
+std::string GetLanguageSubScript();
 
 /// In the language of the process.
 std::string GetLanguage(int32_t id);

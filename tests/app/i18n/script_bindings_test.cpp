@@ -2,6 +2,7 @@
 #include "app/i18n/language_relation.h"
 #include "app/i18n/language_table.h"
 #include "app/i18n/translation_utils.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/states/lua_stack_util.h"
@@ -67,6 +68,21 @@ TEST_F(I18nScriptsTest, LanguageIdIsTheDevicesLanguageNotTheChosenOne) {
     before ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
     EXPECT_EQ(seen, "fi_FI\tnil");
     EXPECT_EQ(AppConst().currentLanguage, "zh_TW");
+}
+
+TEST_F(I18nScriptsTest, TheLanguageSubScriptIsTheKeptOneOrTheProcesssLanguageWhichItThenKeeps) {
+    const SystemLanguage before = LanguageUtils::GetLanguageType();
+    std::string seen;
+    for (const SystemLanguage language :
+         {SystemLanguage::ChineseTraditional, SystemLanguage::English, SystemLanguage::ChineseSimplified}) {
+        AppConst().currentLanguage.clear();
+        LanguageUtils::SetLanguageType(language);
+        seen += RunOnServer("print(ScriptApiHelper.GetLanguageSubScript())") + " ";
+        LanguageUtils::SetLanguageType(SystemLanguage::English);
+        seen += RunOnServer("print(ScriptApiHelper.GetLanguageSubScript())") + " ";
+    }
+    LanguageUtils::SetLanguageType(before);
+    EXPECT_EQ(seen, "zh_TW zh_TW en_US en_US zh_CN zh_CN ");
 }
 
 TEST_F(I18nScriptsTest, ATextThatAScriptSetsWhileTheEditorCapturesRecordsTheScriptsLine) {

@@ -179,6 +179,18 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
          "false|0"},
         {"print(H.EntityDestroyForLua(w, 1), H.SetEntityNameForLua(w, 'x', 1))", "false\tfalse"},
         {"H.AddTag(a, 't', 1) print(H.GetAllTagEntity('t', 2).Count, H.GetAllTagEntity('u', 1))", "0\tnil"},
+        {"print(H.FindFirstAncestorOfClassForLua(a, 37, 1) == top, H.IsAncestorOfForLua(a, a, 1), "
+         "H.IsAncestorOfForLua(top, deep, 1), H.IsDescendantOfForLua(top, deep, 1), H.IsDescendantOfForLua(deep, top, "
+         "1))",
+         "true\tfalse\ttrue\ttrue\tfalse"},
+        {"print(H.AddTag(a, 't', 1), H.AddTag(a, 't', 1), H.RemoveTag(a, 'x', 1), H.RemoveTag(b, 'x', 1))",
+         "true\ttrue\ttrue\tfalse"},
+        {"print(pcall(H.CreateQVEntityFromLua, 1, 10))", "false"},
+        {"print(H.GetParent(H.CreateQVEntityFromLua(1, 37, 123456), 1), H.GetParent(a, 0), H.GetParent(a, 3), "
+         "H.GetEntityName(a, 1), H.GetChildByNameIndex(top, 5, 2), H.FindFirstChildOfClassForLua(top, 1000, true, 1))",
+         "-1\t-1\t-1\t\t-1\t-1"},
+        {"print(H.IsFind(a, 1004, 1), H.FindFirstChildOfClassForLua(top, 1004, true, 1), H.GetObjectIndex(a, 1))",
+         "true\t-1\t37"},
         {"H.CloneForLua(1)", "invalid arguments to method: ScriptApiHelper.CloneForLua"},
         {"H.New(top)", "invalid arguments to ctor method: ScriptApiHelper.New"},
         {"print(tostring(H.New()), pcall(function() return H.New().GetParent end))", "ScriptApiHelper\tfalse"},

@@ -29,18 +29,6 @@ std::optional<LanguageTableData> Copy(const LanguageTableData* row) {
 }
 
 /// The process's language as a table code; while none is set, the system language's.
-std::string LanguageCode() {
-    std::string& current = AppConst().currentLanguage;
-    if (current.empty()) {
-        switch (LanguageUtils::GetLanguageType()) {
-            case SystemLanguage::ChineseTraditional: current = "zh_TW"; break;
-            case SystemLanguage::English: current = "en_US"; break;
-            default: current = "zh_CN"; break;
-        }
-    }
-    return current;
-}
-
 void BindRows(lua::Binder& binder) {
     binder.Class<TargetLanguageData>("TargetLanguageData", lua::Audience::Maps)
         .Function("New",
@@ -133,7 +121,7 @@ void BindTables(lua::TableBinder helper) {
         .Function(
             "GetLanguageSubScript",
             [] {
-                const std::string language = LanguageCode();
+                const std::string language = LanguageUtils::GetLanguageSubScript();
                 LogService::LogError("GetLanguageSubScript {0}", language);
                 return language;
             },

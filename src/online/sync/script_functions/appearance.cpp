@@ -43,24 +43,12 @@ void Answer(int32_t owner, const std::string& eventName, const Values&... values
     LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, eventName, values...);
 }
 
-/// The language part of the content services' addresses; the process's language decides it once.
-std::string LanguageSubScript() {
-    std::string& language = AppConst().currentLanguage;
-    if (language.empty()) {
-        const SystemLanguage system = LanguageUtils::GetLanguageType();
-        language = system == SystemLanguage::ChineseTraditional ? "zh_TW"
-                   : system == SystemLanguage::English          ? "en_US"
-                                                                : "zh_CN";
-    }
-    return language;
-}
-
 /// Builds an avatar, in that world, of the outfit that the account wears. The signature covers the account as given;
 /// the address carries it percent-encoded.
 void GetAvatarAppearance(const std::string& account, const std::string& eventName, int32_t owner) {
     WWWParam query{{"account", account},
                    {"sign", Md5Hex(account + ConfigFiles::OutfitSignSuffix())},
-                   {"lang", LanguageSubScript()}};
+                   {"lang", LanguageUtils::GetLanguageSubScript()}};
     const std::string url = CoreFunction::GetAssetServerInfoUrl(ServerType::SERVER_TYPE_FILE) + "user/outfitsInfo";
     SendWebRequest(Requests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
         // A failed fetch is answered like an unknown account, so that the script that waits for it goes on.

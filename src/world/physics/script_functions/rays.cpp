@@ -1,3 +1,6 @@
+#include <fmt/format.h>
+#include <lua.hpp>
+
 #include <algorithm>
 #include <tuple>
 
@@ -9,6 +12,8 @@
 #include "engine/physics/world.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_value_stack.h"
+#include "scripting/host/lua/list.h"
+#include "scripting/host/lua/object.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 #include "world/physics/script_functions/script_functions.h"
@@ -129,13 +134,49 @@ std::vector<int32_t> RaycastAllObscuring(const Ray& ray, float distance, int32_t
     return guids;
 }
 
+/// hits [, validCount]: orders the first validCount of a list of ray hits (all of them for fewer than 1) by distance,
+/// nearest first, in place and keeping the order of equally near ones, and gives the same list back.
+int SortRayCastHits(lua_State* L) {
+    const int arguments = lua_gettop(L);
+    if (arguments < 1 || arguments > 2) lua::Raise(L, "invalid arguments to method: ScriptApiHelper.SortRayCastHits");
+    if (!lua::IsListOrTable(L, 1)) lua::RaiseTypeError(L, 1, "list of PhysicsRaycastHit");
+    const int32_t validCount = arguments == 2 ? lua::Get<int32_t>(L, 2) : 0;
+    const int count = lua::PushItems(L, 1);
+    const int items = lua_gettop(L);
+    if (validCount > count) {
+        lua::Raise(L, fmt::format("SortRayCastHits: {} hits to sort in a list of {}", validCount, count));
+    }
+    const int sorted = validCount < 1 ? count : validCount;
+    std::vector<float> distances;
+    for (int slot = 1; slot <= sorted; ++slot) {
+        lua_rawgeti(L, items, slot);
+        const auto* hit = lua::TestHolder<PhysicsRaycastHit>(L, -1);
+        if (!hit || !*hit) lua::Raise(L, fmt::format("SortRayCastHits: item {} is no PhysicsRaycastHit", slot - 1));
+        distances.push_back((*hit)->Distance);
+        lua_pop(L, 1);
+    }
+    // Neighbours change places only when the first is strictly farther, so that equal distances keep their order.
+    for (int end = sorted - 1; end > 0; --end) {
+        for (int i = 0; i < end; ++i) {
+            if (!(distances[i] > distances[i + 1])) continue;
+            std::swap(distances[i], distances[i + 1]);
+            lua_rawgeti(L, items, i + 1);
+            lua_rawgeti(L, items, i + 2);
+            lua_rawseti(L, items, i + 1);
+            lua_rawseti(L, items, i + 2);
+        }
+    }
+    lua_pushvalue(L, 1);
+    return 1;
+}
+
 }  // namespace
 
 void BindRays(ScriptApi& api) {
-    // SortRayCastHits is not bound: it orders an array of engine ray hits by distance, and no script holds one. The
-    // calls below hand out GUIDs, points and normals; those that give several hits give no distances to order them by,
-    // and FindPartOnRay already takes the nearest.
     api.Helper()
+        .Function("SortRayCastHits", &SortRayCastHits,
+                  "hits [, validCount]: the hits of PhysicsHelper.RaycastAll, the first validCount (all for fewer than "
+                  "1) ordered nearest first in place; the same list")
         .Function("QVWorkSpace_FindPartOnRay", &FindPartOnRay,
                   "owner, ray, ignoreList, distance: the GUID or -1, the point and the normal; distance -1 is no limit")
         .Function("QVWorkSpace_FindPartOnRayInWhiteList", &FindPartOnRayInWhiteList,

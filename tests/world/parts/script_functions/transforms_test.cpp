@@ -171,6 +171,27 @@ TEST_F(TransformsTest, ARayFindsTheNearestCubeThatItDoesNotIgnore) {
               "2\t1\t0|1\tnil");
 }
 
+TEST_F(TransformsTest, RayHitsAreSortedInTheirOwnListAsFarAsTheCountSays) {
+    AddCube({0, 0, 15});
+    AddCube({0, 0, 5});
+    AddCube({0, 0, 10});
+    test::StepFrames();
+    EXPECT_EQ(RunOnServer(R"(
+        local h = ScriptApiHelper
+        local hits = PhysicsHelper.RaycastAll(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), 1)
+        print(rawequal(h.SortRayCastHits(hits), hits), hits[0].Distance, hits[1].Distance, hits[2].Distance)
+        local t = { hits[2], hits[1], hits[0] }
+        h.SortRayCastHits(t, 2)
+        print(t[1].Distance, t[2].Distance, t[3].Distance, (pcall(h.SortRayCastHits, t, 4)))
+        h.SortRayCastHits(t, 0)
+        print(t[1].Distance, t[3].Distance, select(2, pcall(h.SortRayCastHits)))
+        print(select(2, pcall(h.SortRayCastHits, { t[1], 5 })))
+    )"),
+              "true\t4.5\t9.5\t14.5|9.5\t14.5\t4.5\tfalse|"
+              "4.5\t14.5\tinvalid arguments to method: ScriptApiHelper.SortRayCastHits|"
+              "SortRayCastHits: item 1 is no PhysicsRaycastHit");
+}
+
 TEST_F(TransformsTest, ACubeIsTriggeredByWhatOverlapsItsUnturnedBox) {
     QVPart& cube = AddCube({});
     const QVPart& near = AddCube({0.9f, 0, 0});
