@@ -273,12 +273,16 @@ TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
     if (const auto kept = test::PictureFile("Studio_phone.png")) {
         std::filesystem::copy_file(picture, *kept, std::filesystem::copy_options::overwrite_existing);
     }
-    // Framed in 480 x 285 of the 640 x 360 window, the right bezel runs from x 542 to 560; the map's own interface
-    // lies over the upper left and the lower right, so the bezel is looked at in a row between them.
+    // Framed in 480 x 285 of the 640 x 360 window, the bezel runs from x 80 to 98 and from 542 to 560. The map's own
+    // interface stands on the phone's screen, as it would on the phone: its panel at the upper left and its box at
+    // the lower right leave the bezel beside them as it is.
     const render::Image image = render::Image::Decode(*ReadFile(picture));
-    const auto brightness = [&](int x) { return test::Brightness(image.At(x, 100)); };
-    EXPECT_LT(brightness(551), 25) << "the bezel";
-    EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
+    const auto brightness = [&](int x, int y) { return test::Brightness(image.At(x, y)); };
+    for (const auto& [x, y] : {std::pair{551, 100}, {551, 280}, {89, 90}}) {
+        EXPECT_LT(brightness(x, y), 25) << "the bezel at " << x << ", " << y;
+    }
+    EXPECT_NEAR(brightness(600, 100), 58, 12) << "the backdrop beside the device";
+    EXPECT_NEAR(brightness(200, 80), 100, 40) << "the map's panel, inside the screen's upper left";
     const Color32 screen = image.At(320, 250);
     EXPECT_GT(screen.g, screen.r + 20) << "the map's grass on the screen";
 }

@@ -60,6 +60,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/guarded_call.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/room/server_relay.h"
@@ -682,6 +683,13 @@ void StudioController::FollowSceneView() const {
         camera->viewport.width * static_cast<float>(screen.x), camera->viewport.height * static_cast<float>(screen.y)};
     input.studioGameView = shown;
     input.isStudioPlayingInSceneView = playing_ && shown.Contains(input::MousePosition());
+    // The imitated device's screen holds the map's interface too, as the device would: the map's canvases fill the
+    // scene view, and only the editor's own, which draws the masks and the phone's frame, keeps the whole window.
+    const ui::Canvas* own = area->GetNode().GetComponent<ui::Canvas>();
+    const std::optional<Rect> device = control->SceneInfo() ? std::optional<Rect>(shown) : std::nullopt;
+    for (ui::Canvas* canvas : ui::Canvas::ScreenCanvasesInDrawOrder()) {
+        if (canvas != own) canvas->SetScreenArea(device);
+    }
 }
 
 void StudioController::ShowDevice(std::string_view request) const {

@@ -211,9 +211,9 @@ float Canvas::ScaleFactor() const {
         return 1;
     }
     // Blending in log space makes a screen twice as wide and half as high come out even.
-    const Vector2Int screen = ScreenSize();
-    const float wide = std::log2(static_cast<float>(screen.x) / reference.x);
-    const float high = std::log2(static_cast<float>(screen.y) / reference.y);
+    const Vector2 screen = AreaPixels();
+    const float wide = std::log2(screen.x / reference.x);
+    const float high = std::log2(screen.y / reference.y);
     const float match = std::clamp(scaler_.matchWidthOrHeight, 0.0f, 1.0f);
     return std::max(std::exp2(wide + (high - wide) * match), scaler_.minScaleFactor);
 }
@@ -224,6 +224,20 @@ Vector2Int Canvas::ScreenSize() {
 
 void Canvas::SetScreenSize(Vector2Int size) {
     render::SetScreenSize(size);
+}
+
+void Canvas::SetScreenArea(const std::optional<qv::Rect>& area) {
+    const bool usable = area && area->width > 0 && area->height > 0;
+    const std::optional<qv::Rect> kept = usable ? area : std::nullopt;
+    if (kept == screenArea_) return;
+    screenArea_ = kept;
+    MarkDirty();
+}
+
+Vector2 Canvas::AreaPixels() const {
+    if (screenArea_) return {screenArea_->width, screenArea_->height};
+    const Vector2Int screen = ScreenSize();
+    return {static_cast<float>(screen.x), static_cast<float>(screen.y)};
 }
 
 std::vector<Canvas*> Canvas::InHitOrder() {
@@ -260,9 +274,10 @@ void Canvas::FitToScreen() {
     RectTransform& rect = *RectTransform::Of(GetNode());
     Node& node = GetNode();
     const float scale = ScaleFactor();
-    const Vector2Int screen = ScreenSize();
-    const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    const Vector2 pixels = AreaPixels();
     const Vector2 size = pixels / scale;
+    const Vector2 corner = screenArea_ ? Vector2{screenArea_->x, screenArea_->y} : Vector2{};
+    const Vector2 middle = corner + pixels * 0.5f;
     if (node.Parent() != nullptr) {
         // An overlay on a node of the world (a billboard drawn over everything) ignores where that node stands: the
         // screen is its space, as it is for one at the root.
@@ -284,10 +299,10 @@ void Canvas::FitToScreen() {
         rect.SetSizeDelta(size);
     }
     if (node.Parent() != nullptr) {
-        const Vector3 centre(pixels.x * 0.5f, pixels.y * 0.5f, 0);
+        const Vector3 centre(middle.x, middle.y, 0);
         if ((node.Position() - centre).SqrMagnitude() > 1e-6f) node.SetPosition(centre);
-    } else if (rect.AnchoredPosition() != pixels * 0.5f) {
-        rect.SetAnchoredPosition(pixels * 0.5f);
+    } else if (rect.AnchoredPosition() != middle) {
+        rect.SetAnchoredPosition(middle);
     }
     if (node.Parent() == nullptr && node.LocalRotation() != Quaternion::Identity()) {
         node.SetLocalRotation(Quaternion::Identity());

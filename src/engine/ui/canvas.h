@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/render/drawable.h"
@@ -65,6 +66,12 @@ public:
     /// renderer it stays as it was set, which is what the room server and tests use.
     static Vector2Int ScreenSize();
     static void SetScreenSize(Vector2Int size);
+    /// The part of the screen, in pixels from its bottom left, that a root overlay fills in place of the whole of it,
+    /// as an editor's view of a device's screen does; none for the whole screen.
+    const std::optional<qv::Rect>& ScreenArea() const { return screenArea_; }
+    void SetScreenArea(const std::optional<qv::Rect>& area);
+    /// The size in pixels of what a root overlay fills: its area, or the screen.
+    Vector2 AreaPixels() const;
     /// Every canvas that is active and enabled, in the order in which they are hit: screen canvases of a higher
     /// sorting order first, then world canvases.
     static std::vector<Canvas*> InHitOrder();
@@ -111,6 +118,7 @@ private:
     RenderMode renderMode_ = RenderMode::ScreenOverlay;
     int sortingOrder_ = 0;
     CanvasScaler scaler_;
+    std::optional<qv::Rect> screenArea_;
     bool dirty_ = true;
     uint64_t atlasGeneration_ = 0;
     std::vector<Handle<Graphic>> drawOrder_;

@@ -25,8 +25,8 @@ void ScreenPixels::Fit() {
     const ui::Canvas* canvas = rect ? rect->FindCanvas() : nullptr;
     if (!canvas) return;
     const float scale = canvas->ScaleFactor();
-    const Vector2Int screen = ui::Canvas::ScreenSize();
-    const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    // The pixels of the canvas's own part of the screen, which in the editor is the imitated device's.
+    const Vector2 pixels = canvas->AreaPixels();
     const Vector2 middle{0.5f, 0.5f};
     if (rect->AnchorMin() != middle) rect->SetAnchorMin(middle);
     if (rect->AnchorMax() != middle) rect->SetAnchorMax(middle);

@@ -197,6 +197,18 @@ TEST_F(DeveloperConsoleTest, ItOpensOnTheLogAndShowsScriptsCostsOnlyToTheMapsDev
     EXPECT_FALSE(menu->Find("vertical")->IsActiveSelf());
 }
 
+TEST_F(DeveloperConsoleTest, ATemplateThatNamesNoSettingsPanelsHasThemFoundBesideTheConsole) {
+    Node& menu = Node::Create("Menu", handle->UIRoot());
+    Node& across = Node::Create("settingPanel", &menu);
+    Node& held = Node::Create("settingPanelvehicle", &menu);
+    across.SetActive(false);
+    Node& node = Node::Create("Console", &menu);
+    auto& console = node.AddComponent<DeveloperConsoleController>(nullptr, nullptr);
+    console.CloseClick();
+    EXPECT_TRUE(across.IsActiveSelf());
+    EXPECT_FALSE(held.IsActiveSelf());
+}
+
 TEST_F(DeveloperConsoleTest, RowsAreKeptForTheNextTableAndSortedEitherWayByTheirButtons) {
     DeveloperConsoleController& console = Open(true);
     LuaProfilerHelper& profiler = LuaProfilerHelper::Instance();

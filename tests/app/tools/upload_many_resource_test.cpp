@@ -10,12 +10,16 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/render/image.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_prefab.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/clip_record.h"
 #include "resources/import/import_error.h"
 #include "resources/import/pcm_to_wav.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -31,7 +35,9 @@ protected:
             errors.push_back(std::any_cast<EImportError>(e.data));
         }));
         subscriptions.push_back(events.Add(AppEventID::UploadManyResourceOpenUpload, [this](const EventData& e) {
-            ready.push_back(std::any_cast<UploadManyResource::OpenUpload>(e.data).localFileInfo);
+            const auto& upload = std::any_cast<const UploadManyResource::OpenUpload&>(e.data);
+            ready.push_back(upload.localFileInfo);
+            panels.push_back(upload.panel);
         }));
     }
     ~UploadManyResourceTest() override {
@@ -58,6 +64,7 @@ protected:
 
     std::vector<EImportError> errors;
     std::vector<LocalFileInfoPtr> ready;
+    std::vector<Handle<Node>> panels;
     std::vector<Subscription> subscriptions;
     test::ConsoleCapture log;
 };
@@ -96,6 +103,31 @@ TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWit
     Pick(std::nullopt);
     EXPECT_EQ(ready.size(), 4u);
     EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(UploadManyResourceTest, TheButtonOnItsObjectPicksAndMakesAPanelForEachFileThatConverts) {
+    const fs::path picture = dataFolder / "tee.png";
+    ASSERT_TRUE(WriteFileAtomically(picture, render::Image(4, 4).EncodePng()));
+    Node& object = Node::Create("Upload");
+    ui::Button& button = object.AddComponent<ui::Button>();
+    auto& upload = object.AddComponent<UploadManyResource>();
+    upload.resourcePanel = "UIPrefabs/AntiAddictionTips";
+    test::StepFrames(1);
+    EXPECT_EQ(upload.ManyResourceBtn.Get(), &button);
+
+    dialogs.answer = std::vector{picture, dataFolder / "notes.png"};
+    FileDialogs::Use(&dialogs);
+    button.Press();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    ASSERT_EQ(panels.size(), 1u) << "a panel for the picture only; the missing file is refused";
+    ASSERT_TRUE(panels[0].Get()) << log.Text();
+    EXPECT_EQ(errors.size(), 1u);
+
+    // Gone with its object, it no longer answers the button.
+    upload.Destroy();
+    test::StepFrames(1);
+    button.Press();
+    EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 }  // namespace

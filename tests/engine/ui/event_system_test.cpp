@@ -212,6 +212,28 @@ TEST_F(EventSystemTest, AScalerFitsTheCanvasToTheScreen) {
     EXPECT_THAT(journal, ElementsAre("Corner down", "Corner up", "Corner click"));
 }
 
+TEST_F(EventSystemTest, ACanvasGivenAPartOfTheScreenFillsThatPartAlone) {
+    // A device's screen of 200 by 150 in the 400 by 300 window, from (100, 60): the canvas scales by the device's
+    // size, stands on it and takes the pointer there.
+    canvas->SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize, .referenceResolution = {100, 75}});
+    canvas->SetScreenArea(qv::Rect{100, 60, 200, 150});
+    UiSystem::LayoutAll();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
+    EXPECT_EQ(RectTransform::Of(canvas->GetNode())->Size(), Vector2(100, 75));
+    Add("Corner", {0, 0}, {10, 10});
+    Click({15, 15});
+    EXPECT_THAT(journal, IsEmpty()) << "the window's corner is outside the device";
+    Click({115, 75});
+    EXPECT_THAT(journal, ElementsAre("Corner down", "Corner up", "Corner click"));
+
+    // Without an area it fills the window again; an empty one counts as none.
+    canvas->SetScreenArea(qv::Rect{100, 60, 0, 150});
+    UiSystem::LayoutAll();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 4);
+    Click({15, 15});
+    EXPECT_THAT(journal, ElementsAre("Corner down", "Corner up", "Corner click"));
+}
+
 TEST_F(EventSystemTest, ElementsAtNumbersThatAreNotFiniteAreLeftOut) {
     Add("Button", {50, 50}, {100, 100});
     Image& lost = Add("Lost", {0, 0}, {10, 10});

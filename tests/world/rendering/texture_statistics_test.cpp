@@ -57,5 +57,25 @@ TEST_F(TextureStatistics, ASleepTakesTheRecordsOfTheEntityAndAllBelowIt) {
     EXPECT_EQ(ProfilerHelper::TextureCount(), 0);
 }
 
+TEST_F(TextureStatistics, ATextureTakesAwayTheWholeListOfAnEntityThatHoldsIt) {
+    QVEntity& camera = Spawn<QVEntity>(Workspace());
+    QVEntity& stranger = Spawn<QVEntity>(Workspace());
+    const TexturePtr target = Picture(64, 64), other = Picture(32, 32);
+    ProfilerHelper::AddTextureToProfiler(other.get(), camera);
+    ProfilerHelper::AddTextureToProfiler(target.get(), camera);
+    EXPECT_TRUE(ProfilerHelper::GetDeleteTexture(stranger, target.get()).empty()) << "no entry";
+    EXPECT_TRUE(ProfilerHelper::GetDeleteTexture(camera, Picture(1, 1).get()).empty()) << "not in the list";
+    const ProfilerHelper::TextureList whole = ProfilerHelper::GetDeleteTexture(camera, target.get());
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_EQ(whole[0].texture, other.get()) << "in the order reported";
+
+    ProfilerHelper::DeleteEntityTexture(stranger);
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 2) << "an entity that never recorded a texture changes nothing";
+    ProfilerHelper::DeleteTextureFromeProfiler(camera, whole);
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 0);
+    EXPECT_FLOAT_EQ(ProfilerHelper::TextureMemorySize(), 0);
+    EXPECT_EQ(ProfilerHelper::RecordsOf(camera), nullptr);
+}
+
 }  // namespace
 }  // namespace qv

@@ -53,6 +53,9 @@ DeveloperConsoleController::DeveloperConsoleController(Node* settingPanel, Node*
 
 void DeveloperConsoleController::OnCreate() {
     const Node& self = GetNode();
+    // The settings panels stand beside the console, in the same template, unless the template names them.
+    if (!SettingPanel) SettingPanel = NodeOf(self.Parent(), "settingPanel");
+    if (!SettingPanelvehicle) SettingPanelvehicle = NodeOf(self.Parent(), "settingPanelvehicle");
     LabelPage = NodeOf(&self, "BG/LabelPage");
     if (const Node* bar = LabelPage.Get()) {
         if (ui::ToggleGroup* group = bar->GetComponent<ui::ToggleGroup>()) TogGrp = *group;

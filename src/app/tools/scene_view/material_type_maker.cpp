@@ -18,7 +18,8 @@ namespace {
 
 using render::MaterialPtr;
 
-constexpr std::string_view kBaseMap = "_BaseMap";
+constexpr std::string_view kBaseMap = MaterialTypeMaker::MainTex;
+constexpr std::string_view kBaseColor = MaterialTypeMaker::Colour;
 constexpr std::string_view kAlphaBlend = "_ALPHABLEND_ON";
 constexpr float kNormalAlpha = 0.3f;
 constexpr float kDragAlpha = 0.5f;
@@ -46,9 +47,9 @@ MaterialPtr DragLook(const render::Material& own, const render::Drawable* render
     look->SetTextureScale(kBaseMap, own.GetTextureScale(kBaseMap));
     look->SetTextureOffset(kBaseMap, own.GetTextureOffset(kBaseMap));
     if (const render::TexturePtr texture = own.GetTexture(kBaseMap)) look->SetTexture(kBaseMap, texture);
-    const Color base = renderer && renderer->colorOverride ? *renderer->colorOverride
-                                                           : own.GetColor(render::kBaseColor, Color::White());
-    look->SetColor(render::kBaseColor, WithAlpha(base, kDragAlpha));
+    const Color base =
+        renderer && renderer->colorOverride ? *renderer->colorOverride : own.GetColor(kBaseColor, Color::White());
+    look->SetColor(kBaseColor, WithAlpha(base, kDragAlpha));
     look->SetKeyword("DRAG_TRIP", own.IsKeywordEnabled("_USE_TRIP"));
     look->SetKeyword("VERTEX_COLOR", renderer && UsesVertexColors(*renderer));
     return look;
@@ -81,12 +82,12 @@ void MaterialTypeMaker::RendererMaterials::SetOriginalMats(std::vector<MaterialP
     for (size_t slot = 0; slot < _originalMats.size(); ++slot) {
         if (!_originalMats[slot]) continue;
         MaterialPtr normal = Look();
-        normal->SetColor(render::kBaseColor, WithAlpha(normal->GetColor(render::kBaseColor), kNormalAlpha));
+        normal->SetColor(kBaseColor, WithAlpha(normal->GetColor(kBaseColor), kNormalAlpha));
         NormalColorTransparentMats[slot] = std::move(normal);
         DragTransparentMats[slot] = DragLook(*_originalMats[slot], renderer);
         MaterialPtr red = Look();
         red->SetKeyword(kAlphaBlend, true);
-        red->SetColor(render::kBaseColor, kRed);
+        red->SetColor(kBaseColor, kRed);
         red->SetFloat("_OFactors", -1);
         red->SetFloat("_OUnits", -1);
         RedNormalColorTransparentMats[slot] = std::move(red);

@@ -43,6 +43,11 @@ public:
 
     /// Children with this tag, and all below them, belong to the editor's tools and keep their looks.
     static constexpr std::string_view EDITOR_TOOL_Tag = "EditorTool";
+    /// The shader properties that the looks take from the own materials.
+    static constexpr std::string_view Colour = "_BaseColor";
+    static constexpr std::string_view ShaderColor = Colour;
+    static constexpr std::string_view MainTex = "_BaseMap";
+    static constexpr std::string_view Trip = "_TriplanarEnable";
     /// What every derived look is drawn with.
     static constexpr std::string_view kLookShader = "Custom/DragTransparent";
 

@@ -7,10 +7,13 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_prefab.h"
 
 namespace qv {
 
-void UploadManyResource::OnManyResourceBtnClick() {
+void UploadManyResource::OnManyResourceBtnClick(std::string_view panel) {
     constexpr int32_t kFileCharacters = 256;
     constexpr int32_t kTitleCharacters = 64;
     OpenFileName ofn{.structSize = OpenFileName::kNativeSize,
@@ -36,8 +39,21 @@ void UploadManyResource::OnManyResourceBtnClick() {
             continue;
         }
         localFileInfo_ = converted;
-        events.Dispatch(AppEventID::UploadManyResourceOpenUpload, OpenUpload{.localFileInfo = converted});
+        Node* made = panel.empty() ? nullptr : ui::LoadUiPrefab(panel);
+        events.Dispatch(AppEventID::UploadManyResourceOpenUpload,
+                        OpenUpload{.panel = made ? Handle<Node>(*made) : Handle<Node>(), .localFileInfo = converted});
     }
+}
+
+void UploadManyResource::Start() {
+    ui::Button* button = GetNode().GetComponent<ui::Button>();
+    if (!button) return;
+    ManyResourceBtn = *button;
+    click_ = button->onClick.Connect([this] { OnManyResourceBtnClick(resourcePanel); });
+}
+
+void UploadManyResource::OnDestroy() {
+    click_ = {};
 }
 
 }  // namespace qv
