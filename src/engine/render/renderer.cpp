@@ -117,7 +117,9 @@ void Renderer::BuildDepthPyramid(const HiZPyramid& pyramid) {
 }
 
 GPUDrivenDevice Renderer::ComputeDevice() const {
-    GPUDrivenDevice device{.platform = GPUDrivenPlatform::Default, .name = DeviceName()};
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    GPUDrivenDevice device{.platform = GPUDrivenSettings::DeterminePlatform(version ? version : ""),
+                           .name = DeviceName()};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device.maxTextureSize);
     glGetIntegerv(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS, &device.vertexComputeBuffers);
     glGetIntegerv(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS, &device.fragmentComputeBuffers);
