@@ -212,6 +212,13 @@ TEST_F(Instancing, AnInstanceWithoutAPrototypeLeavesItsRendererAlone) {
     instance->mPrototype = prototype;
     instance->EnableMeshRenderers(false);
     EXPECT_FALSE(OwnRendererOn(block));
+    instance->EnableMeshRenderers(true);
+
+    // The templates go with the pipeline's node, and the parts are shown by their own renderers again.
+    pipeline->AddInstance(*instance);
+    ASSERT_FALSE(OwnRendererOn(block));
+    pipeline->GetNode().DestroyImmediate();
+    EXPECT_TRUE(OwnRendererOn(block));
 }
 
 TEST_F(Instancing, ATemplateUsedAsItsOwnInstanceSwitchesEveryRendererBelowItAndKeepsItsFirstPose) {
