@@ -116,8 +116,17 @@ void Renderer::BuildDepthPyramid(const HiZPyramid& pyramid) {
     pipeline_->BuildDepthPyramid(pyramid);
 }
 
+void Renderer::ShowDepthPyramid(const HiZPyramid& pyramid, int chainIndex, const Texture& target) {
+    if (!target.IsTarget()) {
+        throw std::invalid_argument("a depth pyramid can be shown only in a texture made by Texture::MakeTarget");
+    }
+    pipeline_->ShowDepthPyramid(pyramid, chainIndex, target);
+}
+
 GPUDrivenDevice Renderer::ComputeDevice() const {
-    GPUDrivenDevice device{.platform = GPUDrivenPlatform::Default, .name = DeviceName()};
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    GPUDrivenDevice device{.platform = GPUDrivenSettings::DeterminePlatform(version ? version : ""),
+                           .name = DeviceName()};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device.maxTextureSize);
     glGetIntegerv(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS, &device.vertexComputeBuffers);
     glGetIntegerv(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS, &device.fragmentComputeBuffers);

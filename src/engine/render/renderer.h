@@ -49,6 +49,9 @@ public:
 
     /// Fills a depth pyramid from the depth of the camera drawn last, if it has the pyramid's size.
     void BuildDepthPyramid(const HiZPyramid& pyramid);
+    /// Draws the pyramid's top level (`chainIndex` -1) or a texture of its chain as grey, black near, into `target`,
+    /// a texture made by Texture::MakeTarget.
+    void ShowDepthPyramid(const HiZPyramid& pyramid, int chainIndex, const Texture& target);
     /// What the graphics device offers to GPU-driven instancing.
     GPUDrivenDevice ComputeDevice() const;
 

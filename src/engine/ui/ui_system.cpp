@@ -1,12 +1,14 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/input/input.h"
+#include "engine/render/instancing/hiz_generator.h"
 #include "engine/render/renderer.h"
 #include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/hiz_debug_overlay.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
@@ -39,6 +41,7 @@ void UiSystem::Install() {
         return;
     }
     hooks.installed = true;
+    render::GPUDrivenHiZGenerator::showDebugOverlay = ShowHiZDebugOverlay;
     // Reading the input first makes it join the frame loop before the event system, which must see this frame's.
     (void)input::MousePosition();
     hooks.onInput = FrameLoop::On(Phase::Input).Connect([] { EventSystem::Current().Process(); });

@@ -68,6 +68,11 @@ TEST(GPUDrivenSettings, RowsThreadsAndSupportFollowTheDevice) {
     EXPECT_EQ(settings.GetNumComputeThread(GPUDrivenPlatform::Vulkan), GPUDrivenNumComputeThread::x256);
     EXPECT_EQ(settings.GetInstanceMatrixType(GPUDrivenPlatform::Vulkan), GPUDrivenInstanceMatrixType::Defualt);
 
+    EXPECT_EQ(GPUDrivenSettings::DeterminePlatform("OpenGL ES 3.2 Mesa 22.3"), GPUDrivenPlatform::GLES31);
+    EXPECT_EQ(GPUDrivenSettings::DeterminePlatform("Vulkan 1.3"), GPUDrivenPlatform::Vulkan);
+    EXPECT_EQ(GPUDrivenSettings::DeterminePlatform("Metal"), GPUDrivenPlatform::Metal);
+    EXPECT_EQ(GPUDrivenSettings::DeterminePlatform("4.5 (Core Profile) Mesa 22.3.6"), GPUDrivenPlatform::Default);
+
     using GPUDrivenUtility::CheckGPUDrivenPipelineSupport;
     EXPECT_FALSE(CheckGPUDrivenPipelineSupport({.platform = GPUDrivenPlatform::Metal, .name = "the Apple A8 chip"}));
     EXPECT_TRUE(CheckGPUDrivenPipelineSupport({.platform = GPUDrivenPlatform::Metal, .name = "Apple A9"}));

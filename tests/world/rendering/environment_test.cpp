@@ -88,6 +88,27 @@ TEST_F(Environment, TheFlatModeLastsOnlyUntilItIsStored) {
     EXPECT_EQ(GetEnvironment().gradientSky.bottom, Color::Green());
 }
 
+TEST_F(Environment, EachAmbientKeyReachesOnlyItsOwnColour) {
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    QVLightingComponent& lighting = environment.Lighting;
+    const Color skyBefore = GetEnvironment().ambientSkyColor;
+    lighting.AmbientSkyColor.Set({0, 0, 1});
+    EXPECT_EQ(GetEnvironment().gradientSky.top, Color::Blue());
+    lighting.AmbientGroundColorA.Set(0.5f);
+    lighting.AmbientLightA.Set(0.5f);
+    EXPECT_EQ(GetEnvironment().ambientSkyColor, skyBefore);
+    lighting.AmbientSkyColorA.Set(0.5f);
+    EXPECT_EQ(GetEnvironment().ambientSkyColor, Color(0, 0, 1, 0.5f));
+
+    // The sky box mode leaves every colour as it was.
+    const Color flatBefore = GetEnvironment().ambientLight;
+    lighting.AmbientLight.Store({1, 0, 0});
+    lighting.LightingMode.Set(LightingComType::Skybox);
+    EXPECT_EQ(GetEnvironment().ambientMode, render::AmbientMode::Sky);
+    EXPECT_EQ(GetEnvironment().ambientLight, flatBefore);
+    EXPECT_EQ(lighting.AmbientSkyColor(), Vector3(0, 0, 1));
+}
+
 TEST_F(Environment, ChangingOneFaceOfAPresetKeepsTheOtherFiveWhenSaved) {
     auto& environment = Spawn<QVEnvironment>(Workspace());
     QVSkyMaterialComponent& sky = environment.SkyMaterial;

@@ -5,6 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/game_resource_manager.h"
@@ -165,6 +166,82 @@ TEST_F(Instancing, ACameraThatNeverRegisteredStillSeesTheInstancedParts) {
     const render::Image own = stage.renderer.ReadPixels(*target);
     EXPECT_LE(test::Differences(seen, own), own.Width() * own.Height() / 500);
     EXPECT_GT(own.At(60, 45).r, 2 * own.At(60, 45).g) << "the block fills the middle";
+}
+
+TEST_F(Instancing, ARegisteredCamerasRecordFollowsItWhenTheFrameWorkRunsForAllOfThem) {
+    render::Camera& main = stage.Camera();
+    auto& other = Node::Create("Other Camera").AddComponent<render::Camera>();
+    pipeline->AppendCamera(other);
+    main.farClip = 1000;
+    other.farClip = 255;
+    pipeline->DrawCall();
+    EXPECT_EQ(pipeline->FindCameraData(main)->mMaxDistance, 500);
+    EXPECT_EQ(pipeline->FindCameraData(other)->mMaxDistance, 127);
+    other.farClip = 99;
+    pipeline->DrawCall(&other);
+    EXPECT_EQ(pipeline->FindCameraData(other)->mMaxDistance, 49);
+    EXPECT_EQ(pipeline->FindCameraData(main)->mMinDistance, 0);
+}
+
+TEST_F(Instancing, TheInspectorTellsWhetherAPartHasAnInstanceAndItsState) {
+    QVPart& block = AddPart({0, 0.5f, 0});
+    auto& inspector = Node::Create("Inspector").AddComponent<GpuDrivenInspector>();
+    using enum GpuDrivenInspector::TestGpuDrivenInstance;
+    inspector.BasePart = &block;
+    FrameLoop::Step(0.05);
+    EXPECT_EQ(inspector.GpuInstanceComp, INSTANCE);
+    EXPECT_EQ(inspector.mInstanceState, GPUDrivenInstanceComponent::InstanceState::Instanced);
+
+    auto* instance = block.GetGameObject()->GetComponent<GPUDrivenInstanceComponent>();
+    pipeline->RemoveInstance(*instance);
+    FrameLoop::Step(0.05);
+    EXPECT_EQ(inspector.mInstanceState, GPUDrivenInstanceComponent::InstanceState::None);
+    instance->DestroyImmediate();
+    FrameLoop::Step(0.05);
+    EXPECT_EQ(inspector.GpuInstanceComp, Null);
+}
+
+TEST_F(Instancing, AnInstanceWithoutAPrototypeLeavesItsRendererAlone) {
+    QVPart& block = AddPart({0, 0.5f, 0});
+    auto* instance = block.GetGameObject()->GetComponent<GPUDrivenInstanceComponent>();
+    pipeline->RemoveInstance(*instance);
+    ASSERT_TRUE(OwnRendererOn(block));
+    const GPUDrivenPrototypePtr prototype = std::exchange(instance->mPrototype, nullptr);
+    instance->EnableMeshRenderers(false);
+    EXPECT_TRUE(OwnRendererOn(block));
+    instance->mPrototype = prototype;
+    instance->EnableMeshRenderers(false);
+    EXPECT_FALSE(OwnRendererOn(block));
+    instance->EnableMeshRenderers(true);
+
+    // The templates go with the pipeline's node, and the parts are shown by their own renderers again.
+    pipeline->AddInstance(*instance);
+    ASSERT_FALSE(OwnRendererOn(block));
+    pipeline->GetNode().DestroyImmediate();
+    EXPECT_TRUE(OwnRendererOn(block));
+}
+
+TEST_F(Instancing, ATemplateUsedAsItsOwnInstanceSwitchesEveryRendererBelowItAndKeepsItsFirstPose) {
+    Node& root = Node::Create("Template");
+    Node& hidden = Node::Create("Hidden", &root);
+    auto& below = hidden.AddComponent<render::MeshRenderer>();
+    hidden.SetActive(false);
+    auto& own = root.AddComponent<render::MeshRenderer>();
+    auto& context = root.AddComponent<GPUDrivenInstanceComponentContext>();
+    context.EnableMeshRenderers(false);
+    EXPECT_FALSE(own.IsEnabled());
+    EXPECT_FALSE(below.IsEnabled());
+
+    root.SetPosition({1, 2, 3});
+    const Matrix4x4 first = context.GetLocalToWorldMatrix();
+    root.SetPosition({4, 5, 6});
+    EXPECT_EQ(context.GetLocalToWorldMatrix(), first);
+    EXPECT_EQ(&context.GetInstanceTransform(), &root);
+
+    context.AddVariation("colorBuffer", {1, 0, 0, 1});
+    context.AddVariation("colorBuffer", {0, 1, 0, 1});
+    ASSERT_EQ(context.mVariationDataDict.size(), 1u);
+    EXPECT_EQ(context.mVariationDataDict.at("colorBuffer"), Vector4(0, 1, 0, 1));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "engine/render/light.h"
+#include "world/materials/profiler_helper.h"
 #include "world/rendering/look_test.h"
 
 namespace qv {
@@ -63,6 +64,17 @@ TEST_F(Light, ACookieSurvivesWakingButNotBeingReplaced) {
     light.Light.Cookie.Set("");
     FinishLoading(kSlowTexture);
     EXPECT_EQ(light.Light.EngineLight()->cookie, nullptr);
+}
+
+TEST_F(Light, TheEditorCountsOnlyTheCookiesThatALightTakes) {
+    RunAs(ApplicationType::Studio);
+    Cached("qvid://7");
+    Cached("qvid://8", 4, 2);
+    auto& light = Spawn<QVLight>(AddPart());
+    light.Light.Cookie.Set("qvid://8");
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 0) << "a cookie that is not square is not used";
+    light.Light.Cookie.Set("qvid://7");
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 1);
 }
 
 TEST_F(Light, TheHiddenWorldsLightsStayDark) {

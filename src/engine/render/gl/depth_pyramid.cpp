@@ -92,4 +92,17 @@ void DepthPyramids::Build(ProgramLibrary& programs, const HiZPyramid& pyramid, u
     device.filled = true;
 }
 
+void DepthPyramids::Show(Device& device, const HiZPyramid& pyramid, int chainIndex, uint32_t framebuffer,
+                         Vector2Int size) {
+    DevicePyramid& shown = Get(pyramid);
+    const bool isChain = chainIndex >= 0 && static_cast<size_t>(chainIndex) < shown.chain.size();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    BindTexture(0, isChain ? shown.chain[static_cast<size_t>(chainIndex)] : shown.texture);
+    glBindSampler(0, 0);
+    device.DrawFullscreen("depth_view.frag", {}, {Vector4()});
+}
+
 }  // namespace qv::render::gl

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/gl/asset_cache.h"
+#include "engine/render/gl/device.h"
 #include "engine/render/gl/objects.h"
 #include "engine/render/gl/program_library.h"
 #include "engine/render/instancing/hiz_generator.h"
@@ -18,6 +19,8 @@ public:
     void Build(ProgramLibrary& programs, const HiZPyramid& pyramid, uint32_t depth, Vector2Int depthSize);
     /// The pyramid's texture once it has been filled, else 0.
     uint32_t Find(const HiZPyramid& pyramid);
+    /// Draws the top level (`chainIndex` -1) or a texture of the chain as grey over the whole of `framebuffer`.
+    void Show(Device& device, const HiZPyramid& pyramid, int chainIndex, uint32_t framebuffer, Vector2Int size);
 
     void BeginFrame() { pyramids_.Sweep(); }
 

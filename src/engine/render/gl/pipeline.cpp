@@ -85,6 +85,10 @@ void Pipeline::BuildDepthPyramid(const HiZPyramid& pyramid) {
     }
 }
 
+void Pipeline::ShowDepthPyramid(const HiZPyramid& pyramid, int chainIndex, const Texture& target) {
+    pyramids_.Show(device, pyramid, chainIndex, device.TextureOf(target).framebuffer, target.Size());
+}
+
 void Pipeline::Draw(const View& view, const DrawList& list, const Texture& output) {
     if (const Rect pixels = view.PixelRect(); pixels.width < 1 || pixels.height < 1) {
         return;

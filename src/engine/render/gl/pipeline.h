@@ -25,6 +25,8 @@ public:
 
     /// Fills the pyramid from the depth of the camera drawn last.
     void BuildDepthPyramid(const HiZPyramid& pyramid);
+    /// Draws a level of the pyramid as grey into `target`.
+    void ShowDepthPyramid(const HiZPyramid& pyramid, int chainIndex, const Texture& target);
 
     /// Makes a target opaque black.
     void Clear(const Texture& target);

@@ -50,6 +50,13 @@ GPUDrivenNumComputeThread GPUDrivenSettings::GetNumComputeThread(GPUDrivenPlatfo
     return found != mPlatformDependentSettingsList.end() ? found->mNumComputeThread : GPUDrivenNumComputeThread::x256;
 }
 
+GPUDrivenPlatform GPUDrivenSettings::DeterminePlatform(std::string_view graphicsVersion) {
+    if (graphicsVersion.find("OpenGL ES 3") != std::string_view::npos) return GPUDrivenPlatform::GLES31;
+    if (graphicsVersion.find("Metal") != std::string_view::npos) return GPUDrivenPlatform::Metal;
+    if (graphicsVersion.find("Vulkan") != std::string_view::npos) return GPUDrivenPlatform::Vulkan;
+    return GPUDrivenPlatform::Default;
+}
+
 GPUDrivenInstanceMatrixType GPUDrivenSettings::DeriveInstanceMatrixType(const GPUDrivenDevice& device) {
     return device.vertexComputeBuffers < 2 || device.fragmentComputeBuffers < 2
                ? GPUDrivenInstanceMatrixType::MatrixOnTexture

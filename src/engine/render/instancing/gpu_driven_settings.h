@@ -48,6 +48,8 @@ struct GPUDrivenSettings {
     GPUDrivenInstanceMatrixType GetInstanceMatrixType(GPUDrivenPlatform platform) const;
     GPUDrivenNumComputeThread GetNumComputeThread(GPUDrivenPlatform platform) const;
 
+    /// The platform of a graphics device from its version text: OpenGL ES 3, Metal, Vulkan, or any other.
+    static GPUDrivenPlatform DeterminePlatform(std::string_view graphicsVersion);
     /// Texture mode unless both shader stages may read at least two compute buffers.
     static GPUDrivenInstanceMatrixType DeriveInstanceMatrixType(const GPUDrivenDevice& device);
 };

@@ -2,12 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/base/console.h"
 #include "engine/math/scalar.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 
 namespace qv::render {
@@ -80,6 +82,30 @@ void GPUDrivenHiZGenerator::GeneratingHiZ(Camera& camera) {
     if (mHiZDepthTexture && renderer) {
         renderer->BuildDepthPyramid(*mHiZDepthTexture);
     }
+    UpdateDebugOverlay();
+}
+
+void GPUDrivenHiZGenerator::UpdateDebugOverlay() {
+    if (!mIsDebuggerEnabled) {
+        if (Node* overlay = mHiZDebuggerGUI.Get()) overlay->DestroyImmediate();
+        mHiZDebuggerGUI = {};
+        mHiZDebugTextureGUIImage = {};
+        mHiZDebugTexture.reset();
+        return;
+    }
+    Renderer* renderer = Renderer::Current();
+    if (mHiZDepthTexture && renderer) {
+        const Vector2Int size = mHiZDepthTexture->size;
+        if (!mHiZDebugTexture || mHiZDebugTexture->Size() != size) {
+            mHiZDebugTexture = Texture::MakeTarget(size.x, size.y);
+        }
+        const int last = static_cast<int>(mHiZDepthTexture->chain.size()) - 1;
+        renderer->ShowDepthPyramid(*mHiZDepthTexture, debugMipLevel == 0 ? -1 : std::min(debugMipLevel, last),
+                                   *mHiZDebugTexture);
+    } else {
+        mHiZDebugTexture.reset();
+    }
+    if (showDebugOverlay) showDebugOverlay(*this);
 }
 
 }  // namespace qv::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ public:
     int32_t mPreviousScreenWidth = 0;              ///< In pixels.
     int32_t mPreviousScreenHeight = 0;
 
+    /// Shows the pyramid over the screen: the top level at 0, else the chain texture of that number (or the last).
+    bool mIsDebuggerEnabled = false;
+    int32_t debugMipLevel = 0;
+    /// The overlay's canvas node and its image, while it is shown.
+    Handle<Node> mHiZDebuggerGUI;
+    Handle<Component> mHiZDebugTextureGUIImage;
+    /// The level that the overlay shows, as grey, of the camera's pixel size.
+    TexturePtr mHiZDebugTexture;
+    /// Makes the overlay when it is missing and shows `mHiZDebugTexture` in it; the UI sets it.
+    static inline std::function<void(GPUDrivenHiZGenerator&)> showDebugOverlay;
+
     /// Binds to `camera`, or to the camera on its own node when that is null, and makes the pyramid.
     void Initialize(Camera* camera);
     /// For a camera that has just drawn: follows its pixel size and, for its own camera, rebuilds the pyramid.
@@ -50,6 +62,7 @@ protected:
 
 private:
     void MakeTextures(Camera& camera);
+    void UpdateDebugOverlay();
 
     Subscription afterCamera_;
 };

@@ -86,25 +86,27 @@ void QVLightComponent::OnCookie() {
     const std::string id = *Cookie();
     const bool isNew = std::exchange(lastCookie_, id) != id;
     if (!id.empty() && isNew) {
-        RequestTexture(Entity(), id, [this, id](const render::TexturePtr& texture) { OnCookieLoaded(id, texture); });
+        RequestCurrentTexture(Entity(), id,
+                              [this, id](const render::TexturePtr& texture) { return OnCookieLoaded(id, texture); });
     } else if (id.empty() && EngineLight()) {
         EngineLight()->cookie = nullptr;
     }
 }
 
-void QVLightComponent::OnCookieLoaded(const std::string& id, const render::TexturePtr& texture) {
+bool QVLightComponent::OnCookieLoaded(const std::string& id, const render::TexturePtr& texture) {
     if (!texture || Cookie() != id) {
-        return;
+        return false;
     }
     texture->name = id;
     if (texture->Width() != texture->Height()) {
         AppEventDispatcher::instance().Dispatch(AppEventID::ShowHintFromQVLightComponent);
-        return;
+        return false;
     }
     texture->wrap = render::TextureWrap::Clamp;
     if (EngineLight()) {
         EngineLight()->cookie = texture;
     }
+    return true;
 }
 
 void QVLight::Awake() {

@@ -26,7 +26,8 @@ private:
     void Apply();
     void OnLightComType();
     void OnCookie();
-    void OnCookieLoaded(const std::string& id, const render::TexturePtr& texture);
+    /// Whether the light takes the texture, which the editor then counts.
+    bool OnCookieLoaded(const std::string& id, const render::TexturePtr& texture);
 
     /// The id that was last asked for.
     std::string lastCookie_;

@@ -24,8 +24,6 @@ void QVLightingComponent::Describe(Schema<QVLightingComponent>& s) {
     const auto row = [&](std::string_view name, int key, auto field, auto old) {
         return s.Field(name, Key{key}, field).Legacy(old);
     };
-    constexpr auto gradient = &Self::ApplyGradientSky;
-    constexpr auto ambient = &Self::ApplyAmbientColors;
     s.Component("Lighting", LightingComponentIndex);
     // First, as a change of mode overwrites colours.
     row("LightingMode", kLightingModeKey, &Self::LightingMode, &Old::LightingMode).Apply(&Self::OnLightingMode);
@@ -33,14 +31,26 @@ void QVLightingComponent::Describe(Schema<QVLightingComponent>& s) {
     row("AmbientIntensity", 1, &Self::AmbientIntensity, &Old::AmbientIntensity)
         .Range(0, 10)
         .Apply(&Self::ApplyIntensity);
-    row("AmbientSkyColor", 2, &Self::AmbientSkyColor, &Old::AmbientSkyColor).Color255().Apply(gradient);
-    row("AmbientEquatorColor", 3, &Self::AmbientEquatorColor, &Old::AmbientEquatorColor).Color255().Apply(gradient);
-    row("AmbientGroundColor", 4, &Self::AmbientGroundColor, &Old::AmbientGroundColor).Color255().Apply(gradient);
-    row("AmbientLight", 5, &Self::AmbientLight, &Old::AmbientLight).Color255().Apply(ambient);
-    row("AmbientSkyColorA", 6, &Self::AmbientSkyColorA, &Old::AmbientSkyColorA).Range(0, 1).Apply(ambient);
-    row("AmbientEquatorColorA", 7, &Self::AmbientEquatorColorA, &Old::AmbientEquatorColorA).Range(0, 1).Apply(ambient);
-    row("AmbientGroundColorA", 8, &Self::AmbientGroundColorA, &Old::AmbientGroundColorA).Range(0, 1).Apply(ambient);
-    row("AmbientLightA", 9, &Self::AmbientLightA, &Old::AmbientLightA).Apply(ambient);
+    row("AmbientSkyColor", 2, &Self::AmbientSkyColor, &Old::AmbientSkyColor)
+        .Color255()
+        .Apply(&Self::ApplyGradientSky<2>);
+    row("AmbientEquatorColor", 3, &Self::AmbientEquatorColor, &Old::AmbientEquatorColor)
+        .Color255()
+        .Apply(&Self::ApplyGradientSky<3>);
+    row("AmbientGroundColor", 4, &Self::AmbientGroundColor, &Old::AmbientGroundColor)
+        .Color255()
+        .Apply(&Self::ApplyGradientSky<4>);
+    row("AmbientLight", 5, &Self::AmbientLight, &Old::AmbientLight).Color255().Apply(&Self::ApplyAmbientColor<5>);
+    row("AmbientSkyColorA", 6, &Self::AmbientSkyColorA, &Old::AmbientSkyColorA)
+        .Range(0, 1)
+        .Apply(&Self::ApplyAmbientColor<6>);
+    row("AmbientEquatorColorA", 7, &Self::AmbientEquatorColorA, &Old::AmbientEquatorColorA)
+        .Range(0, 1)
+        .Apply(&Self::ApplyAmbientColor<7>);
+    row("AmbientGroundColorA", 8, &Self::AmbientGroundColorA, &Old::AmbientGroundColorA)
+        .Range(0, 1)
+        .Apply(&Self::ApplyAmbientColor<8>);
+    row("AmbientLightA", 9, &Self::AmbientLightA, &Old::AmbientLightA).Apply(&Self::ApplyAmbientColor<9>);
     row("SkyMaterial", 10, &Self::SkyMaterial, &Old::SkyMaterial).Apply(&Self::OnSkyMaterial);
     row("ReflectionIntensity", 11, &Self::ReflectionIntensity, &Old::ReflectionIntensity)
         .Range(0, 10)
@@ -69,8 +79,14 @@ void QVLightingComponent::Awake() {
 }
 
 void QVLightingComponent::OnReset() {
-    ApplyGradientSky();
-    ApplyAmbientColors();
+    ApplyGradientSky<2>();
+    ApplyGradientSky<3>();
+    ApplyGradientSky<4>();
+    ApplyAmbientColor<5>();
+    ApplyAmbientColor<6>();
+    ApplyAmbientColor<7>();
+    ApplyAmbientColor<8>();
+    ApplyAmbientColor<9>();
 }
 
 void QVLightingComponent::OnLightingMode() {
@@ -82,11 +98,12 @@ void QVLightingComponent::OnLightingMode() {
     if (LightingMode() == LightingComType::Flat) {
         AmbientSkyColor.Store(AmbientLight());
         AmbientSkyColorA.Store(AmbientLightA());
+        ApplyAmbientColor<6>();
     } else if (LightingMode() == LightingComType::Trilight) {
         AmbientLight.Store(AmbientSkyColor());
         AmbientLightA.Store(AmbientSkyColorA());
+        ApplyAmbientColor<9>();
     }
-    ApplyAmbientColors();
 }
 
 void QVLightingComponent::OnSkyMaterial() {
@@ -118,21 +135,30 @@ void QVLightingComponent::ApplyReflection() const {
     render::GetEnvironment().reflectionIntensity = ReflectionIntensity();
 }
 
+template <int Key>
 void QVLightingComponent::ApplyGradientSky() const {
-    if (!CoreFunction::IsServerAppType()) {
-        using enum QVEnvironment::SkyColorType;
+    if (CoreFunction::IsServerAppType()) return;
+    using enum QVEnvironment::SkyColorType;
+    if constexpr (Key == 2) {
         QVEnvironment::ChangeGISkyHemiSphereColor(TopColor, ColorOf(AmbientSkyColor(), AmbientSkyColorA()));
+    } else if constexpr (Key == 3) {
         QVEnvironment::ChangeGISkyHemiSphereColor(MiddleColor, ColorOf(AmbientEquatorColor(), AmbientEquatorColorA()));
+    } else {
         QVEnvironment::ChangeGISkyHemiSphereColor(BottomColor, ColorOf(AmbientGroundColor(), AmbientGroundColorA()));
     }
 }
 
-void QVLightingComponent::ApplyAmbientColors() const {
-    if (!CoreFunction::IsServerAppType()) {
-        render::Environment& environment = render::GetEnvironment();
+template <int Key>
+void QVLightingComponent::ApplyAmbientColor() const {
+    if (CoreFunction::IsServerAppType()) return;
+    render::Environment& environment = render::GetEnvironment();
+    if constexpr (Key == 6) {
         environment.ambientSkyColor = ColorOf(AmbientSkyColor(), AmbientSkyColorA());
+    } else if constexpr (Key == 7) {
         environment.ambientEquatorColor = ColorOf(AmbientEquatorColor(), AmbientEquatorColorA());
+    } else if constexpr (Key == 8) {
         environment.ambientGroundColor = ColorOf(AmbientGroundColor(), AmbientGroundColorA());
+    } else {
         environment.ambientLight = ColorOf(AmbientLight(), AmbientLightA());
     }
 }

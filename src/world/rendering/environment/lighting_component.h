@@ -46,8 +46,11 @@ private:
     void OnSkyMaterial();
     void ApplyIntensity() const;
     void ApplyReflection() const;
+    /// Each colour key reaches only its own face of the gradient sky or its own ambient colour of the renderer.
+    template <int Face>
     void ApplyGradientSky() const;
-    void ApplyAmbientColors() const;
+    template <int Key>
+    void ApplyAmbientColor() const;
     void ReplaceRetiredMode();
     static const std::function<void(render::MaterialPtr)>& SkyMaterialLoaded();
 };

@@ -130,6 +130,7 @@ Matrix4x4 GPUDrivenInstanceComponent::TakePose() {
 }
 
 void GPUDrivenInstanceComponent::EnableMeshRenderers(bool on) {
+    if (!mPrototype || !mPrototype->mTemplateObject) return;
     if (auto* renderer = GetNode().GetComponent<render::MeshRenderer>()) renderer->SetEnabled(on);
 }
 
@@ -145,6 +146,15 @@ void GPUDrivenInstanceComponent::SetVariation(render::VariationDataType type, Ve
     if (upload && data && data->batch && mInstanceState != InstanceState::None) {
         data->batch->SetVariation(mGPUDrivenInstanceID, mVariationData);
     }
+}
+
+void GpuDrivenInspector::Update() {
+    const QVScenePrimitive* part = BasePart.Get();
+    if (!part) return;
+    const Node* node = part->GetGameObject();
+    const auto* instance = node ? node->GetComponent<GPUDrivenInstanceComponent>() : nullptr;
+    GpuInstanceComp = instance ? TestGpuDrivenInstance::INSTANCE : TestGpuDrivenInstance::Null;
+    if (instance) mInstanceState = instance->mInstanceState;
 }
 
 }  // namespace qv

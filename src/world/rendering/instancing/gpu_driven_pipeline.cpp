@@ -232,6 +232,16 @@ void GPUDrivenPipeline::UpdateGPUBuffersAndCommitDrawCall(render::Camera& camera
     if (render::GPUDrivenCameraData* data = FindCameraData(camera)) data->UpdateCameraData();
 }
 
+void GPUDrivenPipeline::DrawCall(render::Camera* camera) {
+    if (camera) return UpdateGPUBuffersAndCommitDrawCall(*camera);
+    // By handle, because a camera's frame work may register or drop another.
+    std::vector<Handle<render::Camera>> cameras;
+    for (const render::GPUDrivenCameraData& data : mCameraDataDict) cameras.push_back(data.mMainCamera);
+    for (const Handle<render::Camera>& registered : cameras) {
+        if (render::Camera* shown = registered.Get()) UpdateGPUBuffersAndCommitDrawCall(*shown);
+    }
+}
+
 void GPUDrivenPipeline::FollowMoves() {
     for (const Handle<GPUDrivenInstanceComponent>& handle : std::exchange(movedInstances_, {})) {
         GPUDrivenInstanceComponent* instance = handle.Get();

@@ -7,6 +7,7 @@
 #include "engine/render/instancing/instance_batch.h"
 #include "engine/render/instancing/instanced_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
 #include "world/rendering/instancing/gpu_driven_prototype.h"
@@ -74,6 +75,8 @@ public:
     /// Before a camera draws: the slots of moved instances are brought up to date, and a registered camera's record
     /// is refreshed.
     void UpdateGPUBuffersAndCommitDrawCall(render::Camera& camera);
+    /// The same for `camera`, or for every registered camera in the order they registered.
+    void DrawCall(render::Camera* camera = nullptr);
 
 protected:
     void OnEnable() override;
@@ -144,6 +147,20 @@ private:
 };
 
 class QVScenePrimitive;
+
+/// For developers: shows whether a part is drawn by the pipeline, and in which state. Nothing puts one on a node.
+class GpuDrivenInspector : public Behaviour {
+public:
+    /// `Null` stands for no instance component; NULL is the C library's.
+    enum class TestGpuDrivenInstance : int32_t { Null = 0, INSTANCE = 1 };
+
+    Handle<QVScenePrimitive> BasePart;  ///< The part to watch.
+    TestGpuDrivenInstance GpuInstanceComp = TestGpuDrivenInstance::Null;
+    GPUDrivenInstanceComponent::InstanceState mInstanceState = GPUDrivenInstanceComponent::InstanceState::None;
+
+private:
+    void Update() override;
+};
 
 /// Moves a part onto the pipeline while it is shown and its mesh and material fit, and back onto its renderer
 /// otherwise. Answers whether the pipeline draws it.

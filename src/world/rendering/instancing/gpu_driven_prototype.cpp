@@ -25,6 +25,25 @@ GPUDrivenPrototypePtr GPUDrivenUtility::GeneratePrototype(Node& templateObject) 
     return context.mPrototype;
 }
 
+void GPUDrivenInstanceComponentContext::EnableMeshRenderers(bool on) {
+    for (render::MeshRenderer* renderer : GetNode().GetComponentsInChildren<render::MeshRenderer>(Inactive::Include)) {
+        renderer->SetEnabled(on);
+    }
+}
+
+const Matrix4x4& GPUDrivenInstanceComponentContext::GetLocalToWorldMatrix() {
+    if (!mLocalToWorldMatrix) mLocalToWorldMatrix = GetNode().LocalToWorld();
+    return *mLocalToWorldMatrix;
+}
+
+void GPUDrivenInstanceComponentContext::AddVariation(std::string_view bufferName, const Vector4& value) {
+    if (const auto found = mVariationDataDict.find(bufferName); found != mVariationDataDict.end()) {
+        found->second = value;
+    } else {
+        mVariationDataDict.emplace(bufferName, value);
+    }
+}
+
 void QVGameInitService::InitializeGPUDrivenPipeline() {
     gpuDrivenPrototypesDict.clear();
     GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance();
