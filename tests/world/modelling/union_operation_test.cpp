@@ -103,6 +103,17 @@ TEST_F(UnionObjectTest, BeforeASaveEveryUnionOfTheServerWorldIsTakenIntoTheStore
     EXPECT_EQ(UnionMeshService::GetUnionSplitMesh(piecesGuid)->size(), 2u);
 }
 
+TEST_F(UnionObjectTest, OnlyAUnionThatFallsApartTakesTheStoredPiecesAsColliders) {
+    QVUnionOperation& whole = MakeUnion();
+    std::vector<QVEntity*> apart = {&AddPart({0, 5, 0}), &AddPart({5, 5, 0})};
+    QVUnionOperation& pieces = *ModelMerge::Merge(apart);
+    ASSERT_EQ(pieces.PhysicsProperty.GetColliders().size(), 2u);
+    // Pieces stored under the GUID of a union that is whole, as a map's manager may bring them.
+    UnionMeshService::AddUnionSplitMesh(whole.UnionMesh.Guid(), *pieces.MeshRender.Mesh());
+    whole.SetMesh(whole.MeshRender.Mesh());
+    EXPECT_EQ(whole.PhysicsProperty.GetColliders().size(), 1u);
+}
+
 TEST_F(UnionObjectTest, AnUploadSwitchesEveryUnionOfThatGuidToTheResourceId) {
     QVUnionOperation& made = MakeUnion();
     auto& twin = Spawn<QVUnionOperation>(Workspace());
