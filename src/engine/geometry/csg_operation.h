@@ -76,9 +76,12 @@ public:
     /// The number that the next result will carry.
     static int32_t NextNumber() { return operaCounter_; }
 
-private:
+    /// Reads both inputs into solids in the world and prepares the modeller; the constructor calls it. Without a
+    /// mesh it logs "No mesh filter to get vertices from." and stops, the first solid read when only the second
+    /// input lacked one.
     void build(const CsgMesh* object1, const CsgMesh* object2);
 
+private:
     CSGType csgType_;
     OperatorType operation_;
     int materialSource_ = -1;
