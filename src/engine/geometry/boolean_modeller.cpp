@@ -24,6 +24,7 @@ Solid BooleanModeller::GetIntersection() {
 }
 
 Solid BooleanModeller::GetDifference() {
+    if (!object2_) return {};
     object2_->InvertInsideFaces();
     Solid result = ComposeSolid(Status::OUTSIDE, Status::OPPOSITE, Status::INSIDE);
     object2_->InvertInsideFaces();
@@ -31,6 +32,7 @@ Solid BooleanModeller::GetDifference() {
 }
 
 Solid BooleanModeller::ComposeSolid(Status status1, Status status2, Status status3) {
+    if (!object1_ || !object2_) return {};
     Composition composition;
     GroupObjectComponents(*object1_, composition, status1, status2);
     GroupObjectComponents(*object2_, composition, status3, status3);
@@ -141,6 +143,13 @@ void BooleanModeller::SplitCuttingSurface(const Composition& composition, std::v
     for (int32_t& index : indices) index = renumbered[index];
     positions = std::move(keptPositions);
     colors = std::move(keptColors);
+}
+
+void BooleanModeller::SplitCuttingSurface_1(const Composition& composition, std::vector<DVector3>& positions,
+                                            std::vector<int32_t>& indices) {
+    positions.clear();
+    for (const SolidraVertex* vertex : composition.vertices) positions.push_back(vertex->Position);
+    indices = composition.indices;
 }
 
 }  // namespace qv::geometry

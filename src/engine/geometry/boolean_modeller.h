@@ -18,6 +18,8 @@ class BooleanModeller {
 public:
     /// Throws std::out_of_range for an operand without positions or with a partial triangle.
     BooleanModeller(const Solid& solid1, const Solid& solid2);
+    /// Without operands: every result is empty.
+    BooleanModeller() = default;
 
     Solid GetUnion();
     Solid GetIntersection();
@@ -44,6 +46,10 @@ public:
     /// drops the positions that no triangle uses.
     static void SplitCuttingSurface(const Composition& composition, std::vector<DVector3>& positions,
                                     std::vector<int32_t>& indices, std::vector<Color>& colors);
+    /// The older form of that step: the grouped positions and indices as they are, without colours or corners of
+    /// their own.
+    static void SplitCuttingSurface_1(const Composition& composition, std::vector<DVector3>& positions,
+                                      std::vector<int32_t>& indices);
 
 private:
     std::unique_ptr<Object3D> object1_;

@@ -18,6 +18,9 @@ public:
     /// Throws std::out_of_range for no positions.
     explicit SolidraBound(std::span<const DVector3> positions);
 
+    /// Widens the bound to take in the position, axis by axis: a value above the maximum raises it, else one below
+    /// the minimum lowers it.
+    void CheckVertex(const DVector3& position);
     /// Whether the two extents meet, each widened by the tolerance.
     bool Overlap(const SolidraBound& other) const;
     /// "x: min .. max\ny: ..\nz: ..".
@@ -27,7 +30,6 @@ public:
 
 private:
     void Start(const DVector3& position);
-    void CheckVertex(const DVector3& position);
 };
 
 }  // namespace qv::geometry

@@ -69,11 +69,14 @@ Color CSGOperation::SetDiffColor(std::span<const Color> colors, std::span<const 
 }
 
 std::optional<CsgResult> CSGOperation::ApplyCSG() {
-    if (!modeller_) {
-        // Only a kernel that is not built in uses up a number: an input without a mesh makes no operation at all.
-        if (solid2_) ++operaCounter_;
+    const bool kernelBuiltIn =
+        csgType_ == CSGType::SolidraKernel || (csgType_ == CSGType::Carve && operation_ != OperatorType::Difference);
+    if (!kernelBuiltIn) {
+        ++operaCounter_;
         return std::nullopt;
     }
+    // An input without a mesh makes no operation at all.
+    if (!modeller_) return std::nullopt;
     Solid result;
     std::string pattern;
     switch (operation_) {
@@ -93,10 +96,18 @@ std::optional<CsgResult> CSGOperation::ApplyCSG() {
     }
     CsgResult made;
     made.name = fmt::format(fmt::runtime(pattern), operaCounter_++);
-    made.solid = std::move(result);
+    made.csgObject.AssignSolid(std::move(result));
     made.materialSource = materialSource_;
-    CSGEngineObject::GenerateMesh(made.solid, spliteMesh_, made.mesh, made.colors);
+    CSGEngineObject::GenerateMesh(made.csgObject.GetSolid(), spliteMesh_, made.mesh, made.colors);
     return made;
+}
+
+void CSGObject::GenerateSolid(const CsgMesh* mesh) {
+    if (mesh == nullptr) {
+        console::Error("No mesh filter to get vertices from.");
+        return;
+    }
+    solidObject_ = Solid(mesh->positions, mesh->triangles, mesh->uvs, mesh->colors, mesh->localToWorld);
 }
 
 void CSGEngineObject::GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors) {

@@ -20,13 +20,26 @@ struct CsgMesh {
     bool hasMaterial = false;  ///< The object's renderer has a material to hand on.
 };
 
+/// The solid kept with an object that a boolean operation made, or read from an object's own mesh.
+class CSGObject {
+public:
+    /// The solid of the object's mesh in world space, its colours as they are; without a mesh, the console error
+    /// "No mesh filter to get vertices from." and the solid stays as it was.
+    void GenerateSolid(const CsgMesh* mesh);
+    void AssignSolid(Solid solid) { solidObject_ = std::move(solid); }
+    const Solid& GetSolid() const { return solidObject_; }
+
+private:
+    Solid solidObject_;
+};
+
 /// The mesh that one operation made: positions, triangles and opaque vertex colours, without texture coordinates.
 struct CsgResult {
     std::string name;
     TriangleMesh mesh;
     std::vector<Color> colors;
-    /// The result in double precision, as the modeller gave it.
-    Solid solid;
+    /// Holds the result in double precision, as the modeller gave it.
+    CSGObject csgObject;
     /// 0 or 1: whose material the result is drawn with; -1 when neither input had one.
     int materialSource = -1;
 };
@@ -43,12 +56,18 @@ public:
     CSGOperation(const CsgMesh* object1, const CsgMesh* object2, CSGType type, OperatorType operation, Color color1,
                  Color color2);
 
-    /// The result, or nothing for an input without a mesh or a kernel that is not built in. Every call but one
-    /// that fails for want of a mesh takes the next number of the process.
+    /// The result, or nothing for an input without a mesh or a kernel that is not built in. A kernel that is not
+    /// built in takes the next number of the process all the same; an input without a mesh takes none.
     std::optional<CsgResult> ApplyCSG();
 
+    /// Both are read by ApplyCSG: set after construction, they choose the result but not how the inputs were read.
     CSGType CsgType() const { return csgType_; }
+    void SetCsgType(CSGType type) { csgType_ = type; }
     OperatorType Operation() const { return operation_; }
+    void SetOperation(OperatorType operation) { operation_ = operation; }
+    /// Whose material the result is drawn with: 0 or 1 for an input, -1 for none.
+    int Material() const { return materialSource_; }
+    void SetMaterial(int source) { materialSource_ = source; }
     /// A union of inputs whose bounds do not overlap, whose result may fall apart into pieces.
     bool SpliteMesh() const { return spliteMesh_; }
 
@@ -57,9 +76,12 @@ public:
     /// The number that the next result will carry.
     static int32_t NextNumber() { return operaCounter_; }
 
-private:
+    /// Reads both inputs into solids in the world and prepares the modeller; the constructor calls it. Without a
+    /// mesh it logs "No mesh filter to get vertices from." and stops, the first solid read when only the second
+    /// input lacked one.
     void build(const CsgMesh* object1, const CsgMesh* object2);
 
+private:
     CSGType csgType_;
     OperatorType operation_;
     int materialSource_ = -1;

@@ -21,6 +21,8 @@ public:
     static constexpr double EqualityTolerance = kEqualityTolerance;
 
     SolidraFace(SolidraVertex& vertex1, SolidraVertex& vertex2, SolidraVertex& vertex3);
+    /// Without corners: they must be set before the face answers anything.
+    SolidraFace() = default;
 
     /// The same corners, by position, in the same cyclic order; the reversed order differs.
     bool Equals(const SolidraFace& face) const;
@@ -64,9 +66,9 @@ public:
     static constexpr double GetIntersectCost() { return 350; }
     std::string ToString() const;
 
-    SolidraVertex* v1;
-    SolidraVertex* v2;
-    SolidraVertex* v3;
+    SolidraVertex* v1 = nullptr;
+    SolidraVertex* v2 = nullptr;
+    SolidraVertex* v3 = nullptr;
     /// The face lies in a flat region of its input mesh.
     bool cuttingSurface = false;
 

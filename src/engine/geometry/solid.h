@@ -36,6 +36,8 @@ public:
 
     /// No triangles.
     bool isEmpty() const { return indices_.empty(); }
+    /// The arrays are the geometry: there is nothing further to build.
+    void defineGeometry() {}
     /// Adds to every x and y.
     void translate(double dx, double dy);
     /// About the x axis, then the y axis, through the mean position; radians.

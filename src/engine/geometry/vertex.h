@@ -31,6 +31,12 @@ public:
         : Position(position), UV(uv), Color(color), status_(vertexStatus) {}
     SolidraVertex(const DVector3& position, Vector2 uv, qv::Color color)
         : SolidraVertex(position, Status::UNKNOWN, uv, color) {}
+    SolidraVertex(double x, double y, double z, Status vertexStatus, Vector2 uv, qv::Color color)
+        : SolidraVertex(DVector3(x, y, z), vertexStatus, uv, color) {}
+    SolidraVertex(double x, double y, double z, Vector2 uv, qv::Color color)
+        : SolidraVertex(DVector3(x, y, z), Status::UNKNOWN, uv, color) {}
+    /// At the origin, unclassified, without neighbours.
+    SolidraVertex() = default;
 
     const DVector3& GetPosition() const { return Position; }
     Vector2 GetUV() const { return UV; }

@@ -85,7 +85,7 @@ void QVUnionMeshComponent::Awake() {
     OnSyncUnionMeshOperation();
     SetUnionMesh();
     // Until the entity sleeps.
-    Entity().AddEventRegist(EventTypeUnionMeshDataManager, [this] { SetUnionMesh(); });
+    Entity().AddEventRegist(EventTypeUnionMeshDataManager, [this] { OnUnionMeshdataManagerWake(); });
 }
 
 void QVUnionMeshComponent::PreLoad() {
@@ -152,8 +152,12 @@ void QVUnionMeshComponent::ApplyMeshData(const ::qv::MeshData& data) {
     if (SplitMesh() && !UnionMeshService::FindMeshSplitColliderDatas(Guid()))
         UnionMeshService::AddUnionSplitMesh(Guid(), *data.mesh);
     Part().Volumes = data.volumes;
-    if (auto* owner = Entity().As<QVUnionOperation>()) owner->SetMesh(data.mesh);
+    OnMeshLoad(data.mesh);
     SetMeshSize(data.mesh->GetBounds().Size());
+}
+
+void QVUnionMeshComponent::OnMeshLoad(const render::MeshPtr& mesh) {
+    if (auto* owner = Entity().As<QVUnionOperation>()) owner->SetMesh(mesh);
 }
 
 void QVUnionMeshComponent::ShowDefaultCube() {
@@ -164,7 +168,7 @@ void QVUnionMeshComponent::ShowDefaultCube() {
             if (!self) return;
             if (!data) return LogService::LogError("LoadQVAsset is null : {0}", cube);
             self->Volumes = data->volumes;
-            self->SetMesh(data->mesh);
+            self->UnionMesh.OnMeshLoad(data->mesh);
         },
         {.srcObj = &Entity(), .priority = PriorityEnum::Mesh});
 }

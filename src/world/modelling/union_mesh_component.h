@@ -7,6 +7,7 @@
 #include "core/object_model/component.h"
 #include "core/scene_format/records/union_mesh_records.h"
 #include "engine/math/vector3.h"
+#include "engine/render/asset.h"
 
 namespace qv {
 
@@ -48,6 +49,10 @@ public:
     void CreateUnionMeshData();
     /// Carries out the recorded operation, where this process is to do so.
     void OnSyncUnionMeshOperation();
+    /// A stored manager of the union's world woke: the store may hold the mesh now.
+    void OnUnionMeshdataManagerWake() { SetUnionMesh(); }
+    /// Hands a mesh that has arrived to the union, which shows it and builds its colliders.
+    void OnMeshLoad(const render::MeshPtr& mesh);
 
 private:
     void ProcessUnionMesh();

@@ -3,9 +3,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/object_model/entity_manager.h"
 #include "engine/geometry/mesh_utils.h"
 #include "engine/render/mesh.h"
+#include "resources/formats/mesh_data.h"
+#include "resources/store/game_resource_manager.h"
 #include "world/modelling/union_mesh_text.h"
+#include "world/modelling/union_operation.h"
 #include "world/parts/containers/model.h"
 
 namespace qv {
@@ -144,6 +148,22 @@ void CheckUnionMeshData(QVEntity& entity) {
     if (!carried) return;
     for (const auto& [guid, meshData] : *carried) AddUnionMesh(guid, meshData);
 }
+
+void ProcessUnionMeshDataBeginSaveScene() {
+    UnionMeshStore::MeshDatas& datas = TryInitMeshDatas();
+    for (const GuidIndex::Entry& entry : QVEntityManager::GetAllQVEntity(1)) {
+        const QVUnionOperation* made = entry.entity ? entry.entity->As<QVUnionOperation>() : nullptr;
+        if (!made) continue;
+        const std::string& guid = made->UnionMesh.Guid();
+        datas.TryAdd(guid, made->UnionMesh.MeshData());
+        const auto& pieces = Store().UnionMeshSplitColliderDatas;
+        if (!made->UnionMesh.SplitMesh() || !pieces || pieces->Contains(guid)) continue;
+        if (const MeshDataPtr cached = GameResourceManager::Instance().GetQVAssetFromCache(guid).As<MeshData>())
+            AddUnionSplitMesh(guid, *cached->mesh);
+    }
+}
+
+void FiltUnionMeshDatas(std::span<QVEntity* const>) {}
 
 }  // namespace UnionMeshService
 

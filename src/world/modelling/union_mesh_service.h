@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,15 @@ const std::vector<render::MeshPtr>* GetUnionSplitMesh(const std::string& guid);
 
 /// Registers the union meshes that a model carries from the resource store, before its unions are made.
 void CheckUnionMeshData(QVEntity& entity);
+
+/// Before a scene of the server world is saved: takes every union of that world into the store, its mesh text under
+/// its union GUID unless the GUID has one, and the collider pieces of a union that falls apart from the mesh in the
+/// memory cache, unless its GUID has pieces already.
+void ProcessUnionMeshDataBeginSaveScene();
+
+/// Keeps every mesh of the store, whichever entities are saved: a filter over the saved entities has nothing to take
+/// away, since meshes are shared between unions and between worlds.
+void FiltUnionMeshDatas(std::span<QVEntity* const> entities);
 
 }  // namespace UnionMeshService
 

@@ -59,7 +59,7 @@ void QVUnionOperation::AddCollider(Node& node) {
     const std::string& guid = UnionMesh.Guid();
     const std::vector<render::MeshPtr>* pieces = nullptr;
     try {
-        pieces = UnionMeshService::GetUnionSplitMesh(guid);
+        if (UnionMesh.SplitMesh()) pieces = UnionMeshService::GetUnionSplitMesh(guid);
     } catch (const DecodeError& failure) {
         LogService::LogError("the collider pieces of union {0} cannot be read: {1}", guid, failure.what());
     }
@@ -68,6 +68,8 @@ void QVUnionOperation::AddCollider(Node& node) {
         return;
     }
 
+    // The whole mesh, from the store when the memory cache has not had it yet.
+    UnionMesh.CreateUnionMeshData();
     auto& collider = node.AddComponent<physics::MeshCollider>();
     if (const MeshDataPtr whole = GameResourceManager::Instance().GetQVAssetFromCache(guid).As<MeshData>()) {
         collider.SetMesh(CollisionMeshOf(whole->mesh));

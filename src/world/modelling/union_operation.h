@@ -24,7 +24,8 @@ public:
     bool IsConnectTarget() const override { return true; }
     void PreLoad() override { UnionMesh.PreLoad(); }
 
-    /// Shows the mesh and gives the union its colliders: one for each stored piece, else one for the whole mesh.
+    /// Shows the mesh and gives the union its colliders: one for each stored piece when the union falls apart,
+    /// else one for the whole mesh.
     void SetMesh(const render::MeshPtr& mesh);
     /// Takes a resource id in place of its local GUID once the mesh of that GUID has been uploaded.
     void UnionMeshResetGuid(const std::any& data);

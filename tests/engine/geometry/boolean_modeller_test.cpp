@@ -106,6 +106,30 @@ TEST(BooleanModeller, AnOperandWithoutPositionsOrWithAPartialTriangleIsRefused) 
     EXPECT_THROW(BooleanModeller(cube, Solid(positions, partial, {}, {})), std::out_of_range);
 }
 
+TEST(BooleanModeller, AModellerWithoutOperandsComposesNothing) {
+    BooleanModeller none;
+    EXPECT_TRUE(none.GetUnion().isEmpty());
+    EXPECT_TRUE(none.GetIntersection().isEmpty());
+    EXPECT_TRUE(none.GetDifference().isEmpty());
+}
+
+TEST(BooleanModeller, TheOlderCuttingSurfaceStepKeepsTheGroupedMeshAsItIs) {
+    const TriangleMesh cube = primitives::Box(Vector3::One());
+    BooleanModeller modeller(Place(cube), Place(cube, {3, 0, 0}));
+    BooleanModeller::Composition grouped;
+    BooleanModeller::GroupObjectComponents(modeller.Object1(), grouped, Status::OUTSIDE, Status::SAME);
+    std::vector<DVector3> positions = {{9, 9, 9}};
+    std::vector<int32_t> indices = {7};
+    BooleanModeller::SplitCuttingSurface_1(grouped, positions, indices);
+    EXPECT_EQ(indices, grouped.indices);
+    ASSERT_EQ(positions.size(), grouped.vertices.size());
+    for (size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(positions[i], grouped.vertices[i]->Position);
+    // The current step gives each flat side's triangles corners of their own, shared within the side.
+    std::vector<Color> colors;
+    BooleanModeller::SplitCuttingSurface(grouped, positions, indices, colors);
+    EXPECT_EQ(positions.size(), 24u);
+}
+
 TEST(BooleanModeller, ASheetThatReachesFarPastTheOtherSolidIsCutToAnEnd) {
     // Triangles with one corner far out, two or three of them over one another: cutting them leaves pieces too thin
     // to keep, which could leave no face to go on from or a face that is cut again and again.

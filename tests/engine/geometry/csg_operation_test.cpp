@@ -30,13 +30,36 @@ TEST(CSGOperation, ResultsAreNumberedInTurnAndAnAbsentKernelTakesANumber) {
     EXPECT_EQ(united->name, fmt::format("合并对象{}", first));
     EXPECT_EQ(met->name, fmt::format("相交零件{}", first + 2));
     EXPECT_EQ(cut->name, fmt::format("反向零件{}", first + 3));
-    EXPECT_NEAR(testing::Volume(united->solid), 1.72, 1e-6);
+    EXPECT_NEAR(testing::Volume(united->csgObject.GetSolid()), 1.72, 1e-6);
     // Without a mesh, or with one that a cut has emptied, nothing is made and no number is used.
     const CsgMesh emptied = Object({}, {});
     EXPECT_FALSE(CSGOperation(&a, nullptr, Type::SolidraKernel, Operator::Union, {}, {}).ApplyCSG());
     EXPECT_FALSE(CSGOperation(&emptied, &b, Type::SolidraKernel, Operator::Difference, {}, {}).ApplyCSG());
     EXPECT_FALSE(CSGOperation(&a, &emptied, Type::SolidraKernel, Operator::Union, {}, {}).ApplyCSG());
     EXPECT_EQ(CSGOperation::NextNumber(), first + 4);
+    // A kernel that is not built in takes its number whatever its inputs are.
+    EXPECT_FALSE(CSGOperation(&a, nullptr, Type::Carve, Operator::Difference, {}, {}).ApplyCSG());
+    EXPECT_FALSE(CSGOperation(&a, &b, static_cast<Type>(7), Operator::Union, {}, {}).ApplyCSG());
+    EXPECT_EQ(CSGOperation::NextNumber(), first + 6);
+}
+
+TEST(CSGObject, HoldsTheResultAndReadsAnObjectsMeshIntoTheWorld) {
+    const TriangleMesh cube = primitives::Box(Vector3::One());
+    const CsgMesh a = Object(cube, {2, 0, 0}), b = Object(cube, {2.5f, 0, 0});
+    const auto united = CSGOperation(&a, &b, Type::SolidraKernel, Operator::Union, {}, {}).ApplyCSG();
+    ASSERT_TRUE(united);
+    EXPECT_EQ(united->csgObject.GetSolid().Vertices().size(), united->mesh.positions.size());
+
+    CSGObject object;
+    object.GenerateSolid(&a);
+    EXPECT_EQ(object.GetSolid().Vertices().size(), cube.positions.size());
+    EXPECT_TRUE(object.GetSolid().Colors().empty());
+    for (const DVector3& p : object.GetSolid().Vertices()) EXPECT_GE(p.x, 1.5);
+    // An object without a mesh leaves the solid as it was.
+    object.GenerateSolid(nullptr);
+    EXPECT_EQ(object.GetSolid().Indices().size(), cube.triangles.size());
+    object.AssignSolid(Solid());
+    EXPECT_TRUE(object.GetSolid().isEmpty());
 }
 
 TEST(CSGOperation, TheSubtractedObjectIsMadeALittleLarger) {
@@ -44,8 +67,8 @@ TEST(CSGOperation, TheSubtractedObjectIsMadeALittleLarger) {
     const CsgMesh a = Object(cube, {}), b = Object(cube, {0.5f, 0, 0});
     const auto cut = CSGOperation(&a, &b, Type::SolidraKernel, Operator::Difference, {}, {}).ApplyCSG();
     ASSERT_TRUE(cut);
-    EXPECT_NEAR(testing::Volume(cut->solid), 0.5 - 0.0005, 1e-6);
-    EXPECT_TRUE(testing::IsClosed(cut->solid));
+    EXPECT_NEAR(testing::Volume(cut->csgObject.GetSolid()), 0.5 - 0.0005, 1e-6);
+    EXPECT_TRUE(testing::IsClosed(cut->csgObject.GetSolid()));
 }
 
 TEST(CSGOperation, CutFacesTakeTheFirstObjectsColourAndComeOutOpaque) {
@@ -88,7 +111,7 @@ TEST(CSGOperation, AUnionThatMayFallApartIsGroupedPieceByPiece) {
     const auto one = overlapping.ApplyCSG();
     ASSERT_TRUE(one);
     EXPECT_FALSE(overlapping.SpliteMesh());
-    EXPECT_EQ(one->mesh.triangles, one->solid.getIndices());
+    EXPECT_EQ(one->mesh.triangles, one->csgObject.GetSolid().getIndices());
 }
 
 TEST(CSGOperation, SetDiffColorPicksTheNearestVertexAndTheEarlierOnATie) {

@@ -65,6 +65,12 @@ TEST(SolidraBound, OverlapAllowsOnlyTheTolerance) {
     EXPECT_TRUE(a.Overlap(SolidraBound({1, 0, 0}, {2, 1, 0}, {2, 0, 1})));
     EXPECT_FALSE(a.Overlap(SolidraBound({1.001, 0, 0}, {2, 1, 0}, {2, 0, 1})));
     EXPECT_THROW(SolidraBound(std::span<const DVector3>{}), std::out_of_range);
+
+    // Taking in a position widens only the limits it passes.
+    SolidraBound grown = a;
+    grown.CheckVertex({3, -1, 0.5});
+    EXPECT_EQ(grown.toString(), "x: 0 .. 3\ny: -1 .. 1\nz: 0 .. 1");
+    EXPECT_TRUE(grown.Overlap(SolidraBound({2.5, 0, 0}, {4, 1, 0}, {4, 0, 1})));
 }
 
 TEST(Object3D, WeldsCornersAndKeepsTheFirstArrivalsAttributes) {

@@ -45,8 +45,8 @@ TEST_F(BuiltInMeshes, AnArchCutFromABlockIsClosedAndHasTheRightVolume) {
                                geometry::CSGOperation::OperatorType::Difference, Color::Gray(), Color::Gray())
             .ApplyCSG();
     ASSERT_TRUE(arch);
-    EXPECT_NEAR(geometry::testing::Volume(arch->solid), 8 - kPi * 0.64 / 2, 0.02);
-    EXPECT_TRUE(geometry::testing::IsClosed(arch->solid));
+    EXPECT_NEAR(geometry::testing::Volume(arch->csgObject.GetSolid()), 8 - kPi * 0.64 / 2, 0.02);
+    EXPECT_TRUE(geometry::testing::IsClosed(arch->csgObject.GetSolid()));
 }
 
 TEST_F(BuiltInMeshes, UnitedBallsAreClosed) {
@@ -56,8 +56,8 @@ TEST_F(BuiltInMeshes, UnitedBallsAreClosed) {
                                              geometry::CSGOperation::OperatorType::Union, Color::Gray(), Color::Gray())
                           .ApplyCSG();
     ASSERT_TRUE(both);
-    EXPECT_GT(geometry::testing::Volume(both->solid), kPi / 6);
-    EXPECT_TRUE(geometry::testing::IsClosed(both->solid));
+    EXPECT_GT(geometry::testing::Volume(both->csgObject.GetSolid()), kPi / 6);
+    EXPECT_TRUE(geometry::testing::IsClosed(both->csgObject.GetSolid()));
 }
 
 }  // namespace

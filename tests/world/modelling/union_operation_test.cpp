@@ -80,6 +80,40 @@ TEST_F(UnionObjectTest, EqualMeshTextsShareTheGuidStoredFirstAndCopiesShareTheir
     EXPECT_EQ(copy.UnionMesh.SyncUnionMeshOperation().UnionMeshOperationType, SyncUnionMeshOperationType::None);
 }
 
+TEST_F(UnionObjectTest, BeforeASaveEveryUnionOfTheServerWorldIsTakenIntoTheStore) {
+    QVUnionOperation& whole = MakeUnion();
+    std::vector<QVEntity*> apart = {&AddPart({0, 5, 0}), &AddPart({5, 5, 0})};
+    QVUnionOperation& pieces = *ModelMerge::Merge(apart);
+    ASSERT_TRUE(pieces.UnionMesh.SplitMesh());
+    const std::string wholeGuid = whole.UnionMesh.Guid(), piecesGuid = pieces.UnionMesh.Guid();
+
+    // A store that has lost its entries, as after a load that brought a manager of its own.
+    UnionMeshService::Clear();
+    UnionMeshService::AddUnionMesh(wholeGuid, "kept");
+    UnionMeshService::ProcessUnionMeshDataBeginSaveScene();
+    EXPECT_EQ(UnionMeshService::GetUnionMesh(wholeGuid), "kept");
+    EXPECT_EQ(UnionMeshService::GetUnionMesh(piecesGuid), "");
+    // Collider pieces are made only into a map of pieces that exists.
+    EXPECT_FALSE(UnionMeshService::FindMeshSplitColliderDatas(piecesGuid));
+
+    UnionMeshService::TryInitMeshSplitColliderDatas();
+    UnionMeshService::ProcessUnionMeshDataBeginSaveScene();
+    EXPECT_FALSE(UnionMeshService::FindMeshSplitColliderDatas(wholeGuid));
+    ASSERT_TRUE(UnionMeshService::FindMeshSplitColliderDatas(piecesGuid));
+    EXPECT_EQ(UnionMeshService::GetUnionSplitMesh(piecesGuid)->size(), 2u);
+}
+
+TEST_F(UnionObjectTest, OnlyAUnionThatFallsApartTakesTheStoredPiecesAsColliders) {
+    QVUnionOperation& whole = MakeUnion();
+    std::vector<QVEntity*> apart = {&AddPart({0, 5, 0}), &AddPart({5, 5, 0})};
+    QVUnionOperation& pieces = *ModelMerge::Merge(apart);
+    ASSERT_EQ(pieces.PhysicsProperty.GetColliders().size(), 2u);
+    // Pieces stored under the GUID of a union that is whole, as a map's manager may bring them.
+    UnionMeshService::AddUnionSplitMesh(whole.UnionMesh.Guid(), *pieces.MeshRender.Mesh());
+    whole.SetMesh(whole.MeshRender.Mesh());
+    EXPECT_EQ(whole.PhysicsProperty.GetColliders().size(), 1u);
+}
+
 TEST_F(UnionObjectTest, AnUploadSwitchesEveryUnionOfThatGuidToTheResourceId) {
     QVUnionOperation& made = MakeUnion();
     auto& twin = Spawn<QVUnionOperation>(Workspace());
