@@ -26,6 +26,7 @@ GPUDrivenPrototypePtr GPUDrivenUtility::GeneratePrototype(Node& templateObject) 
 }
 
 void QVGameInitService::InitializeGPUDrivenPipeline() {
+    if (!GSwitch) return;
     gpuDrivenPrototypesDict.clear();
     GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance();
     gpuPipeline = pipeline;
