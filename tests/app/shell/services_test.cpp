@@ -87,14 +87,22 @@ TEST_F(Services, ServerLinesFollowTheAuthorInAndOutOfTheRoomAndDrainWhileNobodyR
 
     wire.AddPlayer(2);
     EXPECT_EQ(forwarder.PlayerID, 2);
+    const auto lineNumbers = [&] {
+        std::vector<int32_t> numbers;
+        for (const test::SentMessage& message : wire.Take()) {
+            EXPECT_EQ(message.uid, 2);
+            for (const LogMsg& line : *message.As<SC_SyncLogMsg>().logMsgs) numbers.push_back(line.line);
+        }
+        return numbers;
+    };
+    // The early lines drained at four a frame; the last batch waited, unsent, for somebody to read it.
+    forwarder.Step();
+    EXPECT_THAT(lineNumbers(), testing::ElementsAre(8, 9));
+    forwarder.Step();
+    EXPECT_THAT(lineNumbers(), testing::IsEmpty());
     forwarder.ReciveQue({.message = "late", .line = 10}, Warning);
     forwarder.Step();
-    const auto sent = wire.Take();
-    ASSERT_EQ(sent.size(), 1u);
-    const auto batch = *sent[0].As<SC_SyncLogMsg>().logMsgs;
-    ASSERT_EQ(batch.size(), 1u) << "the early lines drained at four a frame";
-    EXPECT_EQ(batch[0].str, "late");
-    EXPECT_EQ(batch[0].logType, 2);
+    EXPECT_THAT(lineNumbers(), testing::ElementsAre(10));
 
     PlayerMgr::RemovePlayer(2);
     EXPECT_EQ(forwarder.PlayerID, 0);
