@@ -471,6 +471,8 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
         local ok, failure = pcall(Util.md5, "abc", 2, 2)
         assert(not ok and failure:find("md5(byte[] buffer, int offset, int count) fail", 1, true), failure)
         assert(Util.md5file("no such file") == nil)
+        assert(Util.GetStringLength(nil) == 0 and Util.GetStringLength("一二") == 2)
+        assert(Util.GetString(50198) == Util.GetStringById(110198) and Util.GetString(50198) ~= "")
         assert(Util.UrlKeySort({ b = "2", C = "3", a = "1" }) == "a=1&b=2&C=3")
         assert(Util.GetEightMapCreaterName("一二三四五六七八九") == "一二三四五六七八...")
         assert(Util.GetUrlDecodeName("a+%E4%B8%80%4") == "a 一%4")

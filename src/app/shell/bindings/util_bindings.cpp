@@ -170,12 +170,17 @@ void BindNumbers(lua::TableBinder& util) {
 void BindTexts(lua::TableBinder& util) {
     util.Function("Uid", [](std::string_view text) { return AfterLast(text, '_'); })
         .Function("GetFileNameForURL", [](std::string_view url) { return AfterLast(url, '/'); })
-        .Function("GetStringLength", [](std::string_view text) { return static_cast<int32_t>(Utf16Length(text)); })
+        .Function(
+            "GetStringLength",
+            [](const std::optional<std::string>& text) { return static_cast<int32_t>(text ? Utf16Length(*text) : 0); })
         .Function("GetUrlDecodeName", &Util::GetUrlDecodeName)
         .Function("DisplayGameName", &Util::DisplayGameName)
         .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
-        .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
+        .Function("GetString",
+                  [](int32_t id) {
+                      return LanguageUtils::GetLanguage(SaturatingCast<int32_t>(int64_t{id} + kFirstStringId));
+                  })
         .Function("GetStringById", &Util::GetStringById)
         .Function("GetChName",
                   [](int32_t id, const lua::Ref& receiver) { receiver.Call(LanguageUtils::GetLanguage(id)); })
