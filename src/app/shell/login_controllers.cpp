@@ -80,7 +80,7 @@ void LoginController::OnDestroy() {
 }
 
 void LoginController::Update() {
-    LogServiceReciver::Instance().SendMsg();
+    LogServiceReciver::Instance().Step();
     LoginUtil::Update(Clock::DeltaTime());
 }
 
@@ -95,7 +95,7 @@ void LaunchGameController::Start() {
 }
 
 void LaunchGameController::Update() {
-    LogServiceReciver::Instance().SendMsg();
+    LogServiceReciver::Instance().Step();
 }
 
 void LaunchGameController::OnDestroy() {
@@ -133,7 +133,7 @@ void NetWorkLoginController::OnApplicationQuit() {
 }
 
 void NetWorkLoginController::Update() {
-    LogServiceReciver::Instance().SendMsg();
+    LogServiceReciver::Instance().Step();
     QVGameUpdateService::Update(CLIENT_OWNER);
 }
 
@@ -218,7 +218,7 @@ void LaunchStudioController::Start() {
 }
 
 void LaunchStudioController::Update() {
-    LogServiceReciver::Instance().SendMsg();
+    LogServiceReciver::Instance().Step();
 }
 
 void LaunchStudioController::OnDestroy() {

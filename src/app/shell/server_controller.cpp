@@ -116,7 +116,7 @@ void ServerController::Update() {
     ServerSyncPropertyUtility::ExecutePropertyRecord();
     ServerSyncPropertyUtility::ExecuteEndSendLuaEvent();
     // Last, so that the author reads this frame's lines in this frame.
-    LogServiceReciver::Instance().SendMsg();
+    LogServiceReciver::Instance().Step();
 }
 
 void ServerController::FixedUpdate() {

@@ -70,6 +70,7 @@ constexpr int32_t kCannotEnterText = 270805;
 constexpr int32_t kRoomEndedText = 270808;
 
 void ConnectScriptLog() {
+    LogServiceReciver::Instance().FollowAuthor();
     LogService::ScriptLogHooks& hooks = LogService::ScriptHooks();
     hooks.forwarded
         .Connect(

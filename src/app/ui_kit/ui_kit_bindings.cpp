@@ -266,6 +266,9 @@ void BindPanels(lua::Binder& binder) {
         .Function("LoginOut", &LobbySceneUtil::LoginOut)
         .Function("OpenWebPage", &LobbySceneUtil::OpenWebPage)
         .Function("OpenWebPageOne", &LobbySceneUtil::OpenWebPageOne);
+    binder.Table("PlatformUtil", lua::Audience::Application)
+        .Function("ChangeLine", &LobbySceneUtil::ChangeLine,
+                  "obj: a line break in its input field while keypad Enter is held");
 }
 
 void BindHandles(lua::Binder& binder) {

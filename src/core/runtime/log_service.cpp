@@ -14,6 +14,22 @@ namespace {
 
 using WallClock = std::chrono::system_clock;
 
+std::string& LocalPathOf() {
+    static std::string path;
+    return path;
+}
+
+std::string_view NameOf(ConsoleMessageKind kind) {
+    switch (kind) {
+        case ConsoleMessageKind::Error: return "Error";
+        case ConsoleMessageKind::Assert: return "Assert";
+        case ConsoleMessageKind::Warning: return "Warning";
+        case ConsoleMessageKind::Log: return "Log";
+        case ConsoleMessageKind::Exception: return "Exception";
+    }
+    return "Log";
+}
+
 std::string FormatTimeOfDay(WallClock::time_point time) {
     return fmt::format("{:%H:%M:%S}", fmt::localtime(WallClock::to_time_t(time)));
 }
@@ -36,6 +52,10 @@ void PrintLog(LogLevel level, std::string_view text) {
     }
 }
 
+void LogServiceManager::PrintLog(LogLevel level, std::string_view text) {
+    if (level != LogLevel::None && level < LogLevel::Assets) LogService::PrintLog(level, text);
+}
+
 void LogException(const std::exception& failure) {
     if (EnableLog) {
         PrintLog(LogLevel::Exception, failure.what());
@@ -52,6 +72,7 @@ void LogToFile(std::string_view text) {
     }
     try {
         const auto folder = DataFolder() / "vercache";
+        LocalPathOf() = folder.string();
         std::filesystem::create_directories(folder);
         std::ofstream file;
         file.exceptions(std::ios::failbit | std::ios::badbit);
@@ -60,6 +81,19 @@ void LogToFile(std::string_view text) {
     } catch (const std::exception& failure) {
         console::Error("LogToCache() {}", failure.what());
     }
+}
+
+const std::string& LocalPath() {
+    return LocalPathOf();
+}
+
+void LogConsoleMessage(std::string_view text, std::string_view stackTrace, ConsoleMessageKind kind) {
+    if (!EnableSave) return;
+    std::string line = fmt::format("{}{} > {}", GetLogTime(), NameOf(kind), text);
+    if (EnableStack && (kind == ConsoleMessageKind::Error || kind == ConsoleMessageKind::Exception)) {
+        line += fmt::format(" > {}", stackTrace);
+    }
+    LogToFile(line);
 }
 
 std::string GetLogTime() {

@@ -19,6 +19,7 @@ enum class LogLevel : uint8_t { None = 0, Normal = 1, Warning = 2, Error = 3, Ex
 inline std::atomic<bool> EnableLog = false;
 inline bool EnableTime = true;           ///< GetLogTime gives a time stamp.
 inline bool EnableSave = true;           ///< LogToFile writes.
+inline bool EnableStack = true;          ///< LogConsoleMessage adds the stack trace of an error.
 inline bool EnableLuaLog = false;        ///< Kept for the Lua modules.
 inline bool OpenPhysicsSimulate = true;  ///< Kept for the Lua modules.
 
@@ -28,13 +29,24 @@ std::string& LogName();
 /// Writes a line whatever `EnableLog` says. Throws std::out_of_range for `Assets` and above.
 void PrintLog(LogLevel level, std::string_view text);
 
+/// The output of the level functions, which writes nothing for `None`, `Assets` and above.
+namespace LogServiceManager {
+
+void PrintLog(LogLevel level, std::string_view text);
+
+inline void AddLog(LogLevel level, std::string_view text) {
+    LogServiceManager::PrintLog(level, text);
+}
+
+}  // namespace LogServiceManager
+
 namespace detail {
 
 template <LogLevel kLevel>
 struct Writer {
     void operator()(std::string_view text) const {
         if (EnableLog) {
-            PrintLog(kLevel, text);
+            LogServiceManager::PrintLog(kLevel, text);
         }
     }
 
@@ -42,7 +54,7 @@ struct Writer {
     void operator()(fmt::format_string<const First&, const Rest&...> format, const First& first,
                     const Rest&... rest) const {
         if (EnableLog) {
-            PrintLog(kLevel, fmt::vformat(format, fmt::make_format_args(first, rest...)));
+            LogServiceManager::PrintLog(kLevel, fmt::vformat(format, fmt::make_format_args(first, rest...)));
         }
     }
 };
@@ -65,6 +77,17 @@ void LogAlways(std::string_view text);
 
 /// Appends a line to "vercache/log.txt" in the data folder, if `EnableSave` is set.
 void LogToFile(std::string_view text);
+
+/// The folder of the log file, which each `LogToFile` sets; empty before the first.
+const std::string& LocalPath();
+
+/// The kinds of the engine console's messages.
+enum class ConsoleMessageKind { Error, Assert, Warning, Log, Exception };
+
+/// Appends an engine console message to the log file as "time kind > text", with " > " and the stack trace after an
+/// error or an exception while `EnableStack` is set. Nothing hands it the console's messages, which may come from any
+/// thread: the console writes them itself.
+void LogConsoleMessage(std::string_view text, std::string_view stackTrace, ConsoleMessageKind kind);
 
 /// The local time as "HH:mm:ss.fff > ", or nothing unless `EnableTime` is set.
 std::string GetLogTime();

@@ -1,6 +1,7 @@
 #include "net/room/player_mgr.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
@@ -39,19 +40,33 @@ const Player* Expect(std::string_view account) {
 
 }  // namespace
 
+Presence& GetPresence() {
+    static Presence presence;
+    return presence;
+}
+
 void AddPlayer(Player player) {
     const int32_t uid = player.PlayerUid;
     if (FindByAccount(player.Account) || !Players().TryAdd(uid, std::move(player))) {
         throw std::logic_error(fmt::format("Player {} is registered already", uid));
     }
+    GetPresence().entered.Emit(*Players().Find(uid));
 }
 
 void RemovePlayer(int32_t uid) {
-    Players().Remove(uid);
+    if (const Player* player = Players().Find(uid)) {
+        // A copy, since the record goes first: whoever hears of it finds the player gone.
+        const Player leaving = *player;
+        Players().Remove(uid);
+        GetPresence().left.Emit(leaving);
+    }
 }
 
 void Reset() {
+    std::vector<Player> leaving;
+    for (const auto& [uid, player] : Players()) leaving.push_back(player);
     Players().Clear();
+    for (const Player& player : leaving) GetPresence().left.Emit(player);
 }
 
 void SetPlayerEntityGuid(int32_t uid, int32_t entityGuid) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/base/ordered_map.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -43,6 +44,13 @@ struct Player {
 /// The players of the server world. A room admits and removes them through sync/server/player_admission.h; a local
 /// game and Studio add their one player directly. Clearing the worlds leaves the registry as it is.
 namespace PlayerMgr {
+
+/// Told of each player who enters or leaves; `Reset` tells of each player as leaving.
+struct Presence {
+    Signal<const Player&> entered;
+    Signal<const Player&> left;
+};
+Presence& GetPresence();
 
 /// Throws std::logic_error when the uid or the account is registered already.
 void AddPlayer(Player player);

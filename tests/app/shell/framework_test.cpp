@@ -1,6 +1,7 @@
 #include "app/shell/framework/base.h"
 
 #include "app/shell/app_facade.h"
+#include "app/shell/framework/object_pool.h"
 #include "app/shell/shell_test.h"
 #include "engine/scene/node.h"
 
@@ -90,6 +91,25 @@ TEST_F(FrameworkTest, CommandsAreRegisteredAndRemovedForSeveralMessagesAtOnce) {
 
 TEST_F(FrameworkTest, TheApplicationsFacadeIsMadeWithItsStartUpCommand) {
     EXPECT_TRUE(AppFacade::Instance().HasCommand("StartUp"));
+}
+
+TEST_F(FrameworkTest, APoolGivesBackTheLastReleasedAndCountsWhatItHolds) {
+    std::vector<std::string> calls;
+    ObjectPool<int> pool([&](int& got) { calls.push_back(fmt::format("get {}", got)); },
+                         [&](int& released) { calls.push_back(fmt::format("release {}", released)); });
+    pool.countAll = 3;
+    pool.Release(1);
+    pool.Release(2);
+    pool.Release(2);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Trying to destroy object that is already released to pool."));
+    EXPECT_EQ(pool.countInactive(), 3);
+    EXPECT_EQ(pool.countActive(), 0);
+    EXPECT_EQ(pool.Get(), 2);
+    EXPECT_EQ(pool.Get(), 2);
+    EXPECT_EQ(pool.Get(), 1);
+    EXPECT_EQ(pool.countActive(), 3);
+    EXPECT_THROW(pool.Get(), std::out_of_range);
+    EXPECT_THAT(calls, testing::ElementsAre("release 1", "release 2", "release 2", "get 2", "get 2", "get 1"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "fixtures/room/room_wire.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "net/room/messages/script_messages.h"
+#include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "online/social/friends_state.h"
 #include "online/sync/physics/physics_sync.h"
@@ -54,13 +55,13 @@ TEST_F(Services, TheAuthorGetsTheNewestServerLinesAFewAtATime) {
     test::RoomWire wire;
     wire.AddPlayer(1);
     wire.AddPlayer(2);
-    AppConst().AuthorAccount = "player2";
     LogServiceReciver forwarder;
+    forwarder.PlayerID = 2;
     for (int line = 0; line < 300; ++line) forwarder.ReciveQue({.message = std::string(150, 'x'), .line = line}, Error);
 
     std::vector<LogMsg> lines;
     for (int frame = 0; frame < 60; ++frame) {
-        forwarder.SendMsg();
+        forwarder.Step();
         for (const test::SentMessage& message : wire.Take()) {
             const auto batch = *message.As<SC_SyncLogMsg>().logMsgs;
             EXPECT_EQ(message.uid, 2);
@@ -71,6 +72,43 @@ TEST_F(Services, TheAuthorGetsTheNewestServerLinesAFewAtATime) {
     ASSERT_EQ(lines.size(), 201u);
     EXPECT_EQ(lines.front().line, 99);
     EXPECT_EQ(lines.back().str->size(), 100u);
+}
+
+TEST_F(Services, ServerLinesFollowTheAuthorInAndOutOfTheRoomAndDrainWhileNobodyReadsThem) {
+    test::RoomWire wire;
+    AppConst().AuthorAccount = "player2";
+    LogServiceReciver forwarder;
+    forwarder.FollowAuthor();
+    wire.AddPlayer(1);
+    EXPECT_EQ(forwarder.PlayerID, 0);
+    for (int line = 0; line < 10; ++line) forwarder.ReciveQue({.message = "early", .line = line}, Info);
+    for (int frame = 0; frame < 3; ++frame) forwarder.Step();
+    EXPECT_THAT(wire.Take(), testing::IsEmpty());
+
+    wire.AddPlayer(2);
+    EXPECT_EQ(forwarder.PlayerID, 2);
+    const auto lineNumbers = [&] {
+        std::vector<int32_t> numbers;
+        for (const test::SentMessage& message : wire.Take()) {
+            EXPECT_EQ(message.uid, 2);
+            for (const LogMsg& line : *message.As<SC_SyncLogMsg>().logMsgs) numbers.push_back(line.line);
+        }
+        return numbers;
+    };
+    // The early lines drained at four a frame; the last batch waited, unsent, for somebody to read it.
+    forwarder.Step();
+    EXPECT_THAT(lineNumbers(), testing::ElementsAre(8, 9));
+    forwarder.Step();
+    EXPECT_THAT(lineNumbers(), testing::IsEmpty());
+    forwarder.ReciveQue({.message = "late", .line = 10}, Warning);
+    forwarder.Step();
+    EXPECT_THAT(lineNumbers(), testing::ElementsAre(10));
+
+    PlayerMgr::RemovePlayer(2);
+    EXPECT_EQ(forwarder.PlayerID, 0);
+    forwarder.ReciveQue({.message = "after", .line = 11}, Info);
+    forwarder.Step();
+    EXPECT_THAT(wire.Take(), testing::IsEmpty());
 }
 
 TEST_F(Services, TheLogListIsSortedFilteredAndBounded) {
@@ -88,6 +126,32 @@ TEST_F(Services, TheLogListIsSortedFilteredAndBounded) {
     for (int guid = 1; guid <= 200; ++guid) list.AddLog("23:00:00 print", Info, guid, kClient);
     EXPECT_EQ(list.GetLogsCount(Warning, {kClient}), 0);
     EXPECT_EQ(list.GetLogs({Info}, {kClient}).front().guid, 102);
+}
+
+TEST_F(Services, ALineTakesItsPlaceByTimeAndTellsTheOneListener) {
+    constexpr auto kClient = LogTerminalType::Client;
+    LogServiceHandler list;
+    std::vector<std::string> heard;
+    list.AddListener([&] { heard.push_back("first"); });
+    list.AddLog("10:00:00 a", Info, 1, kClient);
+    list.AddListener([&] { heard.push_back("second"); });
+    list.AddListener(nullptr);
+    list.AddLog("12:00:00 b", Info, 2, kClient);
+    list.AddLog("10:00:00 c", Info, 3, kClient);  // like the first, and earlier than the last
+    list.AddLog("11:00:00 d", Info, 4, kClient);
+    list.AddLog("12:00:00 e", Info, 5, kClient);
+    list.AddLog("00:00:00 f", Info, 6, kClient);  // midnight reads as no time: stamped now, kept whole
+    EXPECT_THAT(heard, testing::ElementsAre("first", "second", "second", "second", "second", "second"));
+    list.RemoveListener([] {});
+    list.AddLog("13:00:00 g", Info, 7, kClient);
+    EXPECT_EQ(heard.size(), 6u);
+
+    std::vector<int32_t> order;
+    for (const LogServiceItem& item : list.GetLogs({Info}, {kClient})) {
+        if (item.guid != 6) order.push_back(item.guid);
+        if (item.guid == 6) EXPECT_THAT(item.logstr, testing::EndsWith("\u00A0\u00A000:00:00 f"));
+    }
+    EXPECT_THAT(order, testing::ElementsAre(3, 1, 4, 2, 5, 7));
 }
 
 // The developer console shows the server's script costs to the map's developer, who runs every test-play instance.

@@ -43,6 +43,10 @@ TEST_F(LogTest, IsSilentUntilSwitchedOnAndFormatsOnlyWithArguments) {
     LogWarning("{1}-{0}", "x", 2);
     EXPECT_EQ(log.Text(), "always\n{0}\n<color=green>2-x</color>\n");
     EXPECT_THROW(PrintLog(LogLevel::Assets, ""), std::out_of_range);
+    // The level functions' own output passes what it cannot print over.
+    for (const auto level : {LogLevel::None, LogLevel::Assets, LogLevel{9}}) LogServiceManager::PrintLog(level, "no");
+    LogServiceManager::PrintLog(LogLevel::Error, "err");
+    EXPECT_EQ(log.Text(), "always\n{0}\n<color=green>2-x</color>\nerr\n");
     EXPECT_THAT(GetLogTime(), MatchesRegex(R"(..:..:..\.... > )"));
 }
 
@@ -53,6 +57,17 @@ TEST_F(LogTest, AppendsToItsFileOnlyWhileSavingIsOn) {
     EnableSave = true;
     LogToFile("two");
     EXPECT_EQ(ReadTextFile(dataFolder / "vercache/log.txt"), "one\ntwo\n");
+    EXPECT_EQ(LocalPath(), (dataFolder / "vercache").string());
+}
+
+TEST_F(LogTest, AConsoleMessageInTheFileCarriesItsKindAndAnErrorsStack) {
+    EnableTime = false;
+    LogConsoleMessage("note", "at a()", ConsoleMessageKind::Log);
+    LogConsoleMessage("bad", "at b()", ConsoleMessageKind::Error);
+    EnableStack = false;
+    LogConsoleMessage("worse", "at c()", ConsoleMessageKind::Exception);
+    EnableStack = EnableTime = true;
+    EXPECT_EQ(ReadTextFile(dataFolder / "vercache/log.txt"), "Log > note\nError > bad > at b()\nException > worse\n");
 }
 
 TEST_F(LogTest, ScriptLinesGoWhereTheApplicationTypeSendsThem) {

@@ -37,6 +37,15 @@ TEST_F(Tables, TheFirstRowOfAnIdWinsAndABlankLineEndsTheTable) {
     EXPECT_EQ(ConfigMgr::GetByEntry<RecordingVolume>(7), nullptr);
 }
 
+TEST_F(Tables, ATextInMemoryGivesEveryRowUpToItsFirstBlankLine) {
+    const auto rows =
+        ConfigMgr::LoadDataArrayFromMemery<RecordingVolume>("id\tvolume\nint\tint\n5\t10\r\n5\t30\n\n7\t40");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Volume, 30);
+    EXPECT_THROW(ConfigMgr::LoadDataArrayFromMemery<RecordingVolume>("h\nh\n1\tten"), DecodeError);
+    EXPECT_EQ(ConfigMgr::LoadText("NoSuchTable"), std::nullopt);
+}
+
 TEST_F(Tables, AMissingTableIsLookedForAgainButALoadedOneIsKept) {
     WriteTable("Key", "1\t0\t0\t0\t65\tcopy\t1\t1");
     EXPECT_THAT(ConfigMgr::GetList<KeyEditor>(), IsEmpty());

@@ -130,6 +130,16 @@ TEST_F(Instancing, AtLowQualityPartsThatCastNoShadowsJoinOnceTheGameIsInitialise
     QualitySettingService::SetQualityLevel(kept);
 }
 
+TEST_F(Instancing, WithTheSwitchOffInitialisingLeavesThePrototypesAlone) {
+    QVGameInitService::gpuDrivenPrototypesDict.clear();
+    QVGameInitService::GSwitch = false;
+    QVGameInitService::InitializeGPUDrivenPipeline();
+    QVGameInitService::GSwitch = true;
+    EXPECT_TRUE(QVGameInitService::gpuDrivenPrototypesDict.empty());
+    QVGameInitService::InitializeGPUDrivenPipeline();
+    EXPECT_EQ(QVGameInitService::gpuDrivenPrototypesDict.size(), DefaultMeshAssetId.size());
+}
+
 TEST_F(Instancing, TheMainCameraRegistersOnceAndLeavesWithThePipeline) {
     render::Camera& main = stage.Camera();
     ASSERT_NE(pipeline->FindCameraData(main), nullptr);

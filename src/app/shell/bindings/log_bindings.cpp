@@ -3,6 +3,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/log/log_service_handler.h"
 #include "core/runtime/log_service.h"
@@ -66,6 +69,19 @@ int Write(lua_State* L) {
     return 0;
 }
 
+/// `PrintLog(level, text, ...)`: writes whatever the switch says, and refuses a level that cannot be printed.
+int PrintAtLevel(lua_State* L) {
+    const auto level = static_cast<LogService::LogLevel>(std::clamp<lua_Integer>(luaL_checkinteger(L, 1), 0, 255));
+    lua_remove(L, 1);
+    const std::string text = Formatted(L);
+    try {
+        LogService::PrintLog(level, text);
+    } catch (const std::out_of_range& error) {
+        lua::Raise(L, error.what());
+    }
+    return 0;
+}
+
 ScriptLine LineOf(int32_t owner, std::string text, int32_t guid, std::string path, int32_t line, std::string strDate,
                   LogTerminalType service) {
     return {.owner = owner,
@@ -87,6 +103,7 @@ void BindLogService(lua::Binder& binder) {
         .Function("LogWarning", &Write<LogLevel::Warning>, "text, ...")
         .Function("LogError", &Write<LogLevel::Error>, "text, ...")
         .Function("LogAlways", &Write<LogLevel::Normal, true>, "text, ...: written whether the log is on or not")
+        .Function("PrintLog", &PrintAtLevel, "level, text, ...: 0 nothing, 1 a line, 2 a warning, 3 and 4 an error")
         .Function("LogToFile", &LogService::LogToFile)
         .Function("GetLogTime", &LogService::GetLogTime)
         .Function("Init", [] { LogService::Init(); })
@@ -118,6 +135,7 @@ void BindLogService(lua::Binder& binder) {
         .Variable("EnableLuaLog", &LogService::EnableLuaLog)
         .Variable("EnableTime", &LogService::EnableTime)
         .Variable("EnableSave", &LogService::EnableSave)
+        .Variable("EnableStack", &LogService::EnableStack)
         .Variable("OpenPhysicsSimulate", &LogService::OpenPhysicsSimulate)
         .StaticProperty(
             "LogName", [] { return LogService::LogName(); },

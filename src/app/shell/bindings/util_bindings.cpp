@@ -120,6 +120,26 @@ std::string Get32Byte() {
     return ReplaceAll(preferences::GetString("byte32State"), "-", "");
 }
 
+/// `md5(bytes)` or `md5(bytes, offset, count)`: a range past the bytes is the caller's error.
+int Md5(lua_State* L) {
+    size_t size = 0;
+    const char* data = luaL_checklstring(L, 1, &size);
+    if (lua_gettop(L) < 3) return lua::Return(L, Md5Hex(std::string_view(data, size)));
+    const lua_Integer offset = luaL_checkinteger(L, 2), count = luaL_checkinteger(L, 3);
+    if (offset < 0 || count < 0 || static_cast<size_t>(offset) > size || static_cast<size_t>(count) > size - offset) {
+        lua::Raise(L, fmt::format("md5(byte[] buffer, int offset, int count) fail, error:the range {}+{} is outside "
+                                  "the {} bytes",
+                                  offset, count, size));
+    }
+    return lua::Return(L, Md5Hex(std::string_view(data + offset, static_cast<size_t>(count))));
+}
+
+std::optional<std::string> Md5File(const std::string& path) {
+    auto digest = Md5HexOfFile(path);
+    if (!digest) LogService::Log("md5file() fail, error:cannot read {0}", path);
+    return digest;
+}
+
 void BindFoldersAndDigests(lua::TableBinder& util) {
     util.StaticProperty("DataPath", [] { return Util::DataPath().string() + "/"; })
         .StaticProperty("SceneFolderName", &SceneFolderName)
@@ -127,8 +147,8 @@ void BindFoldersAndDigests(lua::TableBinder& util) {
         .Function("AppContentPath", [] { return ContentFolder().string() + "/"; })
         .Function("GetRelativePath", [] { return ContentFolder().string() + "/"; })
         .Function("GetFileText", [](const std::string& path) { return ReadTextFile(path); })
-        .Function("md5", [](const Bytes& bytes) { return Md5Hex(bytes); })
-        .Function("md5file", [](const std::string& path) { return Md5HexOfFile(path); });
+        .Function("md5", &Md5, "bytes[, offset, count]: lower-case hexadecimal")
+        .Function("md5file", &Md5File, "path: nil, with a line in the log, for a file that cannot be read");
 }
 
 void BindNumbers(lua::TableBinder& util) {
@@ -150,12 +170,17 @@ void BindNumbers(lua::TableBinder& util) {
 void BindTexts(lua::TableBinder& util) {
     util.Function("Uid", [](std::string_view text) { return AfterLast(text, '_'); })
         .Function("GetFileNameForURL", [](std::string_view url) { return AfterLast(url, '/'); })
-        .Function("GetStringLength", [](std::string_view text) { return static_cast<int32_t>(Utf16Length(text)); })
+        .Function(
+            "GetStringLength",
+            [](const std::optional<std::string>& text) { return static_cast<int32_t>(text ? Utf16Length(*text) : 0); })
         .Function("GetUrlDecodeName", &Util::GetUrlDecodeName)
         .Function("DisplayGameName", &Util::DisplayGameName)
         .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
-        .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
+        .Function("GetString",
+                  [](int32_t id) {
+                      return LanguageUtils::GetLanguage(SaturatingCast<int32_t>(int64_t{id} + kFirstStringId));
+                  })
         .Function("GetStringById", &Util::GetStringById)
         .Function("GetChName",
                   [](int32_t id, const lua::Ref& receiver) { receiver.Call(LanguageUtils::GetLanguage(id)); })

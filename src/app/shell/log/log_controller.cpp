@@ -51,7 +51,10 @@ void LogController::OnCreate() {
 }
 
 void LogController::OnEnable() {
-    logAdded_ = LogServiceHandler::Instance().reciveLog.Connect([this] { ReshContext(); });
+    listener_ = [self = Handle<LogController>(this)] {
+        if (LogController* view = self.Get()) view->ReshContext();
+    };
+    LogServiceHandler::Instance().AddListener(listener_);
     if (ui::Toggle* server = toggles_[kServer].Get()) server->GetNode().SetActive(SeesServerLines());
     if (ui::Toggle* client = toggles_[kClient].Get()) client->GetNode().SetActive(true);
     for (int tog = 0; tog < kTogCount; ++tog) {
@@ -62,7 +65,7 @@ void LogController::OnEnable() {
 }
 
 void LogController::OnDisable() {
-    logAdded_ = {};
+    LogServiceHandler::Instance().RemoveListener(listener_);
 }
 
 void LogController::Start() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/scene/behaviour.h"
@@ -60,8 +61,9 @@ private:
     Handle<ui::Button> delete_;
     Handle<Node> orginalObj_;
     std::vector<Handle<LogText>> itemlist_;
-    Subscription logAdded_;
     std::vector<Subscription> listening_;
+    /// The refresh, as the log list's callback while the view is shown.
+    std::function<void()> listener_;
 };
 
 }  // namespace qv

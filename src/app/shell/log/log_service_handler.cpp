@@ -8,9 +8,11 @@ namespace {
 
 constexpr size_t kTimeLength = std::string_view("HH:mm:ss").size();
 
+/// HHMMSS; nothing for a text that is no time of day or is midnight, whose 0 would mark a free entry.
 std::optional<int32_t> ReadTime(std::string time) {
     if (time.size() != kTimeLength || std::erase(time, ':') != 2) return std::nullopt;
-    return ParseNumber<int32_t>(time);
+    const auto number = ParseNumber<int32_t>(time);
+    return number == 0 ? std::nullopt : number;
 }
 
 std::string Coloured(const std::string& text, LogServiceType type) {
@@ -41,10 +43,29 @@ void LogServiceHandler::AddLog(const std::string& text, LogServiceType type, int
     }
     LogServiceItem item{ReadTime(time).value_or(0), Coloured(fmt::format("[{}]\u00A0\u00A0{}", time, body), type), type,
                         guid, terminal};
-    const auto place = std::ranges::upper_bound(logItems_, item.realtime, {}, &LogServiceItem::realtime);
-    logItems_.insert(place, std::move(item));
+    // A line stamped like the first goes before it; one stamped like a later entry goes after it.
+    if (logItems_.empty() || logItems_.back().realtime <= item.realtime) {
+        logItems_.push_back(std::move(item));
+    } else if (logItems_.front().realtime >= item.realtime) {
+        logItems_.push_front(std::move(item));
+    } else {
+        logItems_.insert(std::ranges::upper_bound(logItems_, item.realtime, {}, &LogServiceItem::realtime),
+                         std::move(item));
+    }
     if (logItems_.size() > ITEMCOUNT) logItems_.pop_front();
-    reciveLog.Emit();
+    if (reciveLog_) {
+        // A copy, since the callback may replace itself.
+        const auto callback = reciveLog_;
+        callback();
+    }
+}
+
+void LogServiceHandler::AddListener(std::function<void()> callback) {
+    if (callback) reciveLog_ = std::move(callback);
+}
+
+void LogServiceHandler::RemoveListener(const std::function<void()>& callback) {
+    if (callback && reciveLog_) reciveLog_ = nullptr;
 }
 
 std::vector<LogServiceItem> LogServiceHandler::GetLogs(const std::vector<LogServiceType>& types,

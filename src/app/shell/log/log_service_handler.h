@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,15 @@ public:
     void ClearByType(LogServiceType type, const Terminals& terminals);
     void ClearAll() { logItems_.clear(); }
 
-    /// Emitted after each entry that is added.
-    Signal<> reciveLog;
+    /// Makes `callback` the one run after each entry that is added, in place of any other; an empty one changes
+    /// nothing.
+    void AddListener(std::function<void()> callback);
+    /// Forgets the callback, whichever is registered; an empty `callback` changes nothing.
+    void RemoveListener(const std::function<void()>& callback);
 
 private:
     std::deque<LogServiceItem> logItems_;
+    std::function<void()> reciveLog_;
 };
 
 }  // namespace qv

@@ -13,27 +13,42 @@ LogServiceReciver& LogServiceReciver::Instance() {
     return forwarder;
 }
 
+void LogServiceReciver::FollowAuthor() {
+    PlayerMgr::Presence& presence = PlayerMgr::GetPresence();
+    const auto isAuthor = [](const Player& player) {
+        return !player.Account.empty() && player.Account == AppConst().AuthorAccount;
+    };
+    presence_.clear();
+    presence_.push_back(presence.entered.Connect([this, isAuthor](const Player& player) {
+        if (isAuthor(player)) PlayerID = player.PlayerUid;
+    }));
+    presence_.push_back(presence.left.Connect([this](const Player& player) {
+        if (player.PlayerUid == PlayerID) PlayerID = 0;
+    }));
+}
+
 void LogServiceReciver::ReciveQue(const ScriptLine& line, LogServiceType type) {
     if (line.message.empty()) return;
-    if (waiting_.size() > ReciveCount) waiting_.pop_front();
-    waiting_.push_back({.str = ToUtf8(ToUtf16(line.message).substr(0, LogMaxLength)),
-                        .path = line.path,
-                        .guid = line.guid,
-                        .strDate = line.strDate,
-                        .service = static_cast<int32_t>(line.service),
-                        .line = line.line,
-                        .logType = static_cast<int32_t>(type)});
+    if (ReciceQue.size() > ReciveCount) ReciceQue.pop_front();
+    ReciceQue.push_back({.str = ToUtf8(ToUtf16(line.message).substr(0, LogMaxLength)),
+                         .path = line.path,
+                         .guid = line.guid,
+                         .strDate = line.strDate,
+                         .service = static_cast<int32_t>(line.service),
+                         .line = line.line,
+                         .logType = static_cast<int32_t>(type)});
+}
+
+void LogServiceReciver::ReciceQueToSendQue() {
+    if (ReciceQue.empty()) return;
+    const auto end = ReciceQue.begin() + std::min(ReciceQue.size(), PreFrameCount);
+    SendQue.assign(std::make_move_iterator(ReciceQue.begin()), std::make_move_iterator(end));
+    ReciceQue.erase(ReciceQue.begin(), end);
 }
 
 void LogServiceReciver::SendMsg() {
-    if (waiting_.empty()) return;
-    const auto end = waiting_.begin() + std::min(waiting_.size(), PreFrameCount);
-    const SC_SyncLogMsg batch{std::vector(waiting_.begin(), end)};
-    waiting_.erase(waiting_.begin(), end);
-    const std::string& author = AppConst().AuthorAccount;
-    if (const Player* player = author.empty() ? nullptr : PlayerMgr::FindByAccount(author)) {
-        OutputMsgSystem::SendToPlayer(player->PlayerUid, batch);
-    }
+    if (PlayerID == 0 || SendQue.empty()) return;
+    OutputMsgSystem::SendToPlayer(PlayerID, SC_SyncLogMsg{std::exchange(SendQue, {})});
 }
 
 void LogServiceReciver::ReciveMsg(const std::vector<LogMsg>& lines) {

@@ -20,15 +20,15 @@ std::filesystem::path& ChosenFolder() {
     return folder;
 }
 
-/// Scripts choose table names too.
+}  // namespace
+
+// Scripts choose table names too.
 std::optional<std::string> LoadText(std::string_view tableName) {
     const auto folder = ChosenFolder().empty() ? ContentFolder() / "tables" : ChosenFolder();
     const auto path = SafeJoin(folder, fmt::format("{}.tsv", tableName));
     const auto bytes = path ? ReadFile(*path) : std::nullopt;
     return bytes ? std::optional{DecodeTextFile(AsText(*bytes))} : std::nullopt;
 }
-
-}  // namespace
 
 void SetFolder(std::filesystem::path folder) {
     ChosenFolder() = std::move(folder);
@@ -54,7 +54,13 @@ bool detail::ForEachLine(std::string_view tableName, const std::function<void(st
     if (!text) {
         return false;
     }
-    const auto lines = SplitLines(*text);
+    ForEachLineOf(*text, tableName, visit);
+    return true;
+}
+
+void detail::ForEachLineOf(std::string_view text, std::string_view tableName,
+                           const std::function<void(std::string_view)>& visit) {
+    const auto lines = SplitLines(text);
     for (size_t i = kHeaderLines; i < lines.size() && !lines[i].empty() && lines[i].front() != '\0'; ++i) {
         try {
             visit(lines[i]);
@@ -62,7 +68,6 @@ bool detail::ForEachLine(std::string_view tableName, const std::function<void(st
             throw DecodeError(fmt::format("table {}, line {}: {}", tableName, i + 1, error.what()));
         }
     }
-    return true;
 }
 
 }  // namespace qv::ConfigMgr

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,9 @@ void SetFolder(std::filesystem::path folder);
 /// std::runtime_error if there is no such table.
 std::vector<std::string> GetTabLines(std::string_view tableName);
 
+/// A table's whole text, its byte-order mark honoured; nothing if there is no such table.
+std::optional<std::string> LoadText(std::string_view tableName);
+
 namespace detail {
 
 /// Changes with the folder; never 0.
@@ -29,6 +33,10 @@ uint32_t Generation();
 
 /// False if there is no such table.
 bool ForEachLine(std::string_view tableName, const std::function<void(std::string_view)>& visit);
+
+/// The data lines of a table's text; `tableName` names it in a DecodeError.
+void ForEachLineOf(std::string_view text, std::string_view tableName,
+                   const std::function<void(std::string_view)>& visit);
 
 template <class Row>
 struct Table {
@@ -58,6 +66,18 @@ struct Table {
 };
 
 }  // namespace detail
+
+/// The rows of a table's text that is in memory already, in file order, duplicates and all. Throws DecodeError for a
+/// malformed line.
+template <class Row>
+std::vector<Row> LoadDataArrayFromMemery(std::string_view text) {
+    std::vector<Row> rows;
+    detail::ForEachLineOf(text, Row::kTable, [&](std::string_view line) {
+        Row& row = rows.emplace_back();
+        row.Deserialize(line);
+    });
+    return rows;
+}
 
 /// The rows in file order.
 template <class Row>

@@ -45,6 +45,7 @@ void GPUDrivenInstanceComponentContext::AddVariation(std::string_view bufferName
 }
 
 void QVGameInitService::InitializeGPUDrivenPipeline() {
+    if (!GSwitch) return;
     gpuDrivenPrototypesDict.clear();
     GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance();
     gpuPipeline = pipeline;

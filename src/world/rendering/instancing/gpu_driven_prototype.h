@@ -59,12 +59,14 @@ GPUDrivenPrototypePtr GeneratePrototype(Node& templateObject);
 /// What initialising the game leaves for the parts: the pipeline and a prototype for each built-in mesh.
 namespace QVGameInitService {
 
+/// While false the pipeline is left alone and the parts draw without it.
+inline bool GSwitch = true;
 inline Handle<GPUDrivenPipeline> gpuPipeline;
 /// Under the mesh's `MeshTypes`; its template shows the mesh with "GPUDrivenDefaultMat".
 inline std::map<MeshTypes, GPUDrivenPrototypePtr> gpuDrivenPrototypesDict;
 
-/// Finds the scene's pipeline, initialises it, makes the prototypes of the built-in meshes and builds their runtime
-/// data. Without a pipeline it only logs that there is none.
+/// Unless `GSwitch` is off: finds the scene's pipeline, initialises it, makes the prototypes of the built-in meshes and
+/// builds their runtime data. Without a pipeline it only logs that there is none.
 void InitializeGPUDrivenPipeline();
 
 }  // namespace QVGameInitService
