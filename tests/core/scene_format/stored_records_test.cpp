@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/scene_format/enums/avatar_enums.h"
+#include "core/scene_format/enums/physics_enums.h"
 #include "core/scene_format/hex.h"
 #include "core/scene_format/records/index_records.h"
 #include "core/scene_format/records/message_records.h"
@@ -69,6 +71,23 @@ TEST(StoredRecords, ShortArraysGiveZerosLongOnesAreSkippedWholeAndNilIsNoValue) 
     EXPECT_FALSE(
         DecodeErrorOf([] { Decode<LuaScrptInfo>(FromHex("94 00 00 c0 cb 00 00 00 00 00 00 00 00")); }).empty());
     EXPECT_EQ(Decode<LuaScrptInfo>(FromHex("94 00 00 c0 cd 01 00")).elapsedtime, 256.0f);
+}
+
+TEST(StoredRecords, EnumerationsAreShortestIntegersUpTo32BitsAndReadAsTheyAre) {
+    EXPECT_EQ(Hex(Encode(FrameWorkType::INVALID)), "cd 03 e7");
+    EXPECT_EQ(Hex(Encode(FrameWorkType::PlayerUI)), "64");
+    EXPECT_EQ(Hex(Encode(ActionState::Tpos)), "ff");
+    EXPECT_EQ(Hex(Encode(PhysicMatType::None)), "ff");
+    EXPECT_EQ(Hex(Encode(LanguageType::cht)), "29");
+    EXPECT_EQ(Decode<LanguageType>(FromHex("29")), LanguageType::cht);
+    EXPECT_EQ(Decode<ActionState>(FromHex("d0 80")), ActionState{-128});
+    EXPECT_EQ(Decode<FrameWorkType>(FromHex("cd 03 e7")), FrameWorkType::INVALID);
+    EXPECT_EQ(Decode<GotreeChangeStatus>(FromHex("07")), GotreeChangeStatus{7});
+
+    EXPECT_EQ(DecodeErrorOf([] { Decode<FrameWorkType>(FromHex("c0")); }), "code is invalid. code:192 format:nil");
+    EXPECT_THAT(DecodeErrorOf([] { Decode<FrameWorkType>(FromHex("d3 00 00 00 00 00 00 00 01")); }),
+                HasSubstr("code is invalid. code:211"));
+    EXPECT_THAT(DecodeErrorOf([] { Decode<FrameWorkType>(FromHex("ce 80 00 00 00")); }), HasSubstr("overflow"));
 }
 
 }  // namespace
