@@ -2,14 +2,15 @@
 
 #include "core/object_model/component.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/record_tables.h"
 
 namespace qv::ServerSyncPropertyUtility {
 namespace {
 
-constexpr int kTagLength64 = 64;
-constexpr int kTagLength = 32;
+constexpr int kTagLength64 = QVEntitySerializer::TAGLENGTH64;
+constexpr int kTagLength = QVEntitySerializer::TAGLENGTH;
 
 bool OutOfRange(int key, int length) {
     return key < 0 || key >= length;
