@@ -161,6 +161,12 @@ TEST_F(SceneFileTest, SavesDepthFirstWithoutWhatIsDeletedAndLoadsWithTheSameGuid
     Spawn<QVIntValue>(first, "Inner").IntValue.Value.Set(7);
     deleted.SetIsMarkDestroyed(false);
 
+    const EntityTemplateList all = MakeQVEntitySerializerTemplate(EntityList{&top}, true);
+    EntityTemplateList below;
+    MakeChildEntityTemplate(top, below);
+    EXPECT_EQ(below, EntityTemplateList(std::next(all.begin()), all.end()));
+    EXPECT_EQ(below.size(), 3u);
+
     const EntityList loaded = BytesToEntityArrayV3(CLIENT_OWNER, *EntityArrayToBytes(EntityList{&top}, true), false);
     ASSERT_THAT(NamesOf(loaded), ElementsAre("Top", "First", "Inner", "Last"));
     EXPECT_EQ(loaded[1]->GetGuid(), first.GetGuid());

@@ -24,6 +24,9 @@ std::string& AuthorID();
 
 /// The records in file order: with `recursion`, each entity is followed by its descendants, depth first.
 EntityTemplateList MakeQVEntitySerializerTemplate(std::span<QVEntity* const> entities, bool recursion);
+/// Appends the records of the entity's descendants, depth first in the order of their hierarchy; a child that gives
+/// no record is left out with its subtree.
+void MakeChildEntityTemplate(const QVEntity& entity, EntityTemplateList& templates);
 /// The file; nothing when no entity gave a record.
 std::optional<Bytes> EntityArrayToBytes(std::span<QVEntity* const> entities, bool recursion);
 
