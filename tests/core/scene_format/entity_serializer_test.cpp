@@ -218,7 +218,7 @@ TEST_F(SceneFileTest, AStreamReadsAsTheBytesItHoldsAndAStreamThatFailsIsAnError)
 
     std::istringstream failed;
     failed.setstate(std::ios::badbit);
-    EXPECT_THROW(BytesToEntityArray(SERVER_OWNER, failed, true), DecodeError);
+    EXPECT_THAT(DecodeErrorOf([&] { BytesToEntityArray(SERVER_OWNER, failed, true); }), HasSubstr("cannot be read"));
     std::istringstream cut(std::string(file.begin(), file.end() - 1));
     EXPECT_THROW(BytesToEntityArray(SERVER_OWNER, cut, true), DecodeError);
 }
