@@ -128,6 +128,8 @@ enum QVEntitySerializerIndex : int16_t {
     QVLineRendererIndex = 115,
     QVRenderTextureIndex = 116,
     QVUiViewPortIndex = 117,
+    /// The number of slots for classes that files hold, 0 to 117; the numbers above are bases and script objects.
+    QVEntityCount = 118,
 
     // Bases of the class tree: they answer IsA, and nothing is made for them.
     QVObjectIndex = 1000,

@@ -61,7 +61,8 @@ TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
     EXPECT_EQ(GetEntityIndexByClassName("part"), -1);
     EXPECT_EQ(GetClassNameByEntityIndex(108), "Trail");
     EXPECT_EQ(GetClassNameByEntityIndex(1007), std::nullopt);
-    for (const int index : {-1, 10, 26, 112, 118, 1000, 1004, 2000, 65536 + 36}) EXPECT_FALSE(MakeEntityByIndex(index));
+    for (const int index : {-1, 10, 26, 112, int{QVEntityCount}, 1000, 1004, 2000, 65536 + 36})
+        EXPECT_FALSE(MakeEntityByIndex(index));
 
     QVEntity& value = *MakeEntityByIndex(36);
     EXPECT_EQ(value.Name(), "Color3Value");

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -462,6 +463,41 @@ TEST(PropertyValueTest, NumbersTruncateAndSaturate) {
     EXPECT_EQ(NumberAs(ValueKind::Int64, std::nan("")), PropertyValue(int64_t{0}));
     EXPECT_EQ(NumberAs(ValueKind::Int16, 65537), PropertyValue(int16_t{1}));
     EXPECT_EQ(GenerateHelper::GenrateMaxMinValue(7.0f, {.min = 5, .max = 1}), PropertyValue(5.0f));
+}
+
+TEST(PropertyValueTest, ClampsTakeTheMaximumFirstAndOnlyTheBoundsThatAreOn) {
+    using GenerateHelper::GenrateMaxMinValue;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        bool hasMax, hasMin;
+        float max, min, expected;
+    };
+    const Case cases[] = {
+        {5000, true, true, 4096, -4096, 4096},
+        {-5000, true, true, 4096, -4096, -4096},
+        {12.5f, true, true, 4096, -4096, 12.5f},
+        {-3, false, true, -1, 0, 0},
+        {1e9f, false, true, -1, 0, 1e9f},
+        {7, true, true, 1, 5, 5},
+        {0, true, true, 1, 5, 5},
+        {nan, true, true, 1, 5, 5},
+        {nan, true, false, 1, -1, 1},
+        {nan, false, true, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(GenrateMaxMinValue(c.value, c.hasMax, c.hasMin, c.max, c.min), c.expected);
+    }
+    EXPECT_TRUE(std::isnan(GenrateMaxMinValue(nan, false, false, -1.0f, -1.0f)));
+
+    EXPECT_EQ(GenrateMaxMinValue(Vector3(0.01f, 2000, 3), true, true, 1024.0f, 0.02f), Vector3(0.02f, 1024, 3));
+    EXPECT_EQ(GenrateMaxMinValue(Vector2(-1, 9), true, false, 5.0f, -1.0f), Vector2(-1, 5));
+    EXPECT_EQ(GenrateMaxMinValue(Vector4(-1, 0.5f, 2, nan), true, true, 1.0f, 0.0f), Vector4(0, 0.5f, 1, 1));
+    EXPECT_EQ(GenrateMaxMinValue(uint8_t{200}, true, true, uint8_t{9}, uint8_t{1}), 9);
+    EXPECT_EQ(GenrateMaxMinValue(uint8_t{0}, true, true, uint8_t{9}, uint8_t{1}), 1);
+    EXPECT_EQ(GenrateMaxMinValue(std::numeric_limits<int32_t>::min(), true, true, 100, 0), 0);
+    EXPECT_EQ(GenrateMaxMinValue(150, true, false, 100, 200), 100);
 }
 
 TEST(ValueTypeTest, ListsAreEqualExactlyWhenTheirStoredFormsAre) {

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <set>
+#include <sstream>
 
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
@@ -159,6 +161,12 @@ TEST_F(SceneFileTest, SavesDepthFirstWithoutWhatIsDeletedAndLoadsWithTheSameGuid
     Spawn<QVIntValue>(first, "Inner").IntValue.Value.Set(7);
     deleted.SetIsMarkDestroyed(false);
 
+    const EntityTemplateList all = MakeQVEntitySerializerTemplate(EntityList{&top}, true);
+    EntityTemplateList below;
+    MakeChildEntityTemplate(top, below);
+    EXPECT_EQ(below, EntityTemplateList(std::next(all.begin()), all.end()));
+    EXPECT_EQ(below.size(), 3u);
+
     const EntityList loaded = BytesToEntityArrayV3(CLIENT_OWNER, *EntityArrayToBytes(EntityList{&top}, true), false);
     ASSERT_THAT(NamesOf(loaded), ElementsAre("Top", "First", "Inner", "Last"));
     EXPECT_EQ(loaded[1]->GetGuid(), first.GetGuid());
@@ -200,6 +208,56 @@ TEST_F(SceneFileTest, RecordsThatNameNoClassLeaveNoGap) {
                                        negated("BoolValue"),
                                        {QVIntValueIndex, kNoComponents}};
     EXPECT_THAT(NamesOf(LoadEntities(SERVER_OWNER, true, stored)), ElementsAre("BoolValue", "IntValue"));
+}
+
+TEST_F(SceneFileTest, AStreamReadsAsTheBytesItHoldsAndAStreamThatFailsIsAnError) {
+    const Bytes file = EncodeSceneFile(Chain(3));
+    std::istringstream stream(std::string(file.begin(), file.end()));
+    EXPECT_EQ(NamesOf(BytesToEntityArray(SERVER_OWNER, stream, true)),
+              NamesOf(BytesToEntityArrayV3(SERVER_OWNER, file, true)));
+
+    std::istringstream failed;
+    failed.setstate(std::ios::badbit);
+    EXPECT_THAT(DecodeErrorOf([&] { BytesToEntityArray(SERVER_OWNER, failed, true); }), HasSubstr("cannot be read"));
+    std::istringstream cut(std::string(file.begin(), file.end() - 1));
+    EXPECT_THROW(BytesToEntityArray(SERVER_OWNER, cut, true), DecodeError);
+}
+
+TEST_F(SceneFileTest, MaskTestsTakeTheBitOrTheSignAndCountKeysPastTheMaskAsPresent) {
+    EXPECT_EQ(CountN(0), 1);
+    EXPECT_EQ(CountN(62), int64_t{1} << 62);
+    EXPECT_EQ(CountN(63), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(CountN(64), 0);
+
+    struct Case {
+        uint8_t index;
+        bool in5, inNegative, in32Of5, in32OfNegative;
+    };
+    // 5 has keys 0 and 2; -2 every key but 0, and in the 32-bit mask every key from 32 on through its sign.
+    const Case cases[] = {{0, true, false, true, false},  {1, false, true, false, true},
+                          {2, true, true, true, true},    {31, false, true, false, true},
+                          {32, false, true, false, true}, {63, false, true, false, true},
+                          {64, true, true, true, true},   {65, true, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.index});
+        EXPECT_EQ(GetPropertyTagValue64(5, c.index), c.in5);
+        EXPECT_EQ(GetPropertyTagValue64(-2, c.index), c.inNegative);
+        EXPECT_EQ(GetPropertyTagValue(5, c.index), c.in32Of5);
+        EXPECT_EQ(GetPropertyTagValue(-2, c.index), c.in32OfNegative);
+    }
+
+    const auto logged = [](auto test) {
+        const test::ConsoleCapture log;
+        test();
+        return log.Text().find("Property Index Error Index:") != std::string::npos;
+    };
+    EXPECT_FALSE(logged([] { return GetPropertyTagValue64(0, 64); }));
+    EXPECT_TRUE(logged([] { return GetPropertyTagValue64(0, 65); }));
+    EXPECT_FALSE(logged([] { return GetPropertyTagValue(0, 32); }));
+    EXPECT_TRUE(logged([] { return GetPropertyTagValue(0, 33); }));
+    const test::ConsoleCapture log;
+    GetPropertyTagValue64(0, 65);
+    EXPECT_THAT(log.Text(), HasSubstr("Property Index Error Index:65"));
 }
 
 TEST_F(SceneFileTest, ADamagedFileIsLoggedAndLeavesTheWorldAsItWas) {

@@ -7,6 +7,7 @@
 #include "core/scene_format/legacy/avatar_records.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "core/scene_format/legacy/entity_template.h"
+#include "core/scene_format/legacy/force_records.h"
 #include "core/scene_format/legacy/joint_records.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/movement_records.h"
@@ -92,6 +93,16 @@ TEST(LegacyUnion, UnknownKeysAreSkippedAndBadLengthsFail) {
     EXPECT_EQ(Decode<JointPtr>(FromHex("92 09 90")), nullptr);
     EXPECT_EQ(DecodeErrorOf([] { Decode<JointPtr>(FromHex("91 02")); }),
               "Invalid Union data was detected. Type:global::JointBaseComponent");
+}
+
+TEST(LegacyUnion, TheKeyOfAnExplosionFieldNamesAKindThatStoresNothing) {
+    // Whatever the key holds is passed over, and the list goes on after it.
+    const auto list = Decode<std::vector<RecordPtr>>(FromHex("92 92 cc c2 93 ca 3f c0 00 00 01 02 92 01 92 05 ff"));
+    ASSERT_THAT(list, ElementsAre(testing::NotNull(), testing::NotNull()));
+    EXPECT_NE(list[0]->As<None>(), nullptr);
+    EXPECT_EQ(list[1]->As<GuidComponent>()->Guid, 5);
+    EXPECT_EQ(Hex(Encode(list[0])), "92 cc c2 90");
+    EXPECT_EQ(Hex(Encode(RecordPtr(std::make_unique<ApplyExplosionForceFieldComponent>()))), "c0");
 }
 
 TEST(LegacyRecords, ShortAndGappedArraysReadByPosition) {

@@ -61,6 +61,42 @@ PropertyValue GenerateHelper::GenrateMaxMinValue(PropertyValue value, const Valu
     return value;
 }
 
+Vector2 GenerateHelper::GenrateMaxMinValue(Vector2 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue,
+                                           float minValue) {
+    for (float* axis : {&tempValue.x, &tempValue.y})
+        *axis = Bounded(*axis, hasMaxFloat, hasMinFloat, maxValue, minValue);
+    return tempValue;
+}
+
+Vector3 GenerateHelper::GenrateMaxMinValue(Vector3 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue,
+                                           float minValue) {
+    for (float* axis : {&tempValue.x, &tempValue.y, &tempValue.z})
+        *axis = Bounded(*axis, hasMaxFloat, hasMinFloat, maxValue, minValue);
+    return tempValue;
+}
+
+Vector4 GenerateHelper::GenrateMaxMinValue(Vector4 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue,
+                                           float minValue) {
+    for (float* axis : {&tempValue.x, &tempValue.y, &tempValue.z, &tempValue.w})
+        *axis = Bounded(*axis, hasMaxFloat, hasMinFloat, maxValue, minValue);
+    return tempValue;
+}
+
+float GenerateHelper::GenrateMaxMinValue(float tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue,
+                                         float minValue) {
+    return Bounded(tempValue, hasMaxFloat, hasMinFloat, maxValue, minValue);
+}
+
+int32_t GenerateHelper::GenrateMaxMinValue(int32_t tempValue, bool hasMaxInt, bool hasMinInt, int32_t maxValue,
+                                           int32_t minValue) {
+    return Bounded(tempValue, hasMaxInt, hasMinInt, maxValue, minValue);
+}
+
+uint8_t GenerateHelper::GenrateMaxMinValue(uint8_t tempValue, bool hasMaxInt, bool hasMinInt, uint8_t maxValue,
+                                           uint8_t minValue) {
+    return Bounded(tempValue, hasMaxInt, hasMinInt, maxValue, minValue);
+}
+
 PropertyValue ToScriptForm(PropertyValue kept, ScriptForm form) {
     if (form == ScriptForm::Euler) return std::get<Quaternion>(kept).EulerAngles();
     if (form == ScriptForm::Color255) ForEachNumber(kept, [](auto& channel) { channel *= kColorScale; });

@@ -101,19 +101,34 @@ struct ValueBounds {
     std::optional<double> max;
 };
 
-/// A number within the bounds: the maximum first, so a minimum above it wins. NaN becomes the bound.
+/// A number within the bounds that are on: the maximum first, so a minimum above it wins. NaN becomes the bound.
 template <class T>
-T Bounded(T number, const ValueBounds& bounds) {
+T Bounded(T number, bool hasMax, bool hasMin, T max, T min) {
     // Negated, so that NaN takes the bound.
-    if (bounds.max && !(number < static_cast<T>(*bounds.max))) number = static_cast<T>(*bounds.max);
-    if (bounds.min && !(number > static_cast<T>(*bounds.min))) number = static_cast<T>(*bounds.min);
+    if (hasMax && !(number < max)) number = max;
+    if (hasMin && !(number > min)) number = min;
     return number;
 }
 
+template <class T>
+T Bounded(T number, const ValueBounds& bounds) {
+    return Bounded(number, bounds.max.has_value(), bounds.min.has_value(), static_cast<T>(bounds.max.value_or(0)),
+                   static_cast<T>(bounds.min.value_or(0)));
+}
+
+/// The clamps of script writes, by the property's type. A bound whose flag is off is not looked at; a vector is
+/// bounded axis by axis, every axis by the same bounds.
 namespace GenerateHelper {
 
 /// Bounds a number, or each axis of a vector: the maximum first, so a minimum above it wins. NaN becomes the bound.
 PropertyValue GenrateMaxMinValue(PropertyValue value, const ValueBounds& bounds);
+
+Vector2 GenrateMaxMinValue(Vector2 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue, float minValue);
+Vector3 GenrateMaxMinValue(Vector3 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue, float minValue);
+Vector4 GenrateMaxMinValue(Vector4 tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue, float minValue);
+float GenrateMaxMinValue(float tempValue, bool hasMaxFloat, bool hasMinFloat, float maxValue, float minValue);
+int32_t GenrateMaxMinValue(int32_t tempValue, bool hasMaxInt, bool hasMinInt, int32_t maxValue, int32_t minValue);
+uint8_t GenrateMaxMinValue(uint8_t tempValue, bool hasMaxInt, bool hasMinInt, uint8_t maxValue, uint8_t minValue);
 
 }  // namespace GenerateHelper
 

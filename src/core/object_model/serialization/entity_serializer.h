@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 #include <span>
 
 #include "core/object_model/serialization/entity_batch.h"
@@ -23,6 +24,9 @@ std::string& AuthorID();
 
 /// The records in file order: with `recursion`, each entity is followed by its descendants, depth first.
 EntityTemplateList MakeQVEntitySerializerTemplate(std::span<QVEntity* const> entities, bool recursion);
+/// Appends the records of the entity's descendants, depth first in the order of their hierarchy; a child that gives
+/// no record is left out with its subtree.
+void MakeChildEntityTemplate(const QVEntity& entity, EntityTemplateList& templates);
 /// The file; nothing when no entity gave a record.
 std::optional<Bytes> EntityArrayToBytes(std::span<QVEntity* const> entities, bool recursion);
 
@@ -38,6 +42,8 @@ Task EntityArrayToBytesAsync(EntityList entities, LoadProgress change, SaveCallb
 EntityList BytesToEntityArrayV3(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint = true);
 /// Reads the bare form. Throws DecodeError.
 EntityList BytesToEntityArray(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint = true);
+/// Reads the whole of a stream, in the current form. Throws DecodeError, also when the stream cannot be read.
+EntityList BytesToEntityArray(int32_t owner, std::istream& stream, bool needResetGuidAndGoTree, bool resetJoint = true);
 /// Makes the entities of decoded records. Throws DecodeError.
 EntityList LoadEntities(int32_t owner, bool needResetGuidAndGoTree, const EntityTemplateList& templates,
                         bool resetJoint = true);
@@ -58,7 +64,16 @@ Task BytesToEntityArray(int32_t owner, std::filesystem::path filePath, bool need
 /// The mesh file of a union mesh's text, as the mesh is uploaded. Throws DecodeError.
 Bytes UnionMeshFile(std::string_view base64Data);
 
-/// Whether a mask has the key. A key that no mask can hold counts as present.
+/// The bits of the older 32-bit presence mask.
+inline constexpr uint8_t TAGLENGTH = 32;
+/// The bits of a presence mask.
+inline constexpr uint8_t TAGLENGTH64 = 64;
+
+/// 2 to the power n, by doubling: 0 from n = 64 on, as the doubling runs out of bits.
+int64_t CountN(uint8_t n);
+/// Whether a mask has the key. A key that no mask can hold counts as present; one above TAGLENGTH64 is logged.
 bool GetPropertyTagValue64(int64_t tag, uint8_t index);
+/// The same on the older 32-bit mask, widened with its sign: a key from 32 to 63 is present when the mask is negative.
+bool GetPropertyTagValue(int32_t tag, uint8_t index);
 
 }  // namespace qv::QVEntitySerializer

@@ -1,3 +1,6 @@
+#include <istream>
+#include <iterator>
+
 #include "core/helpers/files/zip_helper.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_cloning.h"
@@ -145,9 +148,18 @@ EntityList LoadFile(int32_t owner, ByteView bytes, Form form, bool needResetGuid
 
 }  // namespace
 
+int64_t CountN(uint8_t n) {
+    return n < TAGLENGTH64 ? static_cast<int64_t>(uint64_t{1} << n) : 0;
+}
+
 bool GetPropertyTagValue64(int64_t tag, uint8_t index) {
-    if (index > QVComponent::kKeyCount) LogService::LogError("Property Index Error Index:{0}", index);
-    return index >= QVComponent::kKeyCount || (tag >> index & 1);
+    if (index > TAGLENGTH64) LogService::LogError("Property Index Error Index:{0}", index);
+    return (CountN(index) & ~tag) == 0;
+}
+
+bool GetPropertyTagValue(int32_t tag, uint8_t index) {
+    if (index > TAGLENGTH) LogService::LogError("Property Index Error Index:{0}", index);
+    return (CountN(index) & ~int64_t{tag}) == 0;
 }
 
 EntityList LoadEntities(int32_t owner, bool needResetGuidAndGoTree, const EntityTemplateList& templates,
@@ -169,6 +181,12 @@ EntityList BytesToEntityArrayV3(int32_t owner, ByteView bytes, bool needResetGui
 
 EntityList BytesToEntityArray(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint) {
     return LoadFile(owner, bytes, Form::Bare, needResetGuidAndGoTree, resetJoint);
+}
+
+EntityList BytesToEntityArray(int32_t owner, std::istream& stream, bool needResetGuidAndGoTree, bool resetJoint) {
+    const Bytes bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    if (stream.bad()) throw DecodeError("The scene stream cannot be read");
+    return LoadFile(owner, bytes, Form::Scene, needResetGuidAndGoTree, resetJoint);
 }
 
 EntityList LoadEntitesFromFile(int32_t owner, const std::string& fileName, bool neadResetGuid) {

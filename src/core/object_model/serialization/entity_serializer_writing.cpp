@@ -21,13 +21,6 @@ bool AppendTemplate(const QVEntity* entity, EntityTemplateList& templates) {
     return true;
 }
 
-void MakeChildEntityTemplate(const QVEntity& entity, EntityTemplateList& templates) {
-    for (const int32_t guid : entity.GoTree.Childs()) {
-        const QVEntity* child = entity.Resolve(guid);
-        if (AppendTemplate(child, templates)) MakeChildEntityTemplate(*child, templates);
-    }
-}
-
 Task WriteOverFrames(EntityHandles entities, LoadProgress change, SaveCallback fished) {
     const size_t perFrame = entities.size() / kFramesPerSave + 1;
     EntityTemplateList templates;
@@ -94,6 +87,13 @@ Bytes UnionMeshFile(std::string_view base64Data) {
     file.insert(file.begin(), kAssetType.begin(), kAssetType.end());
     file.insert(file.begin(), kAssetType.size());
     return file;
+}
+
+void MakeChildEntityTemplate(const QVEntity& entity, EntityTemplateList& templates) {
+    for (const int32_t guid : entity.GoTree.Childs()) {
+        const QVEntity* child = entity.Resolve(guid);
+        if (AppendTemplate(child, templates)) MakeChildEntityTemplate(*child, templates);
+    }
 }
 
 std::string& AuthorID() {

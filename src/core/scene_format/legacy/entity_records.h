@@ -140,4 +140,10 @@ struct RemoteMessageEventComponent : Record {
     QV_FIELDS()
 };
 
+/// The kind that files name by the union key that an explosion field would have, which has no key of its own. It
+/// stores nothing: whatever array is stored under the key is passed over.
+struct None : Record {
+    QV_FIELDS()
+};
+
 }  // namespace qv::legacy
