@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
+#include "net/protocol/records/room_links.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
@@ -184,6 +187,26 @@ TEST_F(RoomServer, HandsTheRoomServicesRankListsAndStoredValuesToTheEventsTheyNa
         Settle(*client);
     }
     EXPECT_THAT(heard, ElementsAre("ranks list of 1", "mine list of 1", "value 12"));
+}
+
+TEST_F(RoomServer, TellsEveryConnectionOfItsLoadedMapAndItsIds) {
+    FinishLoading();
+    RawClient& player = Join("ann");
+    RawClient& service = Connect();
+    // A connection that has said nothing yet may be a forged address, to which nothing goes out to all.
+    Settle(service);
+    ServerState::Instance().RoomGuid = 300;
+    PhysicNetworkService::Singleton().ServerId = 7;
+    ServerState::Instance().InformRSLoadSceneEnd();
+    PhysicNetworkService::Singleton().SendConnectVerifyMsg();
+    for (RawClient* client : {&player, &service}) {
+        ASSERT_TRUE(StepUntil([&] { return client->Received(MSGID::MSG_P2R_ConnectVerify).size() == 1; }));
+        EXPECT_THAT(client->Received(MSGID::MSG_P2R_LoadSceneEnd), ElementsAre(Bytes{0x08, 0xAC, 0x02}));
+        const auto verify =
+            ProtoTool::GetStruct<proto::P2R_ConnectVerify>(client->Received(MSGID::MSG_P2R_ConnectVerify).front());
+        EXPECT_EQ(verify.PsId, 7);
+        EXPECT_EQ(verify.PsPid, getpid());
+    }
 }
 
 TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
