@@ -53,6 +53,10 @@ TEST_F(RoomServer, GivesOutTwentySlotsAndOneToEachConnection) {
     EXPECT_EQ(Enter(first, "").code, ResponseCode::player_guid_err);
     EXPECT_EQ(Enter(first, "alias").uid, 1);
     EXPECT_EQ(Enter(first, "p1").uid, 1);
+    // Asked again on the same connection: the player is seated anew, and the connection goes on being answered.
+    EXPECT_EQ(Enter(first, "p1").uid, 1);
+    Settle(first);
+    EXPECT_EQ(Slots().FindByUid(1)->conv, Slots().FindByAccount("p1")->conv);
     for (int uid = 2; uid <= 20; ++uid) EXPECT_EQ(Enter(Connect(), fmt::format("p{}", uid)).uid, uid);
     RawClient& late = Connect();
     EXPECT_EQ(Enter(late, "p21").code, ResponseCode::room_player_full);

@@ -223,8 +223,8 @@ std::optional<int32_t> PhysicNetworkService::MakeRoomFor(const std::string& acco
     if (const ClientPlayer* present = clients_.FindByAccount(account)) {
         oldUid = present->uid;
         if (present->conv == conv) {
+            // Only the registration goes: a connection marked for closing would take no answer, nor anything after.
             Log("连续进入清除信息");
-            server_->MarkDisConnect(conv);
             departure = Departure::Returning;
         } else {
             Log("顶号 踢人 player");
