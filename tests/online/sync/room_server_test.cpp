@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <map>
+
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/protocol/records/room_links.h"
@@ -305,6 +307,37 @@ TEST_F(RoomServer, ObeysTheManagersHeartbeatAnswers) {
 
     backend.rooms.Close(roomId);
     EXPECT_EQ(Report<proto::P2M_CloseBattleRoom>("match/closeRoom").RoomId, roomId);
+}
+
+TEST_F(RoomServer, ReportsWholeMinutesAndTheDeviceWithoutItsTimeStamp) {
+    using Leave = proto::P2M_PlayerLeaveRoom;
+    FinishLoading();
+    std::map<std::string, RawClient*> players;
+    for (const std::string account : {"ann", "bob"}) {
+        RawClient& client = Connect();
+        proto::CSEnterRoom entry{.roomId = roomId, .player_guid = account, .enterType = 1};
+        entry.publicParam = proto::PlatPublicParam{.lang = "en", .token = Seat(account).sign, .ts = "12"};
+        ReportLoaded(client, Enter(client, entry).uid, account);
+        players[account] = &client;
+    }
+    const auto entry = Report<proto::P2M_PlayerEnterRoom>("match/enterRoom", 4);
+    EXPECT_EQ(std::tuple(entry.PublicParam->lang, entry.PublicParam->ts, entry.enterType), std::tuple("en", "", 1));
+    const auto stay = [&](int seconds) {
+        for (int passed = 0; passed < seconds; passed += 10) {
+            test::StepSeconds(std::min(10, seconds - passed));
+            for (auto& [account, client] : players) Settle(*client);
+        }
+    };
+    const auto leave = [&](const std::string& account, size_t count) {
+        players.at(account)->Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
+        players.erase(account);
+        return Report<Leave>("match/leaveRoom", count);
+    };
+    stay(55);
+    const Leave ann = leave("ann", 1);
+    EXPECT_EQ(std::tuple(ann.Account, ann.PlayTime, ann.PublicParam->ts), std::tuple("ann", 0U, ""));
+    stay(70);
+    EXPECT_EQ(leave("bob", 2).PlayTime, 2U);
 }
 
 TEST_F(RoomServer, StopsBeatingAfterThreeUnansweredBeats) {
