@@ -121,6 +121,24 @@ TEST_F(RoomServer, TakesAnAvatarTemplateOnlyByAPlainFileName) {
     }
 }
 
+TEST_F(RoomServer, TakesOnlyTheFirstPlayerOfAJoin) {
+    FinishLoading();
+    RawClient& ann = Connect();
+    const int32_t uid = Enter(ann, "ann").uid;
+    ann.Send(MSGID::MSG_CSPlayerLoadMapOver, proto::R2P_JoinBattleRoom{});
+    Settle(ann);
+    EXPECT_EQ(PlayerMgr::GetPlayerNum(), 0);
+
+    const proto::PlayerInfo annInfo{.Account = "ann", .Sign = Seat("ann").sign};
+    const proto::PlayerInfo bobInfo{.Account = "bob", .Sign = Seat("bob").sign};
+    ann.Send(
+        MSGID::MSG_CSPlayerLoadMapOver,
+        proto::R2P_JoinBattleRoom{.sBatPlayer = {{.Uid = uid, .Info = annInfo}, {.Uid = uid + 1, .Info = bobInfo}}});
+    Settle(ann);
+    EXPECT_THAT(PlayerMgr::GetPlayers().Keys(), ElementsAre(uid));
+    EXPECT_EQ(PlayerMgr::GetPlayerAccount(uid), "ann");
+}
+
 TEST_F(RoomServer, NoClientSpeaksForAnother) {
     FinishLoading();
     RawClient& ann = Join("ann");
