@@ -6,12 +6,17 @@
 #include "net/protocol/dynamic_record.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
+#include "net/protocol/records/game_service.h"
 #include "net/protocol/records/login.h"
 #include "net/protocol/records/map.h"
+#include "net/protocol/records/map_service.h"
+#include "net/protocol/records/match.h"
 #include "net/protocol/records/notification.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/protocol/records/room_links.h"
 #include "net/protocol/records/team.h"
+#include "net/protocol/records/team_room.h"
+#include "net/protocol/records/team_server.h"
 #include "net/protocol/records/team_version.h"
 
 namespace qv::proto {
@@ -81,10 +86,65 @@ TEST(Codec, LeavesOutDefaultsAndWritesWhatIsRequiredOrSet) {
     EXPECT_EQ(Hex(Team_Resp_SttCurrent{.versionId = -1}), "08 00 18 01");
 }
 
+// What peers read from the login, room, match, map, game and co-edit messages, field by field.
+TEST(Codec, WritesTheServicesMessagesAsTheirPeersReadThem) {
+    EXPECT_EQ(Hex(C2L_ReqLogin{.ClientType = LoginClientType::LCT_Platform}), "");
+    EXPECT_EQ(Hex(C2L_ReqLogin{.ClientType = LoginClientType::LCT_Editor}), "58 02");
+    EXPECT_EQ(Hex(C2L_ReqRegister{.GenderType = EnumGenderType::ET_Gender_Male}), "");
+    EXPECT_EQ(Hex(C2L_ReqRegister{.GenderType = EnumGenderType::ET_Gender_Female}), "68 02");
+    EXPECT_EQ(Hex(C2P_ReqHeartBeat{.Account = "a", .Token = "b"}), "0A 01 61 12 01 62");
+
+    EXPECT_EQ(Hex(CSPing{}), "");
+    EXPECT_EQ(Hex(CSLeaveRoom{.isChangeScene = false}), "");
+    EXPECT_EQ(Hex(SCEnterRoom{.code = ResponseCode::success, .loadEntityOver = true, .loadMapOver = true}),
+              "08 00 18 01 20 01");
+    EXPECT_EQ(Hex(C2P_ReqServerFlowData{.code = 0}), "");
+    EXPECT_EQ(Hex(P2M_PlayerLeaveRoom{.Account = "a", .PlayTime = 0, .PublicParam = PlatPublicParam{}}),
+              "1A 01 61 32 00");
+
+    EXPECT_EQ(Hex(Match2C_RespMatch{.batMode = EnumBattleMode::EBM_Network, .origin = JoinOrigin::Unknown}), "");
+    EXPECT_EQ(Hex(Match2C_RespMatch{.origin = JoinOrigin::EngineTrace}), "E0 01 04");
+    EXPECT_EQ(Hex(C2Match_ReqChangeScene{.curMapId = 0, .dstRoomId = 0}), "");
+
+    EXPECT_EQ(Hex(C2S_GetOneMyMap{.account = "", .deviceType = DeviceType::PC}), "0A 00");
+    EXPECT_EQ(Hex(C2S_GetOneMyMap{.deviceType = DeviceType::All}), "20 00");
+    EXPECT_EQ(Hex(C2S_GetOneMyMap{.deviceType = DeviceType::DT_ERROR}), "20 FF FF FF FF FF FF FF FF FF 01");
+    EXPECT_EQ(Hex(C2S_GetOtherMap{}), "18 00");
+    EXPECT_EQ(Hex(C2S_GetOtherCollectGame{}), "18 00");
+    EXPECT_EQ(Hex(C2M_ReqOtherPlayGameData{}), "18 00");
+    EXPECT_EQ(Hex(F2PC_CloseMap{}), "08 00 10 00 18 00");
+    EXPECT_EQ(Hex(C2F_Req_GmSearchAllGame{}), "");
+    EXPECT_EQ(Hex(C2F_Req_GmSearchAllGame{.nums = 0}), "38 00");
+    EXPECT_EQ(Hex(C2S_Req_ArchiveMap{.token = ""}), "12 00");
+    EXPECT_EQ(Hex(C2S_Req_GetMaxRecNumber{.token = ""}), "");
+
+    EXPECT_EQ(Hex(C2S_GetMyGameList{.account = "", .token = ""}), "0A 00 12 00");
+    EXPECT_EQ(Hex(C2S_CreateGameFromMap{}), "");
+    EXPECT_EQ(Hex(C2S_CreateGameFromMap{.regionId = {1, 2, 3}}), "20 01 20 02 20 03");
+    EXPECT_EQ(Hex(S2C_AppendMapToGame{.ret = ErrorCode::Ok}), "");
+
+    EXPECT_EQ(Hex(TWR2C_EnterTWRoom{.code = ResponseCode::success}), "08 00");
+    EXPECT_EQ(Hex(TWR2C_TerrainOperation{}), "08 00 15 00 00 00 00 1D 00 00 00 00 25 00 00 00 00");
+    EXPECT_EQ(Hex(TWR2C_TerrainOperation{.brushOpacity = 0.5F}).substr(51), "3D 00 00 00 3F");
+    EXPECT_EQ(Hex(C2TWR_LeaveTWRoom{}), "");
+    EXPECT_EQ(Hex(TWR2C_KickPlayer{}), "");
+    EXPECT_EQ(Hex(C2TWR_EnterTWRoom{.mapId = 0}), "");
+    EXPECT_EQ(Hex(TWR2C_SelectionEntityStateList{.uid = "a"}), "0A 01 61");
+
+    EXPECT_EQ(Hex(S2C_CommonResponse{.result = 0}), "");
+    EXPECT_EQ(Hex(R2Teamwork_UpdateJoinRoomState{.canJoin = false}), "");
+    EXPECT_EQ(Hex(R2Teamwork_UpdateJoinRoomState{.canJoin = true}), "08 01");
+    const Teamwork2R_OpenMultiEditRoom far{.RoomId = uint64_t{1} << 63};
+    EXPECT_EQ(Hex(far), "08 80 80 80 80 80 80 80 80 80 01");
+    EXPECT_EQ(GetStruct<Teamwork2R_OpenMultiEditRoom>(GetPacket(far)).RoomId, far.RoomId);
+}
+
 TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
     EXPECT_THROW(GetPacket(SCKickPlayer{.kickType = KickType{6}}), EncodeError);
     EXPECT_THROW(GetPacket(C2L_ReqLogin{.ClientType = LoginClientType{0}}), EncodeError);
     EXPECT_THROW(GetPacket(C2M_GetUnReadNotifyCount{.oType = {OperateTypeEnum{99}}}), EncodeError);
+    EXPECT_THROW(GetPacket(C2L_ReqRegister{.GenderType = EnumGenderType{0}}), EncodeError);
+    EXPECT_THROW(GetPacket(Match2C_RespMatch{.batMode = EnumBattleMode{0}}), EncodeError);
 }
 
 TEST(Codec, AbsentFieldsKeepTheirDefaults) {
@@ -92,6 +152,12 @@ TEST(Codec, AbsentFieldsKeepTheirDefaults) {
     EXPECT_EQ(GetStruct<M2P_Resp_HeatBeat>({}).code, M2P_Resp_HeatBeat::RespType::Common);
     EXPECT_FALSE(GetStruct<TeamWorkKeepRequest>({}).Data);
     EXPECT_EQ(GetStruct<SCEnterRoom>(FromHex("10 05")).uid, 5);
+    EXPECT_EQ(GetStruct<C2P_ReqHeartBeat>(FromHex("0A 01 61 12 01 62")).ClientType, LoginClientType::LCT_Platform);
+    EXPECT_EQ(GetStruct<C2L_ReqLogin>({}).ClientType, LoginClientType::LCT_Platform);
+    EXPECT_EQ(GetStruct<S2C_GetMapDetailInfo>({}).ret, ErrorCode::Ok);
+    EXPECT_EQ(GetStruct<S2C_Resp_ArchiveMap>({}).errCode, ErrorCode::Ok);
+    EXPECT_EQ(GetStruct<S2C_SetGameMasterMap>({}).ret, ErrorCode::Ok);
+    EXPECT_EQ(GetStruct<C2F_Req_GmSearchAllGame>({}).nums, 30);
 }
 
 TEST(Codec, ReadsEveryFormThatAPeerMaySend) {
@@ -120,6 +186,7 @@ TEST(Codec, RefusesBadInput) {
         const char *what, *type, *sent;
     } cases[] = {
         {"no member", "SCKickPlayer", "20 06"},
+        {"no member of a login answer", "L2C_RespCheckVerifyCode", "10 02"},
         {"no member, packed", "C2M_GetUnReadNotifyCount", "1A 02 01 63"},
         {"bool of 2", "CSLeaveRoom", "08 02"},
         {"varint for a string", "SCKickPlayer", "08 00"},

@@ -1,3 +1,8 @@
+#include <fmt/format.h>
+
+#include <functional>
+
+#include "net/protocol/dynamic_record.h"
 #include "net/web/endpoints/files.h"
 #include "net/web/endpoints/maps.h"
 #include "net/web/endpoints/outfit_lookups.h"
@@ -105,6 +110,68 @@ TEST_F(ShopResImportTest, EndpointsFillIdentityUnderEverySpelling) {
     EXPECT_EQ(backend.server.Received("map/update").at(0).bearer, "") << "a record's own field holds the token";
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").accountid, "ann");
     EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").token, "ann-token");
+}
+
+/// The texts of the request that the route received, in field order: what it says of who asks.
+template <class Request, class Answer>
+std::string Identity(backend::Backend& backend, const Endpoint<Request, Answer>& endpoint) {
+    const auto received = backend.server.Received(endpoint.route);
+    if (received.empty()) return "nothing";
+    const auto request = DynamicRecord::Of(ProtoTool::GetStruct<Request>(AsBytes(received.back().body)));
+    std::vector<std::string> texts;
+    for (const Field& field : request.Type().fields) {
+        const FieldValue value = request.Get(field.name);
+        if (const auto* text = std::get_if<std::string>(&value); text && !text->empty()) texts.push_back(*text);
+    }
+    return fmt::format("{}", fmt::join(texts, " "));
+}
+
+TEST_F(ShopResImportTest, EveryMapAndGameRouteTakesTheTokenOrTheDigestThatItsRecordHasRoomFor) {
+    const SendOptions once{.onFailed = [this] { calls.push_back("failed"); }, .callTimes = 0};
+    disconnectHandel = reconnectHandel = nullptr;
+    const std::string token = "ann ann-token";
+    const std::string digest = fmt::format("ann {}", kDigest);
+    std::vector<std::function<void()>> checks;
+    const auto expect = [&](const auto& endpoint, std::string_view route, const std::string& identity) {
+        endpoint(
+            {}, [this](const auto&) { calls.push_back("answered"); }, once);
+        checks.push_back([&, route, identity] {
+            EXPECT_EQ(endpoint.route, route);
+            EXPECT_EQ(endpoint.serverType, ServerType::SERVER_TYPE_FILE) << route;
+            EXPECT_EQ(Identity(backend, endpoint), identity) << route;
+        });
+    };
+    expect(GetMyMapLis, "map/self", token);
+    expect(GetOneMap, "map/infoV1", digest);
+    expect(GetMapDetailinfo, "map/detail", digest);
+    expect(ReviewSearchGamesinfo, "map/gm_all", digest);
+    expect(GMUpdateMapinfo, "map/gm_update", digest);
+    expect(CreateMap, "map/create", token);
+    expect(UpdateMapinfo, "map/update", token);
+    expect(GetMapRecords, "map/getrecords", digest);
+    expect(GetMapUploadCount, "map/getMaxRec", token);
+    expect(SetMapCurSelect, "map/openRec", token);
+    expect(GetMapCurSelect, "map/getCurRec", token);
+    expect(MapArchive, "map/archive", token);
+    expect(CreateVersion, "map/createRecord", token);
+    expect(MapRecover, "map/restoreArchive", token);
+    expect(UploadMapNoFile, "map/noFile", token);
+    expect(DeleteRecovedMap, "map/deleteArchive", token);
+    expect(QuickPulishMap, "map/shortPublic", token);
+    expect(GetRegionDetail, "map/tips", token);
+    expect(GetRegionStateTips, "map/regionTips", token);
+    expect(GetRegionInfo, "map/regionInfo", token);
+    expect(CreatGame, "game/createGame", token);
+    expect(GetGameInfo, "game/getGameInfo", token);
+    expect(AppendToGame, "game/appendToGame", token);
+    expect(RemoveFromGame, "game/deleteFromGame", token);
+    expect(GetGameMap, "game/getGameMap", token);
+    expect(GetGameMapDetail, "game/getMapDetail", token);
+    expect(GetGameLis, "game/getGameList", token);
+    expect(SetMasterMap, "game/setMasterMap", token);
+    expect(GetGameMapIds, "game/getGameMapId", token);
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == checks.size(); }));
+    for (const auto& check : checks) check();
 }
 
 TEST_F(ShopResImportTest, TeamCallsPostAsTheUserToTheTeamworkRoutesElevenTimesAtMost) {

@@ -1,3 +1,4 @@
+#include "core/helpers/language_utils.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/string_value.h"
 #include "core/runtime/app_const.h"
@@ -50,9 +51,9 @@ protected:
         QVAppService::sharedInstance().IsDebugMode = false;
         Client().ServerPort = PhysicNetworkService::Singleton().ServerPort;
         Client().RoomId = roomId;
-        Client().PlayerGuid = Client().matchInfo.account = "bob";
-        Client().matchInfo.sign = sign.value_or(Seat("bob").sign);
-        AppConst().Token = Seat("bob").token;
+        Client().PlayerGuid = Client().matchInfo.account = account;
+        Client().matchInfo.sign = sign.value_or(Seat(account).sign);
+        AppConst().Token = Seat(account).token;
         Client().ConnectEnd = false;
         Client().LoadLoadRemoteSceneEnd = hasMap;
         Client().Initialize();
@@ -71,6 +72,8 @@ protected:
     }
 
     std::vector<std::string> events;
+    /// Whom the client plays. A seat that a kick has ended takes nobody again.
+    std::string account = "bob";
 };
 
 TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
@@ -123,6 +126,29 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     PhysicNetworkService::Singleton().KickPlayerByUid(1, {.reason = "idle"});
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_03 idle"));
+}
+
+TEST_F(RoomClient, StaysForAMoveToAnotherGameAndOtherwiseSaysWhyItWasRemoved) {
+    // Somebody stays, so that the room stays open for those who come after a kick.
+    Join("ann");
+    Play();
+    PhysicNetworkService::Singleton().KickPlayerByUid(2, {.reason = "moving", .kickType = proto::KickType::ChangeGame});
+    ASSERT_TRUE(StepUntil([&] { return log.Text().find("MSG_SCKickPlayermoving") != std::string::npos; }));
+    test::StepFrames(3);
+    EXPECT_NE(Client().NetworkState(), State::Closed);
+    EXPECT_THAT(events, testing::IsEmpty());
+
+    const struct {
+        proto::SCKickPlayer kick;
+        int32_t text;
+    } kicks[] = {{{.reason = "ignored", .isReplace = true}, 110097}, {{}, 5190}};
+    for (const auto& [kick, text] : kicks) {
+        account = fmt::format("player{}", text);
+        Play();
+        PhysicNetworkService::Singleton().KickPlayerByUid(2, kick);
+        AwaitClose();
+        EXPECT_THAT(events, ElementsAre("ERROR_CODE_03 " + LanguageUtils::GetLanguage(text))) << text;
+    }
 }
 
 TEST_F(RoomClient, GivesUpOnASilentServer) {

@@ -1,5 +1,10 @@
+#include <unistd.h>
+
+#include <map>
+
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
+#include "net/protocol/records/room_links.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
@@ -50,6 +55,10 @@ TEST_F(RoomServer, GivesOutTwentySlotsAndOneToEachConnection) {
     EXPECT_EQ(Enter(first, "").code, ResponseCode::player_guid_err);
     EXPECT_EQ(Enter(first, "alias").uid, 1);
     EXPECT_EQ(Enter(first, "p1").uid, 1);
+    // Asked again on the same connection: the player is seated anew, and the connection goes on being answered.
+    EXPECT_EQ(Enter(first, "p1").uid, 1);
+    Settle(first);
+    EXPECT_EQ(Slots().FindByUid(1)->conv, Slots().FindByAccount("p1")->conv);
     for (int uid = 2; uid <= 20; ++uid) EXPECT_EQ(Enter(Connect(), fmt::format("p{}", uid)).uid, uid);
     RawClient& late = Connect();
     EXPECT_EQ(Enter(late, "p21").code, ResponseCode::room_player_full);
@@ -110,6 +119,24 @@ TEST_F(RoomServer, TakesAnAvatarTemplateOnlyByAPlainFileName) {
         ASSERT_TRUE(PlayerMgr::GetSuitItem(uid)) << given;
         EXPECT_EQ(PlayerMgr::GetSuitItem(uid)->RoleTemplate, taken) << given;
     }
+}
+
+TEST_F(RoomServer, TakesOnlyTheFirstPlayerOfAJoin) {
+    FinishLoading();
+    RawClient& ann = Connect();
+    const int32_t uid = Enter(ann, "ann").uid;
+    ann.Send(MSGID::MSG_CSPlayerLoadMapOver, proto::R2P_JoinBattleRoom{});
+    Settle(ann);
+    EXPECT_EQ(PlayerMgr::GetPlayerNum(), 0);
+
+    const proto::PlayerInfo annInfo{.Account = "ann", .Sign = Seat("ann").sign};
+    const proto::PlayerInfo bobInfo{.Account = "bob", .Sign = Seat("bob").sign};
+    ann.Send(
+        MSGID::MSG_CSPlayerLoadMapOver,
+        proto::R2P_JoinBattleRoom{.sBatPlayer = {{.Uid = uid, .Info = annInfo}, {.Uid = uid + 1, .Info = bobInfo}}});
+    Settle(ann);
+    EXPECT_THAT(PlayerMgr::GetPlayers().Keys(), ElementsAre(uid));
+    EXPECT_EQ(PlayerMgr::GetPlayerAccount(uid), "ann");
 }
 
 TEST_F(RoomServer, NoClientSpeaksForAnother) {
@@ -184,6 +211,26 @@ TEST_F(RoomServer, HandsTheRoomServicesRankListsAndStoredValuesToTheEventsTheyNa
         Settle(*client);
     }
     EXPECT_THAT(heard, ElementsAre("ranks list of 1", "mine list of 1", "value 12"));
+}
+
+TEST_F(RoomServer, TellsEveryConnectionOfItsLoadedMapAndItsIds) {
+    FinishLoading();
+    RawClient& player = Join("ann");
+    RawClient& service = Connect();
+    // A connection that has said nothing yet may be a forged address, to which nothing goes out to all.
+    Settle(service);
+    ServerState::Instance().RoomGuid = 300;
+    PhysicNetworkService::Singleton().ServerId = 7;
+    ServerState::Instance().InformRSLoadSceneEnd();
+    PhysicNetworkService::Singleton().SendConnectVerifyMsg();
+    for (RawClient* client : {&player, &service}) {
+        ASSERT_TRUE(StepUntil([&] { return client->Received(MSGID::MSG_P2R_ConnectVerify).size() == 1; }));
+        EXPECT_THAT(client->Received(MSGID::MSG_P2R_LoadSceneEnd), ElementsAre(Bytes{0x08, 0xAC, 0x02}));
+        const auto verify =
+            ProtoTool::GetStruct<proto::P2R_ConnectVerify>(client->Received(MSGID::MSG_P2R_ConnectVerify).front());
+        EXPECT_EQ(verify.PsId, 7);
+        EXPECT_EQ(verify.PsPid, getpid());
+    }
 }
 
 TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
@@ -278,6 +325,37 @@ TEST_F(RoomServer, ObeysTheManagersHeartbeatAnswers) {
 
     backend.rooms.Close(roomId);
     EXPECT_EQ(Report<proto::P2M_CloseBattleRoom>("match/closeRoom").RoomId, roomId);
+}
+
+TEST_F(RoomServer, ReportsWholeMinutesAndTheDeviceWithoutItsTimeStamp) {
+    using Leave = proto::P2M_PlayerLeaveRoom;
+    FinishLoading();
+    std::map<std::string, RawClient*> players;
+    for (const std::string account : {"ann", "bob"}) {
+        RawClient& client = Connect();
+        proto::CSEnterRoom entry{.roomId = roomId, .player_guid = account, .enterType = 1};
+        entry.publicParam = proto::PlatPublicParam{.lang = "en", .token = Seat(account).sign, .ts = "12"};
+        ReportLoaded(client, Enter(client, entry).uid, account);
+        players[account] = &client;
+    }
+    const auto entry = Report<proto::P2M_PlayerEnterRoom>("match/enterRoom", 4);
+    EXPECT_EQ(std::tuple(entry.PublicParam->lang, entry.PublicParam->ts, entry.enterType), std::tuple("en", "", 1));
+    const auto stay = [&](int seconds) {
+        for (int passed = 0; passed < seconds; passed += 10) {
+            test::StepSeconds(std::min(10, seconds - passed));
+            for (auto& [account, client] : players) Settle(*client);
+        }
+    };
+    const auto leave = [&](const std::string& account, size_t count) {
+        players.at(account)->Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
+        players.erase(account);
+        return Report<Leave>("match/leaveRoom", count);
+    };
+    stay(55);
+    const Leave ann = leave("ann", 1);
+    EXPECT_EQ(std::tuple(ann.Account, ann.PlayTime, ann.PublicParam->ts), std::tuple("ann", 0U, ""));
+    stay(70);
+    EXPECT_EQ(leave("bob", 2).PlayTime, 2U);
 }
 
 TEST_F(RoomServer, StopsBeatingAfterThreeUnansweredBeats) {

@@ -1,5 +1,7 @@
 #include "online/sync/server/physic_network_service.h"
 
+#include <unistd.h>
+
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "net/protocol/proto_tool.h"
@@ -221,8 +223,8 @@ std::optional<int32_t> PhysicNetworkService::MakeRoomFor(const std::string& acco
     if (const ClientPlayer* present = clients_.FindByAccount(account)) {
         oldUid = present->uid;
         if (present->conv == conv) {
+            // Only the registration goes: a connection marked for closing would take no answer, nor anything after.
             Log("连续进入清除信息");
-            server_->MarkDisConnect(conv);
             departure = Departure::Returning;
         } else {
             Log("顶号 踢人 player");
@@ -311,6 +313,11 @@ void PhysicNetworkService::Send(uint32_t conv, MSGID msgId, const Record& record
 
 void PhysicNetworkService::SendMsgToGs(MSGID msgId, ByteView body) {
     if (server_) server_->SendMessageNew(ToMsgId(msgId), body, true, 0);
+}
+
+void PhysicNetworkService::SendConnectVerifyMsg() {
+    SendMsgToGs(MSGID::MSG_P2R_ConnectVerify,
+                ProtoTool::GetPacket(proto::P2R_ConnectVerify{.PsId = ServerId, .PsPid = getpid()}));
 }
 
 void PhysicNetworkService::SendMsgTest(int32_t userId, ByteView frame) {

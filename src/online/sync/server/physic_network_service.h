@@ -27,6 +27,8 @@ public:
     int32_t ServerPort = 7000;
     /// The address to listen on; every local one when empty.
     std::optional<EndPoint> ListenAddress;
+    /// This room server's id, as the connect-verify notice gives it to the room service.
+    int32_t ServerId = 0;
     /// The length of the last frame, for the diagnostics.
     float serverDelteTime = 0;
 
@@ -44,6 +46,8 @@ public:
 
     /// A session message for every connection, whether or not it holds a player.
     void SendMsgToGs(proto::MSGID msgId, ByteView body);
+    /// Tells every connection this server's id and process id (`P2R_ConnectVerify`). No step of the room sends it.
+    void SendConnectVerifyMsg();
     /// A finished frame for one client, or with a negative uid for every connection.
     void SendMsgTest(int32_t userId, ByteView frame);
     void SendPhysSyncMsg(ByteView packet, int32_t destUserId);

@@ -35,6 +35,8 @@ struct ServerState : PlayedMap {
     void LoadSceneEnd();
     /// Ends the game, and with the next frame closes the room.
     void ResetServerState();
+    /// Tells every connection that the map is loaded (`P2R_LoadSceneEnd`). No step of the room sends it.
+    void InformRSLoadSceneEnd() const;
     /// Reports the room as closed. The status stays, and ending the process is the room manager's business.
     void OfficialCloseRoom() const;
 
