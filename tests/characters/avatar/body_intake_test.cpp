@@ -2,6 +2,7 @@
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/states/step_up_state.h"
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "engine/physics/body.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -114,6 +115,15 @@ TEST_F(AvatarTest, ACopiedJointTurnFindsItsOwnBone) {
     StepFrames(1);
     ASSERT_NE(copy.HumanoidSkeletonRotation.Skeleton(), nullptr);
     EXPECT_TRUE(copy.HumanoidSkeletonRotation.Skeleton()->IsWithin(*copy.GetGameObject()));
+}
+
+TEST_F(AvatarTest, GroundFrictionCountsAsMuchAsItsPartSays) {
+    QVPart& floor = AddFloor(SERVER_OWNER);
+    floor.PhysicsProperty.FrictionWeight.Set(7);
+    EXPECT_FLOAT_EQ(AvatarGroundCarry::GetFrictionWeight(*floor.GetGameObject()), 7);
+    Node& bare = EngineObjectFactory::CreateGameObject("bare", SERVER_OWNER);
+    EXPECT_FLOAT_EQ(AvatarGroundCarry::GetFrictionWeight(bare), 1);
+    bare.DestroyImmediate();
 }
 
 TEST_F(AvatarTest, SortsBodyPartsByTheGarmentThatCoversThem) {
