@@ -2,6 +2,7 @@
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/states/step_up_state.h"
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "engine/physics/body.h"
@@ -31,6 +32,8 @@ TEST_F(AvatarTest, TakesInWhatIsNoBodyPartOnlyOnceItsSkeletonHasLoaded) {
     loaded.Deactivate(hat);
     avatar.AddBodyPart(&hat);
     EXPECT_FALSE(loaded.Contains(hat)) << "a part that was let go is not taken in again";
+    EXPECT_FALSE(EntityExtension::IsCanAddJoint(&hat, QVSplitJointIndex)) << "nor joined";
+    EXPECT_TRUE(EntityExtension::IsCanAddJoint(&early, QVSplitJointIndex));
 
     auto& grip = Spawn<QVPart>(hat);
     loaded.Remove(grip);
