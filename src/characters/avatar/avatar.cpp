@@ -114,7 +114,7 @@ void QVAvatar::OnRemove() {
 }
 
 void QVAvatar::OnAddChild(QVEntity& child) {
-    if (IsHumanLoaded) QVHumanLoadedServices::Singleton().TakeIn(child);
+    if (IsHumanLoaded) ExcuteChildAfterAvatarLoaded(&child);
 }
 
 void QVAvatar::OnRemoveChild(QVEntity& child) {

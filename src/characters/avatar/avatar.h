@@ -153,7 +153,7 @@ public:
     /// Makes the colliders of the body triggers, or solid again.
     void DisableAvatarCollide(bool isTrigger);
     void CalcPlayerMass() override;
-    void MarkNeedCalcMass() override { CalcPlayerMass(); }
+    void MarkNeedCalcMass() override { Humanoid.SetNeedCalcMass(true); }
     void NeedResetColloer() override { Seating.NeedResetColloer(); }
 
     bool IsStableModeHard() const override { return Humanoid.StableMode() == StableMode::Hard; }
@@ -206,6 +206,19 @@ public:
     void AddChildBodyPart(QVScenePrimitive& part, const std::string& name) override;
     void RemoveChildBodyPart(QVScenePrimitive& part, const std::string& name) override;
     bool CarriesBodyParts() const override;
+    /// Wakes the part in that slot, if one holds it.
+    void DoPart(BodySlot slot);
+    /// The same for every slot, in slot order.
+    void DoAllPart();
+    /// Wakes its parts and takes in every descendant, as its skeleton's loading does.
+    void GenerateAvatar();
+    /// Takes in a child that came once the skeleton had loaded. Only scene primitives are taken.
+    void ExcuteChildAfterAvatarLoaded(QVEntity* child);
+    /// Enters a child that is not a body part among the loaded ones, and applies its material again now that the
+    /// skeleton is there. Nothing before the skeleton has loaded.
+    void SetBodys(QVEntity& child);
+    /// Takes in a child of any kind, unless it is one that may not be taken in again.
+    void AddBodyPart(QVEntity* child);
     void OnFirstSkinnedMesh() override;
 
     /// The root of the retargeting tree, or null.

@@ -1,4 +1,5 @@
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/retarget/anim_retarget_service.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/tables/body_part_names.h"
@@ -65,6 +66,40 @@ void QVAvatar::RemoveChildBodyPart(QVScenePrimitive& part, const std::string& na
 
 bool QVAvatar::CarriesBodyParts() const {
     return Humanoid.Health() > 0 || Humanoid.DeadMode() != DeadShowMode::Break;
+}
+
+void QVAvatar::DoPart(BodySlot slot) {
+    if (QVScenePrimitive* part = GetBodyPart(slot)) part->Awake();
+}
+
+void QVAvatar::DoAllPart() {
+    for (size_t slot = 0; slot < kBodySlotCount; ++slot) DoPart(static_cast<BodySlot>(slot));
+}
+
+void QVAvatar::GenerateAvatar() {
+    DoAllPart();
+    for (QVEntity* descendant : GetDescendants()) ExcuteChildAfterAvatarLoaded(descendant);
+}
+
+void QVAvatar::ExcuteChildAfterAvatarLoaded(QVEntity* child) {
+    if (child && child->As<QVScenePrimitive>()) SetBodys(*child);
+}
+
+void QVAvatar::SetBodys(QVEntity& child) {
+    if (!Humanoid.Body() || !ConfigService::GetBodyPartName(child.Name()).empty()) return;
+    QVHumanLoadedServices::Singleton().Add(child);
+    // A sleeping part applies its material when it wakes.
+    if (auto* part = child.As<QVScenePrimitive>(); part && part->IsActive) part->Material.Awake();
+}
+
+void QVAvatar::AddBodyPart(QVEntity* child) {
+    QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
+    if (!child || child->IsDestroyed() || loaded.IsDeactivated(*child)) return;
+    if (child->As<QVSceneInfo>()) {
+        SetBodys(*child);
+    } else {
+        loaded.Add(*child);
+    }
 }
 
 void QVAvatar::OnFirstSkinnedMesh() {

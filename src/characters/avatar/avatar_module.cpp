@@ -110,6 +110,9 @@ void ConnectAvatars() {
         return avatar && avatar->IsHumanLoaded;
     };
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    ObjectHooks::Get().isDeactivatedHumanoidPart = [](const QVEntity& entity) {
+        return QVHumanLoadedServices::Singleton().IsDeactivated(entity);
+    };
     ObjectHooks::Get().forgetLoadedPart = [](QVEntity& entity, const QVEntity& parent) {
         QVHumanLoadedServices& loaded = QVHumanLoadedServices::Singleton();
         if (loaded.Contains(entity) && loaded.Contains(parent)) loaded.Remove(entity);

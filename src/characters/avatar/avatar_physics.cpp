@@ -97,6 +97,7 @@ void QVAvatar::AddCollisionListener() {
 }
 
 void QVAvatar::CalcPlayerMass() {
+    Humanoid.SetNeedCalcMass(false);
     if (!rigidbody_) return;
     float mass = 0;
     for (QVEntity* child : GetChildren()) {

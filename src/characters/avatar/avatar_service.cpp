@@ -2,24 +2,20 @@
 
 #include "characters/avatar/body_slot.h"
 #include "core/object_model/entity_factory.h"
-#include "core/runtime/tables/body_part_names.h"
+#include "core/runtime/tables/avatar_rows.h"
+#include "core/runtime/tables/config_mgr.h"
 #include "resources/store/game_resource_manager.h"
 
 namespace qv {
 namespace {
 
-/// Empty for a part that has none. The groups are not quite those that garments cover.
-std::string_view DefaultTextureOf(BodySlot slot) {
-    using enum BodySlot;
-    const auto isAmong = [slot](auto... slots) { return ((slot == slots) || ...); };
-    if (isAmong(Hip, Chest, LeftArm, LeftHand, LeftPalm, RightArm, RightHand, RightPalm)) {
-        return "qvavatartexture://T1pRKTBvET1RCvBVdK";
-    }
-    if (isAmong(LeftUpperLeg, LeftLowerLeg, RightUpperLeg, RightLowerLeg))
-        return "qvavatartexture://T1RaKTBmLT1RCvBVdK";
-    if (isAmong(LeftFoot, RightFoot)) return "qvavatartexture://T1DyKTB5VT1RCvBVdK";
-    return slot == Head ? "qvavatartexture://T1MyKTBCbT1RCvBVdK" : "";
-}
+/// By garment kind.
+constexpr std::string_view kDefaultTextures[] = {
+    "qvavatartexture://T1pRKTBvET1RCvBVdK",
+    "qvavatartexture://T1RaKTBmLT1RCvBVdK",
+    "qvavatartexture://T1DyKTB5VT1RCvBVdK",
+    "qvavatartexture://T1MyKTBCbT1RCvBVdK",
+};
 
 }  // namespace
 
@@ -56,14 +52,30 @@ void QVAvatarService::DestroyDefaultAvatar(int32_t guid) {
 
 void QVAvatarService::LoadAvatarDefaultTexture(QVEntity& part, const std::string& path, std::string tempPath,
                                                TextureLoad load) {
-    const std::optional<BodySlot> slot = FindBodySlot(ConfigService::GetBodyPartName(part.Name()));
-    if (!slot || !path.starts_with("qvid://")) return;
-    const std::string id(DefaultTextureOf(*slot).empty() ? path : DefaultTextureOf(*slot));
+    const config::BodyPartConfig* row = GetBodyPart(part.Name());
+    if (!row || !path.starts_with("qvid://")) return;
+    const int kind = GetBodyPartType(*row);
+    const std::string id(kind == INVALID_BODY_PART ? std::string_view(path) : kDefaultTextures[kind]);
     const auto onLoad = [id, tempPath = std::move(tempPath), load = std::move(load)](render::TexturePtr texture) {
         if (texture) load(id, tempPath, texture);
     };
     GameResourceManager::Instance().LoadQVAsset<render::Texture>(id, onLoad,
                                                                  {.srcObj = &part, .priority = PriorityEnum::Texture});
+}
+
+const config::BodyPartConfig* QVAvatarService::GetBodyPart(std::string_view name) {
+    return ConfigMgr::Find<config::BodyPartConfig>(
+        [&](const auto& row) { return std::ranges::find(row.Values, name) != row.Values.end(); });
+}
+
+int QVAvatarService::GetBodyPartType(const config::BodyPartConfig& row) {
+    using enum BodySlot;
+    const std::optional<BodySlot> slot = FindBodySlot(row.Key);
+    const auto isAmong = [slot](auto... slots) { return slot && ((*slot == slots) || ...); };
+    if (isAmong(Hip, Chest, LeftArm, LeftHand, LeftPalm, RightArm, RightHand, RightPalm)) return SHIRT_BODY_PART;
+    if (isAmong(LeftUpperLeg, LeftLowerLeg, RightUpperLeg, RightLowerLeg)) return PANTS_BODY_PART;
+    if (isAmong(LeftFoot, RightFoot)) return SHOES_BODY_PART;
+    return isAmong(Head) ? FACE_BODY_PART : INVALID_BODY_PART;
 }
 
 void QVAvatarService::ForgetAvatars() {

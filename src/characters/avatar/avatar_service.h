@@ -10,6 +10,10 @@
 
 namespace qv {
 
+namespace config {
+struct BodyPartConfig;
+}
+
 /// Lends an avatar the default body until that body's meshes have all arrived, and supplies the default textures.
 class QVAvatarService {
 public:
@@ -18,6 +22,12 @@ public:
         std::function<void(const std::string& path, const std::string& tempPath, const render::TexturePtr& texture)>;
 
     static constexpr size_t MAX_DEFAULT_AVATAR_MESH_COUNT = 16;
+    // Which garment covers a body part, for its default texture.
+    static constexpr int INVALID_BODY_PART = -1;
+    static constexpr int SHIRT_BODY_PART = 0;
+    static constexpr int PANTS_BODY_PART = 1;
+    static constexpr int SHOES_BODY_PART = 2;
+    static constexpr int FACE_BODY_PART = 3;
 
     static QVAvatarService& sharedInstance();
 
@@ -37,6 +47,12 @@ public:
     /// Loads the default texture of a body part in place of one from the content server. Nothing for any other.
     static void LoadAvatarDefaultTexture(QVEntity& part, const std::string& path, std::string tempPath,
                                          TextureLoad load);
+
+    /// The first row of the body-part table that names an entity so, or null.
+    static const config::BodyPartConfig* GetBodyPart(std::string_view name);
+    /// One of the kinds above. These groups are not quite those that garments paint: the hip counts as a shirt part,
+    /// and the waist and shoulders as none.
+    static int GetBodyPartType(const config::BodyPartConfig& row);
 
     /// GUIDs start again with the next world.
     void ForgetAvatars();

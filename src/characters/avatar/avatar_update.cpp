@@ -96,6 +96,7 @@ void QVAvatar::EditorLateUpdate() {
 }
 
 void QVAvatar::OnEditPlay() {
+    if (!IsActive) return;
     if (anim::Ragdoll* ragdoll = Humanoid.AnimAvatar()) ragdoll->SetMode(anim::RagdollMode::Active);
     if (boneNode_) AnimRetargetService::RetargetPhysAnim(*this);
     Humanoid.OnHealth();

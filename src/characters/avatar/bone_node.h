@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct BodyAttachment {
     std::string name;
     Vector3 localPosition;
     Quaternion localRotation;
+};
+
+/// The two transforms that a Motor6D joint joins.
+struct BodyMotor6D {
+    std::string name;
+    Handle<Node> part0;
+    Handle<Node> part1;
 };
 
 /// One write of each frame's retargeting: a bone with a live part, and the offsets that it adds to the animation's
@@ -48,6 +56,8 @@ struct BoneNode {
     /// The part's local pose and scale.
     Matrix4x4 bPartMatrix = Matrix4x4::Identity();
     std::vector<BodyAttachment> attachments;
+    /// Emptied when the tree is built again; the retargeting binds parts, not joints.
+    std::optional<BodyMotor6D> motor6D;
     /// The slot's local rotation when the part was bound, and how far it has been turned since.
     Quaternion slotOriginalRot;
     Quaternion relateSoltQuaternion;
@@ -58,6 +68,16 @@ struct BoneNode {
     std::vector<RetargetRow> rows;
     uint64_t rowsAt = 0;
     bool rowsStale = true;
+};
+
+/// Holds the root of a bone tree for whoever keeps one apart from an avatar, which keeps its own.
+class BoneNodeComponent {
+public:
+    void SetRootNode(BoneNode* node) { boneNode_ = node; }
+    BoneNode* GetRootNode() const { return boneNode_; }
+
+private:
+    BoneNode* boneNode_ = nullptr;
 };
 
 }  // namespace qv

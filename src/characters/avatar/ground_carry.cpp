@@ -22,8 +22,8 @@ constexpr float kMostlyDown = -0.9f;
 constexpr float kWallNormalY = 0.01f;
 constexpr float kIntoSurface = -0.001f;
 
-const QVScenePrimitive* PartOf(const physics::Collider& collider) {
-    return dynamic_cast<const QVScenePrimitive*>(GameObjectExtensions::GetQVEntity(&collider.GetNode()));
+const QVScenePrimitive* PartOf(const Node& node) {
+    return dynamic_cast<const QVScenePrimitive*>(GameObjectExtensions::GetQVEntity(&node));
 }
 
 void SwingWith(physics::Body& ground, float contactHeight, physics::Body& body, float pull) {
@@ -40,9 +40,13 @@ void SwingWith(physics::Body& ground, float contactHeight, physics::Body& body, 
 
 }  // namespace
 
+float AvatarGroundCarry::GetFrictionWeight(const Node& colliderNode) {
+    const QVScenePrimitive* part = PartOf(colliderNode);
+    return part ? part->PhysicsProperty.FrictionWeight() : 1;
+}
+
 float AvatarGroundCarry::Grip(const physics::Hit& ground) const {
-    const QVScenePrimitive* part = PartOf(*ground.collider);
-    const float weight = part ? part->PhysicsProperty.FrictionWeight() : 1;
+    const float weight = GetFrictionWeight(ground.collider->GetNode());
     const float friction = ground.collider->HasMaterial() ? ground.collider->GetMaterial().staticFriction : 0;
     const QVHumanoidComponent& own = avatar_.Humanoid;
     const float mixed = (friction * weight + own.friction * own.frictionWeight) / (weight + own.frictionWeight);
@@ -51,7 +55,7 @@ float AvatarGroundCarry::Grip(const physics::Hit& ground) const {
 
 void AvatarGroundCarry::PlayerFrictionMove(const physics::Hit& ground, Vector3& extraVector) const {
     physics::Body* body = avatar_.Rigidbody();
-    if (!body || !body->UsesGravity() || avatar_.IsSeatState()) return;
+    if (!avatar_.IsActive || !body || !body->UsesGravity() || avatar_.IsSeatState()) return;
     if (!ground.collider || !ground.body || ground.body->IsKinematic()) return;
     const Vector3 velocity = ground.body->Velocity();
     const float speed = velocity.Magnitude();
@@ -74,8 +78,8 @@ void AvatarGroundCarry::PlayerFrictionMove(const physics::Hit& ground, Vector3& 
 void AvatarGroundCarry::AvatarBeltMoveLogic(const physics::Hit& ground, std::optional<Vector3> groundNormal,
                                             Vector3& extraVector) const {
     physics::Body* body = avatar_.Rigidbody();
-    if (!body || !ground.collider || (ground.body && !ground.body->IsKinematic())) return;
-    const QVScenePrimitive* belt = PartOf(*ground.collider);
+    if (!avatar_.IsActive || !body || !ground.collider || (ground.body && !ground.body->IsKinematic())) return;
+    const QVScenePrimitive* belt = PartOf(ground.collider->GetNode());
     if (!belt || !belt->PhysicsProperty.Anchored()) return;
     const Vector3 velocity = belt->PhysicsProperty.GetVelocity();
     const Vector3 spin = belt->PhysicsProperty.GetAngularVelocity();

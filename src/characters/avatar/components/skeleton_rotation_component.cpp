@@ -30,8 +30,14 @@ void QVHumanoidSkeletonRotationComponent::Describe(Schema<QVHumanoidSkeletonRota
     using Self = QVHumanoidSkeletonRotationComponent;
     using Old = legacy::HumanoidSkeletonRotationComponent;
     s.Component("HumanoidSkeletonRotation", HumanoidSkeletonRotationComponentIndex);
-    s.Field("Angle", Key{0}, &Self::Angle).NoClone().Legacy(&Old::Angle);
-    s.Field("SkeletonName", Key{1}, &Self::SkeletonName).NoClone().Legacy(&Old::SkeletonName);
+    s.Field("Angle", Key{0}, &Self::Angle).Legacy(&Old::Angle);
+    s.Field("SkeletonName", Key{1}, &Self::SkeletonName).Legacy(&Old::SkeletonName);
+}
+
+void QVHumanoidSkeletonRotationComponent::Clone(QVComponent& target) const {
+    // The bone stays behind: it belongs to this avatar's skeleton, and the copy finds its own by the joint's name.
+    QVComponent::Clone(target);
+    static_cast<QVHumanoidSkeletonRotationComponent&>(target).AppendAngle = AppendAngle;
 }
 
 void QVHumanoidSkeletonRotationComponent::Turn(const std::optional<std::string>& joint, float angle, float append) {

@@ -24,6 +24,10 @@ public:
     float AppendAngle = 0;
 
     void Turn(const std::optional<std::string>& joint, float angle, float append);
+    /// The bone being turned; null until a joint of the table has been found.
+    Node* Skeleton() const { return skeleton_.Get(); }
+    /// Also takes over the part of the angle added in this process.
+    void Clone(QVComponent& target) const override;
     /// Call it once the animation has posed the bones.
     void LateUpdate(const QVHumanoidComponent& humanoid);
 

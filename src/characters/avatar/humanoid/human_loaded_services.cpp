@@ -1,7 +1,6 @@
 #include "characters/avatar/humanoid/human_loaded_services.h"
 
 #include "characters/avatar/avatar.h"
-#include "core/runtime/tables/body_part_names.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
@@ -11,21 +10,33 @@ QVHumanLoadedServices& QVHumanLoadedServices::Singleton() {
     return services;
 }
 
+namespace {
+
+bool Lists(const std::vector<Handle<QVEntity>>& list, const QVEntity& entity) {
+    return std::ranges::find(list, &entity, &Handle<QVEntity>::Get) != list.end();
+}
+
+}  // namespace
+
 bool QVHumanLoadedServices::Contains(const QVEntity& entity) const {
-    return std::ranges::find(humanLoaded_, &entity, &Handle<QVEntity>::Get) != humanLoaded_.end();
+    return Lists(humanLoaded_, entity);
 }
 
 void QVHumanLoadedServices::AddLoadedAvatar(QVAvatar& avatar) {
     std::erase_if(humanLoaded_, [](const Handle<QVEntity>& entry) { return !entry; });
     Add(avatar);
-    for (QVEntity* child : avatar.GetChildren()) TakeIn(*child);
+    for (QVEntity* child : avatar.GetChildren()) {
+        if (child->As<QVScenePrimitive>()) avatar.SetBodys(*child);
+    }
 }
 
-void QVHumanLoadedServices::TakeIn(QVEntity& child) {
-    auto* part = child.As<QVScenePrimitive>();
-    if (!part || !ConfigService::GetBodyPartName(part->Name()).empty()) return;
-    Add(*part);
-    if (part->IsActive) part->Material.Awake();
+bool QVHumanLoadedServices::IsDeactivated(const QVEntity& entity) const {
+    return Lists(deactiveHumanoidPart_, entity);
+}
+
+void QVHumanLoadedServices::Deactivate(QVEntity& entity) {
+    std::erase_if(deactiveHumanoidPart_, [](const Handle<QVEntity>& entry) { return !entry; });
+    if (!IsDeactivated(entity)) deactiveHumanoidPart_.emplace_back(entity);
 }
 
 void QVHumanLoadedServices::Remove(const QVEntity& entity) {

@@ -16,14 +16,17 @@ public:
     bool Contains(const QVEntity& entity) const;
     /// Enters the avatar and takes in the children that it has.
     void AddLoadedAvatar(QVAvatar& avatar);
-    /// Enters a child of a loaded avatar, if it is such a part, and applies its material again.
-    void TakeIn(QVEntity& child);
+    /// Enters an entity once.
+    void Add(QVEntity& entity);
     void Remove(const QVEntity& entity);
 
-private:
-    void Add(QVEntity& entity);
+    /// Parts of a humanoid that must not be taken in or joined again.
+    bool IsDeactivated(const QVEntity& entity) const;
+    void Deactivate(QVEntity& entity);
 
+private:
     std::vector<Handle<QVEntity>> humanLoaded_;
+    std::vector<Handle<QVEntity>> deactiveHumanoidPart_;
 };
 
 }  // namespace qv

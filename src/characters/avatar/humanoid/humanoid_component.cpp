@@ -3,8 +3,11 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_panel.h"
+#include "characters/avatar/states/step_up_state.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/avatar_records.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 namespace {
@@ -12,6 +15,8 @@ namespace {
 using Self = QVHumanoidComponent;
 
 constexpr double kMaxSetting = 999;
+/// The name of the root part, which stays invisible.
+constexpr int32_t kCoreCubeText = 110263;
 
 auto TellPanel(void (HealthPanel::*refresh)()) {
     return [refresh](Self& self) {
@@ -64,7 +69,10 @@ void QVHumanoidComponent::Describe(Schema<QVHumanoidComponent>& s) {
     s.Field("DisplayNameColor", Key{14}, &Self::DisplayNameColor).Color255().NoClone().Legacy(&Old::DisplayNameColor);
     s.Field("HumanCameraOffset", Key{15}, &Self::HumanCameraOffset).Legacy(&Old::HumanCameraOffset);
     s.Field("ForceFiledDuration", Key{16}, &Self::ForceFiledDuration).ReadOnly().Legacy(&Old::ForceFiledDuration);
-    s.Field("StepUpHigh", Key{17}, &Self::StepUpHigh).Range(0, 10).Legacy(&Old::StepUpHigh);
+    s.Field("StepUpHigh", Key{17}, &Self::StepUpHigh)
+        .Range(0, 10)
+        .OnChange(&Self::OnStepUpHigh)
+        .Legacy(&Old::StepUpHigh);
     s.Field("IsLoading", Key{18}, &Self::IsLoading).Marks(Marking::Never).NoClone();
     s.Field("DeadMode", Key{19}, &Self::DeadMode).Legacy(&Old::DeadMode);
     s.Field("GravityMultiplier", Key{20}, &Self::GravityMultiplier).Range(0, 30).Legacy(&Old::GravityMultiplier);
@@ -92,8 +100,34 @@ void QVHumanoidComponent::Clone(QVComponent& target) const {
     auto& copy = static_cast<Self&>(target);
     copy.Destination = Destination;
     copy.IgnoreTouched = IgnoreTouched;
-    copy.friction = friction;
-    copy.frictionWeight = frictionWeight;
+    copy.friction = Friction;
+    copy.frictionWeight = FrictionWeight;
+    copy.SetNeedCalcMass(needCalcMass_);
+}
+
+void QVHumanoidComponent::OnStepUpHigh() {
+    if (Entity().GoTree.ServiceType() != FrameWorkType::WorkSpace) return;
+    for (const auto& state : Avatar().PlayerStateManager.GetAllState()) {
+        if (auto* stepUp = dynamic_cast<PlayerStepUpState*>(state.get())) {
+            stepUp->VerticalLinecaststartPoint = StepUpHigh();
+        }
+    }
+}
+
+void QVHumanoidComponent::SetNeedCalcMass(bool need) {
+    if (need == needCalcMass_) return;
+    needCalcMass_ = need;
+    if (need && Entity().GoTree.ServiceType() == FrameWorkType::WorkSpace) Avatar().CalcPlayerMass();
+}
+
+void QVHumanoidComponent::HideCoreCube(QVEntity* entity) {
+    auto* part = entity ? entity->As<QVScenePrimitive>() : nullptr;
+    if (!part || part->Name() != LanguageUtils::GetLanguage(kCoreCubeText)) return;
+    if (part->Material.Transparency() != 0) part->Material.Transparency.Set(0);
+}
+
+bool QVHumanoidComponent::IsDrive(const QVAvatar* avatar) {
+    return avatar && avatar->CurrPlayerState() == PlayerActionStatus::Seat;
 }
 
 QVAvatar& QVHumanoidComponent::Avatar() const {

@@ -90,6 +90,16 @@ public:
     /// The soles' own friction, and how much it counts against the ground's.
     float friction = 0.5f;
     float frictionWeight = 1;
+    /// A second pair, which a clone takes as its own friction pair.
+    float Friction = 0.5f;
+    float FrictionWeight = 1;
+    /// Whether the avatar's mass must be summed from its parts again.
+    bool NeedCalcMass() const { return needCalcMass_; }
+    /// Sums the mass at once for an avatar in the workspace; that clears the flag again.
+    void SetNeedCalcMass(bool need);
+    /// Stores without marking, so that the value is not sent on.
+    NameOcclusionMode NameOcclusion1() const { return NameOcclusion(); }
+    void SetNameOcclusion1(NameOcclusionMode mode) { NameOcclusion.Store(mode); }
 
     /// The top of the skeleton; null until it is loaded, and while the avatar sleeps.
     Node* Body() const { return body_.Get(); }
@@ -116,6 +126,11 @@ public:
 
     void Clone(QVComponent& target) const override;
 
+    /// Makes a scene primitive named as the root part is in the player's language fully opaque.
+    static void HideCoreCube(QVEntity* entity);
+    /// The avatar is in the seat state.
+    static bool IsDrive(const QVAvatar* avatar);
+
 private:
     QVAvatar& Avatar() const;
 
@@ -124,6 +139,7 @@ private:
     void AttachEffect(Node& bones);
     void AnnounceLoaded();
     void OnStableMode();
+    void OnStepUpHigh();
 
     void SetHealth(int32_t health);
     void OnMaxHealth();
@@ -138,6 +154,7 @@ private:
     Handle<anim::Ragdoll> ragdoll_;
     Handle<anim::Reaction> reaction_;
     std::unique_ptr<HealthPanel> healthPanel_;
+    bool needCalcMass_ = true;
 };
 
 }  // namespace qv

@@ -211,6 +211,7 @@ void BoneNodeClear(BoneNode& node) {
     OffsetsChanged(node);
     ForEachNode(node, [](BoneNode& each) {
         each.attachments.clear();
+        each.motor6D.reset();
         each.slotOriginalRot = {};
         each.bPartEntity = nullptr;
         each.bPartMatrix = Matrix4x4::Identity();
