@@ -447,6 +447,30 @@ TEST_F(DressingRoomTest, TheRoomLogsItsStartBeforeItMakesTheGarmentsAndRecordsIt
     room.Destroy();
 }
 
+TEST_F(DressingRoomTest, TheDisplayHumanIsRetargetedOnlyBesideAPreviewHumanAndOnlyWhenJustMade) {
+    Node::Create("Room").AddComponent<Cloth>();
+    QVAvatar& preview = LoadPreview();
+    test::StepFrames(1);
+    QVAvatar* display = Cloth::displayMan.Get();
+    ASSERT_NE(display, nullptr);
+    ASSERT_FALSE(display->IsMarkRetarget);
+
+    display->IsMarkRetarget = Cloth::bornDisplayMan = true;
+    Cloth::clearHumanEntity();
+    test::StepFrames(1);
+    EXPECT_TRUE(display->IsMarkRetarget) << "nothing happens without a preview human";
+    EXPECT_TRUE(Cloth::bornDisplayMan);
+
+    Cloth::e1 = preview;
+    Cloth::bornDisplayMan = false;
+    test::StepFrames(1);
+    EXPECT_TRUE(display->IsMarkRetarget) << "a display human that was not just made keeps its mark";
+    Cloth::bornDisplayMan = true;
+    test::StepFrames(1);
+    EXPECT_FALSE(display->IsMarkRetarget);
+    EXPECT_FALSE(Cloth::bornDisplayMan);
+}
+
 TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {
     EXPECT_EQ(HumanChangeCloth::PhotoAccountInfo("42", 1000),
               R"({"accountid":"42","accmd5":"5877ece0428a480c6e60c73d8e0f9c87","filesize":1000})");
