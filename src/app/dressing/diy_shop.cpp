@@ -14,6 +14,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
+#include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/render/image.h"
@@ -126,6 +127,14 @@ void DiyShop::OnCreate() {
 
 void DiyShop::ResetShownPreview() {
     if (DiyShop* page = Instance()) page->ResetPreviewPeopleCloth();
+}
+
+void DiyShop::Update() {
+    // A developer's shortcut: the A key uploads the dance "anim01" of the page's folder.
+    if (!input::WentDown(input::KeyCode::A)) return;
+    curScendMenu = 127;
+    goodsName = "anim01";
+    UploadClothTextureAndVideoData(false, "1234", {});
 }
 
 void DiyShop::OnDestroy() {

@@ -143,6 +143,7 @@ public:
 
 private:
     void OnCreate() override;
+    void Update() override;
     void OnDestroy() override;
 
     std::filesystem::path tempFolder_;

@@ -246,6 +246,12 @@ void ConnectShell() {
     ConnectLuaPanels();
     ConnectDressingRoom();
     HumanChangeCloth::photoUploaded = InterfaceForApp::toAppForTakePhotoSucceed;
+    HumanChangeCloth::isAndroidHost = [] {
+        return HostApp::attached && HostApp::attached->GetKind() == HostApp::Kind::Android;
+    };
+    HumanChangeCloth::callHostActivity = [](const std::string& method) {
+        if (HostApp::attached) HostApp::attached->Call(method, {});
+    };
     XFTTSUtils::hooks = {.attached = InterfaceForApp::HasSpeakingHost, .call = InterfaceForApp::toAppForTextToSpeech};
     DiyShopHooks& diy = DiyShopHooks::Get();
     diy.leaveDisplayWindow = InterfaceForApp::toAppForLeaveDisplayWindow;

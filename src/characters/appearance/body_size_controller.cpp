@@ -22,12 +22,13 @@ void BodySizeController::Adjustment::Apply() {
     target->SetLocalPosition(written);
 }
 
-void BodySizeController::AddAdjustPos(std::string key, std::string_view targetName, float scale) {
-    adjustments_.emplace_back(Adjustment{std::move(key), FindTarget(targetName), scale}).Apply();
+void BodySizeController::AddAdjustPos(const std::string& key, std::string_view targetName, float scale) {
+    adjustments_[key].emplace_back(Adjustment{FindTarget(targetName), scale}).Apply();
 }
 
-void BodySizeController::AddAdjustScale(std::string key, std::string_view targetName, float scale, EScaleDir axes) {
-    adjustments_.emplace_back(Adjustment{std::move(key), FindTarget(targetName), scale, axes}).Apply();
+void BodySizeController::AddAdjustScale(const std::string& key, std::string_view targetName, float scale,
+                                        EScaleDir axes) {
+    adjustments_[key].emplace_back(Adjustment{FindTarget(targetName), scale, axes}).Apply();
 }
 
 void BodySizeController::SetAdjustCenter(std::string_view targetName, std::string_view footName) {
@@ -36,18 +37,21 @@ void BodySizeController::SetAdjustCenter(std::string_view targetName, std::strin
 }
 
 void BodySizeController::DoAdjust(std::string_view key, float scale) {
-    for (Adjustment& adjustment : adjustments_) {
-        if (adjustment.key != key) continue;
+    std::vector<Adjustment>* ofKey = adjustments_.Find(std::string(key));
+    if (!ofKey) return;
+    for (Adjustment& adjustment : *ofKey) {
         adjustment.scale = scale;
         adjustment.Apply();
     }
 }
 
 void BodySizeController::LateUpdate() {
-    if (adjustments_.empty()) return;
+    if (adjustments_.Empty()) return;
     const float heightBefore = CenterHeight();
-    for (Adjustment& adjustment : adjustments_) {
-        if (!adjustment.axes) adjustment.Apply();
+    for (auto& [key, ofKey] : adjustments_) {
+        for (Adjustment& adjustment : ofKey) {
+            if (!adjustment.axes) adjustment.Apply();
+        }
     }
     if (center_) center_->SetLocalPosition(center_->LocalPosition() + Vector3::Up() * (CenterHeight() - heightBefore));
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
 
@@ -17,9 +18,9 @@ enum class EScaleDir { X, Y, Z, XY, XZ, YZ, XYZ };
 class BodySizeController final : public Behaviour {
 public:
     /// Multiplies the target's local position.
-    void AddAdjustPos(std::string key, std::string_view targetName, float scale);
+    void AddAdjustPos(const std::string& key, std::string_view targetName, float scale);
     /// Replaces the target's local scale on those axes.
-    void AddAdjustScale(std::string key, std::string_view targetName, float scale, EScaleDir axes);
+    void AddAdjustScale(const std::string& key, std::string_view targetName, float scale, EScaleDir axes);
     /// Has the target raised or lowered in each frame, so that the adjustments leave the foot at its height.
     void SetAdjustCenter(std::string_view targetName, std::string_view footName);
 
@@ -28,7 +29,6 @@ public:
 
 private:
     struct Adjustment {
-        std::string key;
         Handle<Node> target;
         float scale = 1;
         /// None for an adjustment of the position.
@@ -43,7 +43,8 @@ private:
     Node* FindTarget(std::string_view name) const;
     float CenterHeight() const;
 
-    std::vector<Adjustment> adjustments_;
+    /// By key, in the order in which the keys came; each key's in the order in which they were added.
+    OrderedMap<std::string, std::vector<Adjustment>> adjustments_;
     Handle<Node> center_, foot_;
 };
 

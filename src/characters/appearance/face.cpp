@@ -38,7 +38,7 @@ void QVFace::ApplyTo(BodySlot slot, QVScenePrimitive& part) {
     QVMeshPart* head = AsHead(slot, part);
     if (!head) return;
     head->Material.FaceId = GetGuid();
-    ShowCurrentCell(head->Material);
+    ShowCurrentCell(head->Material, FrameImage.Active());
     head->Texture.SetReplaceTextureId(Face.TextureId());
 }
 
@@ -82,23 +82,27 @@ void QVFace::PreLoad() {
 }
 
 void QVFace::SetTiles() {
-    if (IsShown()) OnFrameActive(FrameImage.Active());
+    QVMeshPart* head = IsShown() ? GetAvatar()->Outfit.MeshPartAt(BodySlot::Head) : nullptr;
+    if (head) ShowCell(head->Material, FrameImage.Active());
 }
 
-void QVFace::OnFrameActive(bool) {
+void QVFace::OnFrameActive(bool isActive) {
+    // Switched on or off before its picture has come, it still shows the layout once the head has its material.
     QVMeshPart* head = GetAvatar() ? GetAvatar()->Outfit.MeshPartAt(BodySlot::Head) : nullptr;
-    if (!head) return;
-    QVMaterialComponent& material = head->Material;
-    ShowCurrentCell(material);
-    material.SetFaceMaterialShader(material.TilesY, material.TilesX, material.CurFrame);
+    if (head && head->Material.EngineMaterial) ShowCell(head->Material, isActive);
+}
+
+void QVFace::ShowCell(QVMaterialComponent& head, bool isActive) const {
+    ShowCurrentCell(head, isActive);
+    head.SetFaceMaterialShader(head.TilesY, head.TilesX, head.CurFrame);
 }
 
 bool QVFace::IsShown() const {
     return GetAvatar() && GetAvatar()->Outfit.GetHeadTextureIsLoaded();
 }
 
-void QVFace::ShowCurrentCell(QVMaterialComponent& head) const {
-    if (!FrameImage.Active()) return ShowWholePicture(head);
+void QVFace::ShowCurrentCell(QVMaterialComponent& head, bool isActive) const {
+    if (!isActive) return ShowWholePicture(head);
     head.TilesX = FrameImage.Columns();
     head.TilesY = FrameImage.Rows();
     head.CurFrame = FrameImage.CurFrame();

@@ -44,7 +44,10 @@ public:
 private:
     /// It is worn, and its picture has arrived.
     bool IsShown() const;
-    void ShowCurrentCell(QVMaterialComponent& head) const;
+    /// The frame image's layout and current cell on the head's material, or the whole picture when it is off.
+    void ShowCurrentCell(QVMaterialComponent& head, bool isActive) const;
+    /// The same, and on the head's shader.
+    void ShowCell(QVMaterialComponent& head, bool isActive) const;
 
     Subscription eachFrame_;
 };

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "characters/avatar/avatar.h"
@@ -99,6 +100,18 @@ auto PartNames(std::array<std::string, Cloth::kPartNameCount>* names, const char
                      });
 }
 
+/// The part resources that the preview human waits for, each with whether it has come.
+std::map<std::string, bool> WaitedResources() {
+    std::map<std::string, bool> waited;
+    for (const auto& [id, reported] : Cloth::AvatarPartResources) waited.emplace(id, reported);
+    return waited;
+}
+
+void SetWaitedResources(const std::map<std::string, bool>& waited) {
+    Cloth::AvatarPartResources.Clear();
+    for (const auto& [id, reported] : waited) Cloth::AvatarPartResources.TryAdd(id, reported);
+}
+
 void GetHumanOid(const lua::Ref& callback) {
     QVAvatar* preview = Cloth::HumanOf({});
     if (!preview) return;
@@ -134,6 +147,7 @@ void BindHumans(lua::TableBinder& table) {
         .Function("DestroyHuamn", &Cloth::DestroyHuamn)
         .Function("clearHumanEntity", &Cloth::clearHumanEntity)
         .Function("LeaveDisplayPage", &Cloth::LeaveDisplayPage)
+        .Function("quitGame", &Cloth::quitGame)
         .Function("CreateCloth",
                   [](const std::string& name) {
                       std::vector<int32_t> guids;
@@ -199,6 +213,8 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Variable("quitGameDontTakePhoto", &Cloth::quitGameDontTakePhoto)
         .Variable("isBubblePage", &Cloth::isBubblePage)
         .Variable("isFacePage", &Cloth::isFacePage)
+        .StaticProperty("AvatarPartResources", &WaitedResources, &SetWaitedResources)
+        .Variable("TakePhotoModelResources", &Cloth::TakePhotoModelResources)
         .Variable("AccountId", &Cloth::AccountId)
         .Variable("Accmd5", &Cloth::Accmd5)
         .StaticProperty(

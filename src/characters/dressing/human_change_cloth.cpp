@@ -18,6 +18,7 @@
 #include "engine/render/drawable.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/tasks/clock.h"
 #include "net/web/record_point_to_server.h"
 #include "world/parts/containers/workspace.h"
@@ -239,15 +240,29 @@ void HumanChangeCloth::OnCreate() {
 
 void HumanChangeCloth::Start() {
     // The garments' templates are made once before the page needs them, so that their first use does not wait.
+    LogService::Log("测试a");
+    bool recorded = false;
     for (const char* garment : {"Shirt", "Pants", "Shoes"}) {
-        for (QVEntity* made : CreateCloth(garment)) made->Destroy();
+        const std::vector<QVEntity*> made = CreateCloth(garment);
+        if (!std::exchange(recorded, true)) {
+            LogService::Log("打点记录ea_083");
+            RecordPointToServer::Instance().RecordDataForDependent("ea_083", AppConst().UserId, {}, {},
+                                                                   RecordPointToServer::SendType::Plain);
+        }
+        for (QVEntity* each : made) each->Destroy();
     }
-    LogService::Log("打点记录ea_083");
-    RecordPointToServer::Instance().RecordDataForDependent("ea_083", AppConst().UserId, {}, {},
-                                                           RecordPointToServer::SendType::Plain);
 }
 
 void HumanChangeCloth::Update() {
+    WatchReadiness();
+    if (!AppConst().isPlatSubmit || !isAndroidHost || !isAndroidHost()) return;
+    receiveRomeDataTime_ += Clock::DeltaTime();
+    if (receiveRomeDataTime_ < 1) return;
+    LogService::Log("$$$$$$$$the dressing room's activity is alive");
+    receiveRomeDataTime_ = 0;
+}
+
+void HumanChangeCloth::WatchReadiness() {
     if (!Live(e1) || !isTakePhotoChance) return;
     queryTime_ += Clock::DeltaTime();
     if (queryTime_ <= 1) return;
@@ -261,25 +276,33 @@ void HumanChangeCloth::Update() {
 }
 
 void HumanChangeCloth::LateUpdate() {
-    for (QVAvatar* human : {Live(e1), Live(displayMan)}) {
-        if (!human) continue;
-        const bool isDisplay = human == Live(displayMan);
-        if (human->IsMarkRetarget && (!isDisplay || bornDisplayMan)) {
-            AnimRetargetService::AddHumaniodAniReTarget(*human);
-            human->IsMarkRetarget = false;
-        }
+    QVAvatar* preview = Live(e1);
+    if (!preview) return;
+    QVAvatar* display = Live(displayMan);
+    Retarget(*preview, true);
+    if (display) {
+        Retarget(*display, bornDisplayMan);
+        bornDisplayMan = false;
     }
-    bornDisplayMan = false;
-    for (QVAvatar* human : {Live(e1), Live(displayMan)}) {
-        if (!human) continue;
-        // No world's late update reaches the room's humans, so their bones take the body's proportions here, over
-        // the pose that the animation wrote this frame, as a player's avatar takes them in its world.
-        if (BoneNode* bones = human->GetBoneNode()) {
-            anim::Animator* animator = human->Humanoid.SkeletonAnimator();
-            AnimRetargetService::Retargeting(*bones, animator ? &animator->LastPose() : nullptr);
-        }
-        StandOnTheFloor(*human);
+}
+
+void HumanChangeCloth::Retarget(QVAvatar& human, bool mayMark) {
+    if (human.IsMarkRetarget && mayMark) {
+        AnimRetargetService::AddHumaniodAniReTarget(human);
+        human.IsMarkRetarget = false;
     }
+    // No world's late update reaches the room's humans, so their bones take the body's proportions here, over the
+    // pose that the animation wrote this frame, as a player's avatar takes them in its world.
+    if (BoneNode* bones = human.GetBoneNode(); bones && !human.IsDeath()) {
+        anim::Animator* animator = human.Humanoid.SkeletonAnimator();
+        AnimRetargetService::Retargeting(*bones, animator ? &animator->LastPose() : nullptr);
+    }
+    StandOnTheFloor(human);
+}
+
+void HumanChangeCloth::quitGame() {
+    if (Scene::Active().Name() != "Lobby" || !isAndroidHost || !isAndroidHost() || !callHostActivity) return;
+    callHostActivity("ExitGame");
 }
 
 void HumanChangeCloth::StandOnTheFloor(QVAvatar& human) {

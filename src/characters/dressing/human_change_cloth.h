@@ -172,6 +172,11 @@ public:
     static void DestroyHuamn();
     static void clearHumanEntity();
     static void LeaveDisplayPage();
+    /// Asks an Android host app to close, from the lobby only.
+    static void quitGame();
+    /// Whether an Android app embeds the client, and a call of a method of its current activity; the shell sets both.
+    static inline std::function<bool()> isAndroidHost;
+    static inline std::function<void(const std::string&)> callHostActivity;
 
     // Dressing, in dressing_items.cpp.
     /// One or more items, by resource id (`resourceID` 1) or by file name; several are separated by ';' in both
@@ -242,11 +247,17 @@ private:
                                  float chest, float fat, float leg);
     static void OnDisplayArrived(QVAvatar* human);
     static void EnsureRoom();
+    /// Makes the preview human animatable once it is complete.
+    void WatchReadiness();
+    /// Retargets the human once it is marked and `mayMark`, and fits its living bones to its body.
+    static void Retarget(QVAvatar& human, bool mayMark);
 
     static inline OrderedMap<std::string, Handle<QVEntity>> humans_;
     static inline Handle<QVDanceAnimation> danceAnimation_;
 
     float queryTime_ = 0;
+    /// Counts to the next line in the log that says the page still runs in its host.
+    float receiveRomeDataTime_ = 0;
 };
 
 }  // namespace qv

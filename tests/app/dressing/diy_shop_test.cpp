@@ -20,6 +20,7 @@
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
+#include "engine/input/inject.h"
 #include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "engine/scene/node.h"
@@ -103,6 +104,16 @@ TEST_F(DiyShopTest, AnUnreadableDanceIsReportedAndGoesNoFurther) {
     shop.goodsName = "..";
     shop.UploadClothTextureAndVideoData(false, "5", "9");
     EXPECT_TRUE(told.empty()) << "a name that would leave the folder is refused before anything";
+}
+
+TEST_F(DiyShopTest, TheAKeyUploadsTheDanceAnim01OfThePagesFolderOncePerPress) {
+    input::inject::Press(input::KeyCode::A);
+    test::StepFrames(2);
+    input::inject::Release(input::KeyCode::A);
+    test::StepFrames(1);
+    EXPECT_EQ(shop.curScendMenu, 127);
+    EXPECT_EQ(shop.goodsName, "anim01");
+    EXPECT_THAT(told, testing::ElementsAre("file name is error 0"));
 }
 
 TEST_F(DiyShopTest, ADanceThatDoesNotConvertIsToldToTheHostAppAndLeavesNoFile) {

@@ -773,6 +773,22 @@ TEST_F(DressingRoomGame, TheRoomsLuaHoldsItsHumansByGuidAndSharesTheirRecordsAnd
         HumanChangeCloth.IsHumanBodyCompiete()
     )");
     EXPECT_EQ(HumanChangeCloth::HeadObj.Get(), dynamic_cast<QVSceneInfo&>(*chest).GetGameObject());
+
+    // What the preview human waits for, and what came without being waited for, read and written as the store
+    // reports them.
+    const auto waited = HumanChangeCloth::AvatarPartResources;
+    RunLua(R"(
+        HumanChangeCloth.AvatarPartResources = {T1waited = false}
+        HumanChangeCloth.SetAvatarPartRes("qvid://T1waited")
+        HumanChangeCloth.SetAvatarPartRes("T1unwaited")
+        local resources = HumanChangeCloth.AvatarPartResources
+        assert(resources.T1waited == true and resources.T1unwaited == nil)
+        local others = HumanChangeCloth.TakePhotoModelResources
+        assert(others[others.Count - 1] == "qvid://T1unwaited")
+        -- Outside the lobby, and off an Android host, nothing is asked to close.
+        HumanChangeCloth.quitGame()
+    )");
+    HumanChangeCloth::AvatarPartResources = waited;
     lua.Protected([](lua_State* L) {
         for (const char* name : {"preview", "display", "chest"}) {
             lua_pushnil(L);

@@ -81,6 +81,30 @@ TEST_F(FaceTest, CellsCountFromTheTopLeftAndZeroTilesCountAsOne) {
     EXPECT_EQ(sheet.GetSpriteRect(texture), (Rect{0, 0, 256, 128}));
 }
 
+TEST_F(FaceTest, ASheetSwitchedOffShowsTheWholePictureAndSwitchedOnItsCellAgain) {
+    sheet.Playing.Set(true);
+    Watch(2);
+    // The columns, the rows and the cell that the shader shows.
+    const auto layout = [&] {
+        const Vector4 v = head.Material.EngineMaterial->GetVector("_UVAnimParam");
+        return std::tuple(v.x, v.y, static_cast<int>(v.z));
+    };
+    const auto whole = std::tuple(1.0f, 1.0f, 1);
+    ASSERT_EQ(std::get<0>(layout()), 2.0f);
+    ASSERT_EQ(std::get<1>(layout()), 2.0f);
+
+    sheet.Active.Set(false);
+    EXPECT_EQ(layout(), whole);
+    EXPECT_EQ(head.Material.TilesX, 1);
+    sheet.Active.Set(true);
+    EXPECT_EQ(std::get<0>(layout()), 2.0f);
+    EXPECT_EQ(std::get<1>(layout()), 2.0f);
+    // The switch itself decides, not what the frame image holds at that moment.
+    face.OnFrameActive(false);
+    EXPECT_EQ(layout(), whole);
+    EXPECT_EQ(head.Material.CurFrame, 1);
+}
+
 TEST_F(FaceTest, ASecondFaceWaitsUntilTheFirstLeaves) {
     const std::string first = face.Face.TextureId();
     auto& second = Spawn<QVFace>(avatar);

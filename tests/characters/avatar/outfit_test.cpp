@@ -6,6 +6,7 @@
 #include "characters/avatar/outfit/shop_outfit.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/app_const.h"
+#include "core/scene_format/legacy/avatar_records.h"
 #include "core/scene_format/legacy/body_part_records.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/entity_resources.h"
@@ -89,6 +90,36 @@ TEST_F(OutfitTest, APartThatJoinsLaterIsPaintedAndDressed) {
     auto& arm = Spawn<QVMeshPart>(avatar, "LeftArm");
     EXPECT_EQ(arm.Texture.ReplaceTextureId(), "s");
     EXPECT_THAT(arm.Material.Color(), IsAt(1, 0.2f, 0));
+}
+
+TEST_F(OutfitTest, BodyColorsPaintOnlyARealChangeEvenAsleepAndLeaveThePartsPaintedWhenTheyGo) {
+    QVBodyColors* worn = avatar.GetChild<QVBodyColors>();
+    QVBodyColors& colors = worn ? *worn : Spawn<QVBodyColors>(avatar);
+    QVBodyColorsComponent& c = colors.BodyColors;
+    QVMaterialComponent& hip = avatar.Outfit.MeshPartAt(BodySlot::Hip)->Material;
+    QVMaterialComponent& head = avatar.Outfit.MeshPartAt(BodySlot::Head)->Material;
+    c.HipColor.Set({0.2f, 0.4f, 0.6f});
+    EXPECT_THAT(hip.Color(), IsAt(0.2f, 0.4f, 0.6f));
+
+    // A colour within the tolerance of the stored one paints nothing.
+    hip.Color.Set({1, 1, 1});
+    c.HipColor.Set({0.2f, 0.4f, 0.6f + 1e-6f});
+    EXPECT_THAT(hip.Color(), IsAt(1, 1, 1));
+
+    colors.Asleep();
+    c.HeadColor.Set({0.1f, 0.1f, 0.1f});
+    EXPECT_THAT(head.Color(), IsAt(0.1f, 0.1f, 0.1f)) << "bound but asleep still paints";
+
+    // An older record has no shoulders, which keep their colour.
+    c.LeftShoulderColor.Set({0, 1, 0});
+    legacy::BodyColorsComponent old;
+    old.HipColor = {0, 0, 1};
+    ASSERT_TRUE(colors.IComponentToQVComponent(old));
+    EXPECT_THAT(c.HipColor(), IsAt(0, 0, 1));
+    EXPECT_THAT(c.LeftShoulderColor(), IsAt(0, 1, 0));
+
+    colors.Destroy();
+    EXPECT_THAT(hip.Color(), IsAt(0, 0, 1));
 }
 
 TEST_F(OutfitTest, AShopItemIsWornAsTheKindOfItsMenuNumberAndKeepsThatKind) {

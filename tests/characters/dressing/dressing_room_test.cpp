@@ -12,13 +12,16 @@
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/entity_resources.h"
+#include "support/console_capture.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
 #include "world/parts/meshes/mesh_part.h"
@@ -373,6 +376,99 @@ TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAStrangerAndForWha
     const HttpResponse replaced = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + second));
     EXPECT_EQ(render::Image::Decode(replaced.body), Pattern(4, 6));
     EXPECT_FALSE(backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + first)).IsOk());
+}
+
+/// What the shell tells the dressing room of the host app, for as long as it lives.
+struct FakeHost {
+    explicit FakeHost(bool isAndroid) : android(isAndroid) {
+        Cloth::isAndroidHost = [this] { return android; };
+        Cloth::callHostActivity = [this](const std::string& method) { calls.push_back(method); };
+    }
+    ~FakeHost() {
+        Cloth::isAndroidHost = nullptr;
+        Cloth::callHostActivity = nullptr;
+    }
+
+    bool android;
+    std::vector<std::string> calls;
+};
+
+TEST_F(DressingRoomTest, OnlyAnAndroidHostIsAskedToCloseAndOnlyFromTheLobby) {
+    FakeHost host(true);
+    Scene& before = Scene::Active();
+    Cloth::quitGame();
+    Scene& lobby = Scene::Create("Lobby");
+    lobby.MakeActive();
+    host.android = false;
+    Cloth::quitGame();
+    host.android = true;
+    Cloth::quitGame();
+    before.MakeActive();
+    lobby.Unload();
+    EXPECT_THAT(host.calls, testing::ElementsAre("ExitGame"));
+}
+
+TEST_F(DressingRoomTest, InsideAnAndroidHostThePageSaysEachSecondThatItStillRuns) {
+    constexpr std::string_view kAlive = "activity is alive";
+    const auto linesAfter = [&](bool embedded, bool android) {
+        FakeHost host(android);
+        AppConst().isPlatSubmit = embedded;
+        Node& room = Node::Create("Room");
+        room.AddComponent<Cloth>();
+        test::ConsoleCapture console;
+        const bool logging = LogService::EnableLog.exchange(true);
+        test::StepSeconds(2.5);
+        LogService::EnableLog = logging;
+        room.Destroy();
+        AppConst().isPlatSubmit = false;
+        const std::string text = console.Text();
+        size_t lines = 0;
+        for (size_t at = text.find(kAlive); at != std::string::npos; at = text.find(kAlive, at + 1)) ++lines;
+        return lines;
+    };
+    EXPECT_EQ(linesAfter(true, true), 2u);
+    EXPECT_EQ(linesAfter(true, false), 0u);
+    EXPECT_EQ(linesAfter(false, true), 0u);
+}
+
+TEST_F(DressingRoomTest, TheRoomLogsItsStartBeforeItMakesTheGarmentsAndRecordsItsOpeningOnce) {
+    test::ConsoleCapture console;
+    const bool logging = LogService::EnableLog.exchange(true);
+    Node& room = Node::Create("Room");
+    room.AddComponent<Cloth>();
+    test::StepFrames(2);
+    LogService::EnableLog = logging;
+    const std::string text = console.Text();
+    const size_t started = text.find("测试a"), recorded = text.find("打点记录ea_083");
+    ASSERT_NE(started, std::string::npos);
+    ASSERT_NE(recorded, std::string::npos);
+    EXPECT_LT(started, recorded);
+    EXPECT_EQ(text.find("打点记录ea_083", recorded + 1), std::string::npos);
+    room.Destroy();
+}
+
+TEST_F(DressingRoomTest, TheDisplayHumanIsRetargetedOnlyBesideAPreviewHumanAndOnlyWhenJustMade) {
+    Node::Create("Room").AddComponent<Cloth>();
+    QVAvatar& preview = LoadPreview();
+    test::StepFrames(1);
+    QVAvatar* display = Cloth::displayMan.Get();
+    ASSERT_NE(display, nullptr);
+    ASSERT_FALSE(display->IsMarkRetarget);
+
+    display->IsMarkRetarget = Cloth::bornDisplayMan = true;
+    Cloth::clearHumanEntity();
+    test::StepFrames(1);
+    EXPECT_TRUE(display->IsMarkRetarget) << "nothing happens without a preview human";
+    EXPECT_TRUE(Cloth::bornDisplayMan);
+
+    Cloth::e1 = preview;
+    Cloth::bornDisplayMan = false;
+    test::StepFrames(1);
+    EXPECT_TRUE(display->IsMarkRetarget) << "a display human that was not just made keeps its mark";
+    Cloth::bornDisplayMan = true;
+    test::StepFrames(1);
+    EXPECT_FALSE(display->IsMarkRetarget);
+    EXPECT_FALSE(Cloth::bornDisplayMan);
 }
 
 TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {
