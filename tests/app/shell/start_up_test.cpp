@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,7 @@
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/match.h"
@@ -192,6 +195,36 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_EQ(view.TimerManager(), nullptr);
     TimerManager& again = facade.AddManager<TimerManager>("TimeManager");
     EXPECT_EQ(view.TimerManager(), &again);
+}
+
+TEST_F(StartUp, TheManagerNotesTheScreenAtItsFirstFrameAndKeepsTheSlotOfTheScripts) {
+    // Drawn off the screen, at a size of its own; such a surface lists no full-screen sizes.
+    options.screenshot = dataFolder / "shot.png";
+    options.screenSize = {960, 540};
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    GameManager& manager = *AppFacade::Instance().GetManager<GameManager>("GameManager");
+    EXPECT_FALSE(manager.screenFull);
+    EXPECT_EQ(std::pair(manager.screenW, manager.screenH), std::pair(960, 540));
+    EXPECT_EQ(std::tuple(manager.minW, manager.maxW, manager.minH, manager.maxH), std::tuple(960, 1920, 480, 1080));
+
+    Node& browser = Node::Create("Browser");
+    Node::Create("Page", &browser);
+    manager.browserObj = browser;
+    RunLua(R"(
+        local manager = GameManager.Instance
+        assert(manager.browserObj.name == "Browser")
+        manager.browserObj = manager.browserObj:Find("Page")
+    )");
+    ASSERT_TRUE(manager.browserObj);
+    EXPECT_EQ(manager.browserObj->Name(), "Page");
+    RunLua("GameManager.Instance.browserObj = nil");
+    EXPECT_FALSE(manager.browserObj);
+
+    GameManager::OnPoolGetElement(&browser);
+    GameManager::OnPoolPushElement(nullptr);
+    EXPECT_THAT(log.Text(), HasSubstr("OnPoolGetElement--->>>Browser"));
+    EXPECT_THAT(log.Text(), HasSubstr("OnPoolPushElement--->>>null"));
 }
 
 TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {

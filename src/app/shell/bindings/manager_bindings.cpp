@@ -31,6 +31,10 @@ lua::ClassBinder<Manager> ManagerClass(lua::Binder& binder, const char* name) {
 void BindGameManager(lua::Binder& binder) {
     ManagerClass<GameManager>(binder, "GameManager")
         .Property("Initialize", [](const GameManager& manager) { return manager.Initialize; })
+        .Property(
+            "browserObj", [](const GameManager& manager) { return manager.browserObj.Get(); },
+            [](GameManager& manager, Node* node) { manager.browserObj = node; },
+            "a transform that the application's Lua keeps here")
         .Method("Init", &GameManager::Init)
         .Method("Delay", &GameManager::Delay)
         .Method("StartGetServerInfo", &GameManager::StartGetServerInfo)

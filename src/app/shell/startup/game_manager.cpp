@@ -29,7 +29,10 @@
 #include "engine/base/text.h"
 #include "engine/io/http_client.h"
 #include "engine/io/preferences.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
 #include "net/web/network_manager.h"
 #include "online/social/voice_channel.h"
 #include "resources/store/resource_manager.h"
@@ -171,6 +174,9 @@ void GameManager::OnDestroy() {
     subscriptions_.clear();
     NetworkManager::Unload();
     if (qv::LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
+    // The voice client itself outlives every static; what goes with the manager is its channel.
+    VoiceChannelService::Instance().LeaveChannel();
+    VoiceChannelService::Instance().Reset();
     LogService::Log("~GameManager was destroyed");
 }
 
@@ -183,9 +189,34 @@ void GameManager::Init() {
 Task GameManager::RunChain() {
     // By then the facade knows this manager, and the scene's controller has finished.
     co_await NextFrame();
+    RecordScreen();
     if (!WithSettings(ReadPlatform)) co_return;
-    updateRes_ |= CoreFunction::IsStudioAppType() || AppConst().isPlatSubmit;
+    UpdateRes |= CoreFunction::IsStudioAppType() || AppConst().isPlatSubmit;
     StartGetServerInfo([this] { StartCheckExtractRes(); });
+}
+
+void GameManager::RecordScreen() {
+    const render::Renderer* renderer = render::Renderer::Current();
+    if (!renderer) return;
+    const render::Surface& surface = renderer->GetSurface();
+    screenFull = surface.IsFullscreen();
+    const Vector2Int size = surface.Size();
+    screenW = size.x;
+    screenH = size.y;
+    if (const std::vector<Vector2Int> sizes = surface.Resolutions(); !sizes.empty()) {
+        minW = sizes.front().x;
+        minH = sizes.front().y;
+        maxW = sizes.back().x;
+        maxH = sizes.back().y;
+    }
+}
+
+void GameManager::OnPoolGetElement(const Node* element) {
+    LogService::Log("OnPoolGetElement--->>>{0}", element ? element->Name() : "null");
+}
+
+void GameManager::OnPoolPushElement(const Node* element) {
+    LogService::Log("OnPoolPushElement--->>>{0}", element ? element->Name() : "null");
 }
 
 void GameManager::StartGetServerInfo(std::function<void()> onFinish) {
@@ -272,7 +303,7 @@ void GameManager::StartCheckExtractRes() {
 
 // The package carries its resources, so there is nothing to extract.
 void GameManager::CheckExtractResource() {
-    LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(updateRes_));
+    LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(UpdateRes));
     LogService::Log("$$$$$ OnUpdateResource start ");
     OnResourceInited();
 }
