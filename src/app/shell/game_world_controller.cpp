@@ -8,6 +8,7 @@
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
 #include "app/shell/leaving.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
@@ -19,6 +20,8 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "net/room/network_utility.h"
 #include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -39,6 +42,20 @@ float SecondsSince(double realTime) {
 }
 
 }  // namespace
+
+void ControllGameworld::enabledComponent() {
+    LogService::Log("-------------------->激活");
+    Node& node = GetNode();
+    // At once, so that the old controller's end cannot undo what the new one starts.
+    if (auto* old = node.GetComponent<GameWorldController>()) old->DestroyImmediate();
+    node.AddComponent<GameWorldController>();
+    // Its end tears the login's game initialisation down and removes its game-state listener.
+    if (auto* boot = node.GetComponent<NetWorkLoginController>()) boot->DestroyImmediate();
+    if (!AppConst().isDependent) return;
+    if (Node* canvas = Scene::FindNode("LoginCanvas")) {
+        if (Node* home = canvas->Find("home")) home->DestroyImmediate();
+    }
+}
 
 void GameWorldController::WantQuit() {
     LogService::Log("WantQuit");
@@ -166,7 +183,11 @@ void GameWorldController::LateUpdate() {
 void GameWorldController::EndSystem() {
     startUpdate_ = false;
     ended_ = true;
-    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    try {
+        CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    } catch (const std::exception& failure) {
+        LogService::LogError(failure.what());
+    }
     gameState_ = {};
     QVGameInitService::TearDown();
 }

@@ -76,4 +76,16 @@ private:
     std::vector<Subscription> subscriptions_;
 };
 
+/// Puts a fresh game-world controller on its scene object in place of the launcher's boot controller, when the game
+/// world is entered from a scene that carries both.
+class ControllGameworld : public Behaviour {
+public:
+    static inline Handle<ControllGameworld> Instance;
+
+    void enabledComponent();
+
+private:
+    void OnCreate() override { Instance = *this; }
+};
+
 }  // namespace qv
