@@ -79,10 +79,10 @@ void GameWorldController::OnCreate() {
 
     SceneService& scenes = SceneService::Singleton();
     // A local game's server world loads first, through the same service: its load starts nothing of the client's.
-    subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t owner) {
+    sceneEvents_.push_back(scenes.EntityLoading.Connect([this](int32_t owner) {
         if (owner == CLIENT_OWNER) startUpdate_ = false;
     }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this](int32_t owner) {
+    sceneEvents_.push_back(scenes.EntityLoaded.Connect([this](int32_t owner) {
         if (owner == CLIENT_OWNER) startUpdate_ = true;
     }));
     subscriptions_.push_back(FrameLoop::QuitRequested().Connect([this](bool& granted) { OnQuitRequested(granted); }));
@@ -194,6 +194,7 @@ void GameWorldController::EndSystem() {
 
 void GameWorldController::OnDestroy() {
     subscriptions_.clear();
+    sceneEvents_.clear();
     gameState_ = {};
     ClientNetworkService::Singleton().Cleanup();
     localRoom_.Stop();
@@ -208,7 +209,7 @@ void GameWorldController::OnQuitRequested(bool& granted) const {
 }
 
 void GameWorldController::OnApplicationQuit() {
-    if (normalQuitGame || !AppConst().isDependent) return;
+    if (normalQuitGame || !AppConst().isDependent) return sceneEvents_.clear();
     quitGameStyle = QuitGameStyle::RightCornerX;
     LogService::Log("Application.CancelQuit1");
     GameProcessService::BackLobby();
