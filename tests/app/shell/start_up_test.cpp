@@ -44,6 +44,7 @@
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "resources/store/local_resources.h"
 #include "scripting/host/lua/ref.h"
 #include "world/modelling/union_mesh_cache.h"
 
@@ -452,6 +453,24 @@ TEST_F(StartUp, TheModulesSeeTheBundlesHeldAndMayLetThemAllGo) {
         ResourceManager.CleanUp()
         assert(next(ResourceManager.GetLoadedAssetBundles()) == nil and ResourceManager.IsInitialized())
     )");
+}
+
+TEST_F(StartUp, TheModulesMakeMaterialsByShaderAndCopiesOfTheBuiltInTemplates) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"lua(
+        assert(ResourceManager.DynamicCreateMatForShaderName("Unlit").shader == "Unlit")
+        assert(ResourceManager.DynamicCreateMatForShaderName("no such shader").shader == "UberLit")
+        assert(ResourceManager.LoadLocalAsset("no such template") == nil)
+        local effect = ResourceManager.LoadLocalAsset("Effects/CSTX (6)")
+        assert(effect.path == "Effects/CSTX (6)")
+        local first, second = effect:Instantiate(nil), effect:Instantiate(nil)
+        assert(first.activeSelf and second.activeSelf and first ~= second)
+        assert(first.name == second.name)
+    )lua");
+    const Node* original = QVLocalResourceService::LoadNodeTemplate("Effects/CSTX (6)");
+    ASSERT_TRUE(original);
+    EXPECT_FALSE(original->IsActiveSelf());
 }
 
 TEST_F(StartUp, TheModulesLogThroughTheLogServiceWhileItIsOn) {
