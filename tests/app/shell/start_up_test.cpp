@@ -662,10 +662,16 @@ TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {
         return found && found->GetNode().IsActiveInHierarchy() ? found : nullptr;
     };
     Start();
+    // The loading animation of the launch scene is hidden while the editor asks, and comes back with OK.
+    ASSERT_TRUE(test::StepUntil([] { return LaunchStudioController::instance.Get() != nullptr; }));
+    const Handle<Node> animation = Node::Create("Animation");
     ASSERT_TRUE(test::StepUntil([&] { return popup() != nullptr; })) << log.Text();
     EXPECT_FALSE(Outcome::IsStopRequested());
+    ASSERT_TRUE(animation);
+    EXPECT_FALSE(animation->IsActiveSelf());
     // OK asks again, and the second failure asks once more.
     popup()->OnOKBtnClick();
+    EXPECT_TRUE(animation->IsActiveSelf());
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received(kServerInfo).size() >= 2 && popup(); }))
         << log.Text();
     popup()->OnCanelBtnClick();

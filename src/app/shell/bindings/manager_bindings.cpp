@@ -40,7 +40,8 @@ void BindGameManager(lua::Binder& binder) {
         .Method("Init", &GameManager::Init)
         .Method("Delay", &GameManager::Delay)
         .Method("StartGetServerInfo", &GameManager::StartGetServerInfo)
-        .Method("wwwError", static_cast<void (GameManager::*)(bool)>(&GameManager::wwwError))
+        .Method("wwwError", static_cast<void (GameManager::*)(Node*, bool)>(&GameManager::wwwError),
+                "anim, maintenance: the notice that the server information cannot be had; nil for no animation")
         .Method("toEngineForReConnetOrQuit", &GameManager::toEngineForReConnetOrQuit)
         .Method("StartCheckExtractRes", &GameManager::StartCheckExtractRes)
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)

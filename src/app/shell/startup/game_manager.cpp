@@ -33,6 +33,7 @@
 #include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "net/web/network_manager.h"
 #include "online/social/voice_channel.h"
 #include "resources/store/resource_manager.h"
@@ -235,6 +236,7 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     auto request = HttpRequest::Get(ServerInfoAddress(Util::kPlatformName));
     request.timeout = kServerInfoTimeout;
     LogService::Log("start download serversInfo {0}", request.url);
+    const Handle<Node> animation = Scene::FindNode("Animation");
     RecordInStudio("ConnectServer");
     const HttpResponse answer = co_await SendHttp(std::move(request));
     const bool maintenance = answer.status == kMaintenanceStatus;
@@ -262,11 +264,12 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     if (!ProgramOptions::Current().localMap.empty()) co_return true;
     Outcome::Announce(fmt::format("no server information from {}: {}", AppConst().serverListUrl,
                                   answer.IsOk() ? "the answer is malformed" : answer.error));
-    if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance, answer.failure);
+    if (maintenance || !AppConst().isPlatSubmit)
+        wwwError(maintenance ? nullptr : animation.Get(), maintenance, answer.failure);
     co_return false;
 }
 
-void GameManager::wwwError(bool maintenance, HttpResponse::Failure failure) {
+void GameManager::wwwError(Node* anim, bool maintenance, HttpResponse::Failure failure) {
     std::string text = LanguageUtils::GetLanguage(maintenance ? kMaintenanceText : kNoNetworkText);
     if (text.empty()) text = maintenance ? "服务器维护中" : "请检查您的网络是否连接";
     // A wrong address, a certificate that is not trusted and a host that is down call for different remedies.
@@ -280,8 +283,10 @@ void GameManager::wwwError(bool maintenance, HttpResponse::Failure failure) {
         const auto quit = [] { FrameLoop::RequestQuit(); };
         if (maintenance) return LaunchStudioController::ShowMaintenanceMessage(text, quit);
         const std::string retry = LanguageUtils::GetLanguage(kRetryText);
+        if (anim) anim->SetActive(false);
         LaunchStudioController::ShowMessage(
-            retry.empty() ? text : retry, [this] { StartGetServerInfo([this] { StartCheckExtractRes(); }); }, quit);
+            retry.empty() ? text : retry, [this] { StartGetServerInfo([this] { StartCheckExtractRes(); }); }, quit,
+            anim);
         return;
     }
     AppFacade::Instance().SendMessageCommand(AppView::kUpdateQuit, text);

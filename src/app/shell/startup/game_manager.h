@@ -22,10 +22,11 @@ public:
 
     /// Reads the configuration files and the server information. `onFinish` is not called after a failure.
     void StartGetServerInfo(std::function<void()> onFinish);
-    /// Says that the server information cannot be had.
-    void wwwError(bool maintenance) { wwwError(maintenance, HttpResponse::Failure::None); }
+    /// Says that the server information cannot be had. The editor hides `anim`, the loading animation, while it asks
+    /// whether to try again.
+    void wwwError(Node* anim, bool maintenance) { wwwError(anim, maintenance, HttpResponse::Failure::None); }
     /// The same, with the reason why the services could not be reached, where it is one that the user can act on.
-    void wwwError(bool maintenance, HttpResponse::Failure failure);
+    void wwwError(Node* anim, bool maintenance, HttpResponse::Failure failure);
 
     void StartCheckExtractRes();
     void CheckExtractResource();
