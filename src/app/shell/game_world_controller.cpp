@@ -8,6 +8,7 @@
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
 #include "app/shell/leaving.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
@@ -19,6 +20,8 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "net/room/network_utility.h"
 #include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -39,6 +42,20 @@ float SecondsSince(double realTime) {
 }
 
 }  // namespace
+
+void ControllGameworld::enabledComponent() {
+    LogService::Log("-------------------->激活");
+    Node& node = GetNode();
+    // At once, so that the old controller's end cannot undo what the new one starts.
+    if (auto* old = node.GetComponent<GameWorldController>()) old->DestroyImmediate();
+    node.AddComponent<GameWorldController>();
+    // Its end tears the login's game initialisation down and removes its game-state listener.
+    if (auto* boot = node.GetComponent<NetWorkLoginController>()) boot->DestroyImmediate();
+    if (!AppConst().isDependent) return;
+    if (Node* canvas = Scene::FindNode("LoginCanvas")) {
+        if (Node* home = canvas->Find("home")) home->DestroyImmediate();
+    }
+}
 
 void GameWorldController::WantQuit() {
     LogService::Log("WantQuit");
@@ -62,10 +79,10 @@ void GameWorldController::OnCreate() {
 
     SceneService& scenes = SceneService::Singleton();
     // A local game's server world loads first, through the same service: its load starts nothing of the client's.
-    subscriptions_.push_back(scenes.EntityLoading.Connect([this](int32_t owner) {
+    sceneEvents_.push_back(scenes.EntityLoading.Connect([this](int32_t owner) {
         if (owner == CLIENT_OWNER) startUpdate_ = false;
     }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this](int32_t owner) {
+    sceneEvents_.push_back(scenes.EntityLoaded.Connect([this](int32_t owner) {
         if (owner == CLIENT_OWNER) startUpdate_ = true;
     }));
     subscriptions_.push_back(FrameLoop::QuitRequested().Connect([this](bool& granted) { OnQuitRequested(granted); }));
@@ -166,13 +183,18 @@ void GameWorldController::LateUpdate() {
 void GameWorldController::EndSystem() {
     startUpdate_ = false;
     ended_ = true;
-    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    try {
+        CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    } catch (const std::exception& failure) {
+        LogService::LogError(failure.what());
+    }
     gameState_ = {};
     QVGameInitService::TearDown();
 }
 
 void GameWorldController::OnDestroy() {
     subscriptions_.clear();
+    sceneEvents_.clear();
     gameState_ = {};
     ClientNetworkService::Singleton().Cleanup();
     localRoom_.Stop();
@@ -187,7 +209,7 @@ void GameWorldController::OnQuitRequested(bool& granted) const {
 }
 
 void GameWorldController::OnApplicationQuit() {
-    if (normalQuitGame || !AppConst().isDependent) return;
+    if (normalQuitGame || !AppConst().isDependent) return sceneEvents_.clear();
     quitGameStyle = QuitGameStyle::RightCornerX;
     LogService::Log("Application.CancelQuit1");
     GameProcessService::BackLobby();

@@ -74,6 +74,20 @@ private:
     float physicsTime_ = 0;
     QVEventService::Registration gameState_;
     std::vector<Subscription> subscriptions_;
+    /// Whether the map's entities are there, until the application quits other than back to the lobby.
+    std::vector<Subscription> sceneEvents_;
+};
+
+/// Puts a fresh game-world controller on its scene object in place of the launcher's boot controller, when the game
+/// world is entered from a scene that carries both.
+class ControllGameworld : public Behaviour {
+public:
+    static inline Handle<ControllGameworld> Instance;
+
+    void enabledComponent();
+
+private:
+    void OnCreate() override { Instance = *this; }
 };
 
 }  // namespace qv

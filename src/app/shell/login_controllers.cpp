@@ -108,10 +108,15 @@ void EnterGameBtnController::Start() {
 }
 
 void NetWorkLoginController::EndSystem() {
-    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    try {
+        CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    } catch (const std::exception& failure) {
+        LogService::LogError(failure.what());
+    }
 }
 
 void NetWorkLoginController::OnCreate() {
+    instance = *this;
     AppConst().gameStartTime = static_cast<float>(Clock::Time());
     LogService::Init();
     Util::ChangeScreenOrientationToPortrait();
@@ -121,6 +126,11 @@ void NetWorkLoginController::OnCreate() {
     QVGameInitService::Initialize();
     gameState_ = QVGameInitService::InitLogin();
     quitting_ = FrameLoop::Quitting().Connect(OnApplicationQuit);
+    // A launcher's client that comes back here starts again from the server information; the first time, the
+    // manager that the facade has just made starts the chain itself.
+    if (AppConst().isDependent) {
+        if (GameManager* manager = AppFacade::Instance().GetManager<GameManager>("GameManager")) manager->Init();
+    }
 }
 
 void NetWorkLoginController::OnApplicationQuit() {
@@ -138,6 +148,7 @@ void NetWorkLoginController::Update() {
 }
 
 void NetWorkLoginController::OnDestroy() {
+    if (instance.Get() == this) instance = {};
     quitting_ = {};
     QVGameInitService::TearDown();
     gameState_ = {};

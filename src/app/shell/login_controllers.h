@@ -38,6 +38,19 @@ class LoginController : public Behaviour, public IAppController {
 public:
     /// The developer's server list, which start-up reads instead of the configured one in debug mode.
     static inline std::string serverListUrl = "http://127.0.0.1:8000";
+    /// The match service of a developer's network, for a room server that runs beside the editor.
+    static inline std::string ConnectUrl = serverListUrl + "/match/connectVerify";
+    static inline std::string HeatUrl = serverListUrl + "/match/heatbeat";
+    static inline std::string EnterRoomUrl = serverListUrl + "/match/enterRoom";
+    static inline std::string LeaveRoomUrl = serverListUrl + "/match/leaveRoom";
+    static inline std::string StartCloseRoomUrl = serverListUrl + "/match/startCloseRoom";
+    static inline std::string CloseRoomUrl = serverListUrl + "/match/closeRoom";
+    static inline std::string RoominfoUrl = serverListUrl + "/match/roomInfo";
+    static inline std::string ChangeSceneUrl = serverListUrl + "/match/changeScene";
+    static inline std::string ChangeSceneToRoomUrl = serverListUrl + "/match/changeSceneToRoom";
+    static inline std::string PlayingUrl = serverListUrl + "/match/playing";
+    /// The texts' region of such a room server.
+    static inline int32_t ServerLocalizationSetting = 0;
 
     LoginController() = default;
     explicit LoginController(const LoginDebugSettings& debug)
@@ -82,7 +95,10 @@ private:
 /// For a client that a launcher has started.
 class NetWorkLoginController : public Behaviour, public IAppController {
 public:
-    /// Destroys the entities of the client world.
+    /// The live controller, or null.
+    static inline Handle<NetWorkLoginController> instance;
+
+    /// Destroys the entities of the client world. A failure is logged and goes no further.
     static void EndSystem();
 
 private:

@@ -41,10 +41,12 @@ struct Look {
 
 /// The template that a whole outfit from the shop brings along; empty for none.
 std::string TemplateOfShopItem(int64_t itemId) {
+    std::string found;
+    // The last row of the item counts, as each one replaces the template chosen before it.
     for (const auto& row : ConfigMgr::GetList<config::shop3InfoConfig>()) {
-        if (itemId != 0 && row.ID == itemId && row.URL != "0") return row.URL;
+        if (itemId != 0 && row.ID == itemId && row.URL != "0") found = row.URL;
     }
-    return {};
+    return found;
 }
 
 Look LookOf(int32_t uid) {
@@ -194,7 +196,8 @@ void GameProcessService::RenewAvatarRetarget(const QVEntity& avatar) {
 
 QVAvatar* CoreFunction::GetAvatarEntity(proto::PlayerOutfitsInfo& info, int32_t owner) {
     Look look;
-    look.bodyType = info.CurUseSuit ? info.CurUseSuit->BodyMassType : kBroadBodyType;
+    // An outfit without a suit in use has no broad body.
+    look.bodyType = info.CurUseSuit ? info.CurUseSuit->BodyMassType : 0;
     look.roleTemplate = TemplateOfShopItem(static_cast<int64_t>(info.ItemId));
     QVAvatar* avatar = MakeFromTemplate(look, owner);
     if (!avatar) return nullptr;

@@ -1,5 +1,6 @@
 #include "characters/players/player_lookups.h"
 
+#include "characters/avatar/avatar.h"
 #include "characters/players/player.h"
 #include "core/object_model/select_obj_service.h"
 #include "net/room/player_mgr.h"
@@ -17,6 +18,10 @@ std::string GetPlayerAccountId(int32_t playerUid) {
         if (player && player->Player.PlayerUid() == playerUid) return player->Player.Account();
     }
     return {};
+}
+
+QVHumanoidComponent* GetHumanoid(QVAvatar* avatar) {
+    return avatar ? &avatar->Humanoid : nullptr;
 }
 
 }  // namespace qv::CoreFunction

@@ -39,8 +39,10 @@ struct SdlFunctions {
     QV_LIBRARY_FUNCTION(library, SDL_GetNumDisplayModes);
     QV_LIBRARY_FUNCTION(library, SDL_GetPowerInfo);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowDisplayIndex);
+    QV_LIBRARY_FUNCTION(library, SDL_GetWindowFlags);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowFromID);
     QV_LIBRARY_FUNCTION(library, SDL_GetWindowSize);
+    QV_LIBRARY_FUNCTION(library, SDL_DisableScreenSaver);
     QV_LIBRARY_FUNCTION(library, SDL_InitSubSystem);
     QV_LIBRARY_FUNCTION(library, SDL_IsTextInputActive);
     QV_LIBRARY_FUNCTION(library, SDL_MaximizeWindow);

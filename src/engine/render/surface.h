@@ -30,6 +30,8 @@ public:
     /// These do nothing offscreen.
     virtual void SetTitle(const std::string&) {}
     virtual void SetFullscreen(bool) {}
+    /// False offscreen.
+    virtual bool IsFullscreen() const { return false; }
     virtual void SetVerticalSync(bool) {}
     /// Fills the screen's work area, or hides the window in the desktop's task bar.
     virtual void Maximize() {}

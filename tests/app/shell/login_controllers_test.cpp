@@ -1,5 +1,6 @@
 #include "app/shell/login_controllers.h"
 
+#include "app/shell/game_world_controller.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "core/helpers/language_utils.h"
@@ -52,6 +53,28 @@ TEST_F(LoginControllerDebug, TheEnterGameButtonAsksForTheGameWorld) {
     button.onClick.Emit();
     EXPECT_EQ(asked, std::vector{GameStateComponent::State::GameWorld});
     node.Destroy();
+}
+
+TEST_F(LoginControllerDebug, EnteringTheGameWorldPutsAFreshControllerInPlaceAndALauncherLosesItsHome) {
+    for (const bool launched : {false, true}) {
+        AppConst().isDependent = launched;
+        Node& canvas = Node::Create("LoginCanvas");
+        const Handle<Node> home = Node::Create("home", &canvas);
+        Node& node = Node::Create("Controller");
+        const Handle<GameWorldController> old = node.AddComponent<GameWorldController>();
+        ControllGameworld& swap = node.AddComponent<ControllGameworld>();
+        EXPECT_EQ(ControllGameworld::Instance.Get(), &swap);
+
+        swap.enabledComponent();
+        EXPECT_FALSE(old);
+        const GameWorldController* fresh = node.GetComponent<GameWorldController>();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(GameWorldController::Instance.Get(), fresh);
+        EXPECT_EQ(static_cast<bool>(home), !launched) << launched;
+        EXPECT_THAT(log.Text(), testing::HasSubstr("-------------------->激活"));
+        node.DestroyImmediate();
+        canvas.DestroyImmediate();
+    }
 }
 
 /// The editor's launch scene, with its panels under "Canvas".

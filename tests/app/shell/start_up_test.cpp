@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,7 @@
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/match.h"
@@ -41,6 +44,7 @@
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/server/server_config_setting.h"
 #include "online/sync/team_edit/te_state_controller.h"
+#include "resources/store/local_resources.h"
 #include "scripting/host/lua/ref.h"
 #include "world/modelling/union_mesh_cache.h"
 
@@ -192,6 +196,36 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_EQ(view.TimerManager(), nullptr);
     TimerManager& again = facade.AddManager<TimerManager>("TimeManager");
     EXPECT_EQ(view.TimerManager(), &again);
+}
+
+TEST_F(StartUp, TheManagerNotesTheScreenAtItsFirstFrameAndKeepsTheSlotOfTheScripts) {
+    // Drawn off the screen, at a size of its own; such a surface lists no full-screen sizes.
+    options.screenshot = dataFolder / "shot.png";
+    options.screenSize = {960, 540};
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    GameManager& manager = *AppFacade::Instance().GetManager<GameManager>("GameManager");
+    EXPECT_FALSE(manager.screenFull);
+    EXPECT_EQ(std::pair(manager.screenW, manager.screenH), std::pair(960, 540));
+    EXPECT_EQ(std::tuple(manager.minW, manager.maxW, manager.minH, manager.maxH), std::tuple(960, 1920, 480, 1080));
+
+    Node& browser = Node::Create("Browser");
+    Node::Create("Page", &browser);
+    manager.browserObj = browser;
+    RunLua(R"(
+        local manager = GameManager.Instance
+        assert(manager.browserObj.name == "Browser")
+        manager.browserObj = manager.browserObj:Find("Page")
+    )");
+    ASSERT_TRUE(manager.browserObj);
+    EXPECT_EQ(manager.browserObj->Name(), "Page");
+    RunLua("GameManager.Instance.browserObj = nil");
+    EXPECT_FALSE(manager.browserObj);
+
+    GameManager::OnPoolGetElement(&browser);
+    GameManager::OnPoolPushElement(nullptr);
+    EXPECT_THAT(log.Text(), HasSubstr("OnPoolGetElement--->>>Browser"));
+    EXPECT_THAT(log.Text(), HasSubstr("OnPoolPushElement--->>>null"));
 }
 
 TEST_F(StartUp, APauseSilencesTheVoiceUntilTheProgramResumes) {
@@ -421,6 +455,24 @@ TEST_F(StartUp, TheModulesSeeTheBundlesHeldAndMayLetThemAllGo) {
     )");
 }
 
+TEST_F(StartUp, TheModulesMakeMaterialsByShaderAndCopiesOfTheBuiltInTemplates) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"lua(
+        assert(ResourceManager.DynamicCreateMatForShaderName("Unlit").shader == "Unlit")
+        assert(ResourceManager.DynamicCreateMatForShaderName("no such shader").shader == "UberLit")
+        assert(ResourceManager.LoadLocalAsset("no such template") == nil)
+        local effect = ResourceManager.LoadLocalAsset("Effects/CSTX (6)")
+        assert(effect.path == "Effects/CSTX (6)")
+        local first, second = effect:Instantiate(nil), effect:Instantiate(nil)
+        assert(first.activeSelf and second.activeSelf and first ~= second)
+        assert(first.name == second.name)
+    )lua");
+    const Node* original = QVLocalResourceService::LoadNodeTemplate("Effects/CSTX (6)");
+    ASSERT_TRUE(original);
+    EXPECT_FALSE(original->IsActiveSelf());
+}
+
 TEST_F(StartUp, TheModulesLogThroughTheLogServiceWhileItIsOn) {
     Start();
     ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
@@ -616,10 +668,16 @@ TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {
         return found && found->GetNode().IsActiveInHierarchy() ? found : nullptr;
     };
     Start();
+    // The loading animation of the launch scene is hidden while the editor asks, and comes back with OK.
+    ASSERT_TRUE(test::StepUntil([] { return LaunchStudioController::instance.Get() != nullptr; }));
+    const Handle<Node> animation = Node::Create("Animation");
     ASSERT_TRUE(test::StepUntil([&] { return popup() != nullptr; })) << log.Text();
     EXPECT_FALSE(Outcome::IsStopRequested());
+    ASSERT_TRUE(animation);
+    EXPECT_FALSE(animation->IsActiveSelf());
     // OK asks again, and the second failure asks once more.
     popup()->OnOKBtnClick();
+    EXPECT_TRUE(animation->IsActiveSelf());
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received(kServerInfo).size() >= 2 && popup(); }))
         << log.Text();
     popup()->OnCanelBtnClick();

@@ -1,11 +1,13 @@
 #include <bit>
 
 #include "characters/appearance/attachment.h"
+#include "characters/appearance/face.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/anim_retarget_service.h"
 #include "characters/avatar/retarget/avatar_retarget.h"
 #include "characters/avatar/retarget/bone_tables.h"
+#include "characters/players/character_creation.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/placed/bounds_utils.h"
@@ -16,6 +18,7 @@
 #include "engine/audio/clip.h"
 #include "engine/render/mesh.h"
 #include "fixtures/render/stage.h"
+#include "net/protocol/records/outfit_service.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
 #include "world/parts/meshes/mesh_system.h"
@@ -80,6 +83,31 @@ TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
                 EXPECT_LT(Quaternion::Angle(node->Rotation(), bone.Rotation()), 0.2f);
             }
         }
+    }
+}
+
+TEST_F(FigureTest, AnOutfitIsSlimUnlessItsSuitIsBroadAndStandsJustAboveAStepUnderTheOrigin) {
+    struct Case {
+        std::optional<int32_t> bodyMass;
+        const char* figure;
+    };
+    // Its top is within the reach of the ray down from above the origin.
+    AddPart({0, 0.25f, 0}, {2, 0.5f, 2});
+    test::StepFrames(1);
+    for (const auto& [bodyMass, figure] : {Case{std::nullopt, "Slim"}, Case{0, "Slim"}, Case{1, "Broad"}}) {
+        SCOPED_TRACE(figure);
+        proto::PlayerOutfitsInfo info;
+        info.Nickname = "visitor";
+        if (bodyMass) info.CurUseSuit.Ensure().BodyMassType = *bodyMass;
+        QVAvatar* avatar = CoreFunction::GetAvatarEntity(info, SERVER_OWNER);
+        ASSERT_TRUE(avatar);
+        EXPECT_EQ(avatar->Name(), "visitor");
+        const auto* face = avatar->MatchChild<QVFace>([](const QVFace&) { return true; }, false);
+        ASSERT_TRUE(face);
+        EXPECT_THAT(face->Face.TextureId(), testing::HasSubstr(fmt::format("/{}/", figure)));
+        EXPECT_THAT(avatar->Transform.WorldPosition(), test::IsWithin(0.001f, Vector3{0, 0.6f, 0}));
+        avatar->Destroy();
+        test::StepFrames(1);
     }
 }
 

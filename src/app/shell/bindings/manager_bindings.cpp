@@ -7,6 +7,8 @@
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "engine/audio/clip.h"
 #include "engine/base/byte_buffer.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
@@ -31,10 +33,15 @@ lua::ClassBinder<Manager> ManagerClass(lua::Binder& binder, const char* name) {
 void BindGameManager(lua::Binder& binder) {
     ManagerClass<GameManager>(binder, "GameManager")
         .Property("Initialize", [](const GameManager& manager) { return manager.Initialize; })
+        .Property(
+            "browserObj", [](const GameManager& manager) { return manager.browserObj.Get(); },
+            [](GameManager& manager, Node* node) { manager.browserObj = node; },
+            "a transform that the application's Lua keeps here")
         .Method("Init", &GameManager::Init)
         .Method("Delay", &GameManager::Delay)
         .Method("StartGetServerInfo", &GameManager::StartGetServerInfo)
-        .Method("wwwError", static_cast<void (GameManager::*)(bool)>(&GameManager::wwwError))
+        .Method("wwwError", static_cast<void (GameManager::*)(Node*, bool)>(&GameManager::wwwError),
+                "anim, maintenance: the notice that the server information cannot be had; nil for no animation")
         .Method("toEngineForReConnetOrQuit", &GameManager::toEngineForReConnetOrQuit)
         .Method("StartCheckExtractRes", &GameManager::StartCheckExtractRes)
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)
@@ -207,7 +214,26 @@ void BindResourceManager(lua::Binder& binder) {
             "the references held to each loaded bundle, by its key")
         .Function("CleanUp", [] { ResourceManager::Instance().CleanUp(); })
         .Function("ClearAreadyLoadedBundle", [] { ResourceManager::Instance().ClearAreadyLoadedBundle(); })
-        .Function("AsyncLoadStudioScene", [] { ResourceManager::Instance().AsyncLoadStudioScene(); });
+        .Function("AsyncLoadStudioScene", [] { ResourceManager::Instance().AsyncLoadStudioScene(); })
+        .Function(
+            "DynamicCreateMatForShaderName",
+            [](const std::string& shaderName) {
+                return LuaMaterial{ResourceManager::DynamicCreateMatForShaderName(shaderName)};
+            },
+            "shaderName: a new material of that shader, or of the lit one when there is none of that name")
+        .Function(
+            "LoadLocalAsset",
+            [](const std::string& path) -> std::optional<LuaNodeTemplate> {
+                if (!ResourceManager::LoadLocalAsset(path)) return std::nullopt;
+                return LuaNodeTemplate{path};
+            },
+            "path: the built-in template of nodes there, or nil");
+    binder.Class<LuaMaterial>("Material", lua::Audience::Application).Property("shader", [](const LuaMaterial& held) {
+        return std::string(held.material->GetShader().name);
+    });
+    binder.Class<LuaNodeTemplate>("NodeTemplate", lua::Audience::Application)
+        .Property("path", [](const LuaNodeTemplate& held) { return held.path; })
+        .Method("Instantiate", &LuaNodeTemplate::Instantiate, "parent: a new copy of its nodes under parent");
 }
 
 }  // namespace

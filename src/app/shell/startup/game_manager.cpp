@@ -29,7 +29,11 @@
 #include "engine/base/text.h"
 #include "engine/io/http_client.h"
 #include "engine/io/preferences.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "net/web/network_manager.h"
 #include "online/social/voice_channel.h"
 #include "resources/store/resource_manager.h"
@@ -171,6 +175,9 @@ void GameManager::OnDestroy() {
     subscriptions_.clear();
     NetworkManager::Unload();
     if (qv::LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
+    // The voice client itself outlives every static; what goes with the manager is its channel.
+    VoiceChannelService::Instance().LeaveChannel();
+    VoiceChannelService::Instance().Reset();
     LogService::Log("~GameManager was destroyed");
 }
 
@@ -183,9 +190,34 @@ void GameManager::Init() {
 Task GameManager::RunChain() {
     // By then the facade knows this manager, and the scene's controller has finished.
     co_await NextFrame();
+    RecordScreen();
     if (!WithSettings(ReadPlatform)) co_return;
-    updateRes_ |= CoreFunction::IsStudioAppType() || AppConst().isPlatSubmit;
+    UpdateRes |= CoreFunction::IsStudioAppType() || AppConst().isPlatSubmit;
     StartGetServerInfo([this] { StartCheckExtractRes(); });
+}
+
+void GameManager::RecordScreen() {
+    const render::Renderer* renderer = render::Renderer::Current();
+    if (!renderer) return;
+    const render::Surface& surface = renderer->GetSurface();
+    screenFull = surface.IsFullscreen();
+    const Vector2Int size = surface.Size();
+    screenW = size.x;
+    screenH = size.y;
+    if (const std::vector<Vector2Int> sizes = surface.Resolutions(); !sizes.empty()) {
+        minW = sizes.front().x;
+        minH = sizes.front().y;
+        maxW = sizes.back().x;
+        maxH = sizes.back().y;
+    }
+}
+
+void GameManager::OnPoolGetElement(const Node* element) {
+    LogService::Log("OnPoolGetElement--->>>{0}", element ? element->Name() : "null");
+}
+
+void GameManager::OnPoolPushElement(const Node* element) {
+    LogService::Log("OnPoolPushElement--->>>{0}", element ? element->Name() : "null");
 }
 
 void GameManager::StartGetServerInfo(std::function<void()> onFinish) {
@@ -204,6 +236,7 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     auto request = HttpRequest::Get(ServerInfoAddress(Util::kPlatformName));
     request.timeout = kServerInfoTimeout;
     LogService::Log("start download serversInfo {0}", request.url);
+    const Handle<Node> animation = Scene::FindNode("Animation");
     RecordInStudio("ConnectServer");
     const HttpResponse answer = co_await SendHttp(std::move(request));
     const bool maintenance = answer.status == kMaintenanceStatus;
@@ -231,11 +264,12 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     if (!ProgramOptions::Current().localMap.empty()) co_return true;
     Outcome::Announce(fmt::format("no server information from {}: {}", AppConst().serverListUrl,
                                   answer.IsOk() ? "the answer is malformed" : answer.error));
-    if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance, answer.failure);
+    if (maintenance || !AppConst().isPlatSubmit)
+        wwwError(maintenance ? nullptr : animation.Get(), maintenance, answer.failure);
     co_return false;
 }
 
-void GameManager::wwwError(bool maintenance, HttpResponse::Failure failure) {
+void GameManager::wwwError(Node* anim, bool maintenance, HttpResponse::Failure failure) {
     std::string text = LanguageUtils::GetLanguage(maintenance ? kMaintenanceText : kNoNetworkText);
     if (text.empty()) text = maintenance ? "服务器维护中" : "请检查您的网络是否连接";
     // A wrong address, a certificate that is not trusted and a host that is down call for different remedies.
@@ -249,8 +283,10 @@ void GameManager::wwwError(bool maintenance, HttpResponse::Failure failure) {
         const auto quit = [] { FrameLoop::RequestQuit(); };
         if (maintenance) return LaunchStudioController::ShowMaintenanceMessage(text, quit);
         const std::string retry = LanguageUtils::GetLanguage(kRetryText);
+        if (anim) anim->SetActive(false);
         LaunchStudioController::ShowMessage(
-            retry.empty() ? text : retry, [this] { StartGetServerInfo([this] { StartCheckExtractRes(); }); }, quit);
+            retry.empty() ? text : retry, [this] { StartGetServerInfo([this] { StartCheckExtractRes(); }); }, quit,
+            anim);
         return;
     }
     AppFacade::Instance().SendMessageCommand(AppView::kUpdateQuit, text);
@@ -272,7 +308,7 @@ void GameManager::StartCheckExtractRes() {
 
 // The package carries its resources, so there is nothing to extract.
 void GameManager::CheckExtractResource() {
-    LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(updateRes_));
+    LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(UpdateRes));
     LogService::Log("$$$$$ OnUpdateResource start ");
     OnResourceInited();
 }

@@ -22,10 +22,11 @@ public:
 
     /// Reads the configuration files and the server information. `onFinish` is not called after a failure.
     void StartGetServerInfo(std::function<void()> onFinish);
-    /// Says that the server information cannot be had.
-    void wwwError(bool maintenance) { wwwError(maintenance, HttpResponse::Failure::None); }
+    /// Says that the server information cannot be had. The editor hides `anim`, the loading animation, while it asks
+    /// whether to try again.
+    void wwwError(Node* anim, bool maintenance) { wwwError(anim, maintenance, HttpResponse::Failure::None); }
     /// The same, with the reason why the services could not be reached, where it is one that the user can act on.
-    void wwwError(bool maintenance, HttpResponse::Failure failure);
+    void wwwError(Node* anim, bool maintenance, HttpResponse::Failure failure);
 
     void StartCheckExtractRes();
     void CheckExtractResource();
@@ -48,10 +49,24 @@ public:
     /// The host app's result of a share: "success;share type;error code".
     void toEngineForShare(const std::string& message);
 
+    /// An object pool's callbacks: each only logs the element.
+    static void OnPoolGetElement(const Node* element);
+    static void OnPoolPushElement(const Node* element);
+
     /// The login has been chosen.
     bool Initialize = false;
     /// The server information, once it has been read.
     std::optional<ServersInfoData> info;
+    /// A slot that the application's Lua keeps a transform in; the manager itself leaves it alone.
+    Handle<Node> browserObj;
+    /// The editor and a host app's package check their resources. Only logged.
+    bool UpdateRes = false;
+
+    /// The screen at the first frame: whether it is full, its size in pixels, and the bounds of the sizes that the
+    /// display offers (the first and the last that it lists).
+    bool screenFull = false;
+    int screenW = 1920, screenH = 1080;
+    int minW = 960, maxW = 1920, minH = 480, maxH = 1080;
 
 private:
     void OnCreate() override;
@@ -65,7 +80,8 @@ private:
     /// False if there is nobody to log in.
     bool LogInFromLauncher();
 
-    bool updateRes_ = false;
+    void RecordScreen();
+
     /// The sharing panel's error tip, restarted by each failed share.
     RunningTask shareTip_;
     std::vector<Subscription> subscriptions_;

@@ -218,4 +218,8 @@ void RuntimeSceneViewCtrl::Update() {
     m_SceneViewIsChange = true;
 }
 
+ui::RectTransform* CoreFunction::GetSceneViewRectTransform() {
+    return RuntimeSceneViewCtrl::instance ? RuntimeSceneViewCtrl::instance->m_sceneView.Get() : nullptr;
+}
+
 }  // namespace qv

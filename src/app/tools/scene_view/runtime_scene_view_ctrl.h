@@ -115,4 +115,9 @@ private:
     Handle<Node> imitatePlatformPanel;
 };
 
+namespace CoreFunction {
+/// The editor's scene view, or null outside the editor.
+ui::RectTransform* GetSceneViewRectTransform();
+}  // namespace CoreFunction
+
 }  // namespace qv

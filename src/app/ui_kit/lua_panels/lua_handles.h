@@ -15,6 +15,19 @@ struct LuaTexture {
     render::TexturePtr texture;
 };
 
+/// A material as the application's Lua holds it.
+struct LuaMaterial {
+    render::MaterialPtr material;
+};
+
+/// A built-in template of nodes as the application's Lua holds it, by its path.
+struct LuaNodeTemplate {
+    std::string path;
+
+    /// A new copy of the template's nodes under `parent`.
+    Node* Instantiate(Node* parent) const;
+};
+
 /// A template of interface elements as the application's Lua holds it: loaded from a bundle once, made into nodes as
 /// often as asked.
 struct UiTemplate {

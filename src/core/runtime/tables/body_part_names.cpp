@@ -22,4 +22,12 @@ const config::SaveOldAvatar* GetSaveOldDataByName(std::string_view name) {
     return ConfigMgr::Find<config::SaveOldAvatar>([&](const auto& row) { return row.Name == name; });
 }
 
+const std::vector<config::BodyPartConfig>& GetBodyPartConfig() {
+    return ConfigMgr::GetList<config::BodyPartConfig>();
+}
+
+const std::vector<config::BodyPartAddMotor6DAndAttachmentConfig>& GetBodyPartAddMotor6dAndAttachmentConfig() {
+    return ConfigMgr::GetList<config::BodyPartAddMotor6DAndAttachmentConfig>();
+}
+
 }  // namespace qv::ConfigService

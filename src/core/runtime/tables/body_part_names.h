@@ -1,10 +1,13 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace qv::config {
+struct BodyPartAddMotor6DAndAttachmentConfig;
+struct BodyPartConfig;
 struct SaveOldAvatar;
-}
+}  // namespace qv::config
 
 namespace qv::ConfigService {
 
@@ -16,5 +19,10 @@ bool IsPartName(std::string_view keyName, std::string_view valueName);
 
 /// The rest pose of a body part of the older avatars, or null.
 const config::SaveOldAvatar* GetSaveOldDataByName(std::string_view name);
+
+/// The body parts and the names that count as each, in table order.
+const std::vector<config::BodyPartConfig>& GetBodyPartConfig();
+/// The joints and attachment points that each body part gets.
+const std::vector<config::BodyPartAddMotor6DAndAttachmentConfig>& GetBodyPartAddMotor6dAndAttachmentConfig();
 
 }  // namespace qv::ConfigService

@@ -48,6 +48,8 @@ public:
         if (!context_) {
             Fail("The graphics driver does not offer OpenGL 4.5");
         }
+        // A game is watched more than it is touched: the display must not dim or sleep while the window is open.
+        Sdl().SDL_DisableScreenSaver();
     }
 
     Vector2Int Size() const override {
@@ -70,6 +72,9 @@ public:
     void SetVerticalSync(bool on) override { Sdl().SDL_GL_SetSwapInterval(on ? 1 : 0); }
     void SetFullscreen(bool on) override {
         Sdl().SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    bool IsFullscreen() const override {
+        return (Sdl().SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     }
 
     void Maximize() override { Sdl().SDL_MaximizeWindow(window_.get()); }
