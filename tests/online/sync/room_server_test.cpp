@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/room/messages/teleport_messages.h"
@@ -285,6 +287,30 @@ TEST_F(RoomServer, StopsBeatingAfterThreeUnansweredBeats) {
     test::StepSeconds(20);
     Report<proto::P2M_Req_HeatBeat>("match/heatbeat", 3);
     EXPECT_THAT(backend.server.Received("match/heatbeat"), SizeIs(3));
+}
+
+TEST_F(RoomServer, TellsEveryConnectionItsProcessAndLoadedMapAndStartsOverOnInitData) {
+    FinishLoading();
+    RawClient& stranger = Connect();
+    RawClient& ann = Join("ann");
+    PhysicNetworkService& network = PhysicNetworkService::Singleton();
+    network.ServerId = 7;
+    network.SendConnectVerifyMsg();
+    ServerState::Instance().InformRSLoadSceneEnd();
+    for (RawClient* client : {&stranger, &ann}) {
+        ASSERT_TRUE(StepUntil([&] { return !client->Received(MSGID::MSG_P2R_LoadSceneEnd).empty(); }));
+        const auto verify =
+            ProtoTool::GetStruct<proto::P2R_ConnectVerify>(client->Received(MSGID::MSG_P2R_ConnectVerify).at(0));
+        EXPECT_EQ(std::pair(verify.PsId, verify.PsPid), std::pair(7, static_cast<int32_t>(getpid())));
+        EXPECT_EQ(
+            ProtoTool::GetStruct<proto::P2R_LoadSceneEnd>(client->Received(MSGID::MSG_P2R_LoadSceneEnd).at(0)).RoomId,
+            roomId);
+    }
+
+    ASSERT_TRUE(PhysicNetworkServiceHelper::Singleton().IsStartHeart());
+    network.InitData();
+    EXPECT_FALSE(PhysicNetworkServiceHelper::Singleton().IsStartHeart());
+    EXPECT_FALSE(Slots().FindByAccount("ann"));
 }
 
 TEST_F(RoomServer, TeleportsOnlyThoseWhoGetAPlace) {

@@ -1,5 +1,7 @@
 #include "online/sync/server/physic_network_service.h"
 
+#include <unistd.h>
+
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "net/protocol/proto_tool.h"
@@ -54,7 +56,15 @@ bool PhysicNetworkService::Connect2Server() {
     PhysicsSync::Get().StartHost();
     RoomHooks::Get().sendToPlayer = [](int32_t uid, ByteView frame) { Singleton().SendMsgTest(uid, frame); };
     tasks_.Start(AskForRoom());
+    InitData();
     return true;
+}
+
+void PhysicNetworkService::InitData() {
+    clients_ = PlayerList();
+    isServerOver_ = false;
+    playerInfos_.clear();
+    RoomManager().InitData();
 }
 
 Task PhysicNetworkService::AskForRoom() {
@@ -311,6 +321,11 @@ void PhysicNetworkService::Send(uint32_t conv, MSGID msgId, const Record& record
 
 void PhysicNetworkService::SendMsgToGs(MSGID msgId, ByteView body) {
     if (server_) server_->SendMessageNew(ToMsgId(msgId), body, true, 0);
+}
+
+void PhysicNetworkService::SendConnectVerifyMsg() {
+    SendMsgToGs(MSGID::MSG_P2R_ConnectVerify,
+                ProtoTool::GetPacket(proto::P2R_ConnectVerify{.PsId = ServerId, .PsPid = getpid()}));
 }
 
 void PhysicNetworkService::SendMsgTest(int32_t userId, ByteView frame) {

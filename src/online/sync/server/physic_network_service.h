@@ -29,12 +29,16 @@ public:
     std::optional<EndPoint> ListenAddress;
     /// The length of the last frame, for the diagnostics.
     float serverDelteTime = 0;
+    /// This server's id in the connect-verify notice.
+    int32_t ServerId = 0;
 
     /// Opens the listener and asks the room manager, once a second, for a room. False when the port cannot be had.
     [[nodiscard]] bool Connect2Server();
     /// Once per physics step. Every message is handled inside this call.
     void Update(float deltaTime);
     void ClearNetWork();
+    /// Frees every client slot, forgets who waits and whether the map is loaded, and stops the heartbeat.
+    void InitData();
     /// The server has its map: admits those who wait, and from now on each client as soon as it has loaded its own.
     void StartAdmitting();
 
@@ -44,6 +48,8 @@ public:
 
     /// A session message for every connection, whether or not it holds a player.
     void SendMsgToGs(proto::MSGID msgId, ByteView body);
+    /// Tells every connection this server's id and process.
+    void SendConnectVerifyMsg();
     /// A finished frame for one client, or with a negative uid for every connection.
     void SendMsgTest(int32_t userId, ByteView frame);
     void SendPhysSyncMsg(ByteView packet, int32_t destUserId);

@@ -2,6 +2,9 @@
 
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/message_id.h"
+#include "net/protocol/records/room_links.h"
 #include "net/room/player_mgr.h"
 #include "online/sync/replication/sync_services.h"
 #include "online/sync/server/physic_network_service.h"
@@ -60,6 +63,11 @@ void ServerState::ResetServerState() {
 void ServerState::OfficialCloseRoom() const {
     LogService::Log("OfficialCloseRoom RoomId={0}, MapGuid={1}, Close Server", RoomGuid, MapGuid);
     PhysicNetworkServiceHelper::Singleton().CloseRoom();
+}
+
+void ServerState::InformRSLoadSceneEnd() const {
+    PhysicNetworkService::Singleton().SendMsgToGs(proto::MSGID::MSG_P2R_LoadSceneEnd,
+                                                  ProtoTool::GetPacket(proto::P2R_LoadSceneEnd{.RoomId = RoomGuid}));
 }
 
 const char* ServerState::StatusName() const {

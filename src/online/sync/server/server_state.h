@@ -38,11 +38,15 @@ struct ServerState : PlayedMap {
     /// Reports the room as closed. The status stays, and ending the process is the room manager's business.
     void OfficialCloseRoom() const;
 
+    /// Logs that the server lives, with its status, room and number of players.
+    void PrintServerAlive() const;
+    /// Tells every connection that the room's map is loaded. No step of the room sends it.
+    void InformRSLoadSceneEnd() const;
+
     const char* StatusName() const;
 
 private:
     void StepStatus();
-    void PrintServerAlive() const;
 
     double sinceAliveLine_ = 0;
 };
