@@ -89,4 +89,18 @@ private:
 template <class T>
 using SequenceBuffer32 = SequenceBuffer<T, uint32_t>;
 
+namespace Util {
+
+/// The newest number that `received` holds, and bit `i` set for each `ack - i` that it holds too.
+template <class T>
+void GenerateAckBits(const SequenceBuffer<T>& received, uint16_t& ack, uint32_t& ack_bits) {
+    ack = static_cast<uint16_t>(received.GetSequence() - 1);
+    ack_bits = 0;
+    for (uint32_t age = 0; age < 32; ++age) {
+        if (received.Exists(static_cast<uint16_t>(ack - age))) ack_bits |= 1u << age;
+    }
+}
+
+}  // namespace Util
+
 }  // namespace qv::NetworkUtil

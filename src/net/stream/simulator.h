@@ -36,8 +36,10 @@ public:
     /// The next due packet of this pass, in the order of sending.
     std::optional<PacketEntry> ReceivePacket();
 
-private:
+    /// Uniform in [min, max).
     float RandomFloat(float min, float max);
+
+private:
     bool Chance(float percent);
     void Store(PacketEntry entry);
 

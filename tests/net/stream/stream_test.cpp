@@ -226,6 +226,16 @@ TEST(Connection, CollectsEachAcknowledgedPacketOnceHoweverManyWentOutSinceTheHea
     }
 }
 
+TEST(Connection, AFreshRingAcknowledgesNothing) {
+    const SequenceBuffer<char> none(Connection::ReceivedPacketsSize);
+    uint16_t ack = 0;
+    uint32_t ackBits = 1;
+    Util::GenerateAckBits(none, ack, ackBits);
+    EXPECT_EQ(std::pair(ack, ackBits), std::pair(uint16_t{65'535}, 0u));
+    const PacketHeader header = Connection().GeneratePacketHeader();
+    EXPECT_EQ(std::pair(header.ack, header.ack_bits), std::pair(uint16_t{65'535}, 0u));
+}
+
 TEST(Connection, AcknowledgesWhatArrivedInAnyOrderAcrossTheWrap) {
     Connection receiver;
     // What the ring of received numbers holds, asked one number at a time.
@@ -246,6 +256,10 @@ TEST(Connection, AcknowledgesWhatArrivedInAnyOrderAcrossTheWrap) {
         arrived.Insert(sequence);
         const PacketHeader header = receiver.GeneratePacketHeader();
         ASSERT_EQ(header.ack, static_cast<uint16_t>(arrived.GetSequence() - 1)) << "after " << sequence;
+        uint16_t ack = 0;
+        uint32_t ackBits = 0;
+        Util::GenerateAckBits(arrived, ack, ackBits);
+        ASSERT_EQ(std::pair(ack, ackBits), std::pair(header.ack, header.ack_bits)) << "after " << sequence;
         for (int age = 0; age < 32; ++age) {
             ASSERT_EQ(header.ack_bits >> age & 1, arrived.Exists(static_cast<uint16_t>(header.ack - age)))
                 << "after " << sequence << ", " << age << " before the newest";
@@ -280,6 +294,32 @@ TEST(Simulator, DelaysLosesAndRepeatsAsSet) {
     simulator.SetDuplicate(100);
     simulator.SendPacket(1, 2, {9});
     EXPECT_EQ(CountDue(simulator, 3), 2);
+}
+
+TEST(Simulator, DeliversOnTimeAndOverwritesTheOldestWhenFull) {
+    Simulator simulator(1);
+    simulator.SetLatency(100);
+    simulator.AdvanceTime(1);
+    simulator.SendPacket(1, 2, {9});
+    EXPECT_EQ(CountDue(simulator, 1.05), 0);
+    EXPECT_EQ(CountDue(simulator, 1.1), 1);
+    EXPECT_EQ(CountDue(simulator, 2), 0) << "delivered once";
+
+    for (size_t count = 0; count < Simulator::kCapacity; ++count) simulator.SendPacket(1, 2, {9});
+    simulator.SendPacket(3, 4, {7});
+    simulator.AdvanceTime(5);
+    // The pass starts after the slot to be filled next, and ends with the newest packet, which took the first one's.
+    std::vector<std::pair<int, int>> delivered;
+    while (const auto packet = simulator.ReceivePacket()) delivered.emplace_back(packet->from, packet->to);
+    ASSERT_EQ(delivered.size(), Simulator::kCapacity - 1);
+    EXPECT_EQ(delivered.back(), std::pair(3, 4));
+    EXPECT_EQ(std::ranges::count(delivered, std::pair(3, 4)), 1);
+
+    for (int draw = 0; draw < 1000; ++draw) {
+        const float value = simulator.RandomFloat(-2, 3);
+        ASSERT_GE(value, -2);
+        ASSERT_LT(value, 3);
+    }
 }
 
 }  // namespace

@@ -1466,5 +1466,61 @@ TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {
     }
 }
 
+TEST_F(PhysicsWorlds, APacketFarFromThePlayoutRestartsItAndIsCounted) {
+    Enter();
+    host.send = [](int32_t, ByteView) {};
+    ConnectionData& link = *guest.Context().GetClientConnectionData();
+    const auto take = [&](uint32_t frame, uint16_t sequence) {
+        guest.OnProcessPacketsFromServerForCaching(Received(0, StatePacket(frame, sequence, 0, {})));
+        guest.OnPhysicsStep();
+    };
+    take(1000, 499);
+    const int64_t restarts = guest.numDiffRemoteFrameTimes;
+    const uint32_t far = 1100;
+    take(far, 500);
+    EXPECT_EQ(guest.numDiffRemoteFrameTimes, restarts + 1) << "fallen behind";
+    EXPECT_EQ(link.remoteFrameNumber, far - NumJitterBufferFrames + 1);
+
+    // An older packet than the frame being played restarts the playout at it.
+    take(far - 10, 501);
+    EXPECT_EQ(guest.numDiffRemoteFrameTimes, restarts + 2) << "passed the newest";
+    EXPECT_EQ(guest.lastDiffRemoteFrame, 5);
+    EXPECT_EQ(link.remoteFrameNumber, far - 10 + 1);
+
+    // Within the window, nothing restarts.
+    take(far - 7, 502);
+    EXPECT_EQ(guest.numDiffRemoteFrameTimes, restarts + 2);
+}
+
+TEST_F(PhysicsWorlds, TheHostClosesOnlyTheSlotsOfSilentClientsWhenAskedTo) {
+    Enter();
+    host.OnFrame(static_cast<float>(PySyncDistributedWorker::ConnectionTimeout + 1));
+    host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, StatePacket(3, 0, 0, {})));
+    host.OnPhysicsStep();
+    EXPECT_EQ(host.StateOf(kOtherUid), PySyncDistributedWorkerHost::ClientState::Connected) << "the step never asks";
+
+    host.CheckForTimeouts();
+    EXPECT_EQ(host.StateOf(kLocalUid), PySyncDistributedWorkerHost::ClientState::Connected);
+    EXPECT_EQ(host.StateOf(kOtherUid), PySyncDistributedWorkerHost::ClientState::Disconnected);
+    EXPECT_FALSE(host.ReadyToShutdown());
+}
+
+TEST_F(PhysicsWorlds, AGuestThatNeverConnectedWaitsToRetryAndOneThatDidStaysDisconnected) {
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    guest.RetryUntilConnectedToServer();
+    LogService::EnableLog = false;
+    EXPECT_EQ(guest.State(), PySyncDistributedWorkerGuest::GuestState::WaitingForRetry);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Retrying in 0 seconds..."));
+    EXPECT_FALSE(guest.SuccessfullyConnected());
+
+    guest.OnPlayerEnterRoom(kLocalUid);
+    Enter();
+    EXPECT_TRUE(guest.SuccessfullyConnected());
+    guest.RetryUntilConnectedToServer();
+    EXPECT_EQ(guest.State(), PySyncDistributedWorkerGuest::GuestState::Disconnected);
+    EXPECT_FALSE(guest.Context().IsActive());
+}
+
 }  // namespace
 }  // namespace qv

@@ -365,6 +365,15 @@ TEST_F(RoomServer, StopsBeatingAfterThreeUnansweredBeats) {
     EXPECT_THAT(backend.server.Received("match/heatbeat"), SizeIs(3));
 }
 
+TEST_F(RoomServer, StartsOverOnInitData) {
+    FinishLoading();
+    Join("ann");
+    ASSERT_TRUE(PhysicNetworkServiceHelper::Singleton().IsStartHeart());
+    PhysicNetworkService::Singleton().InitData();
+    EXPECT_FALSE(PhysicNetworkServiceHelper::Singleton().IsStartHeart());
+    EXPECT_FALSE(Slots().FindByAccount("ann"));
+}
+
 TEST_F(RoomServer, TeleportsOnlyThoseWhoGetAPlace) {
     using Answer = proto::Match2C_RespChangeScene;
     FinishLoading();

@@ -231,11 +231,16 @@ bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData&
     entry->remoteFrameNum = frame;
 
     const int64_t newest = frame;
-    const auto restart = [&](int64_t at) {
+    const auto start = [&](int64_t at) {
         connection.remoteFrameNumber = at;
         jitter.Start(at);
     };
-    if (std::exchange(connection.firstRemotePacket, false)) restart(newest - NumJitterBufferFrames);
+    const auto restart = [&](int64_t at) {
+        ++numDiffRemoteFrameTimes;
+        lastDiffRemoteFrame = connection.remoteFrameNumber - newest;
+        start(at);
+    };
+    if (std::exchange(connection.firstRemotePacket, false)) start(newest - NumJitterBufferFrames);
     connection.packetFrameNumber = newest;
     if (connection.remoteFrameNumber < newest - NumJitterBufferFrames) restart(newest - NumJitterBufferFrames);
     if (connection.remoteFrameNumber >= newest) restart(newest);
@@ -262,6 +267,10 @@ void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData&
         context_->ApplyCubeStateUpdates(entry->bodies, fromIndex, toIndex, applySmoothing);
         connection.connection.ProcessPacketHeader(entry->packetHeader);
     }
+}
+
+void PySyncDistributedWorker::UpdateJitterBuffer(ConnectionData& connection) {
+    if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
 }
 
 void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,

@@ -32,6 +32,11 @@ public:
     /// Received packets wait for playout; off, they are applied as they come.
     bool enableJitterBuffer = true;
 
+    /// How often a packet has restarted the playout, having found it too far behind the newest packet or past it, and
+    /// by how many frames the playout was off the newest packet the last time.
+    int64_t numDiffRemoteFrameTimes = 0;
+    int64_t lastDiffRemoteFrame = 0;
+
     /// Advances the render clock and blends the avatars.
     virtual void OnFrame(float deltaTime) = 0;
     /// One physics step of 1/48 s.
@@ -79,6 +84,8 @@ protected:
     /// Applies the bodies of the stored frames up to the connection's playout frame.
     void ProcessStateUpdateFromJitterBuffer(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
                                             bool applySmoothing);
+    /// Moves the playout on by a frame, once the connection's first packet is stored.
+    static void UpdateJitterBuffer(ConnectionData& connection);
     /// Once per rendered frame: the avatars at the playout clock.
     void ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex, bool isSmooth);
     /// Turns the peer's acknowledgements into baselines.

@@ -137,7 +137,7 @@ bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, In
     if (time > endTime_) return false;
 
     const double span = endTime_ - startTime_;
-    const double alpha = span > 0 ? std::clamp((time - startTime_) / span, 0.0, 1.0) : 0.0;
+    const double alpha = span > 0 ? Clamp((time - startTime_) / span, 0.0, 1.0) : 0.0;
     const Entry* start = GetEntry(static_cast<uint32_t>(startFrame_));
     const Entry* end = GetEntry(static_cast<uint32_t>(endFrame_));
     if (!start || !end) return true;

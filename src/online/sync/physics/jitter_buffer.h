@@ -33,6 +33,14 @@ public:
 
     PySyncJitterBuffer();
 
+    /// `max` above it, `min` below it, else `value`. A NaN, below everything, gives `min`.
+    template <class T>
+    static T Clamp(T value, T min, T max) {
+        if (value > max) return max;
+        if (value >= min) return value;
+        return min;
+    }
+
     void Reset();
     /// The clock's 0 stands for that remote frame.
     void Start(int64_t initialFrame);

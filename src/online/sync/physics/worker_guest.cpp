@@ -25,6 +25,13 @@ void PySyncDistributedWorkerGuest::StartConnectionToServer() {
     state_ = GuestState::Connecting;
 }
 
+void PySyncDistributedWorkerGuest::RetryUntilConnectedToServer() {
+    DisconnectFromServer();
+    if (successfullyConnected_) return;
+    LogService::Log("Retrying in {0} seconds...", RetryTime);
+    state_ = GuestState::WaitingForRetry;
+}
+
 void PySyncDistributedWorkerGuest::DisconnectFromServer() {
     PySyncContext& context = Context();
     if (state_ == GuestState::Connected) {
@@ -55,7 +62,7 @@ void PySyncDistributedWorkerGuest::OnPhysicsStep() {
         if (enableJitterBuffer) {
             ProcessStateUpdateFromJitterBuffer(connection, 0, clientIndex_, renderTime_ > kEaseInDelay);
         }
-        if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
+        UpdateJitterBuffer(connection);
         ProcessAcksForConnection(connection);
         if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0) {
             std::vector<PacketSerializer::AvatarBits> avatars;
@@ -117,6 +124,7 @@ void PySyncDistributedWorkerGuest::ConnectToServer(int32_t clientIndex) {
     clientIndex_ = clientIndex;
     Context().Initialize(clientIndex);
     Context().Activate();
+    successfullyConnected_ = true;
     renderTime_ = physicsTime_ = 0;
     frameNumber_ = 0;
 }

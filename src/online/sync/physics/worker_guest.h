@@ -34,6 +34,16 @@ public:
     bool IsConnectedToServer() const { return state_ == GuestState::Connected; }
     GuestState State() const { return state_; }
     int32_t ClientIndex() const { return clientIndex_; }
+    /// Whether the guest was ever connected.
+    bool SuccessfullyConnected() const { return successfullyConnected_; }
+    /// The player's uid, which the enter-room answer gives.
+    void OnPlayerEnterRoom(uint64_t uId) { userId = uId; }
+    /// Disconnects, and unless the guest was ever connected, waits RetryTime to try again. Nothing calls it, and no
+    /// step leaves the wait: a room connection that succeeds starts connecting afresh.
+    void RetryUntilConnectedToServer();
+
+    /// Seconds to wait before trying again.
+    static constexpr double RetryTime = 0;
 
     /// The local player's uid in the room.
     uint64_t userId = 0;
@@ -53,7 +63,9 @@ private:
 
     GuestState state_ = GuestState::LoggingIn;
     int32_t clientIndex_ = -1;
+    bool successfullyConnected_ = false;
     double timeLastPacketReceived_ = 0;
+
     std::vector<Bytes> packetRecvCache_;
 };
 

@@ -50,6 +50,17 @@ void PySyncDistributedWorkerHost::DisconnectClient(int32_t slot, bool isReconnec
     mapHasSendOver_.erase(slot);
 }
 
+void PySyncDistributedWorkerHost::CheckForTimeouts() {
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        const ClientData& client = clients_[slot];
+        const bool silent =
+            client.state == ClientState::Connected && client.timeLastPacketReceived + ConnectionTimeout < renderTime_;
+        const bool stuck =
+            client.state == ClientState::Connecting && client.timeConnectionStarted + ConnectionTimeout < renderTime_;
+        if (silent || stuck) DisconnectClient(slot, false);
+    }
+}
+
 void PySyncDistributedWorkerHost::DisconnectAllClient() {
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (clients_[slot].state == ClientState::Connected) {
@@ -122,7 +133,7 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
     ForEachLink([&](int32_t, ConnectionData& connection) { ProcessAcksForConnection(connection); });
     ForEachLink([&](int32_t slot, ConnectionData& connection) {
         if (enableJitterBuffer) ProcessStateUpdateFromJitterBuffer(connection, slot, 0, true);
-        if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
+        UpdateJitterBuffer(connection);
     });
     PlayOutAvatars(kPhysicsStep);
     if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0 &&

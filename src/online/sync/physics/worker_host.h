@@ -37,6 +37,12 @@ public:
 
     ClientState StateOf(int32_t slot) const { return clients_.at(slot).state; }
 
+    /// Closes each slot whose client has been silent, or has been connecting, for longer than ConnectionTimeout. The
+    /// step does not call it: a slot stays open until its player leaves the room.
+    void CheckForTimeouts();
+    /// Never: the room server's worker has nothing to finish before it stops.
+    bool ReadyToShutdown() const { return readyToShutdown_; }
+
     /// Where the packets go: the room's connections, unless a test listens in between.
     Sender send;
 
@@ -96,6 +102,7 @@ private:
     static_assert(PySyncContants::MaxClients <= 32);
     std::set<int32_t> mapHasSendOver_;
     PacketCache packetRecvCacheHost_;
+    bool readyToShutdown_ = false;
     /// The packets being taken in; what arrives meanwhile waits in the other cache for the next step.
     PacketCache packetsInHand_;
 };

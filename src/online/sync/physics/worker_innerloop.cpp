@@ -129,9 +129,7 @@ void PySyncDistributedWorkerInnerloop::OnPhysicsStep() {
         UseContext(*guestContext);
         ProcessStateUpdateFromJitterBuffer(*guestConnection, kHostIndex, kGuestIndex, true);
     }
-    ForEachLink([](int32_t, int32_t, PySyncContext&, ConnectionData& connection) {
-        if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
-    });
+    ForEachLink([](int32_t, int32_t, PySyncContext&, ConnectionData& connection) { UpdateJitterBuffer(connection); });
     ProcessAcks();
 
     physicsTime_ += kPhysicsStep;

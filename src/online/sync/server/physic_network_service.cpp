@@ -56,7 +56,15 @@ bool PhysicNetworkService::Connect2Server() {
     PhysicsSync::Get().StartHost();
     RoomHooks::Get().sendToPlayer = [](int32_t uid, ByteView frame) { Singleton().SendMsgTest(uid, frame); };
     tasks_.Start(AskForRoom());
+    InitData();
     return true;
+}
+
+void PhysicNetworkService::InitData() {
+    clients_ = PlayerList();
+    isServerOver_ = false;
+    playerInfos_.clear();
+    RoomManager().InitData();
 }
 
 Task PhysicNetworkService::AskForRoom() {

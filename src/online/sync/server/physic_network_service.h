@@ -37,6 +37,8 @@ public:
     /// Once per physics step. Every message is handled inside this call.
     void Update(float deltaTime);
     void ClearNetWork();
+    /// Frees every client slot, forgets who waits and whether the map is loaded, and stops the heartbeat.
+    void InitData();
     /// The server has its map: admits those who wait, and from now on each client as soon as it has loaded its own.
     void StartAdmitting();
 

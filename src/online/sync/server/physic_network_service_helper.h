@@ -42,6 +42,9 @@ public:
     void WillCloseRoom();
     /// Also stops the heartbeat, and tells `roomClosed`.
     void CloseRoom();
+    /// Stops the heartbeat.
+    void InitData() { isStartHeart_ = false; }
+    bool IsStartHeart() const { return isStartHeart_; }
 
     /// The room has been reported closed: this process serves no room again, so whoever runs it may replace it.
     std::function<void()> roomClosed;

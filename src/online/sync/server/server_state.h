@@ -40,11 +40,13 @@ struct ServerState : PlayedMap {
     /// Reports the room as closed. The status stays, and ending the process is the room manager's business.
     void OfficialCloseRoom() const;
 
+    /// Logs that the server lives, with its status, room and number of players.
+    void PrintServerAlive() const;
+
     const char* StatusName() const;
 
 private:
     void StepStatus();
-    void PrintServerAlive() const;
 
     double sinceAliveLine_ = 0;
 };
