@@ -132,50 +132,71 @@ bool StandsForOwnCharacter(const QVAvatar& starter) {
     return starter.Name() == "PlatformAvatar" || starter.Name() == "平台自定义角色";
 }
 
-QVAvatar* MakeOwnCharacter(const QVAvatar& starter, const Look& look) {
-    QVAvatar* avatar = MakeFromTemplate(look, starter.owner);
-    if (!avatar) return nullptr;
-    starter.Humanoid.Clone(avatar->Humanoid);
-    avatar->Humanoid.MaxHealth.Set(std::max(starter.Humanoid.MaxHealth(), 1));
-    return avatar;
-}
-
 QVAvatar* Copy(const QVEntity& source) {
     return KeepIfAvatar(CoreFunction::Clone(source, nullptr, false));
 }
 
-void PostCreateMapPlayer(QVAvatar& avatar, QVPlayer& player) {
-    const int32_t uid = player.Player.PlayerUid();
-    avatar.PlayerCharacter.PlayerUid.Set(uid);
-    avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
-    avatar.IsCannotDestory = false;
-    player.Player.CharacterGuid.Set(avatar.GetGuid());
-    player.Player.Avatar.Set(avatar.GetGuid());
-    PlayerMgr::SetPlayerEntityGuid(uid, avatar.GetGuid());
+/// The starter avatar's settings, alive at least.
+void TakeHumanoid(const QVAvatar& starter, QVAvatar& avatar) {
+    starter.Humanoid.Clone(avatar.Humanoid);
+    avatar.Humanoid.MaxHealth.Set(std::max(starter.Humanoid.MaxHealth(), 1));
+}
+
+std::string NickNameOf(int32_t userId, const QVPlayer* player) {
+    return player ? player->Player.NickName() : PlayerMgr::GetPlyerNickName(userId);
+}
+
+void Create(int32_t userId, Vector3 position, Quaternion rotation, const QVEntity* source, int32_t playerGuid,
+            int32_t owner) {
+    const bool isRealPlayer = userId != GameProcessService::kNoPlayer;
+    const QVAvatar* starter = source ? nullptr : GetStarterAvatar(owner);
+    if (!source && !starter) return;
+    const bool isOwnCharacter = starter && StandsForOwnCharacter(*starter);
+    // A copy is made only for a player; the platform's own character is made for anyone, but only a player's is theirs.
+    if (!isOwnCharacter && !isRealPlayer) return;
+    const Look look = isOwnCharacter ? LookOf(userId) : Look();
+    QVAvatar* avatar = isOwnCharacter ? MakeFromTemplate(look, owner) : Copy(source ? *source : *starter);
+    if (!avatar) return;
+    if (isRealPlayer) {
+        if (isOwnCharacter) TakeHumanoid(*starter, *avatar);
+        if (starter) avatar->Humanoid.Health.Set(std::max(starter->Humanoid.Health(), 1));
+        GameProcessService::PostCreateMapPlayer(*avatar, userId, playerGuid);
+    }
+
+    Place(*avatar, position, rotation);
+    PlayerMgr::SetPlayerEntityGuid(userId, avatar->GetGuid());
+    avatar->SetName(NickNameOf(userId, QVEntityManager::GetQVEntityByGuid<QVPlayer>(playerGuid, owner)));
+    Dress(*avatar, look);
+    CoreFunction::SetParentWorkSpace(*avatar);
+    if (avatar->IsDestroyed()) return;
+    avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
+    GameProcessService::RenewAvatarRetarget(*avatar);
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded, playerGuid,
+                                avatar->GetGuid());
 }
 
 }  // namespace
 
 void GameProcessService::CreateMapPlayer(QVPlayer& player, Vector3 position, Quaternion rotation,
                                          const QVEntity* source) {
-    const QVAvatar* starter = source ? nullptr : GetStarterAvatar(player.owner);
-    if (!source && !starter) return;
-    const bool isOwnCharacter = starter && StandsForOwnCharacter(*starter);
-    const Look look = isOwnCharacter ? LookOf(player.Player.PlayerUid()) : Look();
-    QVAvatar* avatar = isOwnCharacter ? MakeOwnCharacter(*starter, look) : Copy(source ? *source : *starter);
-    if (!avatar) return;
-    if (starter) avatar->Humanoid.Health.Set(std::max(starter->Humanoid.Health(), 1));
+    Create(player.Player.PlayerUid(), position, rotation, source, player.GetGuid(), player.owner);
+}
 
-    PostCreateMapPlayer(*avatar, player);
-    Place(*avatar, position, rotation);
-    avatar->SetName(player.Player.NickName());
-    Dress(*avatar, look);
-    CoreFunction::SetParentWorkSpace(*avatar);
-    if (avatar->IsDestroyed()) return;
-    avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
-    RenewAvatarRetarget(*avatar);
-    LuaCmdService::CallLuaEvent(player.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
-                                player.GetGuid(), avatar->GetGuid());
+void GameProcessService::CreateMapPlayer(int32_t userId, Vector3 position, Quaternion rotation, int32_t nGuid,
+                                         int32_t playerGuid, int32_t owner) {
+    const QVEntity* source = nGuid == -1 ? nullptr : QVEntityManager::GetQVEntityByGuid(nGuid, owner);
+    if (nGuid != -1 && !source) return;
+    Create(userId, position, rotation, source, playerGuid, owner);
+}
+
+void GameProcessService::PostCreateMapPlayer(QVAvatar& avatar, int32_t userId, int32_t playerGuid) {
+    avatar.PlayerCharacter.PlayerUid.Set(userId);
+    avatar.PlayerCharacter.PlayerGuid.Set(playerGuid);
+    avatar.IsCannotDestory = false;
+    if (QVPlayer* player = QVEntityManager::GetQVEntityByGuid<QVPlayer>(playerGuid, avatar.owner)) {
+        player->Player.CharacterGuid.Set(avatar.GetGuid());
+        player->Player.Avatar.Set(avatar.GetGuid());
+    }
 }
 
 void GameProcessService::ClearAvatarRetarget(const QVEntity& avatar) {
