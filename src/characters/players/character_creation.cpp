@@ -37,6 +37,8 @@ struct Look {
     std::string roleTemplate;
     std::shared_ptr<const proto::SuitItem> suit;
     ShopOutfit::Customer customer;
+    /// Whose dances and animations the suit's are; in the editor nobody's.
+    ShopOutfit::Customer animationCustomer;
 };
 
 /// The template that a whole outfit from the shop brings along; empty for none.
@@ -59,7 +61,7 @@ Look LookOf(int32_t uid) {
     } else if (const Player* record = PlayerMgr::FindByUid(uid); record && record->curSuitItem) {
         look.roleTemplate = record->curSuitItem->RoleTemplate;
         look.suit = record->curSuitItem->SuitItem;
-        look.customer = {record->Account, record->AccMd5};
+        look.customer = look.animationCustomer = {record->Account, record->AccMd5};
     }
     return look;
 }
@@ -87,12 +89,10 @@ void Dress(QVAvatar& avatar, const Look& look) {
     proto::SuitItem worn = *look.suit;
     ShopOutfit::SetShopResource(avatar, worn, look.customer);
     const auto& initDances = PlayerHooks::Get().initDanceAnimation;
-    if (look.suit->DanceData && initDances) {
-        initDances(avatar, *look.suit->DanceData, look.customer.account, look.customer.md5);
-    }
-    if (look.suit->AnimateData) {
-        BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, look.customer.account, look.customer.md5);
-    }
+    const ShopOutfit::Customer& owner = look.animationCustomer;
+    if (look.suit->DanceData && initDances) initDances(avatar, *look.suit->DanceData, owner.account, owner.md5);
+    if (look.suit->AnimateData)
+        BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, owner.account, owner.md5);
 }
 
 /// Rises from `position` until a standard body is neither in the ground nor in anything else.
