@@ -124,6 +124,15 @@ TEST_F(MapLoading, AMapIsDownloadedAndUnpackedOnlyOnce) {
     EXPECT_TRUE(fs::exists(mark));
 }
 
+TEST_F(MapLoading, TheStoreReviewModeKeepsItsMapsApart) {
+    AppConst().iosReview = true;
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_TRUE(HasPart("First"));
+    EXPECT_TRUE(fs::exists(DataFolder() / "quovale" / "ServerScene" / kMapFile));
+    EXPECT_TRUE(fs::exists(DataFolder() / "quovale" / "ServerScene" / "Extract" / kMapFile / kMapFile));
+    EXPECT_FALSE(fs::exists(OnDisk()));
+}
+
 TEST_F(MapLoading, AnArchiveThatWasReplacedIsUnpackedAgain) {
     ASSERT_TRUE(WriteFileAtomically(OnDisk(), archive));
     EXPECT_EQ(Load(""), "ready");
