@@ -1,10 +1,14 @@
 #include "app/session/game_process_bindings.h"
 
+#include "app/session/loading_progress.h"
 #include "app/session/official_templates.h"
+#include "characters/avatar/avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/character_creation.h"
 #include "characters/players/player.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_service.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -36,10 +40,34 @@ void CopyStarterPack(int32_t guid, int32_t owner) {
     }
 }
 
+void LinkAvatar(int32_t avatarGuid, int32_t userId, int32_t playerGuid, int32_t owner) {
+    if (auto* avatar = QVEntityManager::GetQVEntityByGuid<QVAvatar>(avatarGuid, owner)) {
+        PostCreateMapPlayer(*avatar, userId, playerGuid);
+    }
+}
+
 }  // namespace
 
 void BindGameProcess(lua::Binder& binder) {
     binder.Table("GameProcessService", lua::Audience::Application)
+        .Function(
+            "OnLoadMapFinish",
+            [](const std::string& sceneName) {
+                OnLoadMapFinish(sceneName, CoreFunction::IsServerAppType() ? SERVER_OWNER : CLIENT_OWNER);
+            },
+            "sceneName: the map-loaded steps of this process's world; the room server's moves its room on")
+        .Function("LoadSceneEnd", &LoadSceneEnd,
+                  "on the room server, moves the room's state on to the end of its load, never back")
+        .Function(
+            "CreateMapPlayer",
+            [](int32_t userId, Vector3 position, Quaternion rotation, Vector3 /*color*/, int32_t nGuid,
+               int32_t playerGuid,
+               int32_t owner) { CreateMapPlayer(userId, position, rotation, nGuid, playerGuid, owner); },
+            "userId, position, rotation, color, nGuid, playerGuid, owner: makes the avatar of that player, a copy of "
+            "the entity nGuid or, for -1, of the starter avatar, on free ground at or above the position; the colour "
+            "is not used")
+        .Function("PostCreateMapPlayer", &LinkAvatar,
+                  "avatarGuid, userId, playerGuid, owner: makes the avatar that player's character")
         .Function(
             "GetStarterPlayerScrips", [](int32_t owner) { return GuidOf(GetStarterPlayerScrips(owner)); },
             "owner: the GUID of the world's folder of scripts for each player, or -1")

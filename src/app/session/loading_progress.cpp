@@ -47,22 +47,51 @@ private:
     bool told_ = false;
 };
 
+void ShowLoading(float progress) {
+    LoadingPanel::SetProgress(progress, LoadingPanel::Text::Loading);
+}
+
 /// Glides toward a target, and never back.
 class SmoothBar {
 public:
+    explicit SmoothBar(std::function<void(float)> onUpdate = ShowLoading) : onUpdate_(std::move(onUpdate)) {}
+
     void Show(float target) {
         bar_.SetValue(
             SmoothDamp(bar_.Value, std::max(target, bar_.Value), velocity_, kSmoothSeconds, Clock::DeltaTime()));
         bar_.Update(Clock::DeltaTime());
-        LoadingPanel::SetProgress(bar_.GetShowValue(), LoadingPanel::Text::Loading);
+        Call(bar_.GetShowValue());
     }
 
+    /// The smoothed value, which the bar's shown value follows.
+    float Value() const { return bar_.Value; }
     bool IsFull() const { return bar_.Value > ProgressBarValue::kComplete; }
+    void Call(float progress) const {
+        if (onUpdate_) onUpdate_(progress);
+    }
 
 private:
+    std::function<void(float)> onUpdate_;
     ProgressBarValue bar_;
     float velocity_ = 0;
 };
+
+void Call(const std::function<void()>& action) {
+    if (action) action();
+}
+
+void ResetMeshCounters() {
+    QVGameLoadingService& meshes = QVGameLoadingService::sharedInstance();
+    meshes.LoadMeshAllCount = meshes.CurloadCount = 0;
+}
+
+/// Marks the load finished after a full bar.
+Task EndFull(const SmoothBar& bar, const ProgressCalls& calls) {
+    bar.Call(1);
+    co_await EndOfFrame();
+    Call(calls.onFinish);
+    MapLoadState::Get().IsLoaded = true;
+}
 
 float ShareOf(int32_t done, int32_t all) {
     return done >= all ? 1 : static_cast<float>(done) / static_cast<float>(all);
@@ -72,14 +101,14 @@ void LogScriptMemory() {
     LogService::Log("=> Lua Memory Usage：{0} KB", LuaService::LuaGetCount());
 }
 
+void MoveRoomOn() {
+    LogService::Log("CoreFuntion.LoadSceneEnd");
+    ServerState::Instance().LoadSceneEnd();
+}
+
 void OnLoadSceneFinish(const std::string& mapName, int32_t owner) {
     LogHostTiming("slid progress is 70%");
-    LogService::Log("OnLoadMapFinish {0}", mapName);
-    // The room server, the editor serving its test play, or a local game's own server world.
-    if (CoreFunction::IsGameServer() || !IsLoadShown(owner)) {
-        LogService::Log("CoreFuntion.LoadSceneEnd");
-        ServerState::Instance().LoadSceneEnd();
-    }
+    GameProcessService::OnLoadMapFinish(mapName, owner);
     LogScriptMemory();
 }
 
@@ -100,6 +129,16 @@ void OnLoadMapFinish() {
 }
 
 }  // namespace
+
+void GameProcessService::OnLoadMapFinish(const std::string& sceneName, int32_t owner) {
+    LogService::Log("OnLoadMapFinish {0}", sceneName);
+    // The room server, the editor serving its test play, or a local game's own server world.
+    if (CoreFunction::IsGameServer() || !IsLoadShown(owner)) MoveRoomOn();
+}
+
+void GameProcessService::LoadSceneEnd() {
+    if (CoreFunction::IsServerAppType()) MoveRoomOn();
+}
 
 bool IsLoadShown(int32_t owner) {
     return owner != SERVER_OWNER || !CoreFunction::IsLocalClientAppType();
@@ -128,6 +167,39 @@ Task UpdateProgress() {
         co_await NextFrame();
     }
     LoadingPanel::SetProgress(1, LoadingPanel::Text::Loading);
+}
+
+Task UpdateProgressTerrain(ProgressCalls calls) {
+    constexpr float kMapLoadedAt = 0.95f;
+    MapLoadState& state = MapLoadState::Get();
+    state.g_curEntityShcedule = state.g_curCreatePlayerSchedule = state.g_curTerrainShcedule = 0;
+    ResetMeshCounters();
+    SmoothBar bar(calls.onUpdate);
+    bool isMapLoaded = false;
+    while (!bar.IsFull()) {
+        bar.Show(state.g_curTerrainShcedule);
+        if (bar.Value() >= kMapLoadedAt && !std::exchange(isMapLoaded, true)) Call(calls.LoadMapFinish);
+        co_await NextFrame();
+    }
+    co_await EndFull(bar, calls);
+}
+
+Task UpdateProgresslocalMap(ProgressCalls calls, float entityShare, float terrainShare, float playerShare) {
+    MapLoadState& state = MapLoadState::Get();
+    QVGameLoadingService& meshes = QVGameLoadingService::sharedInstance();
+    state.g_curEntityShcedule = state.g_curTerrainShcedule = 0;
+    ResetMeshCounters();
+    SmoothBar bar(calls.onUpdate);
+    while (!bar.IsFull()) {
+        const float meshShare =
+            meshes.LoadMeshAllCount == 0 ? 1 : ShareOf(meshes.CurloadCount, meshes.LoadMeshAllCount);
+        bar.Show(state.g_curEntityShcedule * entityShare +
+                 std::min(meshShare, state.g_curTerrainShcedule) * terrainShare +
+                 state.g_curCreatePlayerSchedule * playerShare);
+        co_await NextFrame();
+    }
+    Call(calls.LoadMapFinish);
+    co_await EndFull(bar, calls);
 }
 
 void FinishLoading(const std::string& mapName, int32_t owner) {

@@ -23,6 +23,7 @@
 #include "engine/tasks/background.h"
 #include "net/web/record_point_to_server.h"
 #include "resources/store/asset_ids.h"
+#include "resources/store/cache_server_data_util.h"
 
 namespace qv {
 namespace {
@@ -79,9 +80,14 @@ void RemoveAbandonedWork(const fs::path& folder) {
     }
 }
 
+/// Where the maps lie: the data folder, or in the store-review mode that mode's own.
+fs::path MapDataFolder() {
+    return AppConst().iosReview ? IosReviewDataPath() : DataFolder();
+}
+
 struct MapFiles {
     explicit MapFiles(const std::string& mapFile)
-        : archive(DataFolder() / SceneFolderName() / mapFile),
+        : archive(MapDataFolder() / SceneFolderName() / mapFile),
           folder(archive.parent_path() / "Extract" / mapFile),
           scene(folder / mapFile) {}
 
@@ -264,7 +270,7 @@ std::string_view SceneFolderName() {
 }
 
 void RemoveAbandonedMapWork() {
-    const fs::path archives = DataFolder() / SceneFolderName();
+    const fs::path archives = MapDataFolder() / SceneFolderName();
     RemoveAbandonedWork(archives);
     RemoveAbandonedWork(archives / "Extract");
 }
@@ -303,7 +309,7 @@ void DiscardMap(const MapSource& source) {
 TaskOf<fs::path> FetchMap(MapSource source) {
     RequirePlainFileName(source.mapFile, "the map file");
     const MapFiles files(source.mapFile);
-    LogService::Log("file:{0}", files.archive.string());
+    LogService::Log("file:{0}", (DataFolder() / SceneFolderName() / source.mapFile).string());
     RemoveAbandonedMapWork();
     co_await ObtainArchive(source, files);
     if (files.IsUnpacked()) co_return files.folder;

@@ -139,7 +139,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
         RecordPackagePoint("StartLoadMapForDependentPackage", "StartLoadMapForPlatsubmitPackage");
     }
     AppConst().CurEntityVersion = 0;
-    QVAppService::sharedInstance().PhysicsSimulationEnabled = false;
+    BeforeLoadMap();
 
     const std::string guid = MapGuidOf(owner);
     RequirePlainFileName(guid, "the map's GUID");
@@ -157,7 +157,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     }
     PublishFormatVersion(sceneFile);
 
-    loading_.Start(Reported(RunProgress(mapName, owner)));
+    StartProgress(mapName, owner);
     EntityLoading.Emit(owner);
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
     LogService::Log("CurEntityVersion:{0}", AppConst().CurEntityVersion);
@@ -169,6 +169,18 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     } else {
         co_await ReadEntities(sceneFile, owner);
     }
+}
+
+void SceneService::StartProgress(const std::string& mapName, int32_t owner) {
+    loading_.Start(Reported(RunProgress(mapName, owner)));
+}
+
+void SceneService::BeforeLoadMap() {
+    QVAppService::sharedInstance().PhysicsSimulationEnabled = false;
+}
+
+void SceneService::AfterLoadMap(const std::string& mapName, int32_t owner) {
+    GameProcessService::OnLoadMapFinish(mapName, owner);
 }
 
 Task SceneService::RunProgress(std::string mapName, int32_t owner) {

@@ -46,6 +46,14 @@ public:
     /// Loads the unpacked map whose scene file is `path / mapName`, and runs the loading bar to its end.
     void LoadLocalMap(const std::filesystem::path& path, const std::string& mapName, int32_t owner);
 
+    /// Starts the loading bar of a map that `owner` loads, which ends the load once it is full.
+    void StartProgress(const std::string& mapName, int32_t owner);
+
+    /// Switches the worlds' physics off until a load has finished.
+    void BeforeLoadMap();
+    /// The map-loaded steps of that world.
+    void AfterLoadMap(const std::string& mapName, int32_t owner);
+
     /// Stops the download, the reading of entities and the loading bar, and tells nobody.
     void StopLoading() { loading_.StopAll(); }
 

@@ -37,6 +37,8 @@ struct Look {
     std::string roleTemplate;
     std::shared_ptr<const proto::SuitItem> suit;
     ShopOutfit::Customer customer;
+    /// Whose dances and animations the suit's are; in the editor nobody's.
+    ShopOutfit::Customer animationCustomer;
 };
 
 /// The template that a whole outfit from the shop brings along; empty for none.
@@ -61,7 +63,7 @@ Look LookOf(int32_t uid) {
     } else if (const Player* record = PlayerMgr::FindByUid(uid); record && record->curSuitItem) {
         look.roleTemplate = record->curSuitItem->RoleTemplate;
         look.suit = record->curSuitItem->SuitItem;
-        look.customer = {record->Account, record->AccMd5};
+        look.customer = look.animationCustomer = {record->Account, record->AccMd5};
     }
     return look;
 }
@@ -89,12 +91,10 @@ void Dress(QVAvatar& avatar, const Look& look) {
     proto::SuitItem worn = *look.suit;
     ShopOutfit::SetShopResource(avatar, worn, look.customer);
     const auto& initDances = PlayerHooks::Get().initDanceAnimation;
-    if (look.suit->DanceData && initDances) {
-        initDances(avatar, *look.suit->DanceData, look.customer.account, look.customer.md5);
-    }
-    if (look.suit->AnimateData) {
-        BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, look.customer.account, look.customer.md5);
-    }
+    const ShopOutfit::Customer& owner = look.animationCustomer;
+    if (look.suit->DanceData && initDances) initDances(avatar, *look.suit->DanceData, owner.account, owner.md5);
+    if (look.suit->AnimateData)
+        BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, owner.account, owner.md5);
 }
 
 /// Rises from `position` until a standard body is neither in the ground nor in anything else.
@@ -134,50 +134,71 @@ bool StandsForOwnCharacter(const QVAvatar& starter) {
     return starter.Name() == "PlatformAvatar" || starter.Name() == "平台自定义角色";
 }
 
-QVAvatar* MakeOwnCharacter(const QVAvatar& starter, const Look& look) {
-    QVAvatar* avatar = MakeFromTemplate(look, starter.owner);
-    if (!avatar) return nullptr;
-    starter.Humanoid.Clone(avatar->Humanoid);
-    avatar->Humanoid.MaxHealth.Set(std::max(starter.Humanoid.MaxHealth(), 1));
-    return avatar;
-}
-
 QVAvatar* Copy(const QVEntity& source) {
     return KeepIfAvatar(CoreFunction::Clone(source, nullptr, false));
 }
 
-void PostCreateMapPlayer(QVAvatar& avatar, QVPlayer& player) {
-    const int32_t uid = player.Player.PlayerUid();
-    avatar.PlayerCharacter.PlayerUid.Set(uid);
-    avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
-    avatar.IsCannotDestory = false;
-    player.Player.CharacterGuid.Set(avatar.GetGuid());
-    player.Player.Avatar.Set(avatar.GetGuid());
-    PlayerMgr::SetPlayerEntityGuid(uid, avatar.GetGuid());
+/// The starter avatar's settings, alive at least.
+void TakeHumanoid(const QVAvatar& starter, QVAvatar& avatar) {
+    starter.Humanoid.Clone(avatar.Humanoid);
+    avatar.Humanoid.MaxHealth.Set(std::max(starter.Humanoid.MaxHealth(), 1));
+}
+
+std::string NickNameOf(int32_t userId, const QVPlayer* player) {
+    return player ? player->Player.NickName() : PlayerMgr::GetPlyerNickName(userId);
+}
+
+void Create(int32_t userId, Vector3 position, Quaternion rotation, const QVEntity* source, int32_t playerGuid,
+            int32_t owner) {
+    const bool isRealPlayer = userId != GameProcessService::kNoPlayer;
+    const QVAvatar* starter = source ? nullptr : GetStarterAvatar(owner);
+    if (!source && !starter) return;
+    const bool isOwnCharacter = starter && StandsForOwnCharacter(*starter);
+    // A copy is made only for a player; the platform's own character is made for anyone, but only a player's is theirs.
+    if (!isOwnCharacter && !isRealPlayer) return;
+    const Look look = isOwnCharacter ? LookOf(userId) : Look();
+    QVAvatar* avatar = isOwnCharacter ? MakeFromTemplate(look, owner) : Copy(source ? *source : *starter);
+    if (!avatar) return;
+    if (isRealPlayer) {
+        if (isOwnCharacter) TakeHumanoid(*starter, *avatar);
+        if (starter) avatar->Humanoid.Health.Set(std::max(starter->Humanoid.Health(), 1));
+        GameProcessService::PostCreateMapPlayer(*avatar, userId, playerGuid);
+    }
+
+    Place(*avatar, position, rotation);
+    PlayerMgr::SetPlayerEntityGuid(userId, avatar->GetGuid());
+    avatar->SetName(NickNameOf(userId, QVEntityManager::GetQVEntityByGuid<QVPlayer>(playerGuid, owner)));
+    Dress(*avatar, look);
+    CoreFunction::SetParentWorkSpace(*avatar);
+    if (avatar->IsDestroyed()) return;
+    avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
+    GameProcessService::RenewAvatarRetarget(*avatar);
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded, playerGuid,
+                                avatar->GetGuid());
 }
 
 }  // namespace
 
 void GameProcessService::CreateMapPlayer(QVPlayer& player, Vector3 position, Quaternion rotation,
                                          const QVEntity* source) {
-    const QVAvatar* starter = source ? nullptr : GetStarterAvatar(player.owner);
-    if (!source && !starter) return;
-    const bool isOwnCharacter = starter && StandsForOwnCharacter(*starter);
-    const Look look = isOwnCharacter ? LookOf(player.Player.PlayerUid()) : Look();
-    QVAvatar* avatar = isOwnCharacter ? MakeOwnCharacter(*starter, look) : Copy(source ? *source : *starter);
-    if (!avatar) return;
-    if (starter) avatar->Humanoid.Health.Set(std::max(starter->Humanoid.Health(), 1));
+    Create(player.Player.PlayerUid(), position, rotation, source, player.GetGuid(), player.owner);
+}
 
-    PostCreateMapPlayer(*avatar, player);
-    Place(*avatar, position, rotation);
-    avatar->SetName(player.Player.NickName());
-    Dress(*avatar, look);
-    CoreFunction::SetParentWorkSpace(*avatar);
-    if (avatar->IsDestroyed()) return;
-    avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
-    RenewAvatarRetarget(*avatar);
-    LuaCmdService::CallLuaEvent(player.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
-                                player.GetGuid(), avatar->GetGuid());
+void GameProcessService::CreateMapPlayer(int32_t userId, Vector3 position, Quaternion rotation, int32_t nGuid,
+                                         int32_t playerGuid, int32_t owner) {
+    const QVEntity* source = nGuid == -1 ? nullptr : QVEntityManager::GetQVEntityByGuid(nGuid, owner);
+    if (nGuid != -1 && !source) return;
+    Create(userId, position, rotation, source, playerGuid, owner);
+}
+
+void GameProcessService::PostCreateMapPlayer(QVAvatar& avatar, int32_t userId, int32_t playerGuid) {
+    avatar.PlayerCharacter.PlayerUid.Set(userId);
+    avatar.PlayerCharacter.PlayerGuid.Set(playerGuid);
+    avatar.IsCannotDestory = false;
+    if (QVPlayer* player = QVEntityManager::GetQVEntityByGuid<QVPlayer>(playerGuid, avatar.owner)) {
+        player->Player.CharacterGuid.Set(avatar.GetGuid());
+        player->Player.Avatar.Set(avatar.GetGuid());
+    }
 }
 
 void GameProcessService::ClearAvatarRetarget(const QVEntity& avatar) {

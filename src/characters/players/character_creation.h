@@ -21,6 +21,18 @@ namespace GameProcessService {
 /// from a template and wears the player's outfit. Nothing happens in a map without a starter avatar.
 void CreateMapPlayer(QVPlayer& player, Vector3 position, Quaternion rotation, const QVEntity* source);
 
+/// The user id of no player.
+constexpr int32_t kNoPlayer = -1;
+
+/// The same for the player `userId`, whose player entity is `playerGuid`, in world `owner`; `nGuid` names the entity
+/// to copy, or is -1 for the starter avatar. For kNoPlayer only the platform's own character is made, and it is
+/// nobody's: it keeps its template's settings and is linked to no player entity.
+void CreateMapPlayer(int32_t userId, Vector3 position, Quaternion rotation, int32_t nGuid, int32_t playerGuid,
+                     int32_t owner);
+
+/// Makes the avatar the character of that player, and lets it be destroyed.
+void PostCreateMapPlayer(QVAvatar& avatar, int32_t userId, int32_t playerGuid);
+
 /// Destroys the avatar's retargeting children.
 void ClearAvatarRetarget(const QVEntity& avatar);
 /// Replaces them by a new one.

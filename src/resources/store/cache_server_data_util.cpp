@@ -41,8 +41,12 @@ void CacheServerDataUtil::PlaceFilesIn(const std::filesystem::path& folder) {
     RecentSearchPath = folder / "RecentSearchData.txt";
 }
 
+std::filesystem::path IosReviewDataPath() {
+    return DataFolder() / "quovale";
+}
+
 void CacheServerDataUtil::SetIosReviewDataPath() {
-    if (AppConst().iosReview) PlaceFilesIn(DataFolder() / "quovale");
+    if (AppConst().iosReview) PlaceFilesIn(IosReviewDataPath());
 }
 
 std::optional<Lines> CacheServerDataUtil::Read(const std::filesystem::path& file) {

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+/// The data folder of the store-review mode, in which the lobby's lists and the maps lie apart from the usual ones.
+std::filesystem::path IosReviewDataPath();
+
 /// Two small text files that the lobby's scripts keep: the maps that they have seen, and the latest search texts.
 /// Each line is an entry, the oldest first. A map's key is what stands before the first comma of its entry.
 /// Throws std::runtime_error if a file cannot be written.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/object_model/entity.h"
 
 namespace qv {
@@ -36,6 +38,30 @@ public:
 
     /// Raises kEvent with the kind, this GUID and the activation distance.
     void SendClickTriggerEvents(CLICKTRIGGER_ENUM kind) const;
+
+    void Awake() override;
+    void Asleep() override;
+
+protected:
+    void OnParentChanged(QVEntity* parent, QVEntity* oldParent) override;
+    void OnRemove() override;
+};
+
+/// The GUIDs of the entities, of either world, under which a click trigger has woken or been moved, each once. A
+/// parent stays listed while it keeps a trigger child, asleep or not; the list is emptied with the worlds.
+class ClickTriggerService {
+public:
+    static ClickTriggerService& ShareInstance();
+
+    void AddTriggerParentListening(int32_t parentGuid);
+    /// Drops the GUID once the entity of that world has no click trigger directly under it, or is gone.
+    void RemoveTriggerParentListening(int32_t parentGuid, int32_t owner);
+    bool CheckTriggerParentLisitening(int32_t guid) const;
+
+    void Clear() { ClickTriggerParentGuids.clear(); }
+
+private:
+    std::vector<int32_t> ClickTriggerParentGuids;
 };
 
 }  // namespace qv

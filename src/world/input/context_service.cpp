@@ -45,6 +45,26 @@ std::vector<ActionInfo> ContextService::GetBoundActionInfo(const std::string& ac
     return named;
 }
 
+namespace {
+
+std::vector<std::string> FunctionNames(const std::vector<ActionInfo>& actions) {
+    std::vector<std::string> names;
+    for (const ActionInfo& action : actions) names.push_back(action.functionName);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ContextService::GetFunctionNameByActionName(const std::string& actionName) const {
+    return FunctionNames(GetBoundActionInfo(actionName));
+}
+
+std::optional<std::vector<std::string>> ContextService::GetAllFunctionName() const {
+    std::vector<std::string> names = FunctionNames(GetAllBoundActionInfo());
+    if (names.empty()) return std::nullopt;
+    return names;
+}
+
 void ContextService::Update(bool isTyping) const {
     if (!QVAppService::sharedInstance().IsActive) return;
     // Collected first, because the handlers may bind and unbind.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     /// By key, and then by priority, each in the order of its first binding.
     std::vector<ActionInfo> GetAllBoundActionInfo() const;
     std::vector<ActionInfo> GetBoundActionInfo(const std::string& actionName) const;
+    std::vector<std::string> GetFunctionNameByActionName(const std::string& actionName) const;
+    /// None at all, rather than an empty list, while nothing is bound.
+    std::optional<std::vector<std::string>> GetAllFunctionName() const;
 
     /// Raises the events of the keys that went down in this frame.
     void Update(bool isTyping) const;

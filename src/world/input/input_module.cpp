@@ -22,6 +22,7 @@ void ConnectInput() {
     static const Subscription cleared = ObjectHooks::Get().worldsCleared.Connect([] {
         InputService::Instance().Events.Clear();
         ContextService::Instance().UnbindAllAction();
+        ClickTriggerService::ShareInstance().Clear();
         MouseService::ShareInstance().Clear();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "app/modules/modules.h"
 #include "app/session/game_session_hooks.h"
+#include "app/session/loading_progress.h"
 #include "app/session/map_archive.h"
 #include "app/session/map_version.h"
 #include "app/session/progress_bar_value.h"
@@ -121,6 +122,15 @@ TEST_F(MapLoading, AMapIsDownloadedAndUnpackedOnlyOnce) {
     EXPECT_EQ(Load(Md5Hex(archive)), "ready");
     EXPECT_EQ(Requests(), 2u);
     EXPECT_TRUE(fs::exists(mark));
+}
+
+TEST_F(MapLoading, TheStoreReviewModeKeepsItsMapsApart) {
+    AppConst().iosReview = true;
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_TRUE(HasPart("First"));
+    EXPECT_TRUE(fs::exists(DataFolder() / "quovale" / "ServerScene" / kMapFile));
+    EXPECT_TRUE(fs::exists(DataFolder() / "quovale" / "ServerScene" / "Extract" / kMapFile / kMapFile));
+    EXPECT_FALSE(fs::exists(OnDisk()));
 }
 
 TEST_F(MapLoading, AnArchiveThatWasReplacedIsUnpackedAgain) {
@@ -374,6 +384,42 @@ TEST_F(MapLoading, AGameEntersAndLeavesOnceThroughTheLifecycle) {
     EXPECT_THAT(Load(Md5Hex("another map")), HasSubstr("More Than 3"));
     CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
     EXPECT_THAT(heard, testing::ElementsAre("entering 1", "leaving 1", "left 1"));
+}
+
+TEST_F(MapLoading, TheTwoFurtherBarsFollowTheTerrainAndTheirShares) {
+    MapLoadState& state = MapLoadState::Get();
+    std::vector<std::string> calls;
+    float shown = 0;
+    const auto calling = [&] {
+        return ProgressCalls{[&](float value) { shown = value; }, [&] { calls.push_back("finish"); },
+                             [&] { calls.push_back(fmt::format("loaded {:.2f}", shown)); }};
+    };
+    TaskScope scope;
+
+    state.IsLoaded = false;
+    scope.Start(UpdateProgressTerrain(calling()));
+    test::StepFrames(20, 0.1);
+    EXPECT_LT(shown, 0.05f) << "the terrain alone counts";
+    state.g_curTerrainShcedule = 1;
+    test::StepFrames(40, 0.1);
+    EXPECT_THAT(calls, testing::ElementsAre(testing::StartsWith("loaded"), "finish"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(state.IsLoaded);
+
+    calls.clear();
+    state.IsLoaded = false;
+    state.g_curCreatePlayerSchedule = 1;
+    scope.Start(UpdateProgresslocalMap(calling(), 0.2f, 0.3f, 0.5f));
+    test::StepFrames(20, 0.1);
+    EXPECT_NEAR(shown, 0.5f, 0.05f) << "the player's side is kept; the entities and the terrain are reset";
+    state.g_curEntityShcedule = 1;
+    test::StepFrames(20, 0.1);
+    EXPECT_NEAR(shown, 0.7f, 0.05f) << "the meshes and terrain take the smaller of the two";
+    EXPECT_TRUE(calls.empty());
+    state.g_curTerrainShcedule = 1;
+    test::StepFrames(40, 0.1);
+    EXPECT_THAT(calls, testing::ElementsAre(testing::StartsWith("loaded"), "finish"));
+    EXPECT_TRUE(state.IsLoaded);
 }
 
 TEST(ProgressBar, FollowsCreepsAndFinishes) {

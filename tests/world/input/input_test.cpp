@@ -222,11 +222,14 @@ TEST_F(Input, OnlyAKeysHighestBindingFiresAndNoneOutlivesTheMap) {
         print(all[0].priorityLevel .. " " .. all[1].priorityLevel))"),
               "-1 0");
     EXPECT_EQ(tap(), "low|chat");
+    EXPECT_EQ(ContextService::Instance().GetFunctionNameByActionName("Use"), std::vector<std::string>{"low"});
+    EXPECT_EQ(ContextService::Instance().GetAllFunctionName(), (std::vector<std::string>{"low", "chat"}));
     InputService::Instance().IsInputFiledFocus = true;
     EXPECT_EQ(tap(), "chat");
 
     QVEntityManager::ClearAllQVEntity();
     EXPECT_TRUE(ContextService::Instance().GetAllBoundActionInfo().empty());
+    EXPECT_EQ(ContextService::Instance().GetAllFunctionName(), std::nullopt);
 }
 
 TEST_F(Input, TheSettingsMenuOverrulesAScriptsLock) {
@@ -285,6 +288,33 @@ TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {
     EXPECT_EQ(Frame(), "click 2 4");
     InputHooks::Get().isPointerOverUi = [](auto) { return true; };
     EXPECT_EQ(Frame(), "click 3 nil");
+}
+
+TEST_F(Input, APartStaysClickableWhileATriggerIsUnderIt) {
+    RegisterPartClasses();
+    const ClickTriggerService& service = ClickTriggerService::ShareInstance();
+    const auto listed = [&](const QVEntity& part) { return service.CheckTriggerParentLisitening(part.GetGuid()); };
+    QVPart& a = Spawn<QVPart>(Workspace(CLIENT_OWNER));
+    QVPart& b = Spawn<QVPart>(Workspace(CLIENT_OWNER));
+    QVClickTrigger& first = Spawn<QVClickTrigger>(a);
+    QVClickTrigger& second = Spawn<QVClickTrigger>(a);
+    ASSERT_TRUE(listed(a));
+    ASSERT_FALSE(listed(b));
+
+    first.Destroy();
+    EXPECT_TRUE(listed(a));
+    EXPECT_EQ(a.GetChild<QVClickTrigger>(), &second);
+
+    second.SetParent(&b);
+    EXPECT_FALSE(listed(a));
+    EXPECT_TRUE(listed(b));
+
+    // Asleep, the trigger is still the part's child.
+    second.Asleep();
+    EXPECT_TRUE(listed(b));
+
+    QVEntityManager::ClearAllQVEntity();
+    EXPECT_FALSE(listed(b));
 }
 
 }  // namespace

@@ -74,12 +74,6 @@ void RemoveFilter(lua_State* L) {
     Mouse().SetFilters(std::move(guids));
 }
 
-std::vector<std::string> FunctionNames(const std::vector<ActionInfo>& actions) {
-    std::vector<std::string> names;
-    for (const ActionInfo& action : actions) names.push_back(action.functionName);
-    return names;
-}
-
 void BindEvents(ScriptApi& api) {
     api.Helper()
         .Function(
@@ -146,11 +140,8 @@ void BindKeyActions(ScriptApi& api) {
         .Function("ContextService_GetBoundActionInfo",
                   [](const std::string& action) { return Actions().GetBoundActionInfo(action); })
         .Function("ContextService_GetFunctionNameByActionName",
-                  [](const std::string& action) { return FunctionNames(Actions().GetBoundActionInfo(action)); })
-        .Function("ContextService_GetAllFunctionName", [] {
-            const auto names = FunctionNames(Actions().GetAllBoundActionInfo());
-            return names.empty() ? std::nullopt : std::optional(names);
-        });
+                  [](const std::string& action) { return Actions().GetFunctionNameByActionName(action); })
+        .Function("ContextService_GetAllFunctionName", [] { return Actions().GetAllFunctionName(); });
 }
 
 }  // namespace

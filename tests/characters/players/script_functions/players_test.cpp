@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "characters/avatar/outfit/garments.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team_child.h"
+#include "core/object_model/entity_manager.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "support/frames.h"
@@ -155,6 +157,34 @@ TEST_F(PlayersTest, AnArrivalIsToldToTheClientsScriptsAndADepartureToTheScriptsO
     bob.Destroy();
     test::StepFrames();
     EXPECT_EQ(Events({102, 104}), fmt::format("104 {0} bob|102 {0} bob", root));
+}
+
+TEST_F(PlayersTest, OnlyAPlayerGetsACopyOfTheStarterAvatarAndItBecomesThePlayersCharacter) {
+    RecordEvents(SERVER_OWNER);
+    auto& starters = MakeEntity<QVStarterPlayers>(SERVER_OWNER);
+    starters.EnterWorld();
+    QVAvatar& starter = MakeAvatar();
+    starter.SetParent(&starters);
+    QVPlayer& amy = AddPlayer("amy", 3);
+
+    GameProcessService::CreateMapPlayer(GameProcessService::kNoPlayer, {}, {}, -1, amy.GetGuid(), SERVER_OWNER);
+    test::StepFrames();
+    EXPECT_EQ(Events({59}), "") << "nobody's copy is made";
+    EXPECT_EQ(amy.Player.Avatar(), -1);
+
+    GameProcessService::CreateMapPlayer(3, {}, {}, -1, amy.GetGuid(), SERVER_OWNER);
+    test::StepFrames();
+    const auto* avatar = QVEntityManager::GetQVEntityByGuid<QVAvatar>(amy.Player.Avatar(), SERVER_OWNER);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_NE(avatar, &starter);
+    EXPECT_EQ(avatar->PlayerCharacter.PlayerUid(), 3);
+    EXPECT_EQ(avatar->PlayerCharacter.PlayerGuid(), amy.GetGuid());
+    EXPECT_EQ(amy.Player.CharacterGuid(), avatar->GetGuid());
+    EXPECT_EQ(Events({59}), fmt::format("59 {} {}", amy.GetGuid(), avatar->GetGuid()));
+
+    GameProcessService::CreateMapPlayer(3, {}, {}, 987654, amy.GetGuid(), SERVER_OWNER);
+    test::StepFrames();
+    EXPECT_EQ(Events({59}), "") << "an entity that does not exist is not copied";
 }
 
 }  // namespace
