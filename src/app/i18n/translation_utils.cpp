@@ -336,19 +336,32 @@ std::string GetLangTableTextOnAppPlay(const std::string& text, int32_t owner) {
     return result;
 }
 
-void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank) {
-    if (!CoreFunction::IsStudioAppType()) return;
+namespace {
+
+/// World 1's table while the editor captures texts; logs when capturing finds no table to capture into.
+QVLanguageTable* CapturingTable() {
+    if (!CoreFunction::IsStudioAppType()) return nullptr;
     const QVTranslateService* service = GetTranslateService();
-    if (!service || !service->Translate.Enable() || !service->Translate.Capture()) return;
-    if (!keepBlank && i18n::IsBlank(text)) return;
+    if (!service || !service->Translate.Enable() || !service->Translate.Capture()) return nullptr;
     QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
-    if (!table) {
-        LogService::Log("没有语言表");
-        return;
-    }
+    if (!table) LogService::Log("没有语言表");
+    return table;
+}
+
+LanguageTableData CapturedRow(const QVEntity& entity, const std::string& text) {
     LanguageTableData row;
     row.Context = GetContextByEntity(entity);
     row.SourceText = text;
+    return row;
+}
+
+}  // namespace
+
+void CaptureText(const QVEntity& entity, const std::string& text) {
+    if (i18n::IsBlank(text)) return;
+    QVLanguageTable* table = CapturingTable();
+    if (!table) return;
+    LanguageTableData row = CapturedRow(entity, text);
     if (const auto set = LuaStackUtil::GetLuaStackInfoByGuid(entity.GetGuid())) {
         row.LuaPath = fmt::format("{}:{}", set->stack, set->line);
     }
@@ -356,8 +369,13 @@ void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank
 }
 
 void CaptureTextsBelow(const QVEntity& gui) {
+    QVLanguageTable* table = CapturingTable();
+    if (!table) return;
+    // Texts set long before play starts: no script position is theirs, and a blank one is a place to translate too.
     for (QVEntity* descendant : gui.GetDescendants()) {
-        if (const auto* text = descendant->As<QVUiText>()) CaptureText(*text, text->UiText.Text(), true);
+        if (const auto* text = descendant->As<QVUiText>()) {
+            table->LanguageTableComponent.Add(CapturedRow(*text, text->UiText.Text()));
+        }
     }
 }
 

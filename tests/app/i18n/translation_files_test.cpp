@@ -8,8 +8,10 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "i18n_test.h"
+#include "scripting/host/states/lua_stack_util.h"
 #include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
+#include "ui/containers/world_gui_hooks.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/widgets_module.h"
 
@@ -154,6 +156,26 @@ TEST_F(CaptureTest, TheEditorCapturesEachShownTextOncePerPlaceIntoTheServerWorld
     Service().Translate.SetCapture(false);
     label.UiText.Text.Set("Later");
     EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST_F(CaptureTest, AWorldGuiHandsInItsBlankTextsTooAndNoScriptPosition) {
+    QVUiText& title = TextUnder(CLIENT_OWNER, "Title");
+    QVUiText& gap = Spawn<QVUiText>(*title.GetParent(), "Gap");
+    table->ClearLangDatas();
+    gap.UiText.Text.Store("  ");
+    title.UiText.Text.Store("Board");
+    LuaStackUtil::AddLuaStackInfoInList(title.GetGuid(), 7, "WorkSpace.Sign.lua");
+    WorldGuiHooks::Get().editPlayStarted(*title.GetParent());
+    const LanguageRows& rows = *table->LanguageDatas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Context, "Players.GameUI.Panel.Title");
+    EXPECT_EQ(rows[0].SourceText, "Board");
+    EXPECT_EQ(rows[0].LuaPath, "");
+    EXPECT_EQ(rows[1].SourceText, "  ");
+    // Once per place, as every capture.
+    WorldGuiHooks::Get().editPlayStarted(*title.GetParent());
+    EXPECT_EQ(rows.size(), 2u);
+    LuaStackUtil::Reset();
 }
 
 }  // namespace

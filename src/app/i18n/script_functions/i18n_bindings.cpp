@@ -28,7 +28,7 @@ std::optional<LanguageTableData> Copy(const LanguageTableData* row) {
     return row ? std::optional(*row) : std::nullopt;
 }
 
-/// The process's language as a table code; while none is set, the system language's.
+/// The rows of language tables, their translations and the edition's language.
 void BindRows(lua::Binder& binder) {
     binder.Class<TargetLanguageData>("TargetLanguageData", lua::Audience::Maps)
         .Function("New",
