@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/i18n/excel.h"
 #include "app/i18n/excel_tool.h"
@@ -244,7 +246,10 @@ void ShellExecuteOpenFile(const fs::path& file) {
     pid_t opener = 0;
     if (posix_spawnp(&opener, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) {
         LogService::LogError("Open File Failed - {0}", name);
+        return;
     }
+    // The desktop's program may stay open for long; its opener's end is reaped on a thread.
+    std::thread([opener] { waitpid(opener, nullptr, 0); }).detach();
 }
 
 QVTranslateService* GetTranslateService() {

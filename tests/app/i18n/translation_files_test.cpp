@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "app/i18n/excel.h"
 #include "app/i18n/i18n_module.h"
 #include "app/i18n/translation_state.h"
@@ -9,6 +11,7 @@
 #include "engine/io/files.h"
 #include "i18n_test.h"
 #include "scripting/host/states/lua_stack_util.h"
+#include "support/frames.h"
 #include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/world_gui_hooks.h"
@@ -19,6 +22,17 @@ namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The process ids of this process's children that have not been reaped, ended ones included.
+std::string Children() {
+    std::string children;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        // The kernel's files tell no size, so they are read to their end.
+        std::ifstream file(task.path() / "children");
+        children.append(std::istreambuf_iterator<char>(file), {});
+    }
+    return children;
+}
 
 constexpr std::string_view kGuid = "4242";
 constexpr std::string_view kTable =
@@ -117,6 +131,24 @@ TEST_F(TranslationFilesTest, TheEditorsSaveKeepsTheLanguagesThatItDidNotRead) {
               ",GameUI.New,,新,,,,\r\n");
     // Without a table file to replace, the editor's languages alone.
     EXPECT_EQ(CSVTool::ReadBytes(*TranslationUtils::RealTableText("")).front().size(), 6u);
+}
+
+TEST_F(TranslationFilesTest, AFileOpensWithTheDesktopsProgramAsOneArgumentAndItsOpenerIsReaped) {
+    const fs::path bin = dataFolder / "bin";
+    fs::create_directories(bin);
+    const fs::path record = dataFolder / "arguments";
+    ASSERT_TRUE(WriteFileAtomically(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.string() +
+                                                          ".part'\nmv '" + record.string() + ".part' '" +
+                                                          record.string() + "'\n"));
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    const fs::path file = dataFolder / "LanguageTable" / "a map; rm -rf x.xlsx";
+    TranslationUtils::ShellExecuteOpenFile(file);
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_TRUE(StepUntil([&] { return fs::exists(record) && Children().empty(); }));
+    EXPECT_EQ(ReadTextFile(record).value_or(""), "1\n" + file.string() + "\n");
 }
 
 class CaptureTest : public I18nTest {
