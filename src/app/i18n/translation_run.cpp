@@ -163,16 +163,19 @@ bool IsOpenLangTableWhenPlayGame() {
         if (state.isTranslating && !state.isCancelTrasnlating) {
             Popup(kRunningText);
             shown = true;
-        } else if (IsLangTableOpening()) {
+        }
+        const bool held = IsLangTableOpening();
+        if (held) {
             Popup(kWorkbookOpenText);
             shown = true;
         }
         const auto workbook = GetLangTableTempPath(state.LoadMapLangTableName);
         std::error_code ignored;
-        if (workbook && std::filesystem::exists(*workbook, ignored)) {
+        // A workbook that cannot be read gives no rows, which would empty the table (and a run's rows with it).
+        if (!held && workbook && std::filesystem::exists(*workbook, ignored)) {
             const TextRows rows = LoadLangTableTempDatas(*workbook);
-            if (QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER))
-                table->LanguageTableComponent.DeserializeFromCSV(rows);
+            QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
+            if (table && !rows.empty()) table->LanguageTableComponent.DeserializeFromCSV(rows);
         }
         if (shown) return true;
     }

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/i18n/excel.h"
 #include "app/i18n/excel_tool.h"
@@ -244,7 +246,10 @@ void ShellExecuteOpenFile(const fs::path& file) {
     pid_t opener = 0;
     if (posix_spawnp(&opener, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) {
         LogService::LogError("Open File Failed - {0}", name);
+        return;
     }
+    // The desktop's program may stay open for long; its opener's end is reaped on a thread.
+    std::thread([opener] { waitpid(opener, nullptr, 0); }).detach();
 }
 
 QVTranslateService* GetTranslateService() {
@@ -336,19 +341,32 @@ std::string GetLangTableTextOnAppPlay(const std::string& text, int32_t owner) {
     return result;
 }
 
-void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank) {
-    if (!CoreFunction::IsStudioAppType()) return;
+namespace {
+
+/// World 1's table while the editor captures texts; logs when capturing finds no table to capture into.
+QVLanguageTable* CapturingTable() {
+    if (!CoreFunction::IsStudioAppType()) return nullptr;
     const QVTranslateService* service = GetTranslateService();
-    if (!service || !service->Translate.Enable() || !service->Translate.Capture()) return;
-    if (!keepBlank && i18n::IsBlank(text)) return;
+    if (!service || !service->Translate.Enable() || !service->Translate.Capture()) return nullptr;
     QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
-    if (!table) {
-        LogService::Log("没有语言表");
-        return;
-    }
+    if (!table) LogService::Log("没有语言表");
+    return table;
+}
+
+LanguageTableData CapturedRow(const QVEntity& entity, const std::string& text) {
     LanguageTableData row;
     row.Context = GetContextByEntity(entity);
     row.SourceText = text;
+    return row;
+}
+
+}  // namespace
+
+void CaptureText(const QVEntity& entity, const std::string& text) {
+    if (i18n::IsBlank(text)) return;
+    QVLanguageTable* table = CapturingTable();
+    if (!table) return;
+    LanguageTableData row = CapturedRow(entity, text);
     if (const auto set = LuaStackUtil::GetLuaStackInfoByGuid(entity.GetGuid())) {
         row.LuaPath = fmt::format("{}:{}", set->stack, set->line);
     }
@@ -356,8 +374,13 @@ void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank
 }
 
 void CaptureTextsBelow(const QVEntity& gui) {
+    QVLanguageTable* table = CapturingTable();
+    if (!table) return;
+    // Texts set long before play starts: no script position is theirs, and a blank one is a place to translate too.
     for (QVEntity* descendant : gui.GetDescendants()) {
-        if (const auto* text = descendant->As<QVUiText>()) CaptureText(*text, text->UiText.Text(), true);
+        if (const auto* text = descendant->As<QVUiText>()) {
+            table->LanguageTableComponent.Add(CapturedRow(*text, text->UiText.Text()));
+        }
     }
 }
 

@@ -68,9 +68,10 @@ std::string GetLangTableTextOnAppPlay(const std::string& text, int32_t owner);
 /// The table code of the language that is shown now: in the editor the simulated one, elsewhere the process's.
 std::string CurrentTableLanguage();
 
-/// Notes a text that a widget shows, in the editor while texts are captured. Blank texts are skipped unless asked.
-void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank = false);
-/// Notes every text below a world GUI when test play starts.
+/// Notes a text that a widget shows, in the editor while texts are captured, with where a script last set it. Blank
+/// texts are skipped.
+void CaptureText(const QVEntity& entity, const std::string& text);
+/// Notes every text below a world GUI when test play starts, blank ones too, with no script position.
 void CaptureTextsBelow(const QVEntity& gui);
 /// What a widget shows for its text: the translation while a translated map is played, else the text itself.
 std::string DisplayedText(const QVEntity& entity, const std::string& text);

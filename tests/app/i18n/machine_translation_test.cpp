@@ -213,6 +213,14 @@ TEST_F(MachineTranslationTest, ACancelledRunEndsAtTheNextAnswerAndTestPlayNoLong
     // While it runs, test play waits and says why.
     EXPECT_TRUE(TranslationUtils::IsOpenLangTableWhenPlayGame());
     EXPECT_EQ(shown.back(), LanguageUtils::GetLanguage(90056));
+    // A workbook that cannot be read, as one that a spreadsheet program holds, says so too, and costs no row.
+    const fs::path workbook = *TranslationUtils::GetLangTableTempPath("77");
+    fs::create_directories(workbook);
+    shown.clear();
+    EXPECT_TRUE(TranslationUtils::IsOpenLangTableWhenPlayGame());
+    EXPECT_EQ(shown, (std::vector<std::string>{LanguageUtils::GetLanguage(90056), LanguageUtils::GetLanguage(4959)}));
+    EXPECT_EQ(table->LanguageDatas()->size(), 1u);
+    fs::remove(workbook);
     TranslationState::Get().isCancelTrasnlating = true;
     ASSERT_TRUE(StepUntil([] { return !TranslationState::Get().isTranslating; }));
 

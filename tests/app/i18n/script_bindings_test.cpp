@@ -56,6 +56,20 @@ TEST_F(I18nScriptsTest, ScriptsReadTheEditionAndTheRowsOfALanguageTable) {
     EXPECT_EQ(G11NUtils::RecordKind(), 41);
 }
 
+TEST_F(I18nScriptsTest, AScriptsRowTakesNilAsEmptyAndItsFileRowNumberChangesNothing) {
+    EXPECT_EQ(RunOnServer(R"(
+        local row = LanguageTableData.New("k", "ctx", "main.lua:1", "hello", nil)
+        row.Key = nil
+        row.SourceText = nil
+        row.Targets = nil
+        print(row:ToString(), row.Targets.Count)
+        row:DeserializeFromCSV({"a", "b", "c", "d", "Hallo", "Moin"}, {"en"}, 7)
+        print(row.SourceText, row.Targets[0].key, row.Targets[0].CustomText)
+        print((pcall(LanguageTableData.New, "only a key")))
+    )"),
+              "Key=;Context=ctx;LuaPath=main.lua:1;SourceText=\n\t0|d\ten_US\tMoin|false");
+}
+
 TEST_F(I18nScriptsTest, LanguageIdIsTheDevicesLanguageNotTheChosenOne) {
     AppConst().currentLanguage = "zh_TW";
     const std::string guid = std::to_string(Root(FrameWorkType::Translate).GetGuid());

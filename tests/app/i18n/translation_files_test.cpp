@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "app/i18n/excel.h"
 #include "app/i18n/i18n_module.h"
 #include "app/i18n/translation_state.h"
@@ -8,8 +10,11 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "i18n_test.h"
+#include "scripting/host/states/lua_stack_util.h"
+#include "support/frames.h"
 #include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
+#include "ui/containers/world_gui_hooks.h"
 #include "ui/widgets/text.h"
 #include "ui/widgets/widgets_module.h"
 
@@ -17,6 +22,17 @@ namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The process ids of this process's children that have not been reaped, ended ones included.
+std::string Children() {
+    std::string children;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        // The kernel's files tell no size, so they are read to their end.
+        std::ifstream file(task.path() / "children");
+        children.append(std::istreambuf_iterator<char>(file), {});
+    }
+    return children;
+}
 
 constexpr std::string_view kGuid = "4242";
 constexpr std::string_view kTable =
@@ -117,6 +133,24 @@ TEST_F(TranslationFilesTest, TheEditorsSaveKeepsTheLanguagesThatItDidNotRead) {
     EXPECT_EQ(CSVTool::ReadBytes(*TranslationUtils::RealTableText("")).front().size(), 6u);
 }
 
+TEST_F(TranslationFilesTest, AFileOpensWithTheDesktopsProgramAsOneArgumentAndItsOpenerIsReaped) {
+    const fs::path bin = dataFolder / "bin";
+    fs::create_directories(bin);
+    const fs::path record = dataFolder / "arguments";
+    ASSERT_TRUE(WriteFileAtomically(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.string() +
+                                                          ".part'\nmv '" + record.string() + ".part' '" +
+                                                          record.string() + "'\n"));
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    const fs::path file = dataFolder / "LanguageTable" / "a map; rm -rf x.xlsx";
+    TranslationUtils::ShellExecuteOpenFile(file);
+    setenv("PATH", saved.c_str(), 1);
+    ASSERT_TRUE(StepUntil([&] { return fs::exists(record) && Children().empty(); }));
+    EXPECT_EQ(ReadTextFile(record).value_or(""), "1\n" + file.string() + "\n");
+}
+
 class CaptureTest : public I18nTest {
 protected:
     CaptureTest() {
@@ -154,6 +188,26 @@ TEST_F(CaptureTest, TheEditorCapturesEachShownTextOncePerPlaceIntoTheServerWorld
     Service().Translate.SetCapture(false);
     label.UiText.Text.Set("Later");
     EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST_F(CaptureTest, AWorldGuiHandsInItsBlankTextsTooAndNoScriptPosition) {
+    QVUiText& title = TextUnder(CLIENT_OWNER, "Title");
+    QVUiText& gap = Spawn<QVUiText>(*title.GetParent(), "Gap");
+    table->ClearLangDatas();
+    gap.UiText.Text.Store("  ");
+    title.UiText.Text.Store("Board");
+    LuaStackUtil::AddLuaStackInfoInList(title.GetGuid(), 7, "WorkSpace.Sign.lua");
+    WorldGuiHooks::Get().editPlayStarted(*title.GetParent());
+    const LanguageRows& rows = *table->LanguageDatas();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Context, "Players.GameUI.Panel.Title");
+    EXPECT_EQ(rows[0].SourceText, "Board");
+    EXPECT_EQ(rows[0].LuaPath, "");
+    EXPECT_EQ(rows[1].SourceText, "  ");
+    // Once per place, as every capture.
+    WorldGuiHooks::Get().editPlayStarted(*title.GetParent());
+    EXPECT_EQ(rows.size(), 2u);
+    LuaStackUtil::Reset();
 }
 
 }  // namespace

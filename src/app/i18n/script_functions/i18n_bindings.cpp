@@ -28,7 +28,18 @@ std::optional<LanguageTableData> Copy(const LanguageTableData* row) {
     return row ? std::optional(*row) : std::nullopt;
 }
 
-/// The process's language as a table code; while none is set, the system language's.
+template <std::string LanguageTableData::*kText>
+std::string TextOf(const LanguageTableData& row) {
+    return row.*kText;
+}
+
+/// A script that sets a text of a row to nil leaves it empty.
+template <std::string LanguageTableData::*kText>
+void TextOrEmpty(LanguageTableData& row, std::optional<std::string> text) {
+    row.*kText = text.value_or("");
+}
+
+/// The rows of language tables, their translations and the edition's language.
 void BindRows(lua::Binder& binder) {
     binder.Class<TargetLanguageData>("TargetLanguageData", lua::Audience::Maps)
         .Function("New",
@@ -52,14 +63,23 @@ void BindRows(lua::Binder& binder) {
                 [](LanguageTableData& row, std::vector<std::string> cells, std::vector<std::string> columns) {
                     row.DeserializeFromCSV(std::move(cells), columns);
                 })
+        // The number of the row in its file, which a table's reader passes along and which decides nothing.
+        .Method("DeserializeFromCSV",
+                [](LanguageTableData& row, std::vector<std::string> cells, std::vector<std::string> columns, int32_t) {
+                    row.DeserializeFromCSV(std::move(cells), columns);
+                })
         .Method("ToString", &LanguageTableData::ToString)
         .Method("GetCurTargetText", &LanguageTableData::GetCurTargetText)
         .Method("GetCurCustomText", &LanguageTableData::GetCurCustomText)
-        .Field("Key", &LanguageTableData::Key)
-        .Field("Context", &LanguageTableData::Context)
-        .Field("LuaPath", &LanguageTableData::LuaPath)
-        .Field("SourceText", &LanguageTableData::SourceText)
-        .Field("Targets", &LanguageTableData::Targets);
+        .Property("Key", TextOf<&LanguageTableData::Key>, TextOrEmpty<&LanguageTableData::Key>)
+        .Property("Context", TextOf<&LanguageTableData::Context>, TextOrEmpty<&LanguageTableData::Context>)
+        .Property("LuaPath", TextOf<&LanguageTableData::LuaPath>, TextOrEmpty<&LanguageTableData::LuaPath>)
+        .Property("SourceText", TextOf<&LanguageTableData::SourceText>, TextOrEmpty<&LanguageTableData::SourceText>)
+        .Property(
+            "Targets", [](const LanguageTableData& row) { return row.Targets; },
+            [](LanguageTableData& row, std::optional<std::vector<TargetLanguageData>> targets) {
+                row.Targets = targets.value_or(std::vector<TargetLanguageData>{});
+            });
     binder.Class<EditionLanguage>("G11NUtils", lua::Audience::Maps)
         .Function("IsChineseEditionNew", [] { return G11NUtils::IsChineseEditionNew(); })
         .Function("IsChineseEdition", [] { return G11NUtils::IsChineseEdition(); })
