@@ -82,6 +82,14 @@ TEST_F(FontBundles, ADownloadedBundleGivesTheMainFontItsFallbacksAndACurrentCach
     Fetch();
     EXPECT_EQ(Requests(), 2u) << "a version that differs by a space is another";
     EXPECT_EQ(CachedVersion(), "7 ");
+
+    // A bundle without "MSYH" or its material keeps neither from the bundle before.
+    backend.fonts.Offer("8", {{"FontAssets/Main.ttf", kSans}, {"Fonts/First.ttf", kBold}});
+    AppConst().fontVersion = "8";
+    Fetch();
+    EXPECT_TRUE(helper.FontsAsset);
+    EXPECT_FALSE(helper.MsyhFont);
+    EXPECT_FALSE(helper.FontNoneMaterial);
 }
 
 TEST_F(FontBundles, AFailedDownloadOrAHostileArchiveLeavesTheCacheAsItWas) {

@@ -51,7 +51,8 @@ void ButtonController::OnCreate() {
 }
 
 void ButtonController::Start() {
-    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    rectTransform = ui::RectTransform::Of(GetNode());
+    ui::RectTransform* rect = rectTransform.Get();
     const Node* parent = GetNode().Parent();
     const ui::RectTransform* parentRect = parent ? ui::RectTransform::Of(*parent) : nullptr;
     if (!rect || !parentRect) return;

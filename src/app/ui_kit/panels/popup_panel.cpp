@@ -66,7 +66,8 @@ void PopupPanel::OnMainTenanceClick() {
 }
 
 void BaseController::Start() {
-    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    rectTransform = ui::RectTransform::Of(GetNode());
+    ui::RectTransform* rect = rectTransform.Get();
     if (!rect) return;
     rect->SetAnchoredPosition({BeginX + OffsetBeginX, BeginY + OffsetBeginY});
     rect->SetSizeDelta({BeginX, BeginY});

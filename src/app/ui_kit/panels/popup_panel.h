@@ -59,6 +59,8 @@ public:
     std::string CallBackEvent;
     float OffsetBeginX = 0;
     float OffsetBeginY = 0;
+    /// The control's own rect transform, taken before its first frame; null on a node without one.
+    Handle<ui::RectTransform> rectTransform;
 
 private:
     void Start() override;

@@ -157,6 +157,7 @@ void FontHelper::LoadFontAsset(const fs::path& path) {
             if (auto fallback = FontOf(*fonts[k])) main->fallbacks.push_back(std::move(fallback));
         }
     }
+    MsyhFont = nullptr;
     for (const Bundle::Asset* font : fonts) {
         if (fs::path(font->name).stem() == "MSYH") MsyhFont = FontOf(*font);
     }
