@@ -110,5 +110,25 @@ TEST_F(FontBundles, AFailedDownloadOrAHostileArchiveLeavesTheCacheAsItWas) {
     EXPECT_FALSE(helper.FontsAsset);
 }
 
+TEST_F(FontBundles, TheRequestHandsOverTheBytesOrTellsTheFailure) {
+    TaskScope tasks;
+    std::optional<size_t> received;
+    int failures = 0;
+    const auto request = [&] {
+        tasks.Start(helper.wwwPostReqest(
+            AppConst().fontUrl, {}, [&](ByteView bytes) { received = bytes.size(); }, [&] { ++failures; }));
+    };
+    request();
+    ASSERT_TRUE(test::StepUntil([&] { return received.has_value(); }));
+    EXPECT_GT(*received, 0u);
+    EXPECT_EQ(failures, 0);
+
+    backend.server.Override(backend::FontArchive::kRoute, {backend::Reply::kServerError, "down"});
+    received.reset();
+    request();
+    ASSERT_TRUE(test::StepUntil([&] { return failures == 1; }));
+    EXPECT_FALSE(received);
+}
+
 }  // namespace
 }  // namespace qv
