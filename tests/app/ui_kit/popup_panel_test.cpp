@@ -66,6 +66,13 @@ TEST_F(Popup, AControlStandsAtItsBeginPosition) {
     EXPECT_EQ(ui::RectTransform::Of(control)->AnchoredPosition(), Vector2(3.5f, 0.5f));
     EXPECT_EQ(ui::RectTransform::Of(control)->SizeDelta(), Vector2(0.5f, 0.5f));
     EXPECT_EQ(control.LocalScale(), Vector3::One());
+
+    // A copy is placed the same way.
+    Node& copy = control.Clone(&handle->GetNode());
+    ASSERT_TRUE(copy.GetComponent<BaseController>());
+    ui::RectTransform::Of(copy)->SetAnchoredPosition({0, 0});
+    test::StepFrames(1);
+    EXPECT_EQ(ui::RectTransform::Of(copy)->AnchoredPosition(), Vector2(3.5f, 0.5f));
 }
 
 TEST_F(UiKitTest, APanelClosedAndOpenedAgainInOneFrameIsOpenAfterIt) {

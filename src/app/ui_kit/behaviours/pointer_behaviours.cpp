@@ -62,12 +62,7 @@ void ButtonController::Start() {
 }
 
 void ButtonController::CloneOnto(Node& copy) const {
-    auto& button = copy.AddComponent<ButtonController>();
-    button.BeginX = BeginX;
-    button.BeginY = BeginY;
-    button.OffsetBeginX = OffsetBeginX;
-    button.OffsetBeginY = OffsetBeginY;
-    button.CallBackEvent = CallBackEvent;
+    CopyPlacementTo(copy.AddComponent<ButtonController>());
 }
 
 void ButtonController::OnPointerDown(ui::PointerEventData&) {

@@ -74,4 +74,16 @@ void BaseController::Start() {
     GetNode().SetLocalScale({1, 1, 1});
 }
 
+void BaseController::CloneOnto(Node& copy) const {
+    CopyPlacementTo(copy.AddComponent<BaseController>());
+}
+
+void BaseController::CopyPlacementTo(BaseController& control) const {
+    control.BeginX = BeginX;
+    control.BeginY = BeginY;
+    control.OffsetBeginX = OffsetBeginX;
+    control.OffsetBeginY = OffsetBeginY;
+    control.CallBackEvent = CallBackEvent;
+}
+
 }  // namespace qv
