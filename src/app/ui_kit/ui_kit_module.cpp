@@ -47,6 +47,15 @@ void RegisterPlain(const char* type) {
     ui::RegisterPrefabComponent(type, [](Node& node, const ui::PrefabFields&) { node.AddComponent<T>(); });
 }
 
+/// The begin position, its offset and the Lua event of a placed control, as its template sets them.
+void SetUpPlacement(BaseController& control, const ui::PrefabFields& fields) {
+    control.BeginX = fields.Number("BeginX").value_or(control.BeginX);
+    control.BeginY = fields.Number("BeginY").value_or(control.BeginY);
+    control.OffsetBeginX = fields.Number("OffsetBeginX").value_or(control.OffsetBeginX);
+    control.OffsetBeginY = fields.Number("OffsetBeginY").value_or(control.OffsetBeginY);
+    control.CallBackEvent = fields.String("CallBackEvent").value_or("");
+}
+
 /// The small behaviours of single controls, with the fields that their templates set.
 void RegisterControlBehaviours() {
     RegisterPlain<CancelUIClickEvent>("CancelUIClickEvent");
@@ -57,13 +66,11 @@ void RegisterControlBehaviours() {
     ui::RegisterPrefabComponent("MouseEnterColorChange", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<MouseEnterColorChange>().owner = fields.Integer("owner").value_or(0);
     });
+    ui::RegisterPrefabComponent("BaseController", [](Node& node, const ui::PrefabFields& fields) {
+        SetUpPlacement(node.AddComponent<BaseController>(), fields);
+    });
     ui::RegisterPrefabComponent("ButtonController", [](Node& node, const ui::PrefabFields& fields) {
-        auto& button = node.AddComponent<ButtonController>();
-        button.BeginX = fields.Number("BeginX").value_or(0.5f);
-        button.BeginY = fields.Number("BeginY").value_or(0.5f);
-        button.OffsetBeginX = fields.Number("OffsetBeginX").value_or(0);
-        button.OffsetBeginY = fields.Number("OffsetBeginY").value_or(0);
-        button.CallBackEvent = fields.String("CallBackEvent").value_or("");
+        SetUpPlacement(node.AddComponent<ButtonController>(), fields);
     });
     ui::RegisterPrefabComponent("FriendRequestNotice", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<FriendRequestNotice>().isWindow = fields.Flag("window").value_or(false);

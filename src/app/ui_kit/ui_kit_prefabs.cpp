@@ -33,6 +33,16 @@ Wheel& AddWheel(Node& node, const ui::PrefabFields& fields) {
     return wheel;
 }
 
+/// A scroll view's parts and settings; a vertical one unless the template says otherwise.
+void SetUpScrollView(ui::ScrollView& view, const ui::PrefabFields& fields) {
+    view.SetContent(fields.RectAt("content"));
+    view.SetViewport(fields.RectAt("viewport"));
+    view.horizontal = fields.Flag("horizontal").value_or(false);
+    view.vertical = fields.Flag("vertical").value_or(true);
+    view.movementType = fields.Integer("movementType").value_or(view.movementType);
+    view.inertia = fields.Flag("inertia").value_or(view.inertia);
+}
+
 }  // namespace
 
 void RegisterUiKitPrefabs() {
@@ -85,15 +95,16 @@ void RegisterUiKitPrefabs() {
         dropdown.itemObj = fields.NodeAt("itemObj");
         if (Node* root = dropdown.itemRootObj.Get()) root->SetActive(false);
     });
-    // Pull-to-refresh lists: a scroll view's settings.
+    // Pull-to-refresh lists, and the nested lists that hand their parent the drags across them: a scroll view's
+    // settings. A parent comes before its children, and collects them when it is enabled.
     ui::RegisterPrefabComponent("UIScrollView", [](Node& node, const ui::PrefabFields& fields) {
-        auto& view = node.AddComponent<UIScrollView>();
-        view.SetContent(fields.RectAt("content"));
-        view.SetViewport(fields.RectAt("viewport"));
-        view.horizontal = fields.Flag("horizontal").value_or(false);
-        view.vertical = fields.Flag("vertical").value_or(true);
-        view.movementType = fields.Integer("movementType").value_or(view.movementType);
-        view.inertia = fields.Flag("inertia").value_or(view.inertia);
+        SetUpScrollView(node.AddComponent<UIScrollView>(), fields);
+    });
+    ui::RegisterPrefabComponent("ScrollRectXYParent", [](Node& node, const ui::PrefabFields& fields) {
+        SetUpScrollView(node.AddComponent<ScrollRectXYParent>(), fields);
+    });
+    ui::RegisterPrefabComponent("ScrollRectXY", [](Node& node, const ui::PrefabFields& fields) {
+        SetUpScrollView(node.AddComponent<ScrollRectXY>(), fields);
     });
     ui::RegisterPrefabComponent("PageView", [](Node& node, const ui::PrefabFields& fields) {
         auto& view = node.AddComponent<PageView>();

@@ -82,6 +82,14 @@ TEST_F(FontBundles, ADownloadedBundleGivesTheMainFontItsFallbacksAndACurrentCach
     Fetch();
     EXPECT_EQ(Requests(), 2u) << "a version that differs by a space is another";
     EXPECT_EQ(CachedVersion(), "7 ");
+
+    // A bundle without "MSYH" or its material keeps neither from the bundle before.
+    backend.fonts.Offer("8", {{"FontAssets/Main.ttf", kSans}, {"Fonts/First.ttf", kBold}});
+    AppConst().fontVersion = "8";
+    Fetch();
+    EXPECT_TRUE(helper.FontsAsset);
+    EXPECT_FALSE(helper.MsyhFont);
+    EXPECT_FALSE(helper.FontNoneMaterial);
 }
 
 TEST_F(FontBundles, AFailedDownloadOrAHostileArchiveLeavesTheCacheAsItWas) {
@@ -100,6 +108,26 @@ TEST_F(FontBundles, AFailedDownloadOrAHostileArchiveLeavesTheCacheAsItWas) {
     EXPECT_EQ(CachedVersion(), "7");
     EXPECT_FALSE(fs::exists(PathUtils::FontDataPath().parent_path() / "escaped.ab"));
     EXPECT_FALSE(helper.FontsAsset);
+}
+
+TEST_F(FontBundles, TheRequestHandsOverTheBytesOrTellsTheFailure) {
+    TaskScope tasks;
+    std::optional<size_t> received;
+    int failures = 0;
+    const auto request = [&] {
+        tasks.Start(helper.wwwPostReqest(
+            AppConst().fontUrl, {}, [&](ByteView bytes) { received = bytes.size(); }, [&] { ++failures; }));
+    };
+    request();
+    ASSERT_TRUE(test::StepUntil([&] { return received.has_value(); }));
+    EXPECT_GT(*received, 0u);
+    EXPECT_EQ(failures, 0);
+
+    backend.server.Override(backend::FontArchive::kRoute, {backend::Reply::kServerError, "down"});
+    received.reset();
+    request();
+    ASSERT_TRUE(test::StepUntil([&] { return failures == 1; }));
+    EXPECT_FALSE(received);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "backend/backend.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_test.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "support/console_capture.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 
@@ -129,7 +131,11 @@ TEST_F(FilterChecks, AVerdictReachesOnlyTheCheckOfTheTextThatItJudges) {
 
 TEST_F(FilterChecks, UncheckedTextsAreToldAtOnce) {
     std::vector<std::pair<int32_t, std::string>> heard;
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
     CheckFilterCharacter("", Into(heard), false, FilterType::NickName);
+    LogService::EnableLog = false;
+    EXPECT_THAT(log.Text(), ::testing::HasSubstr("editorEnv: False content: isCheckNullStr: False type: NickName"));
     CheckFilterCharacter("", Into(heard), true, FilterType::NickName);
     m_EditorEnv() = "";
     CheckFilterCharacter("text", Into(heard), false, FilterType::NickName);

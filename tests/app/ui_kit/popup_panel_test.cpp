@@ -51,16 +51,28 @@ TEST_F(Popup, OkBringsTheRelatedObjectBackOnceAndCancelLeavesItHidden) {
     EXPECT_EQ(popup.obj(), &related);
 }
 
+// A template places a control with the begin values that it leaves out at their defaults.
 TEST_F(Popup, AControlStandsAtItsBeginPosition) {
-    Node& control = Node::Create("Control", &handle->GetNode());
-    control.AddComponent<ui::RectTransform>();
+    Node* made = ui::BuildUiPrefab(R"({"name": "Control", "size": [40, 40],
+        "components": [{"type": "BaseController", "OffsetBeginX": 3}]})",
+                                   "control", &handle->GetNode());
+    ASSERT_TRUE(made);
+    Node& control = *made;
     control.SetLocalScale({2, 2, 2});
-    auto& placed = control.AddComponent<BaseController>();
-    placed.OffsetBeginX = 3;
+    auto* placed = control.GetComponent<BaseController>();
+    ASSERT_TRUE(placed);
     test::StepFrames(1);
+    EXPECT_EQ(placed->rectTransform.Get(), ui::RectTransform::Of(control));
     EXPECT_EQ(ui::RectTransform::Of(control)->AnchoredPosition(), Vector2(3.5f, 0.5f));
     EXPECT_EQ(ui::RectTransform::Of(control)->SizeDelta(), Vector2(0.5f, 0.5f));
     EXPECT_EQ(control.LocalScale(), Vector3::One());
+
+    // A copy is placed the same way.
+    Node& copy = control.Clone(&handle->GetNode());
+    ASSERT_TRUE(copy.GetComponent<BaseController>());
+    ui::RectTransform::Of(copy)->SetAnchoredPosition({0, 0});
+    test::StepFrames(1);
+    EXPECT_EQ(ui::RectTransform::Of(copy)->AnchoredPosition(), Vector2(3.5f, 0.5f));
 }
 
 TEST_F(UiKitTest, APanelClosedAndOpenedAgainInOneFrameIsOpenAfterIt) {

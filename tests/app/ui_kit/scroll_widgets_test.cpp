@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/ui_kit/behaviours/scroll_widgets.h"
@@ -6,6 +7,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/clip.h"
 #include "engine/ui/ui_event_test.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
@@ -222,6 +224,54 @@ TEST_F(PullViews, TheScriptsPullThroughTheViewAsAFingerWould) {
     lua::Ref::Global(lua, "pull").Call(&view->GetNode());
     EXPECT_EQ(Heard(), "pulled;released;");
     EXPECT_LT(view->Content()->AnchoredPosition().y, -220) << "held where the scripts left it";
+}
+
+// A vertical list in a vertical list, made from a template: the movement at the drag's start decides, once, which of
+// the two scrolls, and equal movements go to the parent.
+using NestedLists = ui::UiEventTest;
+
+TEST_F(NestedLists, ANestedListTakesTheDragsAlongItsOwnDirectionAndHandsTheOthersToItsParent) {
+    RegisterUiKitPrefabs();
+    const char* description = R"({"name": "Outer", "size": [100, 100], "image": {"raycastTarget": true},
+        "components": [{"type": "ScrollRectXYParent", "content": "Content", "movementType": 0, "inertia": false}],
+        "children": [{"name": "Content", "size": [100, 300], "children": [
+            {"name": "Row", "size": [100, 100], "image": {"raycastTarget": true},
+             "components": [{"type": "ScrollRectXY", "content": "Content/Row/Inner", "movementType": 0,
+                             "inertia": false}],
+             "children": [{"name": "Inner", "size": [100, 300]}]}]}]})";
+    struct Case {
+        Vector2 start;
+        bool childScrolls;
+    };
+    for (const Case& drag : {Case{{3, 5}, true}, Case{{5, 3}, false}, Case{{4, 4}, false}}) {
+        Node* outer = ui::BuildUiPrefab(description, "nested", &canvas->GetNode());
+        ASSERT_TRUE(outer);
+        auto* parent = outer->GetComponent<ScrollRectXYParent>();
+        auto* child = outer->Find("Content/Row")->GetComponent<ScrollRectXY>();
+        ASSERT_TRUE(parent && child);
+        test::StepFrames(1);
+        ASSERT_EQ(parent->childs.size(), 1u);
+        EXPECT_EQ(child->parent.Get(), parent);
+        int ownBegins = 0;
+        const Subscription heard = child->OnBeginDragEvent.Connect([&](ui::PointerEventData&) { ++ownBegins; });
+        const float outerStart = parent->Content()->AnchoredPosition().y;
+        const float innerStart = child->Content()->AnchoredPosition().y;
+
+        // The finger starts along `start`, then turns straight up.
+        Vector2 at = test::ScreenCentreOf(child->GetNode());
+        MoveTo(at);
+        Press();
+        for (int k = 0; k < 4; ++k) MoveTo(at += drag.start);
+        for (int k = 0; k < 4; ++k) MoveTo(at += Vector2(0, 10));
+        Release();
+
+        const std::string what = fmt::format("starting along ({}, {})", drag.start.x, drag.start.y);
+        EXPECT_EQ(child->isSelf, drag.childScrolls) << what;
+        EXPECT_EQ(ownBegins, drag.childScrolls ? 1 : 0) << what;
+        EXPECT_EQ(child->Content()->AnchoredPosition().y != innerStart, drag.childScrolls) << what;
+        EXPECT_EQ(parent->Content()->AnchoredPosition().y != outerStart, !drag.childScrolls) << what;
+        outer->DestroyImmediate();
+    }
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ void ButtonController::OnCreate() {
 }
 
 void ButtonController::Start() {
-    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    rectTransform = ui::RectTransform::Of(GetNode());
+    ui::RectTransform* rect = rectTransform.Get();
     const Node* parent = GetNode().Parent();
     const ui::RectTransform* parentRect = parent ? ui::RectTransform::Of(*parent) : nullptr;
     if (!rect || !parentRect) return;
@@ -61,12 +62,7 @@ void ButtonController::Start() {
 }
 
 void ButtonController::CloneOnto(Node& copy) const {
-    auto& button = copy.AddComponent<ButtonController>();
-    button.BeginX = BeginX;
-    button.BeginY = BeginY;
-    button.OffsetBeginX = OffsetBeginX;
-    button.OffsetBeginY = OffsetBeginY;
-    button.CallBackEvent = CallBackEvent;
+    CopyPlacementTo(copy.AddComponent<ButtonController>());
 }
 
 void ButtonController::OnPointerDown(ui::PointerEventData&) {

@@ -74,7 +74,7 @@ void UIScrollView::OnDestroy() {
     FrameTimerHeap::DelTimer(timerID);
 }
 
-void ScrollRectXYParent::OnEnable() {
+void ScrollRectXYParent::CollectChilds() {
     childs.clear();
     for (ScrollRectXY* child : GetNode().GetComponentsInChildren<ScrollRectXY>()) {
         child->SetParent(this);

@@ -50,7 +50,10 @@ public:
     std::vector<Handle<ScrollRectXY>> childs;
 
 private:
-    void OnEnable() override;
+    void OnEnable() override { CollectChilds(); }
+    /// A template makes the parent before the lists below it, so the first frame collects them again.
+    void Start() override { CollectChilds(); }
+    void CollectChilds();
 };
 
 /// A scroll view nested in a `ScrollRectXYParent`: at the start of each drag it takes the drag when the pointer moves

@@ -84,7 +84,7 @@ void UINotice::Update() {
 }
 
 void UINotice::MessageLeft() {
-    Tasks().After(QVNoticeHelper::Instance().PlayInterval, [] { QVNoticeHelper::Instance().IsPlay = true; });
+    Tasks().After(QVNoticeHelper::Instance().PlayInterval, [] { UINoticeMessage::InvokeIsPlay(); });
 }
 
 void UINotice::OnDestroy() {
@@ -105,10 +105,15 @@ void UINoticeMessage::Start() {
     messageWidth = text ? text->PreferredWidth() : 0;
     messageLocalPosX = GetNode().LocalPosition().x;
     messageLocalPosXParent = GetNode().Parent() ? GetNode().Parent()->LocalPosition().x : 0;
+    MessageAnimat();
+}
+
+void UINoticeMessage::MessageAnimat() {
     const float distance = 2 * messageWidth + 0.5f * messageLocalPosXParent;
-    start_ = messageLocalPosX;
+    start_ = GetNode().LocalPosition().x;
     target_ = -distance;
-    duration_ = distance / static_cast<float>(helper.MoveSpeed);
+    duration_ = distance / static_cast<float>(QVNoticeHelper::Instance().MoveSpeed);
+    elapsed_ = 0;
 }
 
 void UINoticeMessage::Update() {

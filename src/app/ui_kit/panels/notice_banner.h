@@ -75,6 +75,11 @@ public:
     float messageLocalPosXParent = 0;
     bool isOpen = true;
 
+    /// Lets the next message begin.
+    static void InvokeIsPlay() { QVNoticeHelper::Instance().IsPlay = true; }
+    /// Starts the move out to the left, from where the copy stands.
+    void MessageAnimat();
+
 private:
     void Start() override;
     void Update() override;

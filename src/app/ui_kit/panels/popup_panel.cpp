@@ -66,11 +66,24 @@ void PopupPanel::OnMainTenanceClick() {
 }
 
 void BaseController::Start() {
-    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    rectTransform = ui::RectTransform::Of(GetNode());
+    ui::RectTransform* rect = rectTransform.Get();
     if (!rect) return;
     rect->SetAnchoredPosition({BeginX + OffsetBeginX, BeginY + OffsetBeginY});
     rect->SetSizeDelta({BeginX, BeginY});
     GetNode().SetLocalScale({1, 1, 1});
+}
+
+void BaseController::CloneOnto(Node& copy) const {
+    CopyPlacementTo(copy.AddComponent<BaseController>());
+}
+
+void BaseController::CopyPlacementTo(BaseController& control) const {
+    control.BeginX = BeginX;
+    control.BeginY = BeginY;
+    control.OffsetBeginX = OffsetBeginX;
+    control.OffsetBeginY = OffsetBeginY;
+    control.CallBackEvent = CallBackEvent;
 }
 
 }  // namespace qv

@@ -59,9 +59,16 @@ public:
     std::string CallBackEvent;
     float OffsetBeginX = 0;
     float OffsetBeginY = 0;
+    /// The control's own rect transform, taken before its first frame; null on a node without one.
+    Handle<ui::RectTransform> rectTransform;
+
+protected:
+    /// Gives `control`, a copy's, the begin values and the event of this one.
+    void CopyPlacementTo(BaseController& control) const;
 
 private:
     void Start() override;
+    void CloneOnto(Node& copy) const override;
 };
 
 }  // namespace qv

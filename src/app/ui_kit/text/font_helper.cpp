@@ -76,19 +76,29 @@ void FontHelper::DownloadFontAsset() {
     LogService::Log("[Font]font - {0} - version - {1} - ", hasBundle ? "True" : "False", version ? "True" : "False");
     if (version) LogService::Log("Version:{0} - {1}", *version, wanted);
     downloading_ = true;
-    tasks_.Start(Download(AppConst().fontUrl, wanted));
+    tasks_.Start(Download(AppConst().fontUrl));
 }
 
-Task FontHelper::Download(std::string url, std::string version) {
+Task FontHelper::Download(std::string url) {
+    co_await wwwPostReqest(std::move(url), {},
+                           [this](ByteView archive) {
+                               if (Replace(archive)) LoadFontAsset(PathUtils::FontDataPath());
+                           },
+                           {});
+    downloading_ = false;
+}
+
+Task FontHelper::wwwPostReqest(std::string url, Bytes /*data*/, std::function<void(ByteView)> callback,
+                               std::function<void()> errorcallback) {
     LogService::Log("[Font] Url:{0}", url);
     const HttpResponse answer = co_await SendHttp(HttpRequest::Get(url));
-    downloading_ = false;
     if (!answer.IsOk()) {
         LogService::PrintLogErrorLua({.owner = 1, .message = LanguageUtils::GetLanguage(kDownloadFailedText)});
         LogService::LogError("[Font] {0}", answer.error);
+        if (errorcallback) errorcallback();
         co_return;
     }
-    if (Replace(answer.body)) LoadFontAsset(PathUtils::FontDataPath());
+    if (callback) callback(answer.body);
 }
 
 bool FontHelper::Replace(ByteView archive) {
@@ -157,6 +167,7 @@ void FontHelper::LoadFontAsset(const fs::path& path) {
             if (auto fallback = FontOf(*fonts[k])) main->fallbacks.push_back(std::move(fallback));
         }
     }
+    MsyhFont = nullptr;
     for (const Bundle::Asset* font : fonts) {
         if (fs::path(font->name).stem() == "MSYH") MsyhFont = FontOf(*font);
     }

@@ -39,6 +39,11 @@ public:
     /// Loads the bundle of the cache folder `path` and sets the fonts; nothing when it cannot be loaded.
     void LoadFontAsset(const std::filesystem::path& path);
 
+    /// Fetches `url` with a GET over later frames and hands the bytes to `callback`. A failure is shown to the player
+    /// as a script error, logged, and told to `errorcallback`. `data` is not sent.
+    Task wwwPostReqest(std::string url, Bytes data, std::function<void(ByteView)> callback,
+                       std::function<void()> errorcallback);
+
     /// Whether a download is under way.
     bool IsDownloading() const { return downloading_; }
 
@@ -50,7 +55,7 @@ public:
     std::shared_ptr<ui::Font> MsyhFont;
 
 private:
-    Task Download(std::string url, std::string version);
+    Task Download(std::string url);
     /// Unpacks the archive into a new folder beside the cache and moves it into the cache's place. False, with the
     /// cache untouched, for an archive that cannot be read or names a path outside its folder.
     bool Replace(ByteView archive);

@@ -1,5 +1,7 @@
 #include "app/ui_kit/text/name_rules.h"
 
+#include <array>
+
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -28,6 +30,16 @@ bool IsLegalName(std::string_view value) {
 
 bool HasOuterSpace(std::string_view value) {
     return !value.empty() && (value.front() == ' ' || value.back() == ' ');
+}
+
+/// The kind's name, as the log shows it; a value that names no kind shows as its number.
+std::string NameOf(FilterType type) {
+    static constexpr std::array<const char*, 18> kNames = {
+        "Signature",     "Invitation",   "InvitationComment", "GameComment",    "NickName", "DIYText",  "GameRootChat",
+        "DIYProduction", "MaterialName", "MaterialDes",       "MapName",        "MapDes",   "ShopName", "ShopDes",
+        "IMText",        "SaveMap",      "Putaway",           "MaterialComment"};
+    const auto value = static_cast<int32_t>(type);
+    return value >= 1 && value <= static_cast<int32_t>(kNames.size()) ? kNames[value - 1] : std::to_string(value);
 }
 
 std::optional<std::string> BlockedWord(std::string_view value) {
@@ -155,7 +167,7 @@ void CheckFilterCharacter(const std::string& text, FilterCallback call, bool isC
     pending.CheckedTextCallBack = nullptr;
     pending.PreCheckedText = text;
     LogService::Log("editorEnv: {0} content:{1} isCheckNullStr: {2} type: {3}", EditorEnv() ? "True" : "False", text,
-                    isCheckNullStr ? "True" : "False", static_cast<int32_t>(type));
+                    isCheckNullStr ? "True" : "False", NameOf(type));
     if (EditorEnv()) {
         if (call) call(kNotChecked, text);
         return;
