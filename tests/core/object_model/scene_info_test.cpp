@@ -2,9 +2,11 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/node_bounds.h"
 #include "core/object_model/placed/physics_sync_host.h"
+#include "engine/effects/particle_system.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
+#include "fixtures/render/stage.h"
 #include "stand_ins.h"
 
 namespace qv {
@@ -84,6 +86,22 @@ TEST_F(SceneInfoTest, AThumbnailFramesWhatIsDrawnButNoDecal) {
     const auto drawn = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
     EXPECT_EQ(drawn.bounds, Bounds({6, 0, 0}, {3, 1, 1}));
     EXPECT_THAT(drawn.nodes, ElementsAre(cubes[0], cubes[1]));
+}
+
+TEST_F(SceneInfoTest, OnlyAThumbnailOfAParticleEffectFramesParticlesThoughTheirNodeBelongsToNoEntity) {
+    const test::Stage stage;
+    Node& top = Node::Create();
+    Node& cube = Node::Create("", &top);
+    AddCube(cube);
+    Node& halo = Node::Create("Halo", &top);
+    halo.SetLocalPosition({50, 0, 0});
+    halo.AddComponent<effects::ParticleSystem>(stage.renderer);
+
+    const auto model = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
+    EXPECT_THAT(model.nodes, ElementsAre(&cube));
+    EXPECT_EQ(model.bounds, Bounds({}, Vector3::One()));
+    EXPECT_THAT(GameObjectExtensions::CalculateBounds(top, EAssetType::Particle).nodes,
+                testing::UnorderedElementsAre(&cube, &halo));
 }
 
 TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTheNode) {

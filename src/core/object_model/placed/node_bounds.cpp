@@ -75,8 +75,10 @@ DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
         Node& holder = drawable->GetNode();
         const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
         if ((!renderer && !drawable->IsEnabled()) || BelongsTo(holder, QVSpecialMeshIndex)) continue;
-        if (assetType != EAssetType::Particle && BelongsTo(holder, QVParticleIndex)) continue;
-        if (auto* system = dynamic_cast<effects::ParticleSystem*>(const_cast<render::Drawable*>(drawable))) {
+        // Only a picture of a particle effect shows particles, whichever object the system lies on.
+        auto* system = holder.GetComponent<effects::ParticleSystem>();
+        if (assetType != EAssetType::Particle && system) continue;
+        if (system) {
             // A system that has shown nothing yet starts again, spread at random over its arc, to give bounds.
             const bool empty = Approximately(drawable->WorldBounds().Size(), {});
             if (empty && system->Settings().shape.arcMode != effects::SpawnMode::Random) {
