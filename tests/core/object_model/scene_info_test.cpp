@@ -120,6 +120,10 @@ TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTh
     const auto drawn = GameObjectExtensions::CalculateUIBounds(top);
     EXPECT_EQ(drawn.bounds, Bounds({1, 2, 3}, {}));
     EXPECT_THAT(drawn.nodes, testing::UnorderedElementsAre(&top, &plate));
+    // They are not framed as what the object draws.
+    const auto framed = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
+    EXPECT_THAT(framed.nodes, testing::IsEmpty());
+    EXPECT_EQ(framed.bounds, Bounds({1, 2, 3}, {}));
 }
 
 TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {

@@ -72,6 +72,8 @@ Bounds CalculateOnlyMeshBounds(const Node& node) {
 DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
     DrawnNodes drawn{.bounds = {node.Position(), {}}};
     for (const auto* drawable : node.GetComponentsInChildren<render::Drawable>(Inactive::Include)) {
+        // A canvas is the object's UI, which CalculateUIBounds takes along without framing it.
+        if (dynamic_cast<const ui::Canvas*>(drawable)) continue;
         Node& holder = drawable->GetNode();
         const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
         if ((!renderer && !drawable->IsEnabled()) || BelongsTo(holder, QVSpecialMeshIndex)) continue;
