@@ -37,6 +37,14 @@ class QVComponent {
 public:
     static constexpr int kKeyCount = 64;
 
+    /// The places a change may go to: the saved scene, the editor's server and the room's server.
+    enum class SyncType : int32_t { SaveScene = 0, SyncStudioServer = 1, SyncServer = 2 };
+    /// The bit of one place in a sync tag.
+    static constexpr int32_t GetSyncTag(SyncType syncType) { return 1 << static_cast<int32_t>(syncType); }
+    /// All three places: the tag of every property change. The change protocol sends a change everywhere it may go
+    /// whatever the tag, so it takes none.
+    static constexpr int32_t NormalSyncType = 0b111;
+
     /// A component without properties: it is neither stored nor reached from scripts.
     explicit QVComponent(QVEntity& entity);
     QVComponent(QVEntity& entity, const ComponentSchema& schema);

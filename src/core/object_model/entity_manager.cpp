@@ -276,6 +276,10 @@ physics::World& GetPhysicsScene(int32_t owner) {
     return physics::World::Of(GetScene(owner));
 }
 
+void RunClientPhysicsScene(float step) {
+    if (const Handle<Scene>& client = State().clientScene) physics::World::Of(*client).Step(step);
+}
+
 int32_t CurSceneType() {
     return State().curSceneType;
 }

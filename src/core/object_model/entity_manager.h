@@ -90,10 +90,13 @@ void AddDirtySplitParent(QVBasePrimitive& splitParent);
 /// Empties that queue and returns those that still exist.
 std::vector<QVBasePrimitive*> TakeDirtySplitParents();
 
-/// The scene that holds a world's nodes, and with them its physics. The client world has one of its own only in Studio
-/// without a debugging role; elsewhere both worlds get the same.
+/// The scene that holds a world's nodes, and with them its physics. The client world has one of its own where both
+/// worlds play in this process (in Studio without a debugging role, and in a local game); elsewhere both worlds get the
+/// same.
 Scene& GetScene(int32_t owner);
 physics::World& GetPhysicsScene(int32_t owner);
+/// Steps the physics of the client world's own scene by `step` seconds; nothing while it has none.
+void RunClientPhysicsScene(float step);
 
 /// The world that is shown.
 int32_t CurSceneType();

@@ -169,6 +169,34 @@ TEST_F(Values, RegisteredTypesAreMadeCalledAndCopiedByName) {
     EXPECT_EQ(std::any_cast<Label>(label).size, 0);
 }
 
+struct Wide : Tag {};
+struct Plain {};
+struct Sealed {};
+struct Marked {};
+struct Unmarked {};
+struct Heir : Marked {};
+
+TEST_F(Values, AttributeLookUpMatchesTheExactKindAndInheritsOnlyWhereTheKindAllows) {
+    using namespace Utility;
+    const auto names = [](const TypeList& types) {
+        std::vector<std::string> found;
+        for (const TypeInfo* type : types) found.push_back(type->fullName);
+        return found;
+    };
+    TypeRegistry types;
+    types.NotInherited(typeid(Sealed));
+    types.Add<Marked>("Kit.Marked").Marker(Plain{}).Marker(Tag{}).Marker(Sealed{});
+    types.Add<Unmarked>("Kit.Unmarked");
+    types.Add<Heir>("Kit.Heir").Base<Marked>();
+    types.Add<Label>("Kit.Label").Marker(Wide{});
+
+    // A marker derived from the kind asked for is another kind; one among several is enough, wherever it stands.
+    EXPECT_THAT(names(GetAttributes(types, typeid(Tag))), ElementsAre("Kit.Marked", "Kit.Heir"));
+    EXPECT_THAT(names(GetAttributes(types, typeid(Wide))), ElementsAre("Kit.Label"));
+    EXPECT_THAT(names(GetAttributes(types, typeid(Sealed))), ElementsAre("Kit.Marked"));
+    EXPECT_THAT(GetAttributes(types, typeid(Label)), testing::IsEmpty());
+}
+
 std::vector<std::string> staticCalls;
 void Greet(const std::string& text) {
     staticCalls.push_back(text);

@@ -11,6 +11,7 @@
 #include "core/object_model/tag_service.h"
 #include "core/object_model/values/color3_value.h"
 #include "engine/base/decode_error.h"
+#include "engine/physics/body.h"
 #include "engine/scene/scene.h"
 #include "stand_ins.h"
 
@@ -371,6 +372,20 @@ TEST_F(EntityTest, ClearingTheWorldsLeavesNothingAndTellsNoScript) {
     EXPECT_FALSE(QVEntityManager::CheckTempCache(SERVER_OWNER, "T") || QVTagService::GetGuidByTag("t"));
     EXPECT_EQ(QVEntityManager::CurSceneType(), SERVER_OWNER);
     EXPECT_FALSE(Scene::Find("ClientScene") || Scene::FindNode("Game View") || CoreFunction::IsDestroyAlling);
+}
+
+TEST_F(EntityTest, TheClientWorldsOwnPhysicsStepsOnlyWhenItHasAScene) {
+    Node& serverBall = Node::Create("Ball", QVEntityManager::GetScene(SERVER_OWNER));
+    serverBall.AddComponent<physics::Body>();
+    QVEntityManager::RunClientPhysicsScene(0.1f);
+    EXPECT_EQ(serverBall.Position().y, 0);
+
+    RunAs(ApplicationType::Studio);
+    Node& clientBall = Node::Create("Ball", QVEntityManager::GetScene(CLIENT_OWNER));
+    clientBall.AddComponent<physics::Body>();
+    QVEntityManager::RunClientPhysicsScene(0.1f);
+    EXPECT_LT(clientBall.Position().y, 0);
+    EXPECT_EQ(serverBall.Position().y, 0);
 }
 
 TEST_F(EntityTest, MemoryLastsUntilTheFrameEnds) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/object_model/component.h"
 #include "core/scene_format/legacy/avatar_records.h"
 #include "core/scene_format/legacy/sound_records.h"
 
@@ -28,3 +29,9 @@ TEST(PropertyTag, ARecordsPropertyKeyIsLookedUpWithinItsOwnType) {
 
 }  // namespace
 }  // namespace qv
+
+// Peers and stored files know these numbers.
+static_assert(qv::QVComponent::GetSyncTag(qv::QVComponent::SyncType::SaveScene) == 1);
+static_assert(qv::QVComponent::GetSyncTag(qv::QVComponent::SyncType::SyncStudioServer) == 2);
+static_assert(qv::QVComponent::GetSyncTag(qv::QVComponent::SyncType::SyncServer) == 4);
+static_assert(qv::QVComponent::NormalSyncType == 7);

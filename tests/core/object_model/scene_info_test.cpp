@@ -2,9 +2,11 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/node_bounds.h"
 #include "core/object_model/placed/physics_sync_host.h"
+#include "engine/effects/particle_system.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
+#include "fixtures/render/stage.h"
 #include "stand_ins.h"
 
 namespace qv {
@@ -86,6 +88,22 @@ TEST_F(SceneInfoTest, AThumbnailFramesWhatIsDrawnButNoDecal) {
     EXPECT_THAT(drawn.nodes, ElementsAre(cubes[0], cubes[1]));
 }
 
+TEST_F(SceneInfoTest, OnlyAThumbnailOfAParticleEffectFramesParticlesThoughTheirNodeBelongsToNoEntity) {
+    const test::Stage stage;
+    Node& top = Node::Create();
+    Node& cube = Node::Create("", &top);
+    AddCube(cube);
+    Node& halo = Node::Create("Halo", &top);
+    halo.SetLocalPosition({50, 0, 0});
+    halo.AddComponent<effects::ParticleSystem>(stage.renderer);
+
+    const auto model = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
+    EXPECT_THAT(model.nodes, ElementsAre(&cube));
+    EXPECT_EQ(model.bounds, Bounds({}, Vector3::One()));
+    EXPECT_THAT(GameObjectExtensions::CalculateBounds(top, EAssetType::Particle).nodes,
+                testing::UnorderedElementsAre(&cube, &halo));
+}
+
 TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTheNode) {
     Node& top = Node::Create();
     const auto canvasOn = [&](ui::RenderMode mode, bool active) -> Node& {
@@ -102,6 +120,10 @@ TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTh
     const auto drawn = GameObjectExtensions::CalculateUIBounds(top);
     EXPECT_EQ(drawn.bounds, Bounds({1, 2, 3}, {}));
     EXPECT_THAT(drawn.nodes, testing::UnorderedElementsAre(&top, &plate));
+    // They are not framed as what the object draws.
+    const auto framed = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
+    EXPECT_THAT(framed.nodes, testing::IsEmpty());
+    EXPECT_EQ(framed.bounds, Bounds({1, 2, 3}, {}));
 }
 
 TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {

@@ -17,6 +17,10 @@ TypeRegistry::TypeRegistry() {
     types_.back().construct = [] { return std::any('0'); };  // A new character is a visible one.
 }
 
+bool TypeRegistry::IsMarkerInherited(std::type_index markerKind) const {
+    return std::ranges::find(notInherited_, markerKind) == notInherited_.end();
+}
+
 const TypeInfo* TypeRegistry::Find(std::type_index id) const {
     const auto found = std::ranges::find(types_, id, &TypeInfo::id);
     return found == types_.end() ? nullptr : &*found;

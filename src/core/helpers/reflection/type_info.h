@@ -70,8 +70,14 @@ public:
     const TypeInfo* Find(std::type_index id) const;
     const TypeInfo* Find(std::string_view fullName) const;
 
+    /// Declares that a type does not take on markers of this kind from its bases. Markers are inherited otherwise.
+    void NotInherited(std::type_index markerKind) { notInherited_.push_back(markerKind); }
+    /// Whether a type carries the markers of this kind that its bases carry.
+    bool IsMarkerInherited(std::type_index markerKind) const;
+
 private:
     std::vector<TypeInfo> types_;
+    std::vector<std::type_index> notInherited_;
 };
 
 template <class T>

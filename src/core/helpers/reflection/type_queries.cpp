@@ -141,8 +141,10 @@ bool IsInherited(const TypeRegistry& registry, const TypeInfo* type, std::type_i
 
 TypeList GetAttributes(const TypeRegistry& registry, std::type_index markerKind, const IgnoreTypes& ignoreTypes) {
     const auto isMarked = [&](const TypeInfo& type) { return HasMarker(type.markers, markerKind); };
-    return Select(registry, ignoreTypes,
-                  [&](const TypeInfo& type) { return type.construct && AnyInLineage(registry, type, isMarked); });
+    const bool inherited = registry.IsMarkerInherited(markerKind);
+    return Select(registry, ignoreTypes, [&](const TypeInfo& type) {
+        return type.construct && (inherited ? AnyInLineage(registry, type, isMarked) : isMarked(type));
+    });
 }
 
 TypeList GetClasses(const TypeRegistry& registry, std::type_index base, const IgnoreTypes& ignoreTypes) {

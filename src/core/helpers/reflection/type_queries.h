@@ -36,7 +36,7 @@ const Kind* GetAttribute(const TypeInfo& type) {
     return nullptr;
 }
 
-/// The types that can be made and that carry or inherit a marker of that kind.
+/// The types that can be made and that carry a marker of exactly that kind, or inherit one where the kind allows it.
 TypeList GetAttributes(const TypeRegistry& registry, std::type_index markerKind, const IgnoreTypes& ignoreTypes = {});
 
 /// `base` and the types that derive from it, except the abstract ones.

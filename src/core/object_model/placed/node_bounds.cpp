@@ -72,11 +72,15 @@ Bounds CalculateOnlyMeshBounds(const Node& node) {
 DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
     DrawnNodes drawn{.bounds = {node.Position(), {}}};
     for (const auto* drawable : node.GetComponentsInChildren<render::Drawable>(Inactive::Include)) {
+        // A canvas is the object's UI, which CalculateUIBounds takes along without framing it.
+        if (dynamic_cast<const ui::Canvas*>(drawable)) continue;
         Node& holder = drawable->GetNode();
         const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
         if ((!renderer && !drawable->IsEnabled()) || BelongsTo(holder, QVSpecialMeshIndex)) continue;
-        if (assetType != EAssetType::Particle && BelongsTo(holder, QVParticleIndex)) continue;
-        if (auto* system = dynamic_cast<effects::ParticleSystem*>(const_cast<render::Drawable*>(drawable))) {
+        // Only a picture of a particle effect shows particles, whichever object the system lies on.
+        auto* system = holder.GetComponent<effects::ParticleSystem>();
+        if (assetType != EAssetType::Particle && system) continue;
+        if (system) {
             // A system that has shown nothing yet starts again, spread at random over its arc, to give bounds.
             const bool empty = Approximately(drawable->WorldBounds().Size(), {});
             if (empty && system->Settings().shape.arcMode != effects::SpawnMode::Random) {
