@@ -342,12 +342,17 @@ EAssetBelong GetBelongByOfficialType(proto::OfficialType type) {
 void WriteAllText(EAssetBelong belong) {
     const Library& library = State();
     const std::vector<TFileInfo>* list = Live(belong);
-    const std::vector<TFileInfo> empty;
     switch (belong) {
+        // A list that was never read would write over its index as empty.
         case EAssetBelong::Official:
-            return WriteAllText(library.officialIndexAccountPath, ToJson(list ? *list : empty));
-        case EAssetBelong::OfficialRec: return WriteAllText(OfficialRecIndexPath(), ToJson(list ? *list : empty));
-        case EAssetBelong::Local: return WriteAllText(library.localIndexAccountPath, ToJson(list ? *list : empty));
+            if (list) WriteAllText(library.officialIndexAccountPath, ToJson(*list));
+            return;
+        case EAssetBelong::OfficialRec:
+            if (list) WriteAllText(OfficialRecIndexPath(), ToJson(*list));
+            return;
+        case EAssetBelong::Local:
+            if (list) WriteAllText(library.localIndexAccountPath, ToJson(*list));
+            return;
         default:
             console::Error("WriteAllText error ! belong == {}", belong == EAssetBelong::All ? std::string("All")
                                                                 : belong == EAssetBelong::LocalAddOfficial

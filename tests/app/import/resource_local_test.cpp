@@ -143,6 +143,12 @@ TEST_F(ResourceLocalTest, AccountsKeepTheirOwnIndexesAndShareTheRecommendedOne) 
     EXPECT_FALSE(Init());
     EXPECT_NE(console.Text().find("AppConst.UserId == null"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "x"));
+
+    // Without an account no list is read, and no write empties the shared index that the next one will read.
+    EXPECT_TRUE(DeleteResourceList({2}));
+    AppConst().UserId = "bob";
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(GetAllDownloadInfo(EAssetBelong::OfficialRec).size(), 1u);
 }
 
 TEST_F(ResourceLocalTest, TheNextRunInTheProcessKeepsItsLibraryInItsOwnDataFolder) {
