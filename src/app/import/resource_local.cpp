@@ -1,6 +1,5 @@
 #include "app/import/resource_local.h"
 
-#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -219,10 +218,9 @@ std::filesystem::path LoadedFile() {
 
 bool Init() {
     const std::optional<std::string> stored = ReadTextFile(versionFilePath());
-    float storedVersion = 0;
-    const bool parses = stored && std::from_chars(stored->data(), stored->data() + stored->size(), storedVersion).ptr ==
-                                      stored->data() + stored->size();
-    if (!parses || storedVersion != version) {
+    const std::optional<float> storedVersion = stored ? ParseNumber<float>(*stored) : std::nullopt;
+    const bool parses = storedVersion.has_value();
+    if (!parses || *storedVersion != version) {
         std::error_code ignored;
         if (stored && !parses) std::filesystem::remove(versionFilePath(), ignored);
         DelDir(Path());

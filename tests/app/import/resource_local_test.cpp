@@ -56,14 +56,15 @@ protected:
 };
 
 TEST_F(ResourceLocalTest, OnlyTheCurrentVersionKeepsTheLibrary) {
-    for (const char* stored : {"2.2", "2.1", "abc", ""}) {
+    for (const auto& [stored, kept] :
+         {std::pair{"2.2", true}, {" 2.2\n", true}, {"2.1", false}, {"abc", false}, {"", false}}) {
         SCOPED_TRACE(stored);
         ASSERT_TRUE(WriteFileAtomically(versionFilePath(), std::string_view(stored)));
         ASSERT_TRUE(WriteFileAtomically(Path() / "OfficialIndex_ann", std::string_view("{}")));
         ResetLibraryIndexes();
         Init();
-        EXPECT_EQ(std::filesystem::exists(Path() / "OfficialIndex_ann"), stored == std::string("2.2"));
-        EXPECT_EQ(ReadTextFile(versionFilePath()), "2.2");
+        EXPECT_EQ(std::filesystem::exists(Path() / "OfficialIndex_ann"), kept);
+        EXPECT_EQ(ReadTextFile(versionFilePath()), kept ? stored : "2.2");
     }
 }
 
