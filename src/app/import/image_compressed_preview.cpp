@@ -1,5 +1,6 @@
 #include "app/import/image_compressed_preview.h"
 
+#include "app/import/image_compressed_upload.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
@@ -23,7 +24,15 @@ void ImageCompressedTest::UploadFile(const std::filesystem::path& path) {
     }
     texture = ImageCompressed::LoadTextureByBytes(
         body.subspan(static_cast<size_t>(etc.start), static_cast<size_t>(etc.end - etc.start + 1)),
-        {.mipmaps = true, .linear = true});
+        {.mipmaps = true, .linear = true, .readable = true});
+}
+
+std::optional<Bytes> ImageCompressedTest::Decode(const std::filesystem::path& path) {
+    return ImageCompressedAndUpload::Decode(path);
+}
+
+std::vector<FilePos> ImageCompressedTest::CreateFilePosByImgDataInfo(const ImgDataInfo& info) {
+    return ImageCompressedAndUpload::CreateFilePosByImgDataInfo(info);
 }
 
 }  // namespace qv

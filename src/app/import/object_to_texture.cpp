@@ -15,6 +15,7 @@
 #include "engine/effects/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -329,6 +330,32 @@ Task ObjectToTexture::QueryRendererIsLoad(Handle<render::Drawable> renderer, boo
 
 void ObjectToTexture::SetLayerRecursively(Node& object, int layer) {
     object.SetLayerRecursively(layer);
+}
+
+Task ObjectToTexture::DrawBounds(Bounds box) {
+    constexpr float kLineWidth = 0.01f;
+    const Vector3 low = box.Min(), high = box.Max();
+    // Corner i takes the high end on the axes of its bits: x 1, y 2, z 4.
+    const auto corner = [&](int i) {
+        return Vector3{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z};
+    };
+    // The lines go with the task, however it ends.
+    struct Lines {
+        Handle<Node> node = Node::Create("bounds");
+        ~Lines() {
+            if (node) node->Destroy();
+        }
+    } lines;
+    for (int from = 0; from < 8; ++from) {
+        for (const int axis : {1, 2, 4}) {
+            if (from & axis) continue;
+            auto& edge = Node::Create("edge", lines.node.Get()).AddComponent<render::LineRenderer>();
+            edge.points = {corner(from), corner(from | axis)};
+            edge.colors.colorKeys = {{Color::Red(), 0}, {Color::Red(), 1}};
+            edge.SetWidth(kLineWidth, kLineWidth);
+        }
+    }
+    for (;;) co_await NextFrame();
 }
 
 }  // namespace qv

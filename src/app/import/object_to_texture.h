@@ -114,6 +114,8 @@ public:
     static Task QueryRendererIsLoad(Handle<render::Drawable> renderer, bool hasRender, std::function<void()> action);
     /// Inactive nodes included.
     static void SetLayerRecursively(Node& object, int layer);
+    /// A debugging aid: shows the twelve edges of the box as red lines while the task runs.
+    static Task DrawBounds(Bounds box);
 
     /// The camera at a rotation chosen by `AssetType`, far enough back from `center` for a sphere of `radius`.
     void PlaceCamera(Vector3 center, float radius);

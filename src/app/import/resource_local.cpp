@@ -1,6 +1,5 @@
 #include "app/import/resource_local.h"
 
-#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -219,10 +218,9 @@ std::filesystem::path LoadedFile() {
 
 bool Init() {
     const std::optional<std::string> stored = ReadTextFile(versionFilePath());
-    float storedVersion = 0;
-    const bool parses = stored && std::from_chars(stored->data(), stored->data() + stored->size(), storedVersion).ptr ==
-                                      stored->data() + stored->size();
-    if (!parses || storedVersion != version) {
+    const std::optional<float> storedVersion = stored ? ParseNumber<float>(*stored) : std::nullopt;
+    const bool parses = storedVersion.has_value();
+    if (!parses || *storedVersion != version) {
         std::error_code ignored;
         if (stored && !parses) std::filesystem::remove(versionFilePath(), ignored);
         DelDir(Path());
@@ -342,12 +340,17 @@ EAssetBelong GetBelongByOfficialType(proto::OfficialType type) {
 void WriteAllText(EAssetBelong belong) {
     const Library& library = State();
     const std::vector<TFileInfo>* list = Live(belong);
-    const std::vector<TFileInfo> empty;
     switch (belong) {
+        // A list that was never read would write over its index as empty.
         case EAssetBelong::Official:
-            return WriteAllText(library.officialIndexAccountPath, ToJson(list ? *list : empty));
-        case EAssetBelong::OfficialRec: return WriteAllText(OfficialRecIndexPath(), ToJson(list ? *list : empty));
-        case EAssetBelong::Local: return WriteAllText(library.localIndexAccountPath, ToJson(list ? *list : empty));
+            if (list) WriteAllText(library.officialIndexAccountPath, ToJson(*list));
+            return;
+        case EAssetBelong::OfficialRec:
+            if (list) WriteAllText(OfficialRecIndexPath(), ToJson(*list));
+            return;
+        case EAssetBelong::Local:
+            if (list) WriteAllText(library.localIndexAccountPath, ToJson(*list));
+            return;
         default:
             console::Error("WriteAllText error ! belong == {}", belong == EAssetBelong::All ? std::string("All")
                                                                 : belong == EAssetBelong::LocalAddOfficial

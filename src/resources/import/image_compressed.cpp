@@ -115,11 +115,12 @@ render::TexturePtr LoadTextureByBytes(ByteView section, render::TextureOptions o
     const ByteView payload = ReadPayload(reader);
     if (kind == LoadImgType::png) return std::make_shared<render::Texture>(render::Image::Decode(payload), options);
 
-    // Blocks are stored as a graphics device takes them, the bottom row first.
+    // Blocks are stored as a graphics device takes them, the bottom row first. They are colours whatever the caller
+    // asks for, and come without a mip chain.
     return std::make_shared<render::Texture>(
         DecodeBlocks(kind, payload, size).FlippedVertically(),
         render::TextureOptions{
-            .mipmaps = false, .linear = options.linear, .readable = options.readable, .cursor = options.cursor});
+            .mipmaps = false, .linear = false, .readable = options.readable, .cursor = options.cursor});
 }
 
 }  // namespace ImageCompressed

@@ -58,7 +58,7 @@ std::optional<ImgDataInfo> DecodeImgStream(const std::filesystem::path& file, Im
 /// Whether the bytes start as a section does.
 bool ifStartWithHeader(ByteView bytes);
 
-/// Makes a texture of one section. The options apply to picture files only. Throws DecodeError.
+/// Makes a texture of one section. Mipmaps and linear colour apply to picture files only. Throws DecodeError.
 render::TexturePtr LoadTextureByBytes(ByteView section, render::TextureOptions options = {});
 
 }  // namespace ImageCompressed

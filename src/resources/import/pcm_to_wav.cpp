@@ -1,48 +1,42 @@
 #include "resources/import/pcm_to_wav.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <string_view>
 
 #include "engine/io/files.h"
 
 namespace qv {
 namespace {
 
-void PutCode(Bytes& out, std::string_view code) {
-    out.insert(out.end(), code.begin(), code.end());
-}
-
-template <class Number>
-void Put(Bytes& out, Number value) {
-    for (size_t i = 0; i < sizeof(Number); ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+template <class Record>
+void Place(Bytes& out, size_t offset, const Record& record) {
+    const Bytes image = PcmToWav::StructToBytes(record, sizeof(Record));
+    std::copy(image.begin(), image.end(), out.begin() + static_cast<ptrdiff_t>(offset));
 }
 
 }  // namespace
 
-Bytes PcmToWav::ToWav(ByteView pcm) const {
-    const auto size = static_cast<uint32_t>(pcm.size());
-    Bytes wav;
-    wav.reserve(pcmHEADERSize + pcmFMTSize + pcmDATASize + pcm.size());
-    PutCode(wav, "RIFF");
-    Put(wav, size + 36);
-    PutCode(wav, "WAVE");
-    PutCode(wav, "fmt ");
-    Put(wav, uint32_t{16});
-    Put(wav, uint16_t{1});
-    Put(wav, PCM_CHANNEL_NUM);
-    Put(wav, PCM_SAMPLE_RATE);
-    Put(wav, static_cast<uint32_t>((PCM_CHANNEL_NUM * PCM_SAMPLE_BITS * PCM_SAMPLE_RATE) >> 3));
-    Put(wav, static_cast<uint16_t>(PCM_CHANNEL_NUM * PCM_SAMPLE_BITS / 8));
-    Put(wav, PCM_SAMPLE_BITS);
-    PutCode(wav, "data");
-    Put(wav, size);
-    wav.insert(wav.end(), pcm.begin(), pcm.end());
+Bytes PcmToWav::ToWav(ByteView pcmBytes) const {
+    const FMT format{
+        .wChannels = PCM_CHANNEL_NUM,
+        .dwSamplesPerSec = PCM_SAMPLE_RATE,
+        .dwAvgBytesPerSec = static_cast<uint32_t>((PCM_CHANNEL_NUM * PCM_SAMPLE_BITS * PCM_SAMPLE_RATE) >> 3),
+        .wBlockAlign = static_cast<uint16_t>(PCM_CHANNEL_NUM * PCM_SAMPLE_BITS / 8),
+        .uiBitsPerSample = PCM_SAMPLE_BITS};
+    // The format after a gap for the RIFF chunk, a gap for the data chunk's head, the samples; then the two heads,
+    // whose sizes depend on the samples.
+    Bytes wav(pcmHEADERSize + pcmFMTSize + pcmDATASize, 0);
+    Place(wav, pcmHEADERSize, format);
+    wav.insert(wav.end(), pcmBytes.begin(), pcmBytes.end());
+    const auto size = static_cast<uint32_t>(pcmBytes.size());
+    Place(wav, 0, Header{.dwSize = size + 36});
+    Place(wav, pcmHEADERSize + pcmFMTSize, DATA{.dwSize = size});
     return wav;
 }
 
-Bytes PcmToWav::ConverterToWav(ByteView pcm, const std::filesystem::path& target) const {
-    Bytes wav = ToWav(pcm);
-    if (!WriteFileAtomically(target, ByteView(wav))) throw std::runtime_error("cannot write " + target.string());
+Bytes PcmToWav::ConverterToWav(ByteView pcmBytes, const std::filesystem::path& savePath) const {
+    Bytes wav = ToWav(pcmBytes);
+    if (!WriteFileAtomically(savePath, ByteView(wav))) throw std::runtime_error("cannot write " + savePath.string());
     return wav;
 }
 

@@ -10,6 +10,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FileInfo, FileName, Md5, Name)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FileIndex, Files)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FileMappingInfo, Key, Value)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Local2ServerFiles, Mapping)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GmUploadInfo, Name, Md5)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(GmUploadFile, infos)
 
 namespace {
 
@@ -40,6 +42,10 @@ std::optional<Local2ServerFiles> ReadLocal2ServerFiles(const std::filesystem::pa
 
 bool WriteLocal2ServerFiles(const std::filesystem::path& file, const Local2ServerFiles& files) {
     return WriteFileAtomically(file, JsonUtil::toJson(files));
+}
+
+std::optional<GmUploadFile> ReadGmUploadFile(const std::filesystem::path& file) {
+    return ReadRecord<GmUploadFile>(file);
 }
 
 }  // namespace qv

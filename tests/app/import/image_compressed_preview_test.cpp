@@ -22,6 +22,7 @@ TEST_F(ImageCompressedPreviewTest, APictureFileIsShownAsTheEtc2SectionOfItsConta
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->Width(), 32);
     EXPECT_EQ(shown->Height(), 32);
+    EXPECT_TRUE(shown->Options().readable);
 
     EXPECT_THROW(ResourceImport::CheckImageCompression({}), std::invalid_argument);
     const std::vector<std::string> missing{(dataFolder / "none.png").string()};

@@ -56,14 +56,15 @@ protected:
 };
 
 TEST_F(ResourceLocalTest, OnlyTheCurrentVersionKeepsTheLibrary) {
-    for (const char* stored : {"2.2", "2.1", "abc", ""}) {
+    for (const auto& [stored, kept] :
+         {std::pair{"2.2", true}, {" 2.2\n", true}, {"2.1", false}, {"abc", false}, {"", false}}) {
         SCOPED_TRACE(stored);
         ASSERT_TRUE(WriteFileAtomically(versionFilePath(), std::string_view(stored)));
         ASSERT_TRUE(WriteFileAtomically(Path() / "OfficialIndex_ann", std::string_view("{}")));
         ResetLibraryIndexes();
         Init();
-        EXPECT_EQ(std::filesystem::exists(Path() / "OfficialIndex_ann"), stored == std::string("2.2"));
-        EXPECT_EQ(ReadTextFile(versionFilePath()), "2.2");
+        EXPECT_EQ(std::filesystem::exists(Path() / "OfficialIndex_ann"), kept);
+        EXPECT_EQ(ReadTextFile(versionFilePath()), kept ? stored : "2.2");
     }
 }
 
@@ -143,6 +144,12 @@ TEST_F(ResourceLocalTest, AccountsKeepTheirOwnIndexesAndShareTheRecommendedOne) 
     EXPECT_FALSE(Init());
     EXPECT_NE(console.Text().find("AppConst.UserId == null"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "x"));
+
+    // Without an account no list is read, and no write empties the shared index that the next one will read.
+    EXPECT_TRUE(DeleteResourceList({2}));
+    AppConst().UserId = "bob";
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(GetAllDownloadInfo(EAssetBelong::OfficialRec).size(), 1u);
 }
 
 TEST_F(ResourceLocalTest, TheNextRunInTheProcessKeepsItsLibraryInItsOwnDataFolder) {

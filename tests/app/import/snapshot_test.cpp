@@ -7,6 +7,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
 #include "engine/render/image.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/settings.h"
@@ -117,6 +118,28 @@ TEST_F(SnapshotTest, AnEditorSnapshotRefusesAMissingCameraOrLayerAndChangesNothi
         EXPECT_EQ(box.Position(), Vector3(1, 2, 3));
         EXPECT_TRUE(box.IsActiveSelf());
     }
+}
+
+TEST_F(SnapshotTest, TheBoundsAidShowsTheTwelveEdgesInRedUntilItStops) {
+    TaskScope tasks;
+    RunningTask drawing = tasks.Start(ObjectToTexture::DrawBounds(Bounds::FromMinMax({0, 0, 0}, {1, 2, 3})));
+    test::StepFrames();
+    Node* lines = Scene::FindNode("bounds");
+    ASSERT_NE(lines, nullptr);
+    std::vector<float> lengths;
+    for (Node* edge : lines->Children().ToVector()) {
+        const auto* line = edge->GetComponent<render::LineRenderer>();
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->points.size(), 2u);
+        EXPECT_EQ(line->colors.Evaluate(0.5f), Color::Red());
+        lengths.push_back(Vector3::Distance(line->points[0], line->points[1]));
+    }
+    std::ranges::sort(lengths);
+    EXPECT_THAT(lengths, testing::ElementsAre(1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3));
+
+    drawing.Stop();
+    test::StepFrames();
+    EXPECT_EQ(Scene::FindNode("bounds"), nullptr);
 }
 
 TEST_F(SnapshotTest, AShirtsOffsetIsInWorldAxesAndAShoesOffsetTurnsWithTheCamera) {

@@ -341,6 +341,20 @@ TEST_F(UploadTest, AnImportedModelIsPhotographedInTheEditorAndItsThumbnailGoesUp
     EXPECT_EQ(nlohmann::json::parse(uploads.back().Param("mapinfo")).at("ftype"), 1);
 }
 
+TEST_F(UploadTest, AnUploadedBackupKeepsTheFirstServerNameAndTheIndexIsRewritten) {
+    const LocalFileInfo fresh;
+    EXPECT_TRUE(fresh.IsShow);
+    EXPECT_EQ(fresh.OnlyObjectId, "0");
+    EXPECT_EQ(fresh.Resguid, 0);
+
+    const std::string id = BackupsFile(AsBytes("bytes"), EAssetType::Mesh, ".mesh");
+    DeleteLocalFile(id, "F1");
+    std::filesystem::remove(Local2ServerIndexPath());
+    DeleteLocalFile(id, "F2");
+    const std::string mapping = ReadTextFile(Local2ServerIndexPath()).value_or("");
+    EXPECT_EQ(mapping, nlohmann::json({{"Mapping", {{{"Key", id}, {"Value", "F1"}}}}}).dump()) << mapping;
+}
+
 TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {
     ASSERT_TRUE(WriteFileAtomically(dataFolder / "evil.obj", "v 1 2 3\nf 1 2 99999999\n"));
     EXPECT_EQ(ImportFile(dataFolder / "evil.obj").error, EImportError::CheckFileImportFail);

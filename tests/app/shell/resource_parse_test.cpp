@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
+#include "core/object_model/entity_manager.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "fixtures/parts/parts_test.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/part.h"
@@ -51,6 +56,41 @@ TEST_F(ResourceParseTest, AnAttachedEntityIsRenamedReparentedAndWhatItsChildrenH
 
     ResourceParse::SyneGameEntityInfo(hat, "HatPoint", wearer, {2, 2, 2}, true);
     EXPECT_EQ(hat.GetGameObject()->LocalScale(), Vector3(2, 2, 2));
+}
+
+/// The server world of the HTTP-server mode, with the shipped templates.
+class AvatarDescriptionTest : public test::PartsTest {
+protected:
+    AvatarDescriptionTest() {
+        ConnectAllModules();
+        RunAs(ApplicationType::HttpServer);
+        QVEntityManager::SetCurSceneType(SERVER_OWNER);
+    }
+};
+
+TEST_F(AvatarDescriptionTest, AnAvatarIsDescribedPartByPartAndLeavesNoBoyColliderInTheGameView) {
+    Node* view = Scene::FindNode("Game View");
+    if (!view) view = &Node::Create("Game View");
+    Node& boy = Node::Create("Boy_01", &Node::Create("holder", view));
+    boy.AddComponent<physics::BoxCollider>();
+    boy.AddComponent<physics::Body>();
+    boy.SetActive(false);
+    Node& other = Node::Create("Girl_01", view);
+    other.AddComponent<physics::BoxCollider>();
+
+    auto& service = Node::Create("ResourceParse").AddComponent<ResourceParse>();
+    std::string man;
+    service.ParseAvatarEntity(ResourceParse::avatarManTemplate, [&](std::string text) { man = std::move(text); });
+    ASSERT_TRUE(man.starts_with("[{\"Name\":")) << man;
+    EXPECT_TRUE(man.ends_with("}]"));
+    EXPECT_EQ(man.find("[,"), std::string::npos);
+    EXPECT_EQ(boy.GetComponent<physics::BoxCollider>(), nullptr) << "inactive ones are tidied too";
+    EXPECT_EQ(boy.GetComponent<physics::Body>(), nullptr);
+    EXPECT_NE(other.GetComponent<physics::BoxCollider>(), nullptr);
+
+    std::string missing;
+    service.ParseAvatarEntity("NoSuchTemplate", [&](std::string text) { missing = std::move(text); });
+    EXPECT_EQ(missing, "Avatar 404");
 }
 
 }  // namespace

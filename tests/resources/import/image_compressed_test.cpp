@@ -50,6 +50,12 @@ TEST_F(ImageCompressedTest, RefusesSectionsThatCannotFillTheirTexture) {
     const render::Image picture(3, 2, kRed);
     const Bytes whole = EncodeSection(LoadImgType::png, picture.EncodePng());
     EXPECT_EQ(LoadTextureByBytes(whole)->GetImage(), picture);
+    // Only a picture file may be data rather than colours; blocks come as colours, without mipmaps.
+    EXPECT_TRUE(LoadTextureByBytes(whole, {.linear = true})->Options().linear);
+    const render::TexturePtr blocks =
+        LoadTextureByBytes(EncodeSection(LoadImgType::etc, Bytes(16), {4, 4}), {.mipmaps = true, .linear = true});
+    EXPECT_FALSE(blocks->Options().linear);
+    EXPECT_FALSE(blocks->Options().mipmaps);
 
     for (const Bytes& section :
          {Bytes(whole.begin(), whole.end() - 1), EncodeSection(LoadImgType::etc, Bytes(31), {5, 4}),

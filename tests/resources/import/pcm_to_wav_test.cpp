@@ -41,6 +41,30 @@ TEST(PcmToWavTest, TheHeaderDescribesTheSamplesThatFollowItUnchanged) {
     EXPECT_EQ(Bytes(wav.begin() + 44, wav.end()), samples);
 }
 
+TEST(PcmToWavTest, TheChunksReadBackFromTheFileTheyMade) {
+    PcmToWav converter;
+    converter.PCM_SAMPLE_RATE = 44100;
+    const Bytes wav = converter.ToWav(Bytes{7, 8, 9, 10});
+    const ByteView view(wav);
+
+    const auto header = PcmToWav::ByteToStruct<PcmToWav::Header>(view);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->dwSize, 40u);
+    EXPECT_EQ(std::string(header->fccType.begin(), header->fccType.end()), "WAVE");
+    const auto format = PcmToWav::ByteToStruct<PcmToWav::FMT>(view.subspan(PcmToWav::pcmHEADERSize));
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->dwSamplesPerSec, 44100u);
+    EXPECT_EQ(format->dwAvgBytesPerSec, 88200u);
+    const auto data =
+        PcmToWav::ByteToStruct<PcmToWav::DATA>(view.subspan(PcmToWav::pcmHEADERSize + PcmToWav::pcmFMTSize));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(data->fccID.begin(), data->fccID.end()), "data");
+    EXPECT_EQ(data->dwSize, 4u);
+
+    EXPECT_EQ(PcmToWav::StructToBytes(*header, PcmToWav::pcmHEADERSize), Bytes(wav.begin(), wav.begin() + 12));
+    EXPECT_EQ(PcmToWav::ByteToStruct<PcmToWav::FMT>(view.first(PcmToWav::pcmFMTSize - 1)), std::nullopt);
+}
+
 TEST(PcmToWavTest, OnlyAPcmFileIsConvertedAndBySameNameUnlessToldWhere) {
     const test::TempFolder folder;
     // A folder whose name holds the extension keeps its name.

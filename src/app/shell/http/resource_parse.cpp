@@ -25,6 +25,9 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/scene.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/resource_detail.h"
 #include "net/web/shop_res_import.h"
@@ -123,6 +126,23 @@ std::string FrameImage(const QVFrameImageComponent& frames) {
            Member(eKey::key_frametime, Number(frames.Frametime()));
 }
 
+/// Takes the box colliders and bodies off whatever the templates left under an active "Game View" with "Boy_" in its
+/// name, so that the described avatars collide with nothing.
+void TidyGameView() {
+    std::vector<Component*> doomed;
+    for (Node* root : Scene::Active().Roots()) {
+        if (root->Name() != "Game View" || !root->IsActiveSelf()) continue;
+        for (Node* child : root->Children().ToVector()) {
+            child->ForEachInSubtree([&](Node& node) {
+                if (node.Name().find("Boy_") == std::string::npos) return;
+                if (auto* collider = node.GetComponent<physics::BoxCollider>()) doomed.push_back(collider);
+                if (auto* body = node.GetComponent<physics::Body>()) doomed.push_back(body);
+            });
+        }
+    }
+    for (Component* component : doomed) component->DestroyImmediate();
+}
+
 /// Hands `then` the downloaded body, or null when the download failed.
 Task AwaitBody(Future<Bytes> download, std::function<void(const Bytes*)> then) {
     std::optional<Bytes> body;
@@ -197,10 +217,10 @@ void ResourceParse::Init() {
                                            [self = Handle<ResourceParse>(*this)] {
                                                if (!self) return;
                                                QVLocalResourceService::Init();
+                                               self->Tasks().Start(self->ServerInit());
                                                // The resource manager has loaded the font bundle before it calls
                                                // back; this only tells the log so, as in every other mode.
                                                FontHelper::Instance().InitFont();
-                                               self->Tasks().Start(self->ServerInit());
                                            });
 }
 
@@ -278,6 +298,7 @@ void ResourceParse::ParseAvatarEntity(std::string_view templateName, const std::
         if (text.size() > 1) text += ',';
         text += object;
     }
+    TidyGameView();
     action(text + ']');
 }
 
