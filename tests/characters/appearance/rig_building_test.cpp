@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "characters/appearance/attachment.h"
+#include "characters/avatar/bone_node.h"
 #include "characters/avatar/motor6d.h"
 #include "characters/avatar/retarget/anim_retarget_service.h"
 #include "characters/avatar/retarget/avatar_retarget.h"
@@ -101,6 +102,34 @@ TEST_F(RigBuildingTest, BuildingARigByHandJoinsThePartAndPutsItsNewAttachmentOnI
     const Node& bone = *head.As<QVSceneInfo>()->GetGameObject()->Parent()->Parent();
     EXPECT_THAT(made->GetGameObject()->Position(), test::IsWithin(0.001f, bone.Position()));
     EXPECT_TRUE(avatar.GetBoneNode());
+}
+
+TEST_F(RigBuildingTest, AListedAttachmentRecordIsTakenFromTheSkeleton) {
+    QVAvatar& avatar = AddAvatar();
+    Spawn<QVAvatarRetarget>(avatar);
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    const Node& bone = *head.GetGameObject()->Parent()->Parent();
+    BoneNode* node = AnimRetargetUtil::GetBoneNodeByBoneName(*avatar.GetBoneNode(), bone.Name());
+    ASSERT_TRUE(node && node->parent && node->parent->activeSelf);
+    const auto owned = [](BoneNode& at) {
+        std::vector<BodyAttachment*> found;
+        for (BodyAttachment& record : at.attachments) {
+            if (AnimRetargetService::AttachmentOwner(record.name) == "Head") found.push_back(&record);
+        }
+        return found;
+    };
+    ASSERT_FALSE(owned(*node).empty());
+    ASSERT_FALSE(owned(*node->parent).empty());
+    BodyAttachment& own = *owned(*node).front();
+    BodyAttachment& joint = *owned(*node->parent).front();
+    own.localPosition = joint.localPosition = {5, 5, 5};
+
+    AnimRetargetService::UpdateAttachmentWithBone(*avatar.GetBoneNode(), {"unlisted"});
+    EXPECT_EQ(own.localPosition, Vector3(5, 5, 5));
+    AnimRetargetService::UpdateAttachmentWithBone(*avatar.GetBoneNode(), {own.name, joint.name});
+    EXPECT_EQ(own.localPosition, Vector3());
+    const Node& above = *node->parent->bone;
+    EXPECT_THAT(joint.localPosition, test::IsWithin(1e-4f, above.InverseTransformPoint(bone.Position())));
 }
 
 TEST_F(RigBuildingTest, MarkingAllAvatarsCompletesEachInItsNextLateUpdate) {
