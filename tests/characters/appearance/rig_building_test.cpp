@@ -145,8 +145,8 @@ TEST_F(RigBuildingTest, AnAdjustmentLeavesOneLiveRetargetObjectUnderTheAvatar) {
     AnimRetargetService::AvatarRetargetAdjustment(&avatar);
     AnimRetargetService::AvatarRetargetAdjustment(&avatar);
     const std::vector<QVEntity*> children = avatar.GetChildren();
-    EXPECT_EQ(std::ranges::count_if(children,
-                                    [](QVEntity* e) { return e->IsKindOf(QVAvatarRetargetIndex) && !e->IsDestroyed(); }),
+    EXPECT_EQ(std::ranges::count_if(
+                  children, [](QVEntity* e) { return e->IsKindOf(QVAvatarRetargetIndex) && !e->IsDestroyed(); }),
               1);
 }
 

@@ -5,8 +5,7 @@
 
 namespace qv {
 
-QVAnimationComponent::QVAnimationComponent(QVEntity& entity)
-    : QVComponent(entity, SchemaOf<QVAnimationComponent>()) {}
+QVAnimationComponent::QVAnimationComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<QVAnimationComponent>()) {}
 
 void QVAnimationComponent::Describe(Schema<QVAnimationComponent>& s) {
     using Self = QVAnimationComponent;

@@ -9,12 +9,12 @@
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_factory.h"
-#include "core/object_model/entity_class.h"
+#include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/select_obj_service.h"
 #include "core/runtime/tables/avatar_rows.h"
-#include "core/object_model/placed/bounds_utils.h"
 #include "engine/base/text.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/muscle.h"
@@ -254,7 +254,9 @@ void AddMotor6DAndAttachment(QVEntity& part, std::vector<std::string>& names, bo
 
 void UpdateAttachmentWithBone(BoneNode& root, const std::vector<std::string>& names) {
     if (names.empty()) return;
-    const auto listed = [&](const BodyAttachment& record) { return std::ranges::find(names, record.name) != names.end(); };
+    const auto listed = [&](const BodyAttachment& record) {
+        return std::ranges::find(names, record.name) != names.end();
+    };
     ForEachNode(root, [&](BoneNode& node) {
         const Node* bone = node.bone.Get();
         const std::string part = PartName(node);

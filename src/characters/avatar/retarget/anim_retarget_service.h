@@ -118,7 +118,8 @@ float GetScaleF(const Node& node);
 Vector3 SizeScale(const Node& node, Vector3 worldScale);
 /// The bounds as they are.
 Bounds Clip(const Bounds& bounds);
-/// A mesh part's bounds; for anything else, the bounds in `frame` of the targets of the ragdoll's muscles 1, 3, 7 and 9.
+/// A mesh part's bounds; for anything else, the bounds in `frame` of the targets of the ragdoll's muscles 1, 3, 7
+/// and 9.
 Bounds GetBreastBounds(const Node& frame, anim::Ragdoll& ragdoll, const QVEntity& part);
 /// The index of the reaction's first group override that holds the group; -1 for none.
 int GetDynaBoneIndex(anim::MuscleGroup group, const anim::Reaction& reaction);

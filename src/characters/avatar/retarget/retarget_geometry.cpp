@@ -62,7 +62,8 @@ Bounds GetBreastBounds(const Node& frame, anim::Ragdoll& ragdoll, const QVEntity
 int GetDynaBoneIndex(anim::MuscleGroup group, const anim::Reaction& reaction) {
     const std::vector<anim::GroupOverride>& overrides = reaction.config.groupOverrides;
     for (size_t index = 0; index < overrides.size(); ++index) {
-        if (std::ranges::find(overrides[index].groups, group) != overrides[index].groups.end()) return static_cast<int>(index);
+        if (std::ranges::find(overrides[index].groups, group) != overrides[index].groups.end())
+            return static_cast<int>(index);
     }
     return -1;
 }

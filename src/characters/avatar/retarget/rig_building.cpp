@@ -83,7 +83,8 @@ void AddMotor6DAndAttachment1(QVEntity& part, const QVEntity& avatar, std::vecto
     if (!config) return;
     const std::string motorName = LanguageUtils::GetLanguage(config->Motor6DName);
     if (!HasDescendant(part, QVMotor6DIndex, motorName)) {
-        const std::vector<QVEntity*> made = CoreFunction::CreateIEntityByTemplateMotor6DorAttachMent(MOTOR_SUFFIX, &part);
+        const std::vector<QVEntity*> made =
+            CoreFunction::CreateIEntityByTemplateMotor6DorAttachMent(MOTOR_SUFFIX, &part);
         if (QVEntity* first = made.empty() ? nullptr : made.front()) {
             first->SetName(motorName);
             if (auto* motor = first->As<QVMotor6D>()) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/object_model/placed/base_primitive.h"
-#include "engine/tasks/task.h"
 #include "core/scene_format/enums/environment_enums.h"
+#include "engine/tasks/task.h"
 #include "world/rendering/sound/audio_source_component.h"
 
 namespace qv {
