@@ -43,8 +43,6 @@ struct AvatarHooks {
     std::function<bool(const QVAvatar&)> hasPlayer;
     /// Whether the player of that GUID in the world `owner` has an avatar.
     std::function<bool(int32_t playerGuid, int32_t owner)> playerHasCharacter;
-    /// Fits the avatar to the standard skeleton again, by its parts' attachments.
-    std::function<void(QVAvatar&)> renewRetarget;
 
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;

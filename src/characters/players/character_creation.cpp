@@ -5,6 +5,7 @@
 #include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/shop_outfit.h"
+#include "characters/avatar/retarget/anim_retarget_service.h"
 #include "characters/players/player.h"
 #include "characters/players/starter/starter_players.h"
 #include "core/object_model/entity_cloning.h"
@@ -208,11 +209,7 @@ void GameProcessService::ClearAvatarRetarget(const QVEntity& avatar) {
 }
 
 void GameProcessService::RenewAvatarRetarget(const QVEntity& avatar) {
-    ClearAvatarRetarget(avatar);
-    if (QVEntity* retarget = QVEntitySerializerHelper::MakeEntityByIndex(QVAvatarRetargetIndex, avatar.owner)) {
-        retarget->EnterWorld();
-        retarget->SetParent(&avatar);
-    }
+    AnimRetargetService::AvatarRetargetAdjustment(avatar.As<QVAvatar>());
 }
 
 QVAvatar* CoreFunction::GetAvatarEntity(proto::PlayerOutfitsInfo& info, int32_t owner) {

@@ -90,7 +90,6 @@ void ConnectAvatarsToPlayers() {
         const auto* player = CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, owner);
         return player && player->GetCharacter();
     };
-    AvatarHooks::Get().renewRetarget = GameProcessService::RenewAvatarRetarget;
 }
 
 void BindPlayersScripts(ScriptApi& api) {

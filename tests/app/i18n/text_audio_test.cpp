@@ -1,4 +1,7 @@
 #include "world/rendering/sound/text_audio.h"
+
+#include <tuple>
+
 #include "app/i18n/i18n_module.h"
 #include "app/i18n/native_speech.h"
 #include "app/i18n/speech_service.h"
@@ -10,6 +13,7 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/scene/node.h"
+#include "engine/ui/toggle.h"
 #include "i18n_test.h"
 #include "resources/import/pcm_to_wav.h"
 #include "support/frames.h"
@@ -88,6 +92,35 @@ TEST_F(TextAudioTest, ASpeakerSaysHelloThroughTheMixerAndCachesItUnderItsRequest
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(second.TextAudio.Source()->GetClip());
     SpeechHooks::Get().request = request;
+}
+
+TEST_F(TextAudioTest, ItsControlHearsOfAPendingSynthesisAndOfEachReadySpeech) {
+    std::function<void(audio::ClipPtr)> answer;
+    const auto request = SpeechHooks::Get().request;
+    SpeechHooks::Get().request = [&](SpeechRequest, std::function<void(audio::ClipPtr)> done) { answer = done; };
+    int ready = 0, waiting = 0;
+    ui::Toggle& toggle = Node::Create("toggle").AddComponent<ui::Toggle>();
+    auto& speaker = MakeEntity<QVTextAudio>(CLIENT_OWNER);
+    speaker.Init([&] { ++ready; }, &toggle, nullptr, [&] { ++waiting; });
+    speaker.TextAudio.Content.Set("hi");
+    speaker.EnterWorld();
+    speaker.SetParent(&Workspace(CLIENT_OWNER));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(std::tuple(ready, waiting, toggle.Interactable()), std::tuple(0, 1, false));
+
+    answer(std::make_shared<audio::Clip>("hi", 16000, 1, std::vector<int16_t>(1600)));
+    EXPECT_EQ(std::tuple(ready, waiting, toggle.Interactable()), std::tuple(1, 1, true));
+    // Spoken once, the text comes from the object's memory, and its control hears of it again.
+    speaker.TextAudio.Speed.Set(60);
+    speaker.TextAudio.Speed.Set(50);
+    speaker.Play();
+    EXPECT_EQ(std::tuple(ready, waiting), std::tuple(2, 1));
+    SpeechHooks::Get().request = request;
+
+    // A fetch that fails only says so.
+    speaker.LoadAudioClip("http://127.0.0.1:1/said.wav", "wav");
+    ASSERT_TRUE(StepUntil([&] { return Logged("$$$$$$$$$$$ 讯飞 error --"); }, 100)) << log.Text();
+    EXPECT_EQ(ready, 2);
 }
 
 TEST_F(TextAudioTest, SpeechThatComesWhileTheMapLoadsWaitsForItsEndToBeHeard) {

@@ -9,8 +9,12 @@
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_extension.h"
+#include "core/object_model/entity_factory.h"
 #include "core/object_model/placed/bounds_utils.h"
+#include "core/object_model/select_obj_service.h"
+#include "core/runtime/tables/avatar_rows.h"
 #include "engine/base/text.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/muscle.h"
@@ -30,8 +34,9 @@ constexpr int32_t ATTACHMENT_SUFFIX = 4939;
 /// How much of a chest part the box of its muscle fills, and of the part above it.
 constexpr Vector3 kBoxShare{0.9f, 0.6f, 0.8f};
 
-/// The part whose joint an attachment point marks: the text before the last suffix; empty for none.
-std::string OwnerOf(const std::string& attachmentName) {
+}  // namespace
+
+std::string AttachmentOwner(const std::string& attachmentName) {
     for (const std::string& suffix :
          {LanguageUtils::GetEnglishLanguage(ATTACHMENT_SUFFIX), LanguageUtils::GetChineseLanguage(ATTACHMENT_SUFFIX)}) {
         if (suffix.empty()) continue;
@@ -40,6 +45,8 @@ std::string OwnerOf(const std::string& attachmentName) {
     }
     return {};
 }
+
+namespace {
 
 std::string PartName(const BoneNode& node) {
     const QVBasePrimitive* part = node.bPartEntity.Get();
@@ -50,7 +57,7 @@ std::string PartName(const BoneNode& node) {
 const BodyAttachment* LastOwnedBy(const BoneNode& node, const std::string& owner) {
     const BodyAttachment* found = nullptr;
     for (const BodyAttachment& record : node.attachments) {
-        if (!owner.empty() && OwnerOf(record.name) == owner) found = &record;
+        if (!owner.empty() && AttachmentOwner(record.name) == owner) found = &record;
     }
     return found;
 }
@@ -96,8 +103,8 @@ bool ResetCapsuleCollider(anim::Muscle& muscle, const BoneNode& node) {
 
 void ResetBoxCollider(anim::Muscle& muscle, const BoneNode& node, const Node& connected, anim::Ragdoll& ragdoll) {
     const auto& colliders = muscle.Colliders();
-    auto* box = colliders.empty() ? nullptr : dynamic_cast<physics::BoxCollider*>(colliders.front().Get());
-    if (!colliders.empty() && !colliders.front()) return;
+    if (colliders.empty() || !colliders.front()) return;
+    auto* box = dynamic_cast<physics::BoxCollider*>(colliders.front().Get());
     if (Node* part = PartNode(node); box && part) {
         const Vector3 size = Vector3::Scale(GetBounds(*node.bPartEntity).Size(), part->LocalScale());
         box->GetNode().SetPositionAndRotation(part->Position(),
@@ -145,12 +152,35 @@ void AddHumaniodAniReTarget(QVAvatar& avatar) {
     if (CompletionHumanoid(avatar)) BoundsUtils::SetGameEntityBoundCacheDirty(&avatar);
 }
 
+void AddHumaniodAniReTarget() {
+    for (QVEntity* entity : QVSelectObjService::GetAllQVAvatar()) {
+        if (auto* avatar = entity->As<QVAvatar>()) avatar->IsMarkRetarget = true;
+    }
+}
+
+void AvatarRetargetAdjustment(const QVAvatar* avatar) {
+    if (!avatar) return;
+    for (QVEntity* child : avatar->GetChildren()) {
+        if (child->IsKindOf(QVAvatarRetargetIndex)) child->Destroy();
+    }
+    if (QVEntity* retarget = QVEntitySerializerHelper::MakeEntityByIndex(QVAvatarRetargetIndex, avatar->owner)) {
+        retarget->EnterWorld();
+        retarget->SetParent(avatar);
+    }
+}
+
 BoneNode* CompletionHumanoid(QVEntity& entity) {
     const std::vector<QVEntity*> children = entity.GetChildren();
     if (children.empty()) return nullptr;
+    // With nothing to add, the list stays empty and the attachment records keep what the parts hold.
+    std::vector<std::string> added;
+    for (QVEntity* child : children) {
+        if (EntityExtension::IsHumaniodPart(child)) AddMotor6DAndAttachment(*child, added, false);
+    }
     if (auto* avatar = entity.As<QVAvatar>()) AvatarHooks::Call(AvatarHooks::Get().fitToBodySize, *avatar);
     BoneNode* root = CreateBoneTree(entity);
     if (root) {
+        UpdateAttachmentWithBone(*root, added);
         CalculateBoneOffsetWithTpos(*root);
         CalculateRootOffset(static_cast<QVAvatar&>(entity), *root);
     }
@@ -207,6 +237,45 @@ BoneNode* CreateBoneTree(QVEntity& entity) {
     return &root;
 }
 
+void AddMotor6DAndAttachment(QVEntity& part, std::vector<std::string>& names, bool autoAddAttachment) {
+    const config::BodyPartAddMotor6DAndAttachmentConfig* config =
+        AnimRetargetUtil::GetMotor6DAndAttachmentConfig(AnimRetargetUtil::NormalisedName(part.Name()));
+    if (!config) return;
+    const std::vector<QVEntity*> below = part.GetDescendants();
+    for (const int32_t id : config->AttachmentName) {
+        std::string name = LanguageUtils::GetLanguage(id);
+        const bool present = std::ranges::any_of(
+            below, [&](const QVEntity* each) { return each->IsKindOf(QVAttachmentIndex) && each->Name() == name; });
+        if (present || !autoAddAttachment) continue;
+        if (QVEntity* point = CoreFunction::CreateAttachmentEntity(&part)) point->SetName(name);
+        names.push_back(std::move(name));
+    }
+}
+
+void UpdateAttachmentWithBone(BoneNode& root, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    const auto listed = [&](const BodyAttachment& record) {
+        return std::ranges::find(names, record.name) != names.end();
+    };
+    ForEachNode(root, [&](BoneNode& node) {
+        const Node* bone = node.bone.Get();
+        const std::string part = PartName(node);
+        if (!node.activeSelf || !bone || part.empty()) return;
+        BoneNode* parent = node.parent;
+        if (const Node* above = IsActive(parent) ? parent->bone.Get() : nullptr) {
+            for (BodyAttachment& record : parent->attachments) {
+                if (!listed(record) || AttachmentOwner(record.name) != part) continue;
+                record.localPosition = above->InverseTransformPoint(bone->Position());
+                record.localRotation = above->Rotation().Inverse() * bone->Rotation();
+                break;
+            }
+        }
+        for (BodyAttachment& record : node.attachments) {
+            if (listed(record) && AttachmentOwner(record.name) == part) record = {record.name, {}, {}};
+        }
+    });
+}
+
 void BoneNodeClear(BoneNode& node) {
     OffsetsChanged(node);
     ForEachNode(node, [](BoneNode& each) {
@@ -256,7 +325,7 @@ SoltTransform CalculateSoltTransform(const BoneNode& node) {
     SoltTransform placed{slot ? slot->LocalPosition() : Vector3{}, slot ? slot->LocalRotation() : Quaternion{}};
     const std::string own = PartName(node);
     for (const BodyAttachment& record : node.attachments) {
-        if (own.empty() || OwnerOf(record.name) != own) continue;
+        if (own.empty() || AttachmentOwner(record.name) != own) continue;
         const Vector3 point = node.bPartMatrix.MultiplyPoint(record.localPosition);
         const Quaternion turn = (node.bPartMatrix.Rotation() * record.localRotation).Inverse();
         placed = {turn * -point, turn};
@@ -336,6 +405,10 @@ void BodyPartStandardization(BoneNode& root, bool isReplace) {
 }
 
 void RetargetPhysAnim(QVAvatar& avatar) {
+    if (avatar.Humanoid.AnimAvatar()) ExecuteRetargetPhys(avatar);
+}
+
+void ExecuteRetargetPhys(QVAvatar& avatar) {
     anim::Ragdoll* ragdoll = avatar.Humanoid.AnimAvatar();
     if (!ragdoll) return;
     const anim::RagdollMode mode = ragdoll->Mode();

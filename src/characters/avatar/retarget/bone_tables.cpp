@@ -3,7 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "characters/avatar/bone_node.h"
+#include "core/helpers/language_utils.h"
+#include "core/object_model/placed/scene_info.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/tables/avatar_rows.h"
+#include "core/runtime/tables/body_part_names.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/scene/node.h"
@@ -81,6 +86,31 @@ BoneNode* GetBoneNodeByBoneName(BoneNode& node, std::string_view name) {
         if (BoneNode* found = GetBoneNodeByBoneName(*child, name)) return found;
     }
     return nullptr;
+}
+
+std::string NormalisedName(std::string_view name) {
+    const int32_t id = LanguageUtils::GetLanuageID(name);
+    return id < 0 ? std::string() : LanguageUtils::GetLanguage(id);
+}
+
+const config::BodyPartAddMotor6DAndAttachmentConfig* GetMotor6DAndAttachmentConfig(std::string_view text) {
+    for (const config::BodyPartAddMotor6DAndAttachmentConfig& row :
+         ConfigService::GetBodyPartAddMotor6dAndAttachmentConfig()) {
+        if (LanguageUtils::GetLanguage(row.Name) == text) return &row;
+    }
+    return nullptr;
+}
+
+QVEntity* GetEntityByInfoName(const QVEntity& entity, std::string_view text) {
+    for (QVEntity* child : entity.GetChildren()) {
+        const auto* info = child->As<QVSceneInfo>();
+        if (info && info->GetGameObject() && NormalisedName(child->Name()) == text) return child;
+    }
+    return nullptr;
+}
+
+void RefreshViewAnchor() {
+    AppEventDispatcher::instance().Dispatch(AppEventID::RefreshViewAnchor);
 }
 
 }  // namespace qv::AnimRetargetUtil

@@ -10,7 +10,12 @@
 
 namespace qv {
 
+namespace config {
+struct BodyPartAddMotor6DAndAttachmentConfig;
+}
+
 class Node;
+class QVEntity;
 struct BoneNode;
 
 /// A bone of a reference pose, relative to its parent bone.
@@ -39,6 +44,15 @@ BoneTable ParseBoneTable(std::string_view json);
 std::unique_ptr<BoneNode> GetBoneNode(Node& bone);
 /// The first node, depth first, whose bone has that name.
 BoneNode* GetBoneNodeByBoneName(BoneNode& node, std::string_view name);
+/// The text, in the current language, of the language row that holds the name in any of its languages; empty when
+/// none does. Body parts may so be named in any of them.
+std::string NormalisedName(std::string_view name);
+/// The first configuration row whose body-part name reads `text` in the current language; null for none.
+const config::BodyPartAddMotor6DAndAttachmentConfig* GetMotor6DAndAttachmentConfig(std::string_view text);
+/// The first direct child that is a scene object with a node and whose normalised name is `text`; null for none.
+QVEntity* GetEntityByInfoName(const QVEntity& entity, std::string_view text);
+/// Tells the application that the view's anchors are to be placed again.
+void RefreshViewAnchor();
 
 }  // namespace AnimRetargetUtil
 }  // namespace qv

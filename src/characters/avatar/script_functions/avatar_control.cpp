@@ -4,6 +4,7 @@
 #include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/retarget/anim_retarget_service.h"
 #include "characters/avatar/script_functions/by_avatar.h"
 #include "characters/avatar/script_functions/script_functions.h"
 #include "characters/avatar/seating/seating_helper.h"
@@ -177,7 +178,7 @@ void Heal(QVAvatar& avatar, double healValue) {
 }
 
 void BuildRigByAttachment(QVAvatar& avatar) {
-    AvatarHooks::Call(AvatarHooks::Get().renewRetarget, avatar);
+    AnimRetargetService::AvatarRetargetAdjustment(&avatar);
 }
 
 void BeKilled(QVAvatar& avatar) {

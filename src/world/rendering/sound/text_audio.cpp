@@ -8,6 +8,8 @@
 #include "engine/audio/source.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
+#include "engine/ui/toggle.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/rendering/rendering_events.h"
 #include "world/rendering/sound/speech_hooks.h"
@@ -122,7 +124,7 @@ void QVTextAudio::Play() {
     if (TextAudio.Content().empty()) return;
     audio::Source* source = TextAudio.Source();
     if ((source && source->GetClip() && source->IsPlaying()) || TextAudio.LastStatus == AudioSourceStatus::Pause)
-        return;
+        return Notify();
     if (!GetGameObject()) return TextToAudio(nullptr);
     if (!ValidVoice(TextAudio.VoiceType())) return;
 
@@ -130,6 +132,7 @@ void QVTextAudio::Play() {
     if (const auto cached = clipDic.find(name); cached != clipDic.end()) {
         if (source) source->SetClip(cached->second);
         TextAudio.InitLoad();
+        Notify();
         return PlayAudio(cached->second, name);
     }
     std::error_code ignored;
@@ -137,6 +140,8 @@ void QVTextAudio::Play() {
     if (std::filesystem::exists(CacheFolder() / (name + ".wav"), ignored)) return PlayAudio(ReadCached(name), name);
 
     const auto& request = SpeechHooks::Get().request;
+    if (waitPlayAc) waitPlayAc();
+    SetToggleInteractable(false);
     if (!request) return;
     const auto voice = static_cast<size_t>(TextAudio.VoiceType());
     request({TextAudio.Content(), informantList[voice], TextAudio.Speed(), TextAudio.Pitch(), name},
@@ -165,6 +170,52 @@ void QVTextAudio::ProcessAudioClip(const audio::ClipPtr& clip, const std::string
     TextAudio.Length.Store(clip->Length());
     Raise(*this, kSpeechReady, GetGuid());
     TextAudio.InitLoad();
+    SetToggleInteractable(true);
+    Notify();
+}
+
+void QVTextAudio::Init(std::function<void()> action, ui::Toggle* control, ui::Slider*, std::function<void()> waitPlay) {
+    ac = std::move(action);
+    waitPlayAc = std::move(waitPlay);
+    if (control) toggle = *control;
+}
+
+void QVTextAudio::SetToggleInteractable(bool interactable) {
+    if (ui::Toggle* control = toggle.Get()) control->SetInteractable(interactable);
+}
+
+void QVTextAudio::InitAudioSource(const audio::ClipPtr&) {
+    if (audio::Source* source = TextAudio.Source()) source->SetTime(0);
+}
+
+void QVTextAudio::LoadAudioClip(std::string url, std::string audioType) {
+    tasks_.Start([this, url = std::move(url), audioType = std::move(audioType)]() -> Task {
+        const HttpResponse answer = co_await SendHttp(HttpRequest::Get(url));
+        if (!answer.IsOk()) {
+            LogService::LogError("$$$$$$$$$$$ 讯飞 error --  {0}", answer.error);
+            co_return;
+        }
+        audio::ClipPtr clip;
+        try {
+            clip = audio::Clip::Decode(answer.body, audioType);
+        } catch (const std::exception& failure) {
+            LogService::Log("a fetched speech does not decode: {0}", failure.what());
+        }
+        if (!clip) co_return;
+        if (audio::Source* source = TextAudio.Source()) source->SetClip(clip);
+        TextAudio.Length.Store(clip->Length());
+        TextAudio.InitLoad();
+        clipDic.try_emplace(tmpName, clip);
+        Notify();
+        Raise(*this, kSpeechReady, GetGuid());
+    });
+}
+
+void QVTextAudio::Clock() {
+    tasks_.After(5, [this] {
+        SetToggleInteractable(true);
+        ac = nullptr;
+    });
 }
 
 void QVTextAudio::TextToAudio(std::function<void(audio::ClipPtr)> callback) {

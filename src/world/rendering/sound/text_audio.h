@@ -5,9 +5,15 @@
 
 #include "core/object_model/placed/base_primitive.h"
 #include "core/scene_format/enums/environment_enums.h"
+#include "engine/tasks/task.h"
 #include "world/rendering/sound/audio_source_component.h"
 
 namespace qv {
+
+namespace ui {
+class Slider;
+class Toggle;
+}  // namespace ui
 
 class QVTextAudio;
 
@@ -58,6 +64,19 @@ public:
     void LuaFunction_Stop();
     void LuaFunction_Pause();
 
+    /// Gives a control of the object its notices: `action` when the speech is ready or already playing, `waitPlay`
+    /// when a synthesis was asked for; `toggle`, when given, cannot be used while one is pending. The slider is not
+    /// kept.
+    void Init(std::function<void()> action, ui::Toggle* toggle, ui::Slider* slider, std::function<void()> waitPlay);
+    /// Starts a clip that has just come, as the component does.
+    void InitLoad() { TextAudio.InitLoad(); }
+    /// Rewinds the sound source to the clip's start.
+    void InitAudioSource(const audio::ClipPtr& clip);
+    /// Fetches a clip of that format ("wav", "ogg", "mp3") from `url` and plays it as a synthesis answer would.
+    void LoadAudioClip(std::string url, std::string audioType);
+    /// After five seconds the toggle can be used again, and the notice of a ready speech is forgotten.
+    void Clock();
+
     void Awake() override;
     void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
@@ -74,6 +93,15 @@ private:
     /// The request name of the last play.
     std::string tmpName;
     std::map<std::string, audio::ClipPtr> clipDic;
+    std::function<void()> ac;
+    std::function<void()> waitPlayAc;
+    Handle<ui::Toggle> toggle;
+    TaskScope tasks_;
+
+    void Notify() const {
+        if (ac) ac();
+    }
+    void SetToggleInteractable(bool interactable);
 };
 
 }  // namespace qv
