@@ -117,11 +117,13 @@ def resident_mib(pid):
 def wait_until_loaded(launcher, players):
     """Reads what the launcher writes until every one of its clients has loaded the map."""
     loaded = 0
+    last = []
     for line in launcher.stderr:
         loaded += line.startswith("The map has loaded in client")
         if loaded == players:
             return
-    raise RuntimeError("the clients did not load the map")
+        last = (last + [line.rstrip()])[-5:]
+    raise RuntimeError(f"{loaded} of {players} clients loaded the map; the launcher's last words:\n" + "\n".join(last))
 
 
 def measure_room(programs, script, players, settle, window):
