@@ -111,5 +111,22 @@ TEST_F(EntityAssetsTest, APreloadIsReportedOnceWhenItsLastAssetHasBeenAnswered) 
     EXPECT_THROW(ObjectsAssetCountHelper::SetPreObjAsset(std::array{idle, -1}), std::invalid_argument);
 }
 
+TEST_F(EntityAssetsTest, TheOptionsPageCountsWhoWaitedForWhatAndHowOftenTheyAskedAgain) {
+    backend.content.Add("T1", AsBytes(std::string_view("one")));
+    const Preloader& asker = MakeEntity<Preloader>(SERVER_OWNER);
+    const Preloader& late = MakeEntity<Preloader>(SERVER_OWNER);
+    const auto ask = [&](const QVEntity& who) { AskText("qvid://T1", "", {.srcObj = &who}); };
+    ask(asker);
+    ask(asker);
+    EXPECT_EQ(Store().GetResOrder(), "String: 1\nResOrder = 1 \nResLoader = 1") << "the second joined the fetch";
+    AwaitAnswers(2);
+    ask(asker);
+    ask(late);
+    EXPECT_EQ(Store().GetResOrder(), "String: 1\nResOrder = 2 \nResLoader = 0")
+        << "answered from memory: counted for one that waited before, not listed for one that never waited";
+    Store().ClearQVEntity();
+    EXPECT_EQ(Store().GetResOrder(), "\nResOrder = 0 \nResLoader = 0");
+}
+
 }  // namespace
 }  // namespace qv
