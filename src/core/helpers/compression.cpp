@@ -50,20 +50,26 @@ Bytes ZlibHelper::Decompress(ByteView stream, size_t expectedLength, size_t maxL
     return data;
 }
 
+std::span<uint8_t> LZ4Helper::GetBuffer() {
+    thread_local Bytes buffer(LZ4_COMPRESSBOUND(64 * 1024));
+    return buffer;
+}
+
 ByteView LZ4Helper::Compress(ByteView data) {
-    constexpr size_t kUsualBufferSize = LZ4_COMPRESSBOUND(64 * 1024);
     if (data.size() > LZ4_MAX_INPUT_SIZE) {
         throw std::length_error("too long for an LZ4 block");
     }
     const int size = static_cast<int>(data.size());
-    const size_t needed = std::max(kUsualBufferSize, static_cast<size_t>(LZ4_compressBound(size)));
-    thread_local Bytes buffer;
-    if (buffer.size() != needed) {
-        buffer = Bytes(needed);  // Also gives back the room that one large message took.
+    const auto needed = static_cast<size_t>(LZ4_compressBound(size));
+    std::span<uint8_t> out = GetBuffer();
+    if (out.size() < needed) {
+        thread_local Bytes large;
+        large = Bytes(needed);  // Gives back what the previous large message took.
+        out = large;
     }
-    const int written = LZ4_compress_default(AsText(data).data(), reinterpret_cast<char*>(buffer.data()), size,
-                                             static_cast<int>(needed));
-    return {buffer.data(), static_cast<size_t>(written)};
+    const int written = LZ4_compress_default(AsText(data).data(), reinterpret_cast<char*>(out.data()), size,
+                                             static_cast<int>(out.size()));
+    return {out.data(), static_cast<size_t>(written)};
 }
 
 Bytes LZ4Helper::Decompress(ByteView block, size_t length) {

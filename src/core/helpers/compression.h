@@ -22,7 +22,10 @@ Bytes Decompress(ByteView stream, size_t expectedLength = 0, size_t maxLength = 
 /// Raw LZ4 blocks, which hold no length: it travels beside them.
 namespace LZ4Helper {
 
-/// The result lies in a buffer of the calling thread, and is valid until that thread's next call.
+/// The calling thread's output buffer, made on first use to fit the block of any 64 KiB message.
+std::span<uint8_t> GetBuffer();
+/// The result lies in a buffer of the calling thread, and is valid until that thread's next call. A block longer
+/// than `GetBuffer` is written to a buffer of its own, which leaves that one as it is.
 ByteView Compress(ByteView data);
 
 /// The result is shorter than `length` if the block is.

@@ -95,6 +95,10 @@ void SubCount(int32_t guid) {
     for (const auto& preload : std::exchange(counter.preloads, {})) CountOff(*preload);
 }
 
+int32_t GetCounter(int32_t guid) {
+    return PerRun<Counters>()[guid].count;
+}
+
 void SetPreObjAsset(int32_t guid, bool isCallLua) {
     QVEntity& entity = FindEntity(guid);
     const bool isWanted = isCallLua || entity.IsActive || !dynamic_cast<QVPreLoadAssetListener*>(&entity);

@@ -37,6 +37,8 @@ namespace ObjectsAssetCountHelper {
 
 void AddCount(int32_t guid);
 void SubCount(int32_t guid);
+/// The entity's requests that wait for their answer. Makes its counter if it has none.
+int32_t GetCounter(int32_t guid);
 
 /// Preloads a sleeping entity of the shown world; any other is reported at once. Throws std::invalid_argument if there
 /// is no such entity.

@@ -6,6 +6,7 @@
 #include "engine/io/bundle.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/tasks/background.h"
 #include "resources/store/asset_decoding.h"
 #include "resources/store/asset_hooks.h"
@@ -104,6 +105,28 @@ Task FileFetcher::ReadSound(FileInfoDetail file, OnAsset onAsset) {
     for (int tries = 1;; ++tries) {
         if (std::optional<Bytes> bytes = ReadFile(file.DetailFilePath)) {
             co_return co_await DecodeSound(std::move(file), std::move(*bytes), std::move(onAsset));
+        }
+        if (tries == kSoundTries) co_return onAsset({});
+        co_await NextFrame();
+    }
+}
+
+void FileFetcher::GetWWWAudio(const std::filesystem::path& path, OnAsset onAsset) {
+    tasks_.Start(ReadSound({.DetailAssetId = path.string(), .DetailIsLocal = true, .DetailFilePath = path.string()},
+                           std::move(onAsset)));
+}
+
+void FileFetcher::GetUrlAudio(const std::string& url, OnAsset onAsset) {
+    tasks_.Start(FetchSound(url, std::move(onAsset)));
+}
+
+Task FileFetcher::FetchSound(std::string url, OnAsset onAsset) {
+    for (int tries = 1;; ++tries) {
+        HttpTransfer transfer = SendHttp(HttpRequest::Get(url));
+        HttpResponse response = co_await transfer;
+        if (response.IsOk()) {
+            FileInfoDetail file{.DetailAssetId = url, .DetailFilePath = url};
+            co_return co_await DecodeSound(std::move(file), std::move(response.body), std::move(onAsset));
         }
         if (tries == kSoundTries) co_return onAsset({});
         co_await NextFrame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 
 #include "engine/render/texture.h"
@@ -24,10 +25,16 @@ public:
     void GetAsset(const FileInfoDetail& file, EAssetType type, PriorityEnum priority, render::TextureOptions options,
                   OnAsset onAsset);
 
+    /// A sound from a file on this device, tried again in the next frame while it cannot be read, ten times in all.
+    void GetWWWAudio(const std::filesystem::path& path, OnAsset onAsset);
+    /// A sound from an address, fetched again in the next frame after a failed transfer, ten times in all.
+    void GetUrlAudio(const std::string& url, OnAsset onAsset);
+
 private:
     Task GetBuiltinTexture(FileInfoDetail file, render::TextureOptions options, OnAsset onAsset);
     void GetAudioFile(const FileInfoDetail& file, OnAsset onAsset);
     Task ReadSound(FileInfoDetail file, OnAsset onAsset);
+    Task FetchSound(std::string url, OnAsset onAsset);
     Task DecodeSound(FileInfoDetail file, Bytes bytes, OnAsset onAsset);
     void Deliver(const FileInfoDetail& file, const LoadedAsset& decoded, const OnAsset& onAsset);
 

@@ -39,8 +39,14 @@ private:
 
 }  // namespace
 
+GameResourceManager* GameResourceManager::current_ = nullptr;
+
 GameResourceManager& GameResourceManager::Instance() {
     return PerRun<GameResourceManager>();
+}
+
+void GameResourceManager::ClearCurCache() {
+    if (current_) current_->ClearCache();
 }
 
 GameResourceManager::GameResourceManager()
@@ -50,9 +56,13 @@ GameResourceManager::GameResourceManager()
       worldsCleared_(ObjectHooks::Get().worldsCleared.Connect([this] {
           ClearQVEntity();
           if (!CoreFunction::IsStudioAppType()) ClearCache();
-      })) {}
+      })) {
+    current_ = this;
+}
 
-GameResourceManager::~GameResourceManager() = default;
+GameResourceManager::~GameResourceManager() {
+    if (current_ == this) current_ = nullptr;
+}
 
 const FileInfoDetail& GameResourceManager::GetFileInfo(const std::string& assetId, EAssetType assetType) {
     return locator_->GetFileInfo(assetId, assetType);
@@ -61,6 +71,7 @@ const FileInfoDetail& GameResourceManager::GetFileInfo(const std::string& assetI
 void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request,
                                     Answer onLoad) {
     if (QVAppService::sharedInstance().IsHttpServerAppType()) return;
+    if (request.srcObj && !assetId.empty()) NoteRequester(type, *request.srcObj, assetId);
     if (const LoadedAsset cached = TakeFromMemory(assetId, type)) return onLoad(cached);
     const auto count = std::make_shared<RequestCount>(request.srcObj);
     Answer answer = [count, assetId, onLoad = std::move(onLoad)](const LoadedAsset& asset) {
@@ -68,10 +79,17 @@ void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type,
         AssetHooks::Get().assetSettled.EmitGuarded(assetId);
         onLoad(asset);
     };
-    if (request.srcObj && !assetId.empty() && !GetQVAssetFromCache(assetId)) {
-        resOrder_[static_cast<size_t>(type)].insert(request.srcObj->GetHandleId().Pack());
-    }
     Serve({assetId, type, request.priority, request.mipmap, request.linear, request.isCursor, std::move(answer)});
+}
+
+void GameResourceManager::NoteRequester(EAssetType type, const QVEntity& requester, const std::string& assetId) {
+    auto& requesters = resOrder_[static_cast<size_t>(type)];
+    const uint64_t key = requester.GetHandleId().Pack();
+    if (const auto known = requesters.find(key); known != requesters.end()) {
+        ++known->second;
+    } else if (!GetQVAssetFromCache(assetId)) {
+        requesters.emplace(key, 0);
+    }
 }
 
 void GameResourceManager::LoadMaterial(const std::string& assetId, const AssetRequest& request,
@@ -162,6 +180,10 @@ void GameResourceManager::Remember(const std::string& assetId, const LoadedAsset
 
 void GameResourceManager::AddQVAssetToCache(const std::string& assetId, const LoadedAsset& asset) {
     if (asset) Remember(assetId, asset);
+    NoticeWaitAssets(assetId, asset);
+}
+
+void GameResourceManager::NoticeWaitAssets(const std::string& assetId, const LoadedAsset& asset) {
     std::vector<Answer> answers;
     for (auto& [detailId, waiters] : resLoading_) {
         for (Fetch& waiter : waiters) {
@@ -215,6 +237,11 @@ void GameResourceManager::ClearAllTask() {
 
 void GameResourceManager::ClearQVEntity() {
     resOrder_ = {};
+}
+
+void GameResourceManager::ClearAllObject() {
+    for (auto& [detailId, waiters] : resLoading_) waiters.clear();
+    ClearQVEntity();
 }
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/base/bytes.h"
@@ -43,6 +42,8 @@ class GameResourceManager {
 public:
     /// Made on first use, which opens the disk cache. `FrameLoop::Reset` ends it.
     static GameResourceManager& Instance();
+    /// Forgets all but the built-in assets, if there is a loader; makes none.
+    static void ClearCurCache();
 
     GameResourceManager();
     ~GameResourceManager();
@@ -93,6 +94,9 @@ public:
     LoadedAsset GetQVAssetFromCache(const std::string& assetId) const;
     /// Keeps the asset unless the id has one, and answers whoever waits for the id.
     void AddQVAssetToCache(const std::string& assetId, const LoadedAsset& asset);
+    /// Answers, in the order they asked, the requests that joined a fetch of another request for the id, and lets
+    /// them go. The request that started the fetch is not among them.
+    void NoticeWaitAssets(const std::string& assetId, const LoadedAsset& asset);
 
     /// The same record for the same id, for as long as the loader lives. It changes when a download lands.
     const FileInfoDetail& GetFileInfo(const std::string& assetId, EAssetType assetType);
@@ -105,6 +109,15 @@ public:
     void ClearAllTask();
     /// Forgets which entities asked for assets.
     void ClearQVEntity();
+    /// Lets go of every request that waits for another's fetch, unanswered, and forgets which entities asked for
+    /// assets.
+    void ClearAllObject();
+
+    /// A sound from a file on this device, read again in the next frame if it cannot be, ten times at most. Null if
+    /// it never could be, or does not decode.
+    void GetWWWAudio(const std::string& path, std::function<void(AssetPtr<audio::Clip>)> onGet);
+    /// A sound from an address, fetched again in the next frame after a failed transfer, ten times at most.
+    void GetUrlAudio(const std::string& url, std::function<void(AssetPtr<audio::Clip>)> onGet);
 
     /// Calls `onOver` after that much game time.
     void Delay(float seconds, std::function<void()> onOver);
@@ -121,7 +134,8 @@ public:
     int GetObjNumInCache(EAssetType type) const;
     /// Those textures, the largest first.
     std::vector<render::TexturePtr> GetTextureInfos() const;
-    /// How many entities have asked for each type of asset, as text for the developer's options page.
+    /// How many entities have asked for each type of asset, how often they asked again, and how many files are being
+    /// fetched, as text for the developer's options page.
     std::string GetResOrder() const;
 
 private:
@@ -147,6 +161,9 @@ private:
     /// `mark` is the entry of `resLoading_` that this ends.
     void Finish(const Fetch& fetch, const LoadedAsset& asset, const std::optional<std::string>& mark);
     void Remember(const std::string& assetId, const LoadedAsset& asset);
+    void NoteRequester(EAssetType type, const QVEntity& requester, const std::string& assetId);
+
+    static GameResourceManager* current_;
 
     std::unique_ptr<AssetLocator> locator_;
     std::unique_ptr<DownloadQueue> downloads_;
@@ -156,8 +173,9 @@ private:
     OrderedMap<std::string, LoadedAsset> resCache_;
     /// The files that are being fetched, by `DetailId`, each with the requests that wait for it.
     std::unordered_map<std::string, std::vector<Fetch>> resLoading_;
-    /// For each type, the handles of the entities that had to wait for it.
-    std::array<std::unordered_set<uint64_t>, static_cast<size_t>(EAssetType::Count)> resOrder_;
+    /// For each type, the handles of the entities that had to wait for an asset of it, each with the number of its
+    /// later requests for that type.
+    std::array<std::unordered_map<uint64_t, int>, static_cast<size_t>(EAssetType::Count)> resOrder_;
 
     render::MaterialPtr surfaceGuiMaterial_;
     Subscription worldsCleared_;

@@ -2,6 +2,7 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/material.h"
 #include "resources/formats/asset_blob.h"
+#include "resources/store/file_fetcher.h"
 #include "resources/store/game_resource_manager.h"
 
 // What GameResourceManager offers besides loading: timers, shared assets and statistics.
@@ -19,6 +20,18 @@ Task WatchTransfer(HttpTransfer transfer, std::function<void(const HttpResponse&
 }
 
 }  // namespace
+
+void GameResourceManager::GetWWWAudio(const std::string& path, std::function<void(AssetPtr<audio::Clip>)> onGet) {
+    fetcher_->GetWWWAudio(path, [onGet = std::move(onGet)](const LoadedAsset& clip) {
+        if (onGet) onGet(clip.As<audio::Clip>());
+    });
+}
+
+void GameResourceManager::GetUrlAudio(const std::string& url, std::function<void(AssetPtr<audio::Clip>)> onGet) {
+    fetcher_->GetUrlAudio(url, [onGet = std::move(onGet)](const LoadedAsset& clip) {
+        if (onGet) onGet(clip.As<audio::Clip>());
+    });
+}
 
 void GameResourceManager::Delay(float seconds, std::function<void()> onOver) {
     if (onOver) tasks_.After(seconds, std::move(onOver));
@@ -59,7 +72,7 @@ std::string GameResourceManager::GetResOrder() const {
     for (size_t type = 0; type < resOrder_.size(); ++type) {
         if (resOrder_[type].empty()) continue;
         lines.push_back(fmt::format("{}: {}", AssetTypeName(static_cast<EAssetType>(type)), resOrder_[type].size()));
-        total += resOrder_[type].size();
+        for (const auto& [requester, repeats] : resOrder_[type]) total += repeats;
     }
     return fmt::format("{}\nResOrder = {} \nResLoader = {}", fmt::join(lines, "\n"), total, resLoading_.size());
 }

@@ -44,6 +44,11 @@ TEST_F(Archive, DigestsAndBase64MatchThePublishedVectors) {
     EXPECT_FALSE(Md5HexOfFile(dataFolder / "missing"));
     EXPECT_FALSE(Md5HexOfFile(dataFolder.Path()));
     EXPECT_EQ(Crc32(AsBytes("123456789")), 0xCBF43926);
+    EXPECT_EQ(ZipHelper::CalcCRC(AsBytes("123456789")), 0xCBF43926);
+    EXPECT_EQ(ZipHelper::CalcCRC(AsBytes("<123456789>"), 1, 9), 0xCBF43926);
+    EXPECT_EQ(ZipHelper::CalcCRC(AsBytes("<>"), 2, 0), 0);
+    EXPECT_THROW(ZipHelper::CalcCRC(AsBytes("<>"), 1, 2), std::out_of_range);
+    EXPECT_THROW(ZipHelper::CalcCRC(AsBytes("<>"), 3, 0), std::out_of_range);
 
     for (const auto& [plain, coded] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
         EXPECT_EQ(ToBase64(AsBytes(plain)), coded);
@@ -67,6 +72,19 @@ TEST_F(Archive, BuffersSurviveCompressionAndDamageIsRefused) {
     EXPECT_THROW(ZlibHelper::Decompress(ZlibHelper::Compress(Bytes(101)), 0, 100), DecodeError);
     EXPECT_THROW(LZ4Helper::Decompress(LZ4Helper::Compress(Bytes(101)), 100), DecodeError);
     EXPECT_THROW(LZ4Helper::Decompress(Bytes{0xF0}, 100), DecodeError);
+
+    // A message past 64 KiB that does not compress gets a buffer of its own and leaves the usual one as it was.
+    std::mt19937 noise(7);
+    Bytes large(100'000);
+    for (uint8_t& byte : large) byte = static_cast<uint8_t>(noise());
+    const std::span<uint8_t> usual = LZ4Helper::GetBuffer();
+    EXPECT_EQ(usual.size(), 65'809u);
+    const ByteView block = LZ4Helper::Compress(large);
+    EXPECT_FALSE(block.data() >= usual.data() && block.data() < usual.data() + usual.size());
+    EXPECT_EQ(LZ4Helper::Decompress(block, large.size()), large);
+    EXPECT_EQ(LZ4Helper::GetBuffer().data(), usual.data());
+    EXPECT_EQ(LZ4Helper::GetBuffer().size(), 65'809u);
+    EXPECT_EQ(LZ4Helper::Compress(Bytes(5)).data(), usual.data());
 }
 
 TEST_F(Archive, AMapKeepsItsSceneFileAndStaysInItsFolder) {

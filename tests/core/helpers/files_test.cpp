@@ -97,6 +97,13 @@ TEST_F(Files, ARenamedMapTakesItsSceneFileAlongAndStaysAmongTheMaps) {
     PathUtils::MovetoName(At("backup/new/version"), At("backup/new/new"));
     EXPECT_EQ(AsText(FileUtil::ReadFileBytesMainThread(At("backup/new/new"))), "Scene_MyGame/old/old");
     EXPECT_THROW(FileUtil::ReadFileBytesMainThread(At("missing")), std::runtime_error);
+
+    // Past the first mebibyte the buffer grows; a smaller file after it is still read as itself.
+    std::string large(1'048'577, 'a');
+    large.back() = 'z';
+    ASSERT_TRUE(WriteAllByUserPath(At("large"), large));
+    EXPECT_EQ(AsText(FileUtil::ReadFileBytesMainThread(At("large"))), large);
+    EXPECT_EQ(AsText(FileUtil::ReadFileBytesMainThread(At("backup/new/new"))), "Scene_MyGame/old/old");
 }
 
 TEST_F(Files, TeamFoldersBelongToOneUserWhateverTheId) {

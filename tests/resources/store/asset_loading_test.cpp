@@ -1,3 +1,5 @@
+#include <map>
+
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "engine/audio/clip.h"
@@ -16,6 +18,7 @@
 #include "resources/store/local_resources.h"
 #include "store_test.h"
 #include "support/console_capture.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -33,6 +36,10 @@ std::optional<std::string> DataFile(const char* path) {
 void WriteDataFile(const char* path, std::string_view text) {
     ASSERT_TRUE(WriteFileAtomically(DataFolder() / path, text));
 }
+
+/// Two samples at 8 kHz.
+constexpr auto kWave =
+    "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1F\0\0\x80\x3E\0\0\2\0\x10\0data\4\0\0\0\1\0\2\0"sv;
 
 TEST_F(AssetLoadingTest, IdsResolveWithinTheirFolders) {
     WriteDataFile("assets/Local2ServerIndex", R"({"Mapping":[{"Key":"qvlocal://up","Value":"T1"}]})");
@@ -182,8 +189,6 @@ TEST_F(AssetLoadingTest, RawLoadsLeaveWaitersAloneAndCallbacksMayCancelEverythin
 }
 
 TEST_F(AssetLoadingTest, SoundsLoadFromTheServerAndFromTheDisk) {
-    constexpr auto kWave =
-        "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1F\0\0\x80\x3E\0\0\2\0\x10\0data\4\0\0\0\1\0\2\0"sv;
     backend.content.Add("S1", AsBytes(kWave));
     for (const char* source : {"server", "disk"}) {
         const audio::ClipPtr clip = Load<audio::Clip>("qvid://S1");
@@ -193,6 +198,48 @@ TEST_F(AssetLoadingTest, SoundsLoadFromTheServerAndFromTheDisk) {
     }
     EXPECT_EQ(Gets("S1"), 1);
     EXPECT_EQ(Load<audio::Clip>("qvlocal://missing"), nullptr);
+}
+
+TEST_F(AssetLoadingTest, ASoundFromAFileOrAnAddressIsTriedTenTimes) {
+    backend.content.Add("S2", AsBytes(kWave));
+    WriteDataFile("sounds/s.wav", kWave);
+    WriteDataFile("sounds/tiny.wav", "R");
+    std::map<std::string, int> rates;
+    const auto note = [&](const char* label) {
+        return [&rates, label](const AssetPtr<audio::Clip>& clip) { rates[label] = clip ? clip->SampleRate() : 0; };
+    };
+    const bool logging = LogService::EnableLog.exchange(true);
+    const test::ConsoleCapture console;
+    Store().GetWWWAudio((DataFolder() / "sounds/s.wav").string(), note("file"));
+    Store().GetWWWAudio((DataFolder() / "sounds/tiny.wav").string(), note("tiny"));
+    Store().GetWWWAudio((DataFolder() / "sounds/none.wav").string(), note("missing"));
+    Store().GetWWWAudio((DataFolder() / "sounds/late.wav").string(), note("late"));
+    Store().GetUrlAudio(GetAssetUrlByFileName("S2"), note("address"));
+    Store().GetUrlAudio(GetAssetUrlByFileName("S9"), note("gone"));
+    test::StepFrames(3);
+    WriteDataFile("sounds/late.wav", kWave);
+    ASSERT_TRUE(test::StepUntil([&] { return rates.size() == 6; }));
+    EXPECT_EQ(rates, (std::map<std::string, int>{
+                         {"address", 8000}, {"file", 8000}, {"gone", 0}, {"late", 8000}, {"missing", 0}, {"tiny", 0}}));
+    EXPECT_EQ(Gets("S2"), 1);
+    EXPECT_EQ(Gets("S9"), 10);
+    EXPECT_THAT(console.Text(), HasSubstr("Audio File Size 1 Byte,File Name = "));
+    LogService::EnableLog = logging;
+}
+
+TEST_F(AssetLoadingTest, ClearingFromAnywhereKeepsBuiltInAssetsAndLetsJoinedRequestsGo) {
+    backend.content.Add("T1", AsBytes("one"sv));
+    AskText("qvid://T1", "first");
+    AskText("qvid://T1", "joined");
+    Store().ClearAllObject();
+    AwaitAnswers(1);
+    AskText("qvid://T1", "later");
+    EXPECT_THAT(answers, ElementsAre("first=one", "later=one"));
+
+    Store().LoadDefaultMesh();
+    GameResourceManager::ClearCurCache();
+    EXPECT_FALSE(Store().GetQVAssetFromCache("qvid://T1"));
+    EXPECT_TRUE(Store().GetQVAssetFromCache(std::string(DefaultMeshAssetId.front())));
 }
 
 TEST_F(AssetLoadingTest, AStoredClipMovesItsNode) {

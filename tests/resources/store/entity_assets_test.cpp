@@ -2,17 +2,21 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/serialization/scene_file.h"
 #include "core/object_model/values/color3_value.h"
+#include "core/runtime/log_service.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/asset_hooks.h"
 #include "resources/store/entity_resources.h"
 #include "store_test.h"
+#include "support/console_capture.h"
 
 namespace qv {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using EntityAssetsTest = test::StoreTest;
 
 class Preloader final : public QVEntity, public QVPreLoadAssetListener {
@@ -106,9 +110,38 @@ TEST_F(EntityAssetsTest, APreloadIsReportedOnceWhenItsLastAssetHasBeenAnswered) 
     ObjectsAssetCountHelper::SetPreObjAsset(std::array{idle, Workspace().GetGuid(), busy});
     ObjectsAssetCountHelper::SetPreObjAsset(busy, true);
     EXPECT_THAT(reported, ElementsAre(idle));
+    EXPECT_EQ(ObjectsAssetCountHelper::GetCounter(busy), 4) << "the two downloads, asked for twice";
     EXPECT_TRUE(test::StepUntil([] { return AssetCountHelper::GetPreLoadNum() == 0; }));
     EXPECT_THAT(reported, ElementsAre(idle, idle, busy));
+    EXPECT_EQ(ObjectsAssetCountHelper::GetCounter(busy), 0);
+
+    const bool logging = LogService::EnableLog.exchange(true);
+    const test::ConsoleCapture console;
+    ObjectsAssetCountHelper::ClearAssetdic();
+    ObjectsAssetCountHelper::SubCount(busy);
+    EXPECT_EQ(ObjectsAssetCountHelper::GetCounter(busy), 0);
+    ObjectsAssetCountHelper::SubCount(busy);
+    EXPECT_EQ(ObjectsAssetCountHelper::GetCounter(busy), 0) << "never below 0";
+    EXPECT_THAT(console.Text(), AllOf(HasSubstr("该对象已被清空"), HasSubstr("该对象计数错误")));
+    LogService::EnableLog = logging;
     EXPECT_THROW(ObjectsAssetCountHelper::SetPreObjAsset(std::array{idle, -1}), std::invalid_argument);
+}
+
+TEST_F(EntityAssetsTest, TheOptionsPageCountsWhoWaitedForWhatAndHowOftenTheyAskedAgain) {
+    backend.content.Add("T1", AsBytes(std::string_view("one")));
+    const Preloader& asker = MakeEntity<Preloader>(SERVER_OWNER);
+    const Preloader& late = MakeEntity<Preloader>(SERVER_OWNER);
+    const auto ask = [&](const QVEntity& who) { AskText("qvid://T1", "", {.srcObj = &who}); };
+    ask(asker);
+    ask(asker);
+    EXPECT_EQ(Store().GetResOrder(), "String: 1\nResOrder = 1 \nResLoader = 1") << "the second joined the fetch";
+    AwaitAnswers(2);
+    ask(asker);
+    ask(late);
+    EXPECT_EQ(Store().GetResOrder(), "String: 1\nResOrder = 2 \nResLoader = 0")
+        << "answered from memory: counted for one that waited before, not listed for one that never waited";
+    Store().ClearQVEntity();
+    EXPECT_EQ(Store().GetResOrder(), "\nResOrder = 0 \nResLoader = 0");
 }
 
 }  // namespace

@@ -177,7 +177,10 @@ ByteView FileUtil::ReadFileBytesMainThread(const fs::path& file) {
     constexpr size_t kFirstBufferSize = 1024 * 1024;
     static Bytes buffer(kFirstBufferSize);
     const size_t size = fs::file_size(file);
-    buffer.resize(std::max(buffer.size(), size));
+    // Grown in whole steps, so that files of slowly growing sizes do not each make a new buffer.
+    constexpr size_t kGrowthStep = 1024;
+    if (size > buffer.size())
+        buffer.resize(buffer.size() + (size - buffer.size() + kGrowthStep - 1) / kGrowthStep * kGrowthStep);
     if (!std::ifstream(file, std::ios::binary)
              .read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(size))) {
         throw std::runtime_error("cannot read " + file.string());

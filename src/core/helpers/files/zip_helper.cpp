@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "core/helpers/digest.h"
 #include "core/helpers/files/zip_writer.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
@@ -268,6 +269,17 @@ struct FolderZipper {
 };
 
 }  // namespace
+
+int64_t CalcCRC(ByteView bytes) {
+    return Crc32(bytes);
+}
+
+int64_t CalcCRC(ByteView bytes, size_t offset, size_t count) {
+    if (offset > bytes.size() || count > bytes.size() - offset) {
+        throw std::out_of_range(fmt::format("{} bytes from {} leave the {} bytes", count, offset, bytes.size()));
+    }
+    return Crc32(bytes.subspan(offset, count));
+}
 
 Limits& Settings() {
     static Limits limits;

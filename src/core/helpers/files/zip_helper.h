@@ -30,6 +30,11 @@ struct Limits {
 /// The limits of this process, which every function below applies. Set them before other threads unpack.
 Limits& Settings();
 
+/// The CRC-32 of the zip format, in 0 to 4,294,967,295.
+int64_t CalcCRC(ByteView bytes);
+/// The same of `count` bytes from `offset`. Throws std::out_of_range for a range that leaves the bytes.
+int64_t CalcCRC(ByteView bytes, size_t offset, size_t count);
+
 /// Hands each entry to `visit`, in archive order.
 void UnZip(ByteView archive, const std::function<void(const std::string& name, Bytes data)>& visit);
 

@@ -64,7 +64,7 @@ double GetNowMillisecond() {
 
 void BindPreloads(ScriptApi& api) {
     api.Helper()
-        .Function("GetAssetSize", [] { return AssetCountHelper::GetPreLoadNum() + AssetCountHelper::GetLoadedNum(); })
+        .Function("GetAssetSize", [] { return AssetCountHelper::GetTotalNum(); })
         .Function("GetPreLoadSize", &AssetCountHelper::GetPreLoadNum, "the requests that wait for their answer")
         .Function("LoadedSize", &AssetCountHelper::GetLoadedNum)
         .Function("AssetPreLoadr", &AssetPreLoadr,
