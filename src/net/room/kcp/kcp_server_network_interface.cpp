@@ -14,6 +14,7 @@
 #include "net/protocol/records/room_connection.h"
 #include "net/room/kcp/kcp_link.h"
 #include "net/room/kcp/session_frame.h"
+#include "net/room/package_pool.h"
 
 namespace qv {
 namespace {
@@ -318,6 +319,7 @@ void KcpServerNetworkInterface::Dispatch() {
         if (ClientData* client = clientMap_.Find(package.conv)) {
             client->kcp.Recycle(package.data);
         }
+        PackagePool::Release(std::move(package));
     }
 }
 
