@@ -145,6 +145,8 @@ TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {
     Queue(kEveryPlayer, 1, 15000, reserved);
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 1), Pair(1, 2), Pair(2, 1)));
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 3)));
+    EXPECT_TRUE(OutputMsgService::Instance().isBigPackage(Bytes(20481), 1));
+    EXPECT_FALSE(OutputMsgService::Instance().isBigPackage(Bytes(20480), 1));
 
     QVEventService::SendIn(SERVER_OWNER, EventTypeFixedUpdate);
     Queue(1, 5);
