@@ -310,6 +310,7 @@ void KcpServerNetworkInterface::Dispatch() {
         if (ClientData* client = clientMap_.Find(package.conv)) {
             client->backlog -= BacklogOf(package);
             if (client->closeBy) {
+                PackagePool::Release(std::move(package));
                 continue;
             }
         }
