@@ -2,8 +2,11 @@
 
 #include <map>
 
+#include "core/object_model/component.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/registrants.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/room/output_msg_system.h"
 
 namespace qv {
 namespace {
@@ -31,6 +34,23 @@ void ClientCmdProcessSystem::OnRaw(MsgType kind, Handler handler, std::source_lo
     Handlers(CLIENT_OWNER)[kind] = [handler = std::move(handler)](RecyclableByteBuffer& body, int32_t) {
         handler(body);
     };
+}
+
+void CmdProcessSystems::DoFirstEnterRoomMsg(int32_t playerId, int32_t progress) {
+    OutputMsgSystem::SendToPlayer(playerId, SC_SyncProgressMsg{.Progress = progress});
+}
+
+void CmdProcessSystems::DoReconnectPhysicMsg(int32_t playerId, int32_t progress) {
+    OutputMsgSystem::SendToPlayer(playerId, SC_SyncReconnectMsg{.Progress = progress});
+}
+
+Signal<std::type_index>& ClientCmdProcessSystem::SpecificComponentChanged() {
+    static Signal<std::type_index> changed;
+    return changed;
+}
+
+void ClientCmdProcessSystem::DoComponentChangedEnd(const QVComponent& com) {
+    SpecificComponentChanged().Emit(typeid(com));
 }
 
 void InputMsgSystem::DoInputMsg(ByteView data, int32_t owner, int32_t sender) {

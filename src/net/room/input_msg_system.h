@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <source_location>
+#include <typeindex>
 
 #include "core/object_model/owner.h"
 #include "core/scene_format/msgpack/codec.h"
+#include "engine/scene/signal.h"
 #include "net/room/messages/message_record.h"
 #include "net/room/recyclable_byte_buffer.h"
 
@@ -15,6 +17,8 @@
 // message alone. docs/rooms.md says whose each kind is.
 
 namespace qv {
+
+class QVComponent;
 
 /// What the server world does with its clients' messages. `sender` is the uid of the connection that a message came
 /// from, and the only thing about it that the client cannot forge: see sender_rights.h.
@@ -37,6 +41,10 @@ void On(Callback handler, std::source_location where = std::source_location::cur
         where);
 }
 
+/// Tells a player how far its entry (kind 35) or its return after a lost connection (kind 36) has come.
+void DoFirstEnterRoomMsg(int32_t playerId, int32_t progress);
+void DoReconnectPhysicMsg(int32_t playerId, int32_t progress);
+
 }  // namespace CmdProcessSystems
 
 /// What the client world does with the room server's messages.
@@ -55,6 +63,11 @@ void On(Callback handler, std::source_location where = std::source_location::cur
         Record::kKind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); },
         where);
 }
+
+/// Hears, with the component's type, that a component has finished applying a change from the server.
+Signal<std::type_index>& SpecificComponentChanged();
+/// Raises `SpecificComponentChanged` for the component.
+void DoComponentChangedEnd(const QVComponent& com);
 
 }  // namespace ClientCmdProcessSystem
 

@@ -15,6 +15,7 @@ void NetworkInterface::SendMessage(int32_t msgID, RecyclableByteBuffer& buffer) 
     } else {
         LogService::LogWarning("NetworkSession.SendMessage socket isn't connected");
     }
+    buffer.Close();
 }
 
 void NetworkInterface::Report(Package package) const {

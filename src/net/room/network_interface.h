@@ -37,6 +37,8 @@ public:
     /// Everything that had arrived before a pass began has been heard once the count is past that pass.
     virtual uint64_t SocketPasses() const { return 0; }
 
+    /// Prepares the receiving side; the session calls it just before `Connect`.
+    virtual void OnRegister() {}
     /// Starts connecting to the address given at creation.
     virtual void Connect() = 0;
     /// Drops the connection.
@@ -50,7 +52,8 @@ public:
 
     /// Frames and sends one message.
     virtual void SendMessage(int32_t /*msgID*/, ByteView /*body*/) {}
-    /// Sends what was written to `buffer` since it was rewound, or warns when not connected.
+    /// Sends what was written to `buffer` since it was rewound, or warns when not connected. Closes the buffer either
+    /// way: it is made for the one message.
     void SendMessage(int32_t msgID, RecyclableByteBuffer& buffer);
 
     /// Set before `Connect`.

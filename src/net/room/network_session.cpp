@@ -4,6 +4,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
 #include "net/room/kcp/kcp_network_interface.h"
+#include "net/room/package_pool.h"
 #include "net/room/tcp/socket_network_interface.h"
 #include "net/room/tcp/tcp_network_interface.h"
 
@@ -52,6 +53,7 @@ void NetworkSession::Connect(const std::string& ip, int port) {
                                  BoolText(package.isData), NameOf(package.connect), events_.size());
         }
     };
+    client_->OnRegister();
     client_->Connect();
 }
 
@@ -87,6 +89,7 @@ void NetworkSession::Update(float deltaTime) {
             LogService::LogError("[Network] NetworkSession {}  isData:{} msgid:{}  connect:{} count:{}", error.what(),
                                  BoolText(package->isData), package->msgId, NameOf(package->connect), GetEventsCount());
         }
+        PackagePool::Release(std::move(*package));
     }
     ConfirmDisconnection();
     // Held for the call, because a hook may connect anew.
@@ -136,13 +139,15 @@ void NetworkSession::ConfirmDisconnection() {
     onDisConnected_();
 }
 
-void NetworkSession::SendData(int32_t msgId, ByteView body) {
-    if (!client_ || !permitSend) return;
-    if (client_->Valid()) return client_->SendMessage(msgId, body);
-    if (client_->SocketValid() && waitingBytes_ + body.size() <= kMaxWaitingBytes) {
+bool NetworkSession::SendData(int32_t msgId, ByteView body) {
+    if (!client_ || !permitSend) return true;
+    if (client_->Valid()) {
+        client_->SendMessage(msgId, body);
+    } else if (client_->SocketValid() && waitingBytes_ + body.size() <= kMaxWaitingBytes) {
         waiting_.emplace_back(msgId, Bytes(body.begin(), body.end()));
         waitingBytes_ += body.size();
     }
+    return true;
 }
 
 void NetworkSession::SendWaiting() {

@@ -33,12 +33,13 @@ public:
     /// Connects the same transport again.
     void ReConnect();
     /// Once per frame: serves a socket that the caller drives, then hands on at most `AppConst().MaxExceCount`
-    /// packages. A callback that throws fails alone.
+    /// packages, each returned to `PackagePool` afterwards. A callback that throws fails alone.
     void Update(float deltaTime);
 
     /// While the transport is still connecting, the message waits, and leaves once it has connected, after what the
     /// connection callback sends. Otherwise, and while `permitSend` is off, a message that cannot leave is dropped.
-    void SendData(int32_t msgId, ByteView body);
+    /// Always true: a dropped message is not reported.
+    bool SendData(int32_t msgId, ByteView body);
     /// Sends bytes that are a whole session frame already, whatever `permitSend` says. KCP only.
     void SendKcpData(Bytes frame);
 

@@ -27,6 +27,10 @@ public:
     /// Bytes per step.
     void SetUserMaxLength(int32_t uid, int32_t length) { PlayerOf(uid).maxLength = length; }
     int32_t GetUserMaxLength(int32_t uid) const;
+    /// Whether a frame would take more than the player's budget of one step. Such a frame still leaves whole.
+    bool isBigPackage(ByteView frame, int32_t uid) const {
+        return static_cast<int64_t>(frame.size()) > GetUserMaxLength(uid);
+    }
     /// Drops a player's queue and budget; with kEveryPlayer, all the queues and no budget.
     void RemovePlayerMsgData(int32_t uid);
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 
 #include "engine/base/bytes.h"
 
@@ -38,10 +37,9 @@ struct Package {
     /// On a listener, the connection that sent the message; 0 for the listener's own notices.
     uint32_t conv = 0;
 
-    static Package Event(ConnectStatus status) { return {.connect = status}; }
-    static Package Message(int32_t msgId, Bytes data, uint32_t conv = 0) {
-        return {.isData = true, .msgId = msgId, .data = std::move(data), .conv = conv};
-    }
+    /// These two take a package from `PackagePool` and set the fields of their kind.
+    static Package Event(ConnectStatus status, std::shared_ptr<ConnectState> connectData = nullptr);
+    static Package Message(int32_t msgId, Bytes data, uint32_t conv = 0);
 };
 
 }  // namespace qv

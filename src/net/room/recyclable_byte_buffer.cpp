@@ -31,6 +31,7 @@ RecyclableByteBuffer::RecyclableByteBuffer() {
 }
 
 void RecyclableByteBuffer::Write(ByteView bytes) {
+    ThrowIfClosed();
     bytes_.resize(std::max(bytes_.size(), position_ + bytes.size()));
     std::ranges::copy(bytes, bytes_.begin() + GetPosition());
     position_ += bytes.size();
@@ -105,6 +106,7 @@ Vector3 RecyclableByteBuffer::ReadVector2() {
 }
 
 void RecyclableByteBuffer::Seek(int64_t offset, SeekOrigin origin) {
+    ThrowIfClosed();
     const size_t base = origin == SeekOrigin::Begin ? 0 : (origin == SeekOrigin::Current ? position_ : Length());
     const int64_t target = static_cast<int64_t>(base) + offset;
     if (target < 0) {
@@ -114,10 +116,12 @@ void RecyclableByteBuffer::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 ByteView RecyclableByteBuffer::Remaining() const {
+    ThrowIfClosed();
     return ByteView(bytes_).subspan(std::min(position_, Length()));
 }
 
 Bytes RecyclableByteBuffer::ToBytes() {
+    ThrowIfClosed();
     bytes_.resize(position_);
     return bytes_;
 }
@@ -125,6 +129,16 @@ Bytes RecyclableByteBuffer::ToBytes() {
 void RecyclableByteBuffer::SetBytes(ByteView bytes) {
     Write(bytes);
     Reset();
+}
+
+void RecyclableByteBuffer::Close() {
+    bytes_ = {};
+    position_ = 0;
+    closed_ = true;
+}
+
+void RecyclableByteBuffer::ThrowIfClosed() const {
+    if (closed_) throw std::logic_error("the byte buffer has been closed");
 }
 
 ByteView RecyclableByteBuffer::TakeAtMost(size_t count) {

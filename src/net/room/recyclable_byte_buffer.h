@@ -34,6 +34,8 @@ public:
     void Write(Color color);
     void Write(Vector3 vector);
     void Write(Vector2 vector);
+    /// The same as `Write(int32_t)`.
+    void WriteRAWInt32(int32_t value) { Write(value); }
     /// In the host's byte order.
     void WriteUintNoReverse(uint32_t value);
     /// These two throw `DecodeError`, and write nothing, unless the text is a decimal number of that type.
@@ -52,6 +54,7 @@ public:
     std::string ReadInt64ToString() { return std::to_string(ReadInt64()); }
     std::string ReadUInt64ToString() { return std::to_string(ReadUInt64()); }
     float ReadFloat() { return Read<float>(); }
+    float ReadSingle() { return ReadFloat(); }
     double ReadDouble() { return Read<double>(); }
     /// These three return what is left when the data ends first.
     std::string ReadString();
@@ -64,10 +67,16 @@ public:
     Vector3 ReadVector2();
 
     /// Rewinds; the contents stay.
-    void Reset() { position_ = 0; }
+    void Reset() {
+        ThrowIfClosed();
+        position_ = 0;
+    }
     /// Writing beyond the end fills the gap with zeros. A position before the start throws `std::out_of_range`.
     void Seek(int64_t offset, SeekOrigin origin);
-    int64_t GetPosition() const { return static_cast<int64_t>(position_); }
+    int64_t GetPosition() const {
+        ThrowIfClosed();
+        return static_cast<int64_t>(position_);
+    }
     void SetPosition(int64_t position) { Seek(position, SeekOrigin::Begin); }
     size_t Length() const { return bytes_.size(); }
 
@@ -77,6 +86,8 @@ public:
     Bytes ToBytes();
     /// Writes at the position and rewinds. Longer earlier contents stay readable behind the new bytes.
     void SetBytes(ByteView bytes);
+    /// Gives the storage back. Any later use throws `std::logic_error`.
+    void Close();
 
 private:
     template <class T>
@@ -85,9 +96,11 @@ private:
     }
     ByteView TakeAtMost(size_t count);
     ByteView TakeExactly(size_t count);
+    void ThrowIfClosed() const;
 
     Bytes bytes_;
     size_t position_ = 0;
+    bool closed_ = false;
 };
 
 }  // namespace qv

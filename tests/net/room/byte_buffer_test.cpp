@@ -2,6 +2,7 @@
 
 #include "engine/base/decode_error.h"
 #include "net/room/byte_convert.h"
+#include "net/room/package_pool.h"
 #include "net/room/recyclable_byte_buffer.h"
 
 namespace qv {
@@ -89,6 +90,39 @@ TEST(ByteConvert, ReversesInPlaceOnlyWhatIsLongEnough) {
     EXPECT_EQ(ByteConvert::ReverseBytes(int32_t{1}), 0x01000000);
     EXPECT_EQ(ByteConvert::ReverseBytes(uint64_t{0xFF}), 0xFF00000000000000u);
     EXPECT_EQ(ByteConvert::ReverseBytes(int64_t{-2}), static_cast<int64_t>(0xFEFF'FFFF'FFFF'FFFFu));
+}
+
+TEST(ByteBuffer, RefusesEveryUseOnceClosed) {
+    RecyclableByteBuffer buffer(Bytes{1, 2});
+    buffer.Close();
+    EXPECT_THROW(buffer.ReadInt8(), std::logic_error);
+    EXPECT_THROW(buffer.Write(uint8_t{1}), std::logic_error);
+    EXPECT_THROW(buffer.Reset(), std::logic_error);
+    EXPECT_THROW(buffer.ToBytes(), std::logic_error);
+    EXPECT_EQ(buffer.Length(), 0u) << "the storage has been given back";
+}
+
+TEST(PackagePool, GivesBackTheLastReleasedPackageWithoutItsData) {
+    while (PackagePool::Count() > 0) PackagePool::Get();
+    const Package fresh = PackagePool::Get();
+    EXPECT_FALSE(fresh.isData);
+    EXPECT_EQ(fresh.msgId, 0);
+    EXPECT_TRUE(fresh.data.empty());
+
+    Package sent = Package::Message(7, Bytes{1, 2}, 9);
+    Package event = Package::Event(ConnectStatus::Disconnected);
+    PackagePool::Release(std::move(sent));
+    PackagePool::Release(std::move(event));
+    EXPECT_EQ(PackagePool::Count(), 2u);
+    EXPECT_EQ(PackagePool::Get().connect, ConnectStatus::Disconnected);
+    const Package message = PackagePool::Get();
+    EXPECT_TRUE(message.isData);
+    EXPECT_EQ(message.msgId, 7);
+    EXPECT_EQ(message.conv, 9u);
+    EXPECT_TRUE(message.data.empty());
+    // A message drawn from the pool is a message, whatever the package was before.
+    PackagePool::Release(Package::Event(ConnectStatus::Closed));
+    EXPECT_TRUE(Package::Message(1, {}).isData);
 }
 
 }  // namespace

@@ -59,6 +59,28 @@ TEST_F(Messaging, FramesAndRecordsHaveTheirWireForm) {
     EXPECT_EQ(msgpack::Encode(SC_ChangeSceneMsg{}).size(), 3u + 22);
 }
 
+TEST_F(Messaging, RecordsOfTheRarerKindsHaveTheirWireForm) {
+    EXPECT_EQ(CS_EntityDelMsg::kKind, MsgType{0});
+    EXPECT_EQ(msgpack::Encode(CS_EntityDelMsg{7}), (Bytes{0x91, 7}));
+    EXPECT_EQ(msgpack::Encode(SC_CopyPlayerDataOver{1, 2}), (Bytes{0x92, 1, 2}));
+    EXPECT_EQ(msgpack::Encode(SC_SyncActionMsg{5, "a", true}), (Bytes{0x93, 5, 0xa1, 'a', 0xc3}));
+    EXPECT_EQ(msgpack::Encode(CS_EntityPlayerState{3, 9}), (Bytes{0x92, 3, 9}));
+    EXPECT_EQ(msgpack::Encode(CS_SC_PastaData{Bytes{1}}), (Bytes{0x91, 0xc4, 1, 1}));
+    EXPECT_EQ(msgpack::Encode(SC_OpenAgoraMsg{true}), (Bytes{0x91, 0xc3}));
+    EXPECT_EQ(msgpack::Encode(SC_SyncTransformMsg{}).front(), 0x94);
+
+    test::RoomWire::AddPlayer(4);
+    CmdProcessSystems::DoFirstEnterRoomMsg(4, 50);
+    CmdProcessSystems::DoReconnectPhysicMsg(4, 70);
+    const auto sent = wire.Take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].uid, 4);
+    EXPECT_EQ(sent[0].kind, MsgType::MsgTypeScSyncProgressMsg);
+    EXPECT_EQ(sent[0].As<SC_SyncProgressMsg>().Progress, 50);
+    EXPECT_EQ(sent[1].kind, MsgType::MsgTypeScSyncReconnectMsg);
+    EXPECT_EQ(sent[1].As<SC_SyncReconnectMsg>().Progress, 70);
+}
+
 TEST(RoomRecords, ClientRecordsReadWhatIsThereAndWriteTheShortestForms) {
     EXPECT_EQ(msgpack::Encode(CS_EntityMoveMsg{5, {1, 0}, {0, 0}, true}),
               (Bytes{0x94, 5,    0x92, 0xca, 0x3f, 0x80, 0,    0, 0xca, 0, 0, 0,   0,
@@ -123,6 +145,8 @@ TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {
     Queue(kEveryPlayer, 1, 15000, reserved);
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 1), Pair(1, 2), Pair(2, 1)));
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 3)));
+    EXPECT_TRUE(OutputMsgService::Instance().isBigPackage(Bytes(20481), 1));
+    EXPECT_FALSE(OutputMsgService::Instance().isBigPackage(Bytes(20480), 1));
 
     QVEventService::SendIn(SERVER_OWNER, EventTypeFixedUpdate);
     Queue(1, 5);

@@ -8,6 +8,7 @@
 #include "net/room/kcp/kcp_server_network_interface.h"
 #include "net/room/kcp/session_frame.h"
 #include "net/room/network_session.h"
+#include "net/room/package_pool.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "net/room/tcp/package_reader.h"
 #include "net/room/tcp/socket_network_interface.h"
@@ -211,6 +212,7 @@ TEST_P(TcpSessionTest, ARefusedConnectionIsReported) {
 }
 
 TEST_P(TcpSessionTest, HandsOnAThousandPackagesPerFrame) {
+    while (PackagePool::Count() > 0) PackagePool::Get();
     const Bytes frame = Frame(1, 0, {});
     for (int count = 0; count < 2500; ++count) {
         server->Send(frame);
@@ -220,6 +222,7 @@ TEST_P(TcpSessionTest, HandsOnAThousandPackagesPerFrame) {
         EXPECT_LE(owner.received.size() - std::exchange(before, owner.received.size()), 1000u);
         return before == 2500;
     }));
+    EXPECT_GT(PackagePool::Count(), 0u) << "the packages handed on go back to the pool";
 }
 
 INSTANTIATE_TEST_SUITE_P(, TcpSessionTest, testing::Values(SessionType::TCP, SessionType::SOCKET),

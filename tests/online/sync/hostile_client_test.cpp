@@ -8,14 +8,17 @@
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
+#include "core/runtime/app_const.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
+#include "net/room/messages/replication_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
 #include "online/sync/script_functions/script_functions.h"
+#include "online/sync/server/physic_network_service.h"
 #include "world/joints/wheels/wheel.h"
 #include "world/joints/wheels/wheel_messages.h"
 #include "world/rendering/sound/audio_source.h"
@@ -42,6 +45,7 @@ protected:
             ConnectWheelMessages();
             RegisterSoundMessages();
             RegisterTeleportRequests();
+            RegisterRoomServerHandlers();
         });
         AddFloor(SERVER_OWNER);
         RoomWire::AddPlayer(kAnn, ann.GetGuid());
@@ -198,6 +202,16 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
     RoomWire::ToServer(kBob, MsgTypeCsSyncWheelStateMsg, CS_EntityWheelStateMsg{wheel.GetGuid(), !wheelDriven});
     EXPECT_EQ(ann.PhysicMovement.TurnYaw, 45);
     EXPECT_EQ(wheel.wheelCollider.IsAuto(), !wheelDriven);
+}
+
+TEST_F(HostileClient, OnlyTheMapsAuthorDestroysAnEntityByRequest) {
+    const CS_EntityDelMsg request{box.GetGuid()};
+    AppConst().AuthorAccount = "player1";
+    RoomWire::ToServer(kEve, MsgTypeCsEntityDelMsg, request);
+    EXPECT_FALSE(box.IsDestroyed());
+    RoomWire::ToServer(kAnn, MsgTypeCsEntityDelMsg, request);
+    EXPECT_TRUE(box.IsDestroyed());
+    AppConst().AuthorAccount.clear();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "net/protocol/records/room_connection.h"
 #include "net/room/kcp/kcp_link.h"
 #include "net/room/kcp/session_frame.h"
+#include "net/room/package_pool.h"
 
 namespace qv {
 namespace {
@@ -309,6 +310,7 @@ void KcpServerNetworkInterface::Dispatch() {
         if (ClientData* client = clientMap_.Find(package.conv)) {
             client->backlog -= BacklogOf(package);
             if (client->closeBy) {
+                PackagePool::Release(std::move(package));
                 continue;
             }
         }
@@ -318,6 +320,7 @@ void KcpServerNetworkInterface::Dispatch() {
         if (ClientData* client = clientMap_.Find(package.conv)) {
             client->kcp.Recycle(package.data);
         }
+        PackagePool::Release(std::move(package));
     }
 }
 

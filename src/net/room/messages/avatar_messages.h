@@ -118,4 +118,39 @@ struct SC_CreatePlayerProgressMsg {
     QV_SERVER_FIELDS(Progress)
 };
 
+// The records below go under no kind: MsgTypeCsPlayerStateMsg is raw, and nothing sends the others.
+
+struct CS_PlayerLoadMapFinish {
+    int32_t PlayerId = 0;
+
+    QV_FIELDS(PlayerId)
+};
+
+struct CS_EntityPlayerState {
+    int32_t Guid = 0;
+    uint8_t State = 0;  ///< A player state number.
+
+    QV_FIELDS(Guid, State)
+};
+
+struct SC_PlayerSitMsg {
+    int32_t SeatEntityGuid = 0;
+
+    QV_SERVER_FIELDS(SeatEntityGuid)
+};
+
+struct SC_ExitPlayerStateMsg {
+    uint8_t State = 0;  ///< A player state number.
+
+    QV_SERVER_FIELDS(State)
+};
+
+struct SC_SyncActionMsg {
+    int32_t Guid = 0;
+    OptionalString ActionName;
+    bool Loop = false;
+
+    QV_SERVER_FIELDS(Guid, ActionName, Loop)
+};
+
 }  // namespace qv

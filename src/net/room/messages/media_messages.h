@@ -64,4 +64,11 @@ struct SC_EAgoraByServerMsg {
 /// Takes a player out of a voice channel.
 using SC_LAgoraByServerMsg = AlsoSentAs<SC_EAgoraByServerMsg, MsgType::MsgTypeScLAgoraByServerMsg>;
 
+/// Goes under no kind.
+struct SC_OpenAgoraMsg {
+    bool IsOpen = false;
+
+    QV_FIELDS(IsOpen)
+};
+
 }  // namespace qv

@@ -24,6 +24,16 @@ struct SC_ScSyncDeleteMsg {
     QV_SERVER_FIELDS(Guid)
 };
 
+/// A client's request to destroy an entity of the server world. No client sends it; the server takes it only from the
+/// map's author.
+struct CS_EntityDelMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsEntityDelMsg;
+
+    int32_t Guid = 0;
+
+    QV_FIELDS(Guid)
+};
+
 /// The whole map has been sent.
 struct ScSendMapEntityOver {
     static constexpr MsgType kKind = MsgType::MsgTypeScSendMapEntityOver;

@@ -49,4 +49,21 @@ struct SC_SyncLogMsg {
     QV_SERVER_FIELDS(logMsgs)
 };
 
+/// Nothing sends it, and the client reads no more than the record.
+struct SC_CopyPlayerDataOver {
+    static constexpr MsgType kKind = MsgType::MsgTypeScCopyPlayerDataOver;
+
+    int32_t GuidGameUi = 0;
+    int32_t GuidPlayerScript = 0;
+
+    QV_SERVER_FIELDS(GuidGameUi, GuidPlayerScript)
+};
+
+/// Copied or cut data of the editor's clipboard. Goes under no kind.
+struct CS_SC_PastaData {
+    OptionalBytes data;
+
+    QV_FIELDS(data)
+};
+
 }  // namespace qv

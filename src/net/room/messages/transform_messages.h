@@ -16,7 +16,7 @@ struct SC_SyncPostionMsg {
     QV_SERVER_FIELDS(Guid, Postion)
 };
 
-using SC_SyncPositionEditorMsg = AlsoSentAs<SC_SyncPostionMsg, MsgType::MsgTypeScSyncPositionEditorMsg>;
+using SC_SyncPostionEditorMsg = AlsoSentAs<SC_SyncPostionMsg, MsgType::MsgTypeScSyncPositionEditorMsg>;
 
 /// In the world frame.
 struct SC_SyncRotationMsg {
@@ -69,6 +69,16 @@ struct SC_ModelScaleTo {
     Vector3 commonCenterScale;  ///< Always zero.
 
     QV_SERVER_FIELDS(guid, scale, position, commonCenterScale)
+};
+
+/// Goes under no kind.
+struct SC_SyncTransformMsg {
+    int32_t Guid = 0;
+    Quaternion Dir;
+    Vector3 Postion;
+    Vector3 Scale;
+
+    QV_SERVER_FIELDS(Guid, Dir, Postion, Scale)
 };
 
 }  // namespace qv

@@ -44,7 +44,7 @@ void SocketNetworkInterface::AsyncConnect(const std::shared_ptr<ConnectState>& s
                              state->error);
     }
     LogService::Log("NetWorkInterface::AsyncConnectCB(), connect to '{}' finish. error = '{}'", remote, state->error);
-    Report({.connect = ConnectStatus::ConnectState, .connectData = state});
+    Report(Package::Event(ConnectStatus::ConnectState, state));
 }
 
 void SocketNetworkInterface::UpdateConnectState(const ConnectState& connectData) {

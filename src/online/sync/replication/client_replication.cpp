@@ -183,7 +183,7 @@ void RegisterReplicationHandlers() {
     OnRaw(MsgTypeScSendMapEntityOver, OnMapEnd);
     On<SC_SyncEntityVersionMsg>(OnEntityVersion);
     On<SC_SyncPostionMsg>(OnPosition);
-    On<SC_SyncPositionEditorMsg>(OnPosition);
+    On<SC_SyncPostionEditorMsg>(OnPosition);
     On<SC_SyncRotationMsg>(OnRotation);
     On<SC_SyncRotationEditorMsg>(OnRotation);
     On<SC_SyncScaleMsg>(OnScale);

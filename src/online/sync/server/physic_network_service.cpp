@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "core/object_model/entity.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "net/protocol/proto_tool.h"
@@ -9,10 +11,12 @@
 #include "net/protocol/records/room_links.h"
 #include "net/protocol/schema.h"
 #include "net/room/input_msg_system.h"
+#include "net/room/messages/replication_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "net/room/seat_sign.h"
+#include "net/room/sender_rights.h"
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/server/physic_network_service_helper.h"
 #include "online/sync/server/player_admission.h"
@@ -351,6 +355,13 @@ void RegisterRoomServerHandlers() {
         RoomServerHooks::Get().mapDelivered.Emit(sender);
         Log("___________MsgTypeCsSendMapEntityOver________________{0}", sender);
         PhysicNetworkService::Singleton().ShowWaitSend();
+    });
+    // Any entity of the room would go, so only the map's author may ask.
+    CmdProcessSystems::On<CS_EntityDelMsg>([](const CS_EntityDelMsg& request, int32_t sender) {
+        if (!IsMapAuthor(sender)) {
+            return LogService::LogWarning("Player {0} may not destroy entity {1}", sender, request.Guid);
+        }
+        if (QVEntity* entity = QVEntityManager::GetQVEntityByGuid(request.Guid, SERVER_OWNER)) entity->Destroy();
     });
 }
 
