@@ -152,6 +152,8 @@ public:
     /// The node and the mesh that are drawn: the special mesh's, if there is one.
     Node* GetRenderGameObject() const;
     render::MeshPtr GetRenderMesh() const;
+    /// Forgets the volume of the mesh it had; the mass follows once the new one has loaded.
+    void OnFileMeshChanged() { MeshPhysic.SumVol = 0; }
     /// Turns the renderer on, whichever world is shown.
     Node* GetQuickShotObject() override;
     std::optional<SpecialMeshLook> GetSpecialMeshLook() const override;

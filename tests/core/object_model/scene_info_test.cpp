@@ -139,6 +139,12 @@ TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {
     EXPECT_THAT(part.GetBounds().Size(), IsAt(3, 1, 1));
     Cube(folder, {10, 0, 1});
     EXPECT_THAT(part.GetBounds().Size(), IsAt(5, 1, 2));
+
+    // Reached through the node, the same cache answers; a node of no entity has none.
+    EXPECT_EQ(BoundsUtils::CalculateMeshBounds(part.GetGameObject()), part.GetBounds());
+    EXPECT_EQ(BoundsUtils::CalculateMeshBounds(part.GetGameObject(), false), Bounds({}, {1, 1, 1}));
+    EXPECT_EQ(BoundsUtils::CalculateMeshBounds(&Node::Create()), Bounds());
+    EXPECT_EQ(BoundsUtils::CalculateMeshBounds(nullptr), Bounds());
 }
 
 TEST_F(SceneInfoTest, ANodeLeadsToItsEntityUntilItIsPutAwayOrTheEntityGoes) {

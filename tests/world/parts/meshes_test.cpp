@@ -108,6 +108,11 @@ TEST_F(MeshTest, ASpecialMeshStandsInForItsPart) {
     EXPECT_FALSE(Spawn<QVSpecialMesh>(part).IsActive);
     EXPECT_FALSE(IsDrawn(part));
     EXPECT_TRUE(IsDrawn(special));
+    EXPECT_TRUE(special.GetMeshRenderEnable());
+    EXPECT_FALSE(part.GetMeshRenderEnable());
+    part.Material.Transparency.Set(0);
+    EXPECT_FALSE(special.GetMeshRenderEnable());
+    part.Material.Transparency.Set(1);
 
     special.SpecialMeshTransform.Position.Set({0, 1, 0});
     EXPECT_THAT(special.GetGameObject()->Position(), IsAt(-1, 0, 0));
@@ -124,6 +129,7 @@ TEST_F(MeshTest, ASpecialMeshStandsInForItsPart) {
     QVPart& other = AddPart();
     special.SetParent(&other);
     EXPECT_TRUE(IsDrawn(part));
+    EXPECT_TRUE(part.GetMeshRenderEnable());
     EXPECT_FALSE(IsDrawn(other));
     special.Destroy();
     EXPECT_TRUE(IsDrawn(other));

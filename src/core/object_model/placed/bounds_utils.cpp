@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/node_bounds.h"
 #include "core/object_model/placed/scene_info.h"
 
@@ -43,6 +44,11 @@ Bounds UpdateGameEntityGoTreeBounds(QVEntity* entity, bool recursion, bool ignor
         return GetRenderGoTreeBounds(entity, recursion, ignoreSpecialMesh);
     }
     return recursion ? entity->GoTreeBounds.RunTimeBounds() : entity->GoTreeBounds.RunTimeBoundsSelf();
+}
+
+Bounds CalculateMeshBounds(const Node* node, bool recursion, bool ignoreSpecialMesh) {
+    QVEntity* entity = GameObjectExtensions::GetQVEntity(node);
+    return entity ? UpdateGameEntityGoTreeBounds(entity, recursion, ignoreSpecialMesh) : Bounds();
 }
 
 Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion, bool ignoreSpecialMesh) {

@@ -6,6 +6,7 @@
 
 namespace qv {
 
+class Node;
 class QVEntity;
 
 /// The bounds of what an entity renders, in its own local space, cached in its GoTreeBounds. A null entity has none.
@@ -13,6 +14,8 @@ namespace BoundsUtils {
 
 /// The cached bounds of the subtree, or without `recursion` of the entity alone; worked out again when they are stale.
 Bounds UpdateGameEntityGoTreeBounds(QVEntity* entity, bool recursion = true, bool ignoreSpecialMesh = true);
+/// The same for the entity that `node` was made for; empty for a node of none.
+Bounds CalculateMeshBounds(const Node* node, bool recursion = true, bool ignoreSpecialMesh = true);
 /// Works them out and caches them. Empty without an active node.
 Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion = true, bool ignoreSpecialMesh = true);
 /// Makes the cache of the entity and its ancestors stale. Moving or resizing a child does not do that by itself.

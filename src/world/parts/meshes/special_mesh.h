@@ -61,6 +61,8 @@ public:
     BoundProperty FindProperty(int32_t componentIndex, int32_t propertyIndex) const override;
     BoundProperty FindProperty(std::string_view name) const override;
 
+    /// Whether it is attached and its renderer has a mesh and a material that can be seen.
+    bool GetMeshRenderEnable() const { return part_ && MeshRender.HasSomethingToShow(); }
     bool IsFileMesh() const { return SpecialMesh.UseType() == SpecialMeshType::FileMesh; }
     /// Loads what UseType names.
     void OnUseType();
