@@ -6,8 +6,10 @@
 #include "engine/physics/joints.h"
 #include "joints_test.h"
 #include "resources/store/local_resources.h"
+#include "world/joints/connect_point.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/kinds/character_joint.h"
+#include "world/joints/kinds/fixed_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
@@ -95,6 +97,48 @@ TEST_F(JointKindsTest, OnlyACharacterJointFromTheServerShiftsItsLimitsByTheRecor
         EXPECT_NEAR(std::abs(engine->GetLimits()->maxTwist - 60), shift, 0.01f) << fromServer;
         EXPECT_NEAR(std::abs(engine->GetLimits()->swing2 - 40), shift, 0.01f) << fromServer;
     }
+}
+
+// The authority switch sets the limits as stored, without the shift a client made, or frees the target.
+TEST_F(JointKindsTest, ACharacterJointsAuthorityHoldsItsStoredLimitsOrFreesTheTarget) {
+    RunAs(ApplicationType::Client);
+    QVPart& body = AddPart({0, 5, 0}, true, CLIENT_OWNER);
+    QVPart& limb = AddPart({0, 4, 0}, false, CLIENT_OWNER);
+    limb.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    auto& joint = Connect<QVCharacterJoint>(body, limb, [&](QVCharacterJointComponent& character) {
+        character.Entity().IsCreateByServer = true;
+        character.PositionDirection.Set({0, -1, 0});
+        character.AngleLimit.Set(50);
+        character.Swing2Limit.Set(30);
+    });
+    const auto* engine = dynamic_cast<const physics::BallJoint*>(joint.joint.ConnectedEngineJoint());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_GT(std::abs(engine->GetLimits()->maxTwist - 50), 80) << "the client shifts its limits";
+
+    using Limits = physics::BallJoint::ConeLimits;
+    struct Case {
+        bool hasAuthority;
+        Limits limits;
+    };
+    for (const Case c : {Case{true, {-50, 50, 50, 30}}, Case{false, {-180, 180, 180, 180}}}) {
+        joint.joint.AuthorityChange(c.hasAuthority);
+        ASSERT_TRUE(engine->GetLimits().has_value());
+        EXPECT_EQ(*engine->GetLimits(), c.limits) << c.hasAuthority;
+    }
+}
+
+TEST_F(JointKindsTest, AConnectPointForgetsItsJointOnceThatGoes) {
+    QVPart& a = AddPart({0, 5, 0});
+    QVPart& b = AddPart({1, 5, 0});
+    auto& point = MakeEntity<QVConnectPoint>(SERVER_OWNER);
+    point.SetParent(&a);
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), nullptr);
+
+    auto& fixed = Connect<QVFixedJoint>(a, b);
+    point.ConnectPoint.SetConnnectJoint(&fixed.joint);
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), &fixed.joint);
+    fixed.Destroy();
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), nullptr);
 }
 
 TEST_F(JointKindsTest, ARodOnATurnedBodyKeepsItsLengthWhenAPartIsScaled) {
