@@ -7,7 +7,7 @@ namespace qv {
 
 QVJointComponent* QVConnectPointComponent::GetConnectJoint() const {
     QVJoint* joint = connectJoint_.Get();
-    return joint && !joint->IsDestroyed() ? &joint->GetJoint() : nullptr;
+    return joint ? &joint->GetJoint() : nullptr;
 }
 
 void QVConnectPointComponent::SetConnnectJoint(QVJointComponent* joint) {
