@@ -189,6 +189,36 @@ TEST_F(JointKindsTest, AMovedAnchorOfAFreeRodKeepsTheEndOnTheOtherSide) {
     EXPECT_THAT((rodEnd() - target).Normalized(), IsWithin(0.001f, (ball() - target).Normalized()));
 }
 
+// The first engine joint records the rope's length, taking the anchors' distance for a rope without one; a rope that
+// has a start length keeps its own length. The give is a tenth of the restitution, from 0 to 1.
+TEST_F(JointKindsTest, ARopeTakesItsLengthAndGiveFromWhatItHolds) {
+    struct Case {
+        float length;
+        float startLength;
+        float restitution;
+        float maxDistance;
+        float storedStart;
+        float tolerance;
+    };
+    for (const Case c : {Case{1, 0, 0, 1, 1, 0}, Case{0, 0, 0.5f, 2, 2, 0.05f}, Case{4, 2.5f, 3, 4, 2.5f, 0.1f},
+                         Case{4, 0, -1, 4, 4, 0}}) {
+        QVPart& hook = AddPart({0, 10, 0}, true);
+        QVPart& weight = AddPart({0, 8, 0});
+        auto& rope = Connect<QVRopeJoint>(hook, weight, [&](QVRopeJointComponent& joint) {
+            joint.Length.Set(c.length);
+            joint.StartLength.Set(c.startLength);
+            joint.Restitution.Set(c.restitution);
+        });
+        const auto* engine = dynamic_cast<const physics::SpringJoint*>(rope.joint.ConnectedEngineJoint());
+        ASSERT_NE(engine, nullptr) << c.length;
+        EXPECT_FLOAT_EQ(engine->GetSettings().maxDistance, c.maxDistance) << c.length;
+        EXPECT_FLOAT_EQ(rope.joint.Length(), c.maxDistance) << c.length;
+        EXPECT_FLOAT_EQ(rope.joint.StartLength(), c.storedStart) << c.length;
+        EXPECT_FLOAT_EQ(engine->GetSettings().tolerance, c.tolerance) << c.restitution;
+        EXPECT_FLOAT_EQ(rope.joint.CurrentDistance(), 2) << c.length;
+    }
+}
+
 TEST_F(JointKindsTest, ARopeIsSlackUntilItsLengthAndThenHolds) {
     QVPart& hook = AddPart({0, 10, 0}, true);
     QVPart& weight = AddPart({0, 8, 0});
