@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/guid_helper.h"
 #include "core/scene_format/scene_file_hooks.h"
@@ -42,6 +44,33 @@ TEST_F(JointKindsTest, EachKindIsMadeFromItsTemplateAndAWeldSoMadeWelds) {
     ASSERT_NE(AssemblyOf(a), nullptr);
     EXPECT_EQ(AssemblyOf(b), AssemblyOf(a));
     SceneFileHooks::Get().loadTemplateBundle = {};
+}
+
+// What each kind writes to files and peers, and what it only reads from older files and drops: the break force and
+// torque always, and the anchors of a weld or a fixed joint, which hold none.
+TEST_F(JointKindsTest, EachKindWritesItsOwnKeysAndDropsTheBreakLimits) {
+    struct Case {
+        const ComponentSchema& schema;
+        std::set<int> written;
+        std::set<int> dropped;
+    };
+    const Case cases[] = {
+        {SchemaOf<QVSplitJointComponent>(), {0, 5, 6, 7, 8}, {1, 2, 3, 4}},
+        {SchemaOf<QVFixedJointComponent>(), {0, 5, 6}, {1, 2, 3, 4}},
+        {SchemaOf<QVSliderJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {3, 4}},
+        {SchemaOf<QVCharacterJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {3, 4}},
+        {SchemaOf<QVRopeJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        std::set<int> written;
+        std::set<int> dropped;
+        for (const PropertyInfo& row : c.schema.properties) {
+            if (row.IsWritten()) written.insert(*row.key);
+            if (row.key && row.storage == Storage::ReadOnly) dropped.insert(*row.key);
+        }
+        EXPECT_EQ(written, c.written) << c.schema.name;
+        EXPECT_EQ(dropped, c.dropped) << c.schema.name;
+    }
 }
 
 TEST_F(JointKindsTest, SliderLimitsAboveTheDefaultsSurviveEveryCopy) {
