@@ -27,7 +27,9 @@ void QVUiInputFieldComponent::Describe(Schema<QVUiInputFieldComponent>& s) {
     using Self = QVUiInputFieldComponent;
     using Old = legacy::UiInputFieldComponent;
     s.Component("UiInputField", UiInputFieldComponentIndex);
-    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(30, 32, 34, 35, false));
+    SelectableKeys keys = KeysInteractableFirst(30, 32, 34, 35, false);
+    keys.scriptsEnable = true;
+    DescribeSelectable<Self, Old>(s, keys);
     s.Inherited(&Self::Enable).Always();
     s.Dropped<std::string>("PressedTrigger", Key{10});
     s.Dropped<std::string>("NormalTrigger", Key{11});
