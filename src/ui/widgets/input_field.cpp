@@ -160,15 +160,15 @@ void QVUiInputFieldComponent::ApplyContentType() {
     LineType.Store(static_cast<InputLineType>(field->GetLineType()));
 }
 
+// A change marks the content type as well, which the line type may have changed, awake or not.
 void QVUiInputFieldComponent::SetLineType(InputLineType type) {
-    if (type != LineType()) {
-        LineType.Assign(type);
-        if (ui::InputField* field = Executable() ? Field() : nullptr) {
-            field->SetLineType(static_cast<ui::LineType>(type));
-            // The control gives up a numeric or named type when it takes more than one line.
-            if (field->GetContentType() == ui::ContentType::Custom) ContentType.Set(InputContentType::Standard);
-            ContentType.Store(static_cast<InputContentType>(field->GetContentType()));
-        }
+    if (type == LineType()) return;
+    LineType.Assign(type);
+    if (ui::InputField* field = Executable() ? Field() : nullptr) {
+        field->SetLineType(static_cast<ui::LineType>(type));
+        // The control gives up a numeric or named type when it takes more than one line.
+        if (field->GetContentType() == ui::ContentType::Custom) ContentType.Set(InputContentType::Standard);
+        ContentType.Store(static_cast<InputContentType>(field->GetContentType()));
     }
     ContentType.Mark();
 }

@@ -206,6 +206,9 @@ TEST_F(InputFieldTest, ContentAndLineTypesFollowTheControlsRules) {
     EXPECT_EQ(state.ContentType(), InputContentType::Standard);
     EXPECT_EQ(state.LineType(), InputLineType::MultiLineNewline);
     EXPECT_EQ(state.Tag(), (int64_t{1} << 20) | (int64_t{1} << 21));
+    state.ClearPropertyTag();
+    state.LineType.Set(InputLineType::MultiLineNewline);
+    EXPECT_EQ(state.Tag(), 0) << "the same line type again is no change";
 
     state.ContentType.Set(InputContentType::Password);
     EXPECT_EQ(state.LineType(), InputLineType::SingleLine);
