@@ -321,6 +321,36 @@ TEST_F(HookTest, AToolsMovesBetweenHandsBackpackAndGroundTellTheScriptsAndPutItD
     EXPECT_TRUE(hammer.Tool.IsCouldPickUp() && sawTool.Tool.IsCouldPickUp());
 }
 
+TEST_F(HookTest, AWeldedHookTakenOutOfTheBackpackIsPutDownOnceItsAssemblyIsBuilt) {
+    RegisterPlayerClasses();
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    player.Player.PlayerUid.Set(5);
+    auto& backpack = Spawn<QVBackpack>(player);
+    QVAvatar& bearer = AddAvatar(SERVER_OWNER, 5, {4, 0, 0});
+    bearer.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+    player.Player.CharacterGuid.Set(bearer.GetGuid());
+    StepFrames(3);
+    QVHook& hook = AddTool({7, 3, 0});
+    ToolOf(hook).SetParent(&backpack);
+    hook.PhysicsProperty.IsSplit.Set(true);
+    const Vector3 before = CoreFunction::GetMainPlayerForwardPosition(bearer);
+
+    ToolOf(hook).SetParent(&Workspace());
+    StepFrames(1);
+    EXPECT_THAT(hook.GetGameObject()->Position(), IsAt(7, 3, 0)) << "it waits for its assembly";
+    // As the welds do once the assembly has been built.
+    hook.PhysicsProperty.IsSplit.Set(false);
+    hook.RefreshHook();
+    EXPECT_NEAR(hook.GetGameObject()->Position().x, before.x, 1e-3);
+    EXPECT_NEAR(hook.GetGameObject()->Position().z, before.z, 1e-3);
+    EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
+
+    // The point is used once: a later rebuild leaves the part where it is.
+    hook.GetGameObject()->SetPosition({0, 9, 0});
+    hook.RefreshHook();
+    EXPECT_THAT(hook.GetGameObject()->Position(), IsAt(0, 9, 0));
+}
+
 TEST_F(HookTest, ThePlayerGetsTheFirstStarterToolsOneForEachCellAsleepAndBlocked) {
     RegisterPlayerClasses();
     auto& pack = static_cast<QVStarterPack&>(Root(FrameWorkType::StarterPack));
