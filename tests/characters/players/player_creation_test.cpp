@@ -8,6 +8,7 @@
 #include "characters/players/starter/starter_players.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/player_mgr.h"
+#include "scripting/host/scripts/script_containers.h"
 #include "support/frames.h"
 
 namespace qv::test {
@@ -69,6 +70,25 @@ TEST_F(PlayerCreationTest, ANewPlayerTakesTheStarterSettingsAndIsToldOfOnlyWhenI
     // With the root in the player's own default, a later player is told nothing.
     ASSERT_NE(Create("bob", 7002), nullptr);
     EXPECT_EQ(Events({83}), "");
+}
+
+TEST_F(PlayerCreationTest, PlayersAreKeptByAccountAndAMapWithoutStarterScriptsOrAutoLoadingGivesNoneOfThose) {
+    QVPlayer* first = Create("amy", 7001);
+    ASSERT_NE(first, nullptr);
+    StepFrames(1);
+    const std::string root = std::to_string(players().GetGuid());
+    EXPECT_EQ(Events({104}), "104 " + root + " amy");
+    EXPECT_EQ(first->Player.Avatar(), -1) << "no character until a script loads one";
+    EXPECT_EQ(first->GetChild<QVPlayerScripts>(), nullptr);
+
+    // The same account again takes the place of the first, and the removal of either ends the entry.
+    QVPlayer* second = Create("amy", 7002);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(players().GetPlayerByAccount("amy"), second);
+    first->Destroy();
+    StepFrames(1);
+    EXPECT_EQ(players().GetPlayerByAccount("amy"), nullptr);
+    EXPECT_EQ(Events({102}), "102 " + root + " amy");
 }
 
 }  // namespace
