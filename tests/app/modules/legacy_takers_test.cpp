@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "app/modules/modules.h"
+#include "characters/players/player.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/property_info.h"
@@ -141,6 +142,12 @@ TEST_F(LegacyTakers, AnOlderRecordThatHoldsNoValuesBringsItsOwnDefaults) {
     QVEntity& tool = Make("Tool");
     ASSERT_TRUE(tool.IComponentToQVComponent(legacy::ToolComponent{}));
     EXPECT_TRUE(flag(tool, "IsCouldPickUp"));
+    // And a player the view from behind.
+    auto* player = Make("Player").As<QVPlayer>();
+    ASSERT_NE(player, nullptr);
+    player->Player.ControlType.Set(HandleMode::TheFirstPerson);
+    ASSERT_TRUE(player->IComponentToQVComponent(legacy::PlayerComponent{}));
+    EXPECT_EQ(player->Player.ControlType(), HandleMode::TheThreePerson);
 }
 
 TEST_F(LegacyTakers, NoClassTakesTheRecordsThatAreOnlyRead) {

@@ -12,7 +12,7 @@ struct PlayerComponent : Record {
     OptionalString Account;
     OptionalString NickName;
     bool blnInit = false;
-    HandleMode ControlType{};
+    HandleMode ControlType = HandleMode::TheThreePerson;
     int32_t Avatar = 0;
     int32_t StartSpawn = 0;
     int32_t Team = 0;
