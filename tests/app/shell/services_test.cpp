@@ -91,7 +91,8 @@ TEST_F(Services, ServerLinesFollowTheAuthorInAndOutOfTheRoomAndDrainWhileNobodyR
         std::vector<int32_t> numbers;
         for (const test::SentMessage& message : wire.Take()) {
             EXPECT_EQ(message.uid, 2);
-            for (const LogMsg& line : *message.As<SC_SyncLogMsg>().logMsgs) numbers.push_back(line.line);
+            const auto record = message.As<SC_SyncLogMsg>();
+            for (const LogMsg& line : *record.logMsgs) numbers.push_back(line.line);
         }
         return numbers;
     };
