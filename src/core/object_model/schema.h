@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -197,7 +198,15 @@ public:
     PropertyBuilder& Legacy(Source source) {
         detail::AddLegacyStep<Record>(schema_, [source, &row = row_](QVComponent& component, const Record& record) {
             const T value = detail::FromLegacy<T>(source(record));
-            row.SetIfDifferent(component, &value);
+            if constexpr (msgpack::HasFieldList<T> && std::equality_comparable<T>) {
+                // A record with an operator of its own compares by it: the effects' containers hold curves and
+                // gradients by identity and vectors within the engine's tolerance, which the stored form cannot tell.
+                bool same = false;
+                row.Get(component, [&](const void* current) { same = *static_cast<const T*>(current) == value; });
+                if (!same) row.Set(component, &value);
+            } else {
+                row.SetIfDifferent(component, &value);
+            }
         });
         return *this;
     }

@@ -1,7 +1,5 @@
 #include "world/effects/particle_util.h"
 
-#include "core/scene_format/legacy/particle_effect_records.h"
-
 namespace qv::ParticleUtil {
 namespace {
 
@@ -63,12 +61,6 @@ AxisCurves AxesOf(const SharedCurve& source) {
 
 float MultiplierOrOne(float multiplier) {
     return multiplier > 0 ? multiplier : 1.0f;
-}
-
-/// The multiplier rule: a missing, empty or shorter list counts as equal.
-bool MultipliersEqual(const OptionalList<float>& a, const OptionalList<float>& b) {
-    if (!a || !b || a->empty() || b->empty() || a->size() != b->size()) return true;
-    return *a == *b;
 }
 
 }  // namespace
@@ -279,87 +271,6 @@ ParticleFourValueSwitch CompletionParticleFourValueSwitch(const ParticleFourValu
     result.OneCurve = KeysOf(component.OneCurve);
     result.TwoCurve = KeysOf(component.TwoCurve);
     return result;
-}
-
-bool Equals(const ParticleModuleProperty& a, const ParticleModuleProperty& b) {
-    return a.Enable == b.Enable && a.Expand == b.Expand;
-}
-
-bool Equals(const ParticleTwoValueSwitch& a, const ParticleTwoValueSwitch& b) {
-    return a.PaticleSimpleType == b.PaticleSimpleType && a.OneValue == b.OneValue && a.TwoValue == b.TwoValue;
-}
-
-bool Equals(const ParticleSingleValueSwitch& a, const ParticleSingleValueSwitch& b) {
-    return a.ParticleSingleType == b.ParticleSingleType && a.OneValue == b.OneValue && a.OneCurve == b.OneCurve;
-}
-
-bool Equals(const ParticleFourValueSwitch& a, const ParticleFourValueSwitch& b) {
-    return a.PaticleFullType == b.PaticleFullType && a.OneValue == b.OneValue && a.OneCurve == b.OneCurve &&
-           a.TwoValue == b.TwoValue && a.TwoCurve == b.TwoCurve && a.CurveMultiplier == b.CurveMultiplier;
-}
-
-bool Equals(const ParticleFourVector3Switch& a, const ParticleFourVector3Switch& b) {
-    return a.PaticleSimpleType == b.PaticleSimpleType && Approximately(a.Vector3One, b.Vector3One) &&
-           a.OneCurve == b.OneCurve && Approximately(a.Vector3Two, b.Vector3Two) && a.TwoCurve == b.TwoCurve &&
-           MultipliersEqual(a.CurveMultipliers, b.CurveMultipliers) && a.valueLable == b.valueLable;
-}
-
-bool Equals(const ParticleMinorityValueSwitch& a, const ParticleMinorityValueSwitch& b) {
-    return a.PaticleMinorityType == b.PaticleMinorityType && a.OneCurve == b.OneCurve && a.TwoCurve == b.TwoCurve &&
-           Approximately(a.TwoValue, b.TwoValue) && a.CurveMultiplier == b.CurveMultiplier;
-}
-
-bool Equals(const ParticleNoLableMinorityVector3Switch& a, const ParticleNoLableMinorityVector3Switch& b) {
-    return a.PaticleMinorityType == b.PaticleMinorityType && a.OneCurve == b.OneCurve &&
-           Approximately(a.Vector3One, b.Vector3One) && Approximately(a.Vector3Two, b.Vector3Two) &&
-           a.TwoCurve == b.TwoCurve && MultipliersEqual(a.CurveMultiplier, b.CurveMultiplier) &&
-           a.valueLable == b.valueLable;
-}
-
-bool Equals(const ParticleTwoGradientSwitch& a, const ParticleTwoGradientSwitch& b) {
-    return a.GradientType == b.GradientType && a.colorOne == b.colorOne && a.colorTwo == b.colorTwo;
-}
-
-bool Equals(const ParticleFiveColorSwitch& a, const ParticleFiveColorSwitch& b) {
-    return a.ColorType == b.ColorType && Approximately(a.ColorMin, b.ColorMin) && a.colorOne == b.colorOne &&
-           Approximately(a.ColorMax, b.ColorMax) && a.colorTwo == b.colorTwo && a.randomColor == b.randomColor;
-}
-
-namespace {
-
-/// The four paired containers differ only in what their first field means.
-template <class Paired>
-bool PairedEquals(const Paired& a, const Paired& b, bool firstEqual) {
-    return firstEqual && a.valueLable == b.valueLable && Equals(a.fourValue, b.fourValue) &&
-           Equals(a.fourVector3, b.fourVector3);
-}
-
-}  // namespace
-
-bool Equals(const legacy::ParticleValueAndVector3Switch& a, const legacy::ParticleValueAndVector3Switch& b) {
-    return PairedEquals(a, b, a.isEnable == b.isEnable);
-}
-
-bool Equals(const legacy::ParticleSizeValueAndVector3Switch& a, const legacy::ParticleSizeValueAndVector3Switch& b) {
-    return PairedEquals(a, b, a.sizeMode == b.sizeMode);
-}
-
-bool Equals(const legacy::ParticleRotationValueAndVector3Switch& a,
-            const legacy::ParticleRotationValueAndVector3Switch& b) {
-    return PairedEquals(a, b, a.rotationMode == b.rotationMode);
-}
-
-bool Equals(const legacy::ParticleLimitValueAndVector3Switch& a, const legacy::ParticleLimitValueAndVector3Switch& b) {
-    return PairedEquals(a, b, a.limitMode == b.limitMode);
-}
-
-bool Equals(const legacy::ParticleBurstsItem& a, const legacy::ParticleBurstsItem& b) {
-    return a.Time == b.Time && Equals(a.Count, b.Count) && a.Cycles == b.Cycles && a.Interval == b.Interval &&
-           a.Probability == b.Probability && a.MinCount == b.MinCount && a.MaxCount == b.MaxCount;
-}
-
-bool Equals(const legacy::ParticleNewBurstsViewItem& a, const legacy::ParticleNewBurstsViewItem& b) {
-    return a.isEnable == b.isEnable && Equals(a.burstsItem, b.burstsItem);
 }
 
 }  // namespace qv::ParticleUtil

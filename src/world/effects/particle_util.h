@@ -1,18 +1,10 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 
 #include "core/scene_format/records/effect_values.h"
 #include "engine/effects/min_max_curve.h"
-
-namespace qv::legacy {
-struct ParticleValueAndVector3Switch;
-struct ParticleSizeValueAndVector3Switch;
-struct ParticleRotationValueAndVector3Switch;
-struct ParticleLimitValueAndVector3Switch;
-struct ParticleBurstsItem;
-struct ParticleNewBurstsViewItem;
-}  // namespace qv::legacy
 
 /// Turns the stored containers of a particle effect into the engine's values, and copies them deeply where a clone
 /// must not share its curves with the original.
@@ -58,23 +50,12 @@ ParticleNoLableMinorityVector3Switch MinoritySingleToVec(const ParticleMinorityV
 /// The same mode with both curves present and the constant and the multiplier filled in from each other.
 ParticleFourValueSwitch CompletionParticleFourValueSwitch(const ParticleFourValueSwitch& component);
 
-// Equality as the containers define it: numbers exactly, vectors within 1e-10 squared, and curves, arrays and
-// gradients by identity, never by their contents.
-bool Equals(const ParticleModuleProperty& a, const ParticleModuleProperty& b);
-bool Equals(const ParticleTwoValueSwitch& a, const ParticleTwoValueSwitch& b);
-bool Equals(const ParticleSingleValueSwitch& a, const ParticleSingleValueSwitch& b);
-bool Equals(const ParticleFourValueSwitch& a, const ParticleFourValueSwitch& b);
-bool Equals(const ParticleFourVector3Switch& a, const ParticleFourVector3Switch& b);
-bool Equals(const ParticleMinorityValueSwitch& a, const ParticleMinorityValueSwitch& b);
-bool Equals(const ParticleNoLableMinorityVector3Switch& a, const ParticleNoLableMinorityVector3Switch& b);
-bool Equals(const ParticleTwoGradientSwitch& a, const ParticleTwoGradientSwitch& b);
-bool Equals(const ParticleFiveColorSwitch& a, const ParticleFiveColorSwitch& b);
-bool Equals(const legacy::ParticleValueAndVector3Switch& a, const legacy::ParticleValueAndVector3Switch& b);
-bool Equals(const legacy::ParticleSizeValueAndVector3Switch& a, const legacy::ParticleSizeValueAndVector3Switch& b);
-bool Equals(const legacy::ParticleRotationValueAndVector3Switch& a,
-            const legacy::ParticleRotationValueAndVector3Switch& b);
-bool Equals(const legacy::ParticleLimitValueAndVector3Switch& a, const legacy::ParticleLimitValueAndVector3Switch& b);
-bool Equals(const legacy::ParticleBurstsItem& a, const legacy::ParticleBurstsItem& b);
-bool Equals(const legacy::ParticleNewBurstsViewItem& a, const legacy::ParticleNewBurstsViewItem& b);
+/// Equality as the containers and the older nested groups define it in their operators: numbers exactly, vectors
+/// within 1e-10 squared, and curves, arrays and gradients by identity, never by their contents.
+template <class Container>
+    requires msgpack::HasFieldList<Container> && std::equality_comparable<Container>
+bool Equals(const Container& a, const Container& b) {
+    return a == b;
+}
 
 }  // namespace qv::ParticleUtil

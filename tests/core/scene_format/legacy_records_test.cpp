@@ -198,6 +198,49 @@ TEST(LegacyParticleEffect, NestedGroupsAreFlattenedByReading) {
     EXPECT_EQ(made->As<ParticleEffectComponentSerializer>()->BurstMinCount, -1);
 }
 
+TEST(LegacyParticleEffect, NestedGroupsCompareCurvesByIdentityAndVectorsWithinTheEngineTolerance) {
+    const auto curve = std::make_shared<Curve>();
+    ParticleShapeModule shape;
+    shape.Scale = {1, 1, 1};
+    ParticleShapeModule near = shape;
+    near.Scale.x += 1e-6f;
+    EXPECT_TRUE(shape == near);
+    near.Scale.x += 1e-3f;
+    EXPECT_TRUE(shape != near);
+
+    ParticleEmissionModule emission;
+    emission.Bursts.burstsItem.Count.OneCurve = curve;
+    ParticleEmissionModule same = emission;
+    EXPECT_TRUE(emission == same);
+    same.Bursts.burstsItem.Count.OneCurve = std::make_shared<Curve>(*curve);
+    EXPECT_TRUE(emission != same) << "a copy of the curve is another curve";
+    same = emission;
+    same.Bursts.burstsItem.MaxCount = 1;
+    EXPECT_TRUE(emission != same);
+
+    // Per-axis multipliers differ only where both lists are there, not empty and of one length.
+    ParticleLimitVelocityOverLifetimeModule limit;
+    limit.LimitMode.fourVector3.CurveMultipliers = std::vector<float>{1, 2, 3};
+    for (const auto& [other, equal] :
+         std::vector<std::pair<OptionalList<float>, bool>>{{std::nullopt, true},
+                                                           {std::vector<float>{}, true},
+                                                           {std::vector<float>{1, 2}, true},
+                                                           {std::vector<float>{1, 2, 3}, true},
+                                                           {std::vector<float>{1, 2, 4}, false}}) {
+        ParticleLimitVelocityOverLifetimeModule changed = limit;
+        changed.LimitMode.fourVector3.CurveMultipliers = other;
+        EXPECT_EQ(limit == changed, equal) << (other ? static_cast<int>(other->size()) : -1);
+    }
+    ParticleRendererModule renderer;
+    ParticleRendererModule lit = renderer;
+    lit.EnableGPUInstancing = true;
+    EXPECT_TRUE(renderer != lit);
+
+    // The record of an effect that held nothing is its one flag.
+    EXPECT_EQ(Hex(Encode(ParticleEffectComponent{.EmptyProperty = true})), "91 c3");
+    EXPECT_TRUE(Decode<ParticleEffectComponent>(FromHex("91 c3")).EmptyProperty);
+}
+
 /// Positions 20 to 100 of an effect, each as nil (n), false (b), 0, an empty array (a) or a string (x).
 std::vector<Packed> EffectTail() {
     std::vector<Packed> tail;

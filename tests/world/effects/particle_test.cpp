@@ -206,6 +206,15 @@ TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectReco
     EXPECT_EQ(main.Duration(), 7);
 
     EXPECT_FALSE(particle.IComponentToQVComponent(legacy::ParticleComponent{}));
+
+    // Containers compare by their own rule: a vector within the engine's tolerance is the same, while a curve with the
+    // same keys is another curve.
+    particle.ClearPropertyTag();
+    old.VecStartSize.Vector3One.z += 1e-7f;
+    old.StartSpeed.OneCurve = std::make_shared<Curve>();
+    EXPECT_TRUE(particle.IComponentToQVComponent(old));
+    EXPECT_EQ(main.Tag(), int64_t{1} << 5);
+    EXPECT_EQ(main.VecStartSize().Vector3One, Vector3::One());
 }
 
 TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {

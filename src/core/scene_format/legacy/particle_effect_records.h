@@ -17,6 +17,12 @@ struct ParticleValueAndVector3Switch {
     ParticleFourVector3Switch fourVector3;
 
     QV_FIELDS(isEnable, valueLable, fourValue, fourVector3)
+
+    bool operator==(const ParticleValueAndVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(isEnable, o.isEnable) && Same(valueLable, o.valueLable) && Same(fourValue, o.fourValue) &&
+               Same(fourVector3, o.fourVector3);
+    }
 };
 
 struct ParticleSizeValueAndVector3Switch {
@@ -26,6 +32,12 @@ struct ParticleSizeValueAndVector3Switch {
     ParticleFourVector3Switch fourVector3;
 
     QV_FIELDS(sizeMode, valueLable, fourValue, fourVector3)
+
+    bool operator==(const ParticleSizeValueAndVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(sizeMode, o.sizeMode) && Same(valueLable, o.valueLable) && Same(fourValue, o.fourValue) &&
+               Same(fourVector3, o.fourVector3);
+    }
 };
 
 struct ParticleRotationValueAndVector3Switch {
@@ -35,6 +47,12 @@ struct ParticleRotationValueAndVector3Switch {
     ParticleFourVector3Switch fourVector3;
 
     QV_FIELDS(rotationMode, valueLable, fourValue, fourVector3)
+
+    bool operator==(const ParticleRotationValueAndVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(rotationMode, o.rotationMode) && Same(valueLable, o.valueLable) && Same(fourValue, o.fourValue) &&
+               Same(fourVector3, o.fourVector3);
+    }
 };
 
 struct ParticleLimitValueAndVector3Switch {
@@ -44,6 +62,12 @@ struct ParticleLimitValueAndVector3Switch {
     ParticleFourVector3Switch fourVector3;
 
     QV_FIELDS(limitMode, valueLable, fourValue, fourVector3)
+
+    bool operator==(const ParticleLimitValueAndVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(limitMode, o.limitMode) && Same(valueLable, o.valueLable) && Same(fourValue, o.fourValue) &&
+               Same(fourVector3, o.fourVector3);
+    }
 };
 
 struct ParticleBurstsItem {
@@ -56,6 +80,12 @@ struct ParticleBurstsItem {
     int16_t MaxCount = 0;
 
     QV_FIELDS(Time, Count, Cycles, Interval, Probability, MinCount, MaxCount)
+
+    bool operator==(const ParticleBurstsItem& o) const {
+        using namespace ValueEquality;
+        return Same(Time, o.Time) && Same(Count, o.Count) && Same(Cycles, o.Cycles) && Same(Interval, o.Interval) &&
+               Same(Probability, o.Probability) && Same(MinCount, o.MinCount) && Same(MaxCount, o.MaxCount);
+    }
 };
 
 struct ParticleNewBurstsViewItem {
@@ -63,6 +93,11 @@ struct ParticleNewBurstsViewItem {
     ParticleBurstsItem burstsItem;
 
     QV_FIELDS(isEnable, burstsItem)
+
+    bool operator==(const ParticleNewBurstsViewItem& o) const {
+        using namespace ValueEquality;
+        return Same(isEnable, o.isEnable) && Same(burstsItem, o.burstsItem);
+    }
 };
 
 struct ParticleEmissionModule {
@@ -72,6 +107,12 @@ struct ParticleEmissionModule {
     ParticleNewBurstsViewItem Bursts;
 
     QV_FIELDS(Enable, RateOverTime, RateOverDistance, Bursts)
+
+    bool operator==(const ParticleEmissionModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(RateOverTime, o.RateOverTime) &&
+               Same(RateOverDistance, o.RateOverDistance) && Same(Bursts, o.Bursts);
+    }
 };
 
 struct ParticleShapeModule {
@@ -88,6 +129,14 @@ struct ParticleShapeModule {
     Vector3 Scale;
 
     QV_FIELDS(Enable, Shape, Radius, RadiusThickness, Arc, Mode, Spread, Angle, ConeEmitfrom, BoxEmitfrom, Scale)
+
+    bool operator==(const ParticleShapeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(Shape, o.Shape) && Same(Radius, o.Radius) &&
+               Same(RadiusThickness, o.RadiusThickness) && Same(Arc, o.Arc) && Same(Mode, o.Mode) &&
+               Same(Spread, o.Spread) && Same(Angle, o.Angle) && Same(ConeEmitfrom, o.ConeEmitfrom) &&
+               Same(BoxEmitfrom, o.BoxEmitfrom) && Same(Scale, o.Scale);
+    }
 };
 
 struct ParticleVelocityOverLifetimeModule {
@@ -96,6 +145,11 @@ struct ParticleVelocityOverLifetimeModule {
     ParticleCoordinate Space{};
 
     QV_FIELDS(Enable, Linear, Space)
+
+    bool operator==(const ParticleVelocityOverLifetimeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(Linear, o.Linear) && Same(Space, o.Space);
+    }
 };
 
 struct ParticleLimitVelocityOverLifetimeModule {
@@ -105,6 +159,11 @@ struct ParticleLimitVelocityOverLifetimeModule {
     ParticleCoordinate Space{};
 
     QV_FIELDS(Enable, LimitMode, Dampen, Space)
+
+    bool operator==(const ParticleLimitVelocityOverLifetimeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(LimitMode, o.LimitMode) && Same(Dampen, o.Dampen) && Same(Space, o.Space);
+    }
 };
 
 struct ParticleColorOverLifetimeModule {
@@ -112,6 +171,11 @@ struct ParticleColorOverLifetimeModule {
     ParticleTwoGradientSwitch Color;
 
     QV_FIELDS(Enable, Color)
+
+    bool operator==(const ParticleColorOverLifetimeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(Color, o.Color);
+    }
 };
 
 struct ParticleSizeOverLifetimeModule {
@@ -121,6 +185,12 @@ struct ParticleSizeOverLifetimeModule {
     ParticleNoLableMinorityVector3Switch minorityVector3;
 
     QV_FIELDS(Enable, SizeMode, minorityValue, minorityVector3)
+
+    bool operator==(const ParticleSizeOverLifetimeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(SizeMode, o.SizeMode) && Same(minorityValue, o.minorityValue) &&
+               Same(minorityVector3, o.minorityVector3);
+    }
 };
 
 struct ParticleRotationOverLifetimeModule {
@@ -128,6 +198,11 @@ struct ParticleRotationOverLifetimeModule {
     ParticleRotationValueAndVector3Switch RotationMode;
 
     QV_FIELDS(Enable, RotationMode)
+
+    bool operator==(const ParticleRotationOverLifetimeModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(RotationMode, o.RotationMode);
+    }
 };
 
 struct ParticleTextureSheetAnimationModule {
@@ -139,6 +214,12 @@ struct ParticleTextureSheetAnimationModule {
     ParticleFourValueSwitch FrameoverTime;
 
     QV_FIELDS(Enable, Mode, Tiles, Animation, TimeMode, FrameoverTime)
+
+    bool operator==(const ParticleTextureSheetAnimationModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(Mode, o.Mode) && Same(Tiles, o.Tiles) && Same(Animation, o.Animation) &&
+               Same(TimeMode, o.TimeMode) && Same(FrameoverTime, o.FrameoverTime);
+    }
 };
 
 struct ParticleRendererModule {
@@ -158,6 +239,23 @@ struct ParticleRendererModule {
 
     QV_FIELDS(Enable, RenderMode, SortingFudge, RenderAlignment, Pivot, OrderInLayer, CameraVelocityScale,
               VelocityScale, LengthScale, MaxParticleSize, EnableGPUInstancing, ShaderName, SpeedScale)
+
+    bool operator==(const ParticleRendererModule& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(RenderMode, o.RenderMode) && Same(SortingFudge, o.SortingFudge) &&
+               Same(RenderAlignment, o.RenderAlignment) && Same(Pivot, o.Pivot) && Same(OrderInLayer, o.OrderInLayer) &&
+               Same(CameraVelocityScale, o.CameraVelocityScale) && Same(VelocityScale, o.VelocityScale) &&
+               Same(LengthScale, o.LengthScale) && Same(MaxParticleSize, o.MaxParticleSize) &&
+               Same(EnableGPUInstancing, o.EnableGPUInstancing) && Same(ShaderName, o.ShaderName) &&
+               Same(SpeedScale, o.SpeedScale);
+    }
+};
+
+/// An older record of an effect that held nothing; no file that the system writes or reads carries one.
+struct ParticleEffectComponent {
+    bool EmptyProperty = false;
+
+    QV_FIELDS(EmptyProperty)
 };
 
 /// The whole of an older particle effect, one record of the older format without a key of its own.

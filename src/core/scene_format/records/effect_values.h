@@ -90,12 +90,40 @@ struct TrailWidth {
     bool SharesNothing() const { return qv::SharesNothing(Curve); }
 };
 
+/// How the value containers compare: vectors and colours by the engine's vector equality, floats exactly, and
+/// curves, curve lists and gradients by identity (the same object, not equal keys).
+namespace ValueEquality {
+template <class T>
+bool Same(const T& a, const T& b) {
+    return a == b;
+}
+inline bool Same(Vector2 a, Vector2 b) {
+    return Approximately(a, b);
+}
+inline bool Same(Vector3 a, Vector3 b) {
+    return Approximately(a, b);
+}
+inline bool Same(Color a, Color b) {
+    return Approximately(a, b);
+}
+/// Per-axis multipliers differ only where both are present and of one length, and some element differs.
+inline bool CurveMultipliersEquals(const OptionalList<float>& a, const OptionalList<float>& b) {
+    if (!a || !b || a->size() != b->size()) return true;
+    return *a == *b;
+}
+}  // namespace ValueEquality
+
 /// Whether one module of a particle effect is on.
 struct ParticleModuleProperty {
     bool Enable = false;
     bool Expand = false;  ///< Whether the module's panel is open in the editor.
 
     QV_FIELDS(Enable, Expand)
+
+    bool operator==(const ParticleModuleProperty& o) const {
+        using namespace ValueEquality;
+        return Same(Enable, o.Enable) && Same(Expand, o.Expand);
+    }
 };
 
 /// A constant, or a random pick between two.
@@ -105,6 +133,11 @@ struct ParticleTwoValueSwitch {
     float TwoValue = 0;
 
     QV_FIELDS(PaticleSimpleType, OneValue, TwoValue)
+
+    bool operator==(const ParticleTwoValueSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(PaticleSimpleType, o.PaticleSimpleType) && Same(OneValue, o.OneValue) && Same(TwoValue, o.TwoValue);
+    }
 };
 
 /// A constant or a curve.
@@ -114,6 +147,12 @@ struct ParticleSingleValueSwitch {
     SharedCurve OneCurve;
 
     QV_FIELDS(ParticleSingleType, OneValue, OneCurve)
+
+    bool operator==(const ParticleSingleValueSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(ParticleSingleType, o.ParticleSingleType) && Same(OneValue, o.OneValue) &&
+               Same(OneCurve, o.OneCurve);
+    }
 };
 
 /// A constant, a curve, or a random pick between two of either.
@@ -129,6 +168,12 @@ struct ParticleFourValueSwitch {
 
     /// Whether it holds no curve, so that objects may share it as a default.
     bool SharesNothing() const { return !OneCurve && !TwoCurve; }
+
+    bool operator==(const ParticleFourValueSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(PaticleFullType, o.PaticleFullType) && Same(OneValue, o.OneValue) && Same(OneCurve, o.OneCurve) &&
+               Same(TwoValue, o.TwoValue) && Same(TwoCurve, o.TwoCurve) && Same(CurveMultiplier, o.CurveMultiplier);
+    }
 };
 
 /// ParticleFourValueSwitch for each axis.
@@ -145,6 +190,13 @@ struct ParticleFourVector3Switch {
 
     /// Whether it holds no curves, so that objects may share it as a default.
     bool SharesNothing() const { return !OneCurve && !TwoCurve; }
+
+    bool operator==(const ParticleFourVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(PaticleSimpleType, o.PaticleSimpleType) && Same(Vector3One, o.Vector3One) &&
+               Same(OneCurve, o.OneCurve) && Same(Vector3Two, o.Vector3Two) && Same(TwoCurve, o.TwoCurve) &&
+               CurveMultipliersEquals(CurveMultipliers, o.CurveMultipliers) && Same(valueLable, o.valueLable);
+    }
 };
 
 /// A curve, or a random pick between two constants or two curves.
@@ -159,6 +211,12 @@ struct ParticleMinorityValueSwitch {
 
     /// Whether it holds no curve, so that objects may share it as a default.
     bool SharesNothing() const { return !OneCurve && !TwoCurve; }
+
+    bool operator==(const ParticleMinorityValueSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(PaticleMinorityType, o.PaticleMinorityType) && Same(OneCurve, o.OneCurve) &&
+               Same(TwoCurve, o.TwoCurve) && Same(TwoValue, o.TwoValue) && Same(CurveMultiplier, o.CurveMultiplier);
+    }
 };
 
 /// ParticleMinorityValueSwitch for each axis.
@@ -175,6 +233,13 @@ struct ParticleNoLableMinorityVector3Switch {
 
     /// Whether it holds no curves, so that objects may share it as a default.
     bool SharesNothing() const { return !OneCurve && !TwoCurve; }
+
+    bool operator==(const ParticleNoLableMinorityVector3Switch& o) const {
+        using namespace ValueEquality;
+        return Same(PaticleMinorityType, o.PaticleMinorityType) && Same(OneCurve, o.OneCurve) &&
+               Same(Vector3One, o.Vector3One) && Same(Vector3Two, o.Vector3Two) && Same(TwoCurve, o.TwoCurve) &&
+               CurveMultipliersEquals(CurveMultiplier, o.CurveMultiplier) && Same(valueLable, o.valueLable);
+    }
 };
 
 /// A gradient, or a random pick between two.
@@ -187,6 +252,11 @@ struct ParticleTwoGradientSwitch {
 
     /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
     bool SharesNothing() const { return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo); }
+
+    bool operator==(const ParticleTwoGradientSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(GradientType, o.GradientType) && Same(colorOne, o.colorOne) && Same(colorTwo, o.colorTwo);
+    }
 };
 
 /// A colour, a gradient, a random pick between two of either, or a random colour of a gradient.
@@ -203,6 +273,12 @@ struct ParticleFiveColorSwitch {
     /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
     bool SharesNothing() const {
         return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo) && qv::SharesNothing(randomColor);
+    }
+
+    bool operator==(const ParticleFiveColorSwitch& o) const {
+        using namespace ValueEquality;
+        return Same(ColorType, o.ColorType) && Same(ColorMin, o.ColorMin) && Same(colorOne, o.colorOne) &&
+               Same(ColorMax, o.ColorMax) && Same(colorTwo, o.colorTwo) && Same(randomColor, o.randomColor);
     }
 };
 
