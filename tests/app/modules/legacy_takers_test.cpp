@@ -137,7 +137,8 @@ TEST_F(LegacyTakers, NoClassTakesTheRecordsThatAreOnlyRead) {
                     legacy::ServerFolderComponent, legacy::ServerFolderTagComponent, legacy::ParticleComponent,
                     legacy::UiEventComponent, legacy::UiCanvasComponent, legacy::UiActivateComponent,
                     legacy::SelectBoxComponent, legacy::SurfaceGuiScale, legacy::TimeSettingComponent,
-                    legacy::TrailRendererComponent>();
+                    legacy::TrailRendererComponent, legacy::VehicleStateComponent, legacy::LineRendererComponent,
+                    legacy::UiRawImageComponent, legacy::UiJoyStickComponent>();
     for (const auto& [index, className] : QVEntitySerializerHelper::ClassNames()) {
         if (!QVEntitySerializerHelper::CanMakeEntity(index)) continue;
         QVEntity& entity = *QVEntitySerializerHelper::MakeEntityByIndex(index);
