@@ -117,6 +117,14 @@ void EndClientForAnotherScene() {
     LogService::Log("$$$$$end client{0}", LogService::TimeOfDay());
 }
 
+/// Another room is entered next: the old one's game, voice channel and chat connection end before the client does.
+void LeaveForAnotherRoom() {
+    GameWorldController::WantQuit();
+    LeaveVoiceChannel();
+    ScriptApiHelper::DisConnect();
+    EndClientForAnotherScene();
+}
+
 void LeaveClientGame() {
     GameWorldController::WantQuit();
     LeaveVoiceChannel();
@@ -270,7 +278,7 @@ void ConnectLeaving() {
     ClientRoomHooks& client = ClientRoomHooks::Get();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    client.teleporting.Connect(GameProcessService::EndClientForAnotherScene).Detach();
+    client.teleporting.Connect(GameProcessService::LeaveForAnotherRoom).Detach();
     LuaService::AddBindings(BindLeaving);
 }
 

@@ -11,8 +11,18 @@ void QVColorRGBAComponent::Describe(Schema<QVColorRGBAComponent>& s) {
     using Self = QVColorRGBAComponent;
     s.Component("ColorRGBA", ColorRGBAComponentIndex);
     // Scripts see the colour in steps of 0 to 255, as every other colour of the interface.
-    s.Field("Color", Key{0}, &Self::Color).Color255().OnChange(&Self::Combine).Apply(&Self::Tell);
+    // Any change of a channel is one, however small: the owner is told of every colour that it is to show.
+    s.Field("Color", Key{0}, &Self::Color)
+        .Color255()
+        .Always()
+        .Setter(&Self::SetColor)
+        .OnChange(&Self::Combine)
+        .Apply(&Self::Tell);
     s.Field("Transparency", Key{1}, &Self::Transparency).OnChange(&Self::Combine).Apply(&Self::Tell);
+}
+
+void QVColorRGBAComponent::SetColor(Vector3 rgb) {
+    if (rgb != Color()) Color.Assign(rgb);
 }
 
 void QVColorRGBAComponent::Combine() {

@@ -32,6 +32,7 @@ public:
     void OnAwake() { Combine(); }
 
 private:
+    void SetColor(Vector3 rgb);
     void Combine();
     void Tell();
 

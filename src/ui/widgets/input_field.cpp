@@ -27,7 +27,9 @@ void QVUiInputFieldComponent::Describe(Schema<QVUiInputFieldComponent>& s) {
     using Self = QVUiInputFieldComponent;
     using Old = legacy::UiInputFieldComponent;
     s.Component("UiInputField", UiInputFieldComponentIndex);
-    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(30, 32, 34, 35, false));
+    SelectableKeys keys = KeysInteractableFirst(30, 32, 34, 35, false);
+    keys.scriptsEnable = true;
+    DescribeSelectable<Self, Old>(s, keys);
     s.Inherited(&Self::Enable).Always();
     s.Dropped<std::string>("PressedTrigger", Key{10});
     s.Dropped<std::string>("NormalTrigger", Key{11});
@@ -158,15 +160,15 @@ void QVUiInputFieldComponent::ApplyContentType() {
     LineType.Store(static_cast<InputLineType>(field->GetLineType()));
 }
 
+// A change marks the content type as well, which the line type may have changed, awake or not.
 void QVUiInputFieldComponent::SetLineType(InputLineType type) {
-    if (type != LineType()) {
-        LineType.Assign(type);
-        if (ui::InputField* field = Executable() ? Field() : nullptr) {
-            field->SetLineType(static_cast<ui::LineType>(type));
-            // The control gives up a numeric or named type when it takes more than one line.
-            if (field->GetContentType() == ui::ContentType::Custom) ContentType.Set(InputContentType::Standard);
-            ContentType.Store(static_cast<InputContentType>(field->GetContentType()));
-        }
+    if (type == LineType()) return;
+    LineType.Assign(type);
+    if (ui::InputField* field = Executable() ? Field() : nullptr) {
+        field->SetLineType(static_cast<ui::LineType>(type));
+        // The control gives up a numeric or named type when it takes more than one line.
+        if (field->GetContentType() == ui::ContentType::Custom) ContentType.Set(InputContentType::Standard);
+        ContentType.Store(static_cast<InputContentType>(field->GetContentType()));
     }
     ContentType.Mark();
 }

@@ -4,6 +4,7 @@
 
 #include "core/scene_format/enums/ui_enums.h"
 #include "engine/scene/signal.h"
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
@@ -88,7 +89,7 @@ private:
 };
 
 /// A box that the player types into. Scripts read what was typed from `InputFieldtext`.
-class QVUiInputField : public QVBaseUi {
+class QVUiInputField : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiInputField", QVUiInputFieldIndex); }
     QVUiImageComponent UiImage{*this};
@@ -97,6 +98,10 @@ public:
     void Awake() override;
     void Asleep() override;
     bool CheckPointerTransmit() const override { return true; }
+    void PreLoad() override {
+        UiImage.PreLoad();
+        UiInputField.PreLoad();
+    }
     void OnReVisibleComponentColorNormal() override { UiInputField.ReVisibleSetNormalColor(); }
     void OnHidden() override { UiInputField.GiveUpFocus(); }
     void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& descendant) override {

@@ -14,6 +14,8 @@ struct SelectableKeys {
     /// Whether scripts may write only 1 to 5. A widget whose ColorMultiplier is read from old files and dropped says
     /// so with a negative `colorMultiplier`.
     bool boundedMultiplier = true;
+    /// Whether scripts may switch the control on and off through `Enable`, which they otherwise only read.
+    bool scriptsEnable = false;
 };
 
 /// The keys of the button and the scrollbar, whose rows stand in the order of their names from key 0; the widget
@@ -111,11 +113,11 @@ void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
     colour("PressedColor", keys.pressedColor, &Base::PressedColor, &Old::PressedColor, &ui::ColorBlock::pressed);
     alpha("PressedColorA", keys.pressedColorA, &Base::PressedColorA, &Old::PressedColorA, &ui::ColorBlock::pressed);
     sprite("PressedSprite", keys.pressedSprite, &Base::PressedSprite, &Old::PressedSprite);
-    s.Field("Enable", Key{keys.enable}, &Base::Enable)
-        .ScriptGetter(&Base::LiveEnable)
-        .ReadOnly()
-        .Apply(&Base::ApplyEnable)
-        .template Legacy<Old>([](const Old& record) { return record.Enable; });
+    auto enable = s.Field("Enable", Key{keys.enable}, &Base::Enable)
+                      .ScriptGetter(&Base::LiveEnable)
+                      .Apply(&Base::ApplyEnable)
+                      .template Legacy<Old>([](const Old& record) { return record.Enable; });
+    if (!keys.scriptsEnable) enable.ReadOnly();
     s.Field("Navigation", Key{keys.navigation}, &Base::Navigation)
         .Apply(&Base::ApplyNavigation)
         .template Legacy<Old>([](const Old& record) { return record.Navigation; });

@@ -1,5 +1,7 @@
 #include "world/rendering/frame_image_component.h"
 
+#include <cmath>
+
 #include "core/object_model/entity.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
@@ -12,6 +14,8 @@ namespace qv {
 namespace {
 
 constexpr int kMaxTiles = 9;
+/// A loop time this near 0 counts as no loop having ended.
+constexpr double kNoLoopYet = 0.001;
 
 }  // namespace
 
@@ -65,6 +69,14 @@ void QVFrameImageComponent::Update() {
     OnTiles();
     isLast_ = curFrame_ + 1 >= Count();
     if (!isLast_) ++curFrame_;
+}
+
+void QVFrameImageComponent::SetLoopTime(double time) {
+    if (std::abs(time) < kNoLoopYet) {
+        loopTime_.reset();
+    } else {
+        loopTime_ = time;
+    }
 }
 
 void QVFrameImageComponent::EndPass() {

@@ -52,8 +52,20 @@ public:
     Property<float> Cycleinterval{this, 2.0f};
     Property<bool> Looped{this};
 
+    // Where the sheet is, for the owners that move it themselves. Times are the engine's, in seconds.
+
     /// The cell that the next step shows.
     int32_t CurFrame() const { return curFrame_; }
+    void SetCurFrame(int32_t frame) { curFrame_ = frame; }
+    /// When the cell last changed.
+    double CurFrameTime() const { return curFrameTime_; }
+    void SetCurFrameTime(double time) { curFrameTime_ = time; }
+    /// When the last loop ended; 0 until one has, and a time of 0 means that none has.
+    double LoopTime() const { return loopTime_.value_or(0); }
+    void SetLoopTime(double time);
+    /// Whether the last cell is being shown.
+    bool IsLast() const { return isLast_; }
+    void SetIsLast(bool last) { isLast_ = last; }
     /// `TilesX` and `TilesY`, of which files and peers may have sent 0.
     int32_t Columns() const;
     int32_t Rows() const;

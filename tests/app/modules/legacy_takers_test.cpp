@@ -3,8 +3,10 @@
 #include <typeinfo>
 
 #include "app/modules/modules.h"
+#include "characters/players/player.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/property_info.h"
 #include "core/scene_format/legacy/animation_records.h"
 #include "core/scene_format/legacy/avatar_records.h"
 #include "core/scene_format/legacy/body_part_records.h"
@@ -126,6 +128,26 @@ TEST_F(LegacyTakers, EachRecordReachesTheClassesThatOwnItsComponent) {
         }
         QVEntityManager::ClearAllQVEntity();
     }
+}
+
+TEST_F(LegacyTakers, AnOlderRecordThatHoldsNoValuesBringsItsOwnDefaults) {
+    // The older format gave a starter player a locked mouse, and a tool that may be picked up, when nothing was said.
+    const auto flag = [](const QVEntity& entity, std::string_view name) {
+        const BoundProperty row = entity.FindProperty(name);
+        return row && std::get<bool>(row.info->GetValue(*row.component));
+    };
+    QVEntity& starters = Make("StarterPlayers");
+    ASSERT_TRUE(starters.IComponentToQVComponent(legacy::StarterPlayerComponent{}));
+    EXPECT_TRUE(flag(starters, "MouseLockSwitch"));
+    QVEntity& tool = Make("Tool");
+    ASSERT_TRUE(tool.IComponentToQVComponent(legacy::ToolComponent{}));
+    EXPECT_TRUE(flag(tool, "IsCouldPickUp"));
+    // And a player the view from behind.
+    auto* player = Make("Player").As<QVPlayer>();
+    ASSERT_NE(player, nullptr);
+    player->Player.ControlType.Set(HandleMode::TheFirstPerson);
+    ASSERT_TRUE(player->IComponentToQVComponent(legacy::PlayerComponent{}));
+    EXPECT_EQ(player->Player.ControlType(), HandleMode::TheThreePerson);
 }
 
 TEST_F(LegacyTakers, NoClassTakesTheRecordsThatAreOnlyRead) {

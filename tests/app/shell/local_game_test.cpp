@@ -20,6 +20,7 @@
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
 #include "online/sync/client/client_network_service.h"
+#include "online/sync/client/client_room_hooks.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_service.h"
@@ -158,6 +159,21 @@ TEST_F(LocalGame, LeavingEndsTheServerWorldAndFreesItsPort) {
     EXPECT_TRUE(connection.EntryKey.empty());
     UdpSocket socket;
     EXPECT_NO_THROW(socket.Bind(EndPoint::Loopback(port))) << "nothing listens on the game's port any more";
+}
+
+TEST_F(LocalGame, GoingToAnotherRoomLeavesTheVoiceChannelBeforeTheGameEnds) {
+    Play("");
+    const size_t before = log.Text().size();
+    ClientRoomHooks::Get().teleporting.Emit();
+    const std::string text = log.Text().substr(before);
+    const size_t quit = text.find("WantQuit");
+    const size_t voice = text.find("normal  玩家退出语音频道");
+    const size_t end = text.find("$$$$$begin end client");
+    ASSERT_NE(quit, std::string::npos) << text;
+    ASSERT_NE(voice, std::string::npos) << text;
+    ASSERT_NE(end, std::string::npos) << text;
+    EXPECT_LT(quit, voice) << text;
+    EXPECT_LT(voice, end) << text;
 }
 
 TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {

@@ -1,3 +1,4 @@
+#include "characters/players/backpack.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
 #include "characters/players/teams/team_child.h"
@@ -61,6 +62,30 @@ TEST_F(TeamsTest, APlayerWhoseTeamWasRemovedJoinsAnother) {
     EXPECT_EQ(blue.GetPlayers(), std::vector<QVPlayer*>{&ann});
     blue.RemovePlayer(ann);
     EXPECT_EQ(ann.Player.Team(), 0);
+}
+
+TEST_F(TeamsTest, ScriptsWriteATeamAndTheStarterPackWithinTheirLimits) {
+    QVTeamChild& red = AddTeam();
+    red.SetValueForLua(TeamChildComponentIndex, 3, Vector3{255, 128, 0});
+    EXPECT_NEAR(red.TeamChild.TeamColor().y, 128.0f / 255, 1e-6);
+    const Vector3 read = std::get<Vector3>(red.GetValueForLua(TeamChildComponentIndex, 3));
+    EXPECT_NEAR(read.x, 255, 1e-3);
+    EXPECT_NEAR(read.y, 128, 1e-3);
+    red.SetValueForLua(TeamChildComponentIndex, 0, true);
+    red.SetValueForLua(TeamChildComponentIndex, 1, true);
+    EXPECT_FALSE(red.TeamChild.ExternalRalations() || red.TeamChild.InternalRalations()) << "read only";
+
+    auto& pack = static_cast<QVStarterPack&>(Root(FrameWorkType::StarterPack));
+    const struct {
+        int32_t written, team, cells;
+    } kWrites[] = {{0, 1, 0}, {45, 30, 45}, {-1, 1, 0}, {500, 30, 200}, {7, 7, 7}};
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.written);
+        red.SetValueForLua(TeamChildComponentIndex, 4, write.written);
+        pack.SetValueForLua(BackpackInitComponentIndex, 0, write.written);
+        EXPECT_EQ(red.TeamChild.TeamNumber(), write.team);
+        EXPECT_EQ(pack.BackpackInit.BackpackCellCount(), write.cells);
+    }
 }
 
 }  // namespace

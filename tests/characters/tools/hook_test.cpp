@@ -260,6 +260,122 @@ TEST_F(HookTest, TheServicesEquipSendsTheOtherToolsBelowTheHumanoidToItsBackpack
     }
 }
 
+TEST_F(HookTest, AToolsMovesBetweenHandsBackpackAndGroundTellTheScriptsAndPutItDownBeforeItsLastBearer) {
+    RegisterPlayerClasses();
+    RecordEvents(SERVER_OWNER);
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    player.Player.PlayerUid.Set(5);
+    auto& backpack = Spawn<QVBackpack>(player);
+    QVAvatar& first = AddAvatar(SERVER_OWNER, 5, {4, 0, 0});
+    first.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+    player.Player.CharacterGuid.Set(first.GetGuid());
+    QVAvatar& second = AddAvatar(SERVER_OWNER, -1, {-4, 0, 0});
+    StepFrames(3);
+    QVTool& hammer = ToolOf(AddTool({7, 3, 0}));
+    QVHook& saw = AddTool({9, 3, 0});
+    QVTool& sawTool = ToolOf(saw);
+    const std::string hammerGuid = std::to_string(hammer.GetGuid());
+    const std::string sawGuid = std::to_string(sawTool.GetGuid());
+    const std::initializer_list<int> kToolEvents{49, 50, 51};
+    hammer.SetParent(&first);
+    Events({});
+
+    // A second tool in the hand sends the first into the backpack of the avatar's player.
+    sawTool.SetParent(&first);
+    StepFrames(1);
+    EXPECT_EQ(hammer.GetParent(), &backpack);
+    EXPECT_EQ(first.CurrentTool.Get(), &sawTool);
+    EXPECT_EQ(Events(kToolEvents), "50 " + hammerGuid + "|49 " + sawGuid);
+
+    // Straight from hand to hand: the first avatar lets go, and nobody hears of an unequipping.
+    sawTool.SetParent(&second);
+    StepFrames(1);
+    EXPECT_EQ(first.CurrentTool.Get(), nullptr);
+    EXPECT_EQ(second.CurrentTool.Get(), &sawTool);
+    EXPECT_EQ(Events(kToolEvents), "49 " + sawGuid);
+
+    // Into a model in the workspace rather than the workspace itself: unequipped but not dropped, and put down before
+    // the avatar that held it.
+    const Vector3 beforeSecond = CoreFunction::GetMainPlayerForwardPosition(second);
+    auto& shelf = Spawn<QVFolder>(Workspace());
+    sawTool.SetParent(&shelf);
+    StepFrames(1);
+    EXPECT_EQ(Events(kToolEvents), "50 " + sawGuid);
+    EXPECT_EQ(second.CurrentTool.Get(), nullptr);
+    EXPECT_FALSE(sawTool.Tool.IsCouldPickUp());
+    EXPECT_NEAR(saw.GetGameObject()->Position().x, beforeSecond.x, 1e-3);
+    EXPECT_NEAR(saw.GetGameObject()->Position().z, beforeSecond.z, 1e-3);
+    EXPECT_GT(saw.GetGameObject()->Position().y, beforeSecond.y);
+    EXPECT_TRUE(saw.PhysicsProperty.CanCollide());
+
+    // Out of the backpack onto the ground: it was in nobody's hand, so nothing is said, and it lands before the
+    // player's character.
+    const Vector3 beforeFirst = CoreFunction::GetMainPlayerForwardPosition(first);
+    hammer.SetParent(&Workspace());
+    StepFrames(1);
+    EXPECT_EQ(Events(kToolEvents), "");
+    const QVHook& hammerHook = *hammer.Hooklist().front();
+    EXPECT_NEAR(hammerHook.GetGameObject()->Position().x, beforeFirst.x, 1e-3);
+    EXPECT_NEAR(hammerHook.GetGameObject()->Position().z, beforeFirst.z, 1e-3);
+    WaitForPickUp();
+    EXPECT_TRUE(hammer.Tool.IsCouldPickUp() && sawTool.Tool.IsCouldPickUp());
+}
+
+TEST_F(HookTest, AWeldedHookTakenOutOfTheBackpackIsPutDownOnceItsAssemblyIsBuilt) {
+    RegisterPlayerClasses();
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    player.Player.PlayerUid.Set(5);
+    auto& backpack = Spawn<QVBackpack>(player);
+    QVAvatar& bearer = AddAvatar(SERVER_OWNER, 5, {4, 0, 0});
+    bearer.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+    player.Player.CharacterGuid.Set(bearer.GetGuid());
+    StepFrames(3);
+    QVHook& hook = AddTool({7, 3, 0});
+    ToolOf(hook).SetParent(&backpack);
+    hook.PhysicsProperty.IsSplit.Set(true);
+    const Vector3 before = CoreFunction::GetMainPlayerForwardPosition(bearer);
+
+    ToolOf(hook).SetParent(&Workspace());
+    StepFrames(1);
+    EXPECT_THAT(hook.GetGameObject()->Position(), IsAt(7, 3, 0)) << "it waits for its assembly";
+    // As the welds do once the assembly has been built.
+    hook.PhysicsProperty.IsSplit.Set(false);
+    hook.RefreshHook();
+    EXPECT_NEAR(hook.GetGameObject()->Position().x, before.x, 1e-3);
+    EXPECT_NEAR(hook.GetGameObject()->Position().z, before.z, 1e-3);
+    EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
+
+    // The point is used once: a later rebuild leaves the part where it is.
+    hook.GetGameObject()->SetPosition({0, 9, 0});
+    hook.RefreshHook();
+    EXPECT_THAT(hook.GetGameObject()->Position(), IsAt(0, 9, 0));
+}
+
+TEST_F(HookTest, ThePlayerGetsTheFirstStarterToolsOneForEachCellAsleepAndBlocked) {
+    RegisterPlayerClasses();
+    auto& pack = static_cast<QVStarterPack&>(Root(FrameWorkType::StarterPack));
+    pack.BackpackInit.BackpackCellCount.Set(3);
+    for (const char* name : {"a", "b", "c", "d", "e"}) Spawn<QVTool>(pack, name);
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    auto& backpack = Spawn<QVBackpack>(player);
+
+    CoreFunction::CopyStarterPackToPlayer(player);
+    std::string names;
+    for (QVEntity* copy : backpack.GetChildren()) {
+        names += copy->Name();
+        EXPECT_FALSE(copy->IsActive);
+        EXPECT_FALSE(static_cast<QVTool*>(copy)->Tool.IsCouldPickUp());
+    }
+    EXPECT_EQ(names, "abc");
+    EXPECT_EQ(pack.GetChildren().size(), 5u) << "the templates stay";
+
+    pack.BackpackInit.BackpackCellCount.Set(0);
+    player.ClearBackPack();
+    StepFrames(1);
+    CoreFunction::CopyStarterPackToPlayer(player);
+    EXPECT_TRUE(backpack.GetChildren().empty());
+}
+
 TEST_F(HookTest, TheServicesDropPutsTheToolDownInFrontOfItsFormerHolderAndTellsTheScripts) {
     RecordEvents(SERVER_OWNER);
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {4, 0, 0});

@@ -537,6 +537,49 @@ TEST_F(PhysicsWorlds, EachAvatarApproachesItsPoseOnceAStepOverTheSmoothingTimeAn
     EXPECT_NEAR(x(mine), 2, 1e-4f);
 }
 
+TEST_F(PhysicsWorlds, ASeatedAvatarTakesOnlyTheSpeedOfItsPosesAndANearTargetKeepsTheTimerRunning) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    PySyncContext& context = host.Context();
+    int64_t remoteFrame = 1000;
+    const auto apply = [&](Vector3 at, float speed = 0, Quaternion turned = Quaternion::Euler(0, 90, 0)) {
+        const AvatarState state{.client_index = kOtherUid,
+                                .avatar_guid = theirs.GetGuid(),
+                                .head_position = at,
+                                .head_rotation = turned,
+                                .avatar_speed = speed};
+        context.ApplyAvatarStateUpdates(std::span(&state, 1), kOtherUid, 0,
+                                        static_cast<int64_t>(context.GetSimulationFrame()), remoteFrame += 100, true);
+    };
+    const auto x = [&] { return theirs.GetGameObject()->Position().x; };
+    for (int twice = 0; twice < 2; ++twice) apply({4, 3, 0});
+    context.AvatarSmoothingBlend(1);
+    ASSERT_FLOAT_EQ(x(), 4);
+
+    // A target that moves by no more than a centimetre on each axis leaves the time since the pose running.
+    apply({6, 3, 0});
+    context.AvatarSmoothingBlend(0.05f);
+    ASSERT_NEAR(x(), 5, 1e-4f);
+    apply({6.005f, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    EXPECT_NEAR(x(), 5 + (6.005f - 5) * 0.75f, 1e-4f);
+    apply({6.03f, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    const float restarted = x();
+    EXPECT_NEAR(restarted, 5.75375f + (6.03f - 5.75375f) * 0.25f, 1e-3f);
+
+    // Seated, the avatar keeps its turn and its place, and still takes the speed.
+    theirs.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(PlayerActionStatus::Seat);
+    ASSERT_EQ(theirs.CurrPlayerState(), PlayerActionStatus::Seat);
+    const Quaternion seatedTurn = theirs.GetGameObject()->Rotation();
+    apply({9, 3, 0}, 2.5f, Quaternion::Euler(0, 180, 0));
+    context.AvatarSmoothingBlend(0.5f);
+    EXPECT_FLOAT_EQ(x(), restarted);
+    EXPECT_EQ(theirs.GetGameObject()->Rotation(), seatedTurn);
+    EXPECT_EQ(theirs.State.MoveSpeed(), 2.5f);
+}
+
 TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
     const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
     Enter();

@@ -75,5 +75,28 @@ TEST_F(UiViewportTest, ThePartsBelowAreDrawnIntoItsPictureFromTheChosenCameraAnd
     EXPECT_EQ(viewport->Picture(), first) << "no second picture";
 }
 
+TEST_F(UiViewportTest, ItsPictureIsClearedToEachNewColourOfItsColourComponent) {
+    const auto* engine = viewport->GetGameObject()->GetComponent<ui::ViewportPicture>();
+    ASSERT_TRUE(engine);
+    QVColorRGBAComponent& color = viewport->ViewColor;
+    EXPECT_EQ(color.GetColor(), Color(0, 0, 0, 1)) << "combined at waking";
+
+    color.ClearPropertyTag();
+    color.Color.Set({1, 0, 0});
+    color.Transparency.Set(0.5f);
+    EXPECT_EQ(engine->clearColor, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(color.Tag(), 0b11);
+
+    // A change far below any tolerance is still a new colour to show.
+    color.ClearPropertyTag();
+    color.Color.Set({1, 0.000001f, 0});
+    EXPECT_EQ(engine->clearColor, Color(1, 0.000001f, 0, 0.5f));
+    EXPECT_EQ(color.Tag(), 0b01);
+    color.ClearPropertyTag();
+    color.Color.Set({1, 0.000001f, 0});
+    color.Transparency.Set(0.5f);
+    EXPECT_EQ(color.Tag(), 0) << "the same values again are no change";
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -12,6 +12,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
+#include "ui/widgets/input_field.h"
 #include "ui/widgets/text.h"
 #include "widget_test.h"
 
@@ -206,13 +207,19 @@ TEST_F(WidgetTest, WidgetsFetchTheirPicturesWhenPreloaded) {
     auto& viewport = MakeEntity<QVUiViewPort>(CLIENT_OWNER);
     auto& port = MakeEntity<QVUiScrollRectViewPort>(CLIENT_OWNER);
     port.UiImage.SourceImage.Set("qvid://port-back");
+    auto& field = MakeEntity<QVUiInputField>(CLIENT_OWNER);
+    field.UiImage.SourceImage.Set("qvid://field-back");
+    field.UiInputField.PressedSprite.Set("qvid://field-pressed");
+    field.UiInputField.HighlightedSprite.Set("qvid://field-highlighted");
+    field.UiInputField.DisabledSprite.Set("qvid://field-disabled");
 
     for (const auto& [entity, pictures] : {std::pair<QVEntity*, int>{&dropdown, 3},
                                            {&scroll, 1},
                                            {&button, 2},
                                            {&panel, 1},
                                            {&viewport, 1},
-                                           {&port, 1}}) {
+                                           {&port, 1},
+                                           {&field, 4}}) {
         entity->EnterWorld();
         const int32_t before = AssetCountHelper::GetTotalNum();
         ObjectsAssetCountHelper::SetPreObjAsset(entity->GetGuid(), true);

@@ -60,6 +60,20 @@ TEST_F(InputFieldTest, ANewFieldReadsItsDefaultsAndScriptsAreHeldToTheRanges) {
               "133 104 104\t0.5\t1\t0\t|9999\t1\t7|5\t(255, 0, 128)");
 }
 
+TEST_F(InputFieldTest, AScriptSwitchesTheControlOffAndOnAgain) {
+    ASSERT_TRUE(State().Field() && State().Field()->IsEnabled()) << "in play, the screen's fields react";
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local field = World.Find({})
+        field.Enable = false
+        print(field.Enable))",
+                                      field->GetGuid())),
+              "false");
+    EXPECT_FALSE(State().Field()->IsEnabled());
+    EXPECT_TRUE(State().Tag() & (int64_t{1} << 32));
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Enable = true", field->GetGuid())), "");
+    EXPECT_TRUE(State().Field()->IsEnabled());
+}
+
 TEST_F(InputFieldTest, TheTextsBelowBecomeItsTextAndPlaceholderAndComeBackAfterAMove) {
     EXPECT_EQ(State().TextComponent(), text->GetGuid());
     EXPECT_EQ(State().Placeholder(), placeholder->GetGuid());
@@ -192,6 +206,9 @@ TEST_F(InputFieldTest, ContentAndLineTypesFollowTheControlsRules) {
     EXPECT_EQ(state.ContentType(), InputContentType::Standard);
     EXPECT_EQ(state.LineType(), InputLineType::MultiLineNewline);
     EXPECT_EQ(state.Tag(), (int64_t{1} << 20) | (int64_t{1} << 21));
+    state.ClearPropertyTag();
+    state.LineType.Set(InputLineType::MultiLineNewline);
+    EXPECT_EQ(state.Tag(), 0) << "the same line type again is no change";
 
     state.ContentType.Set(InputContentType::Password);
     EXPECT_EQ(state.LineType(), InputLineType::SingleLine);

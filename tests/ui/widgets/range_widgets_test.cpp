@@ -5,6 +5,7 @@
 #include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/render/texture.h"
+#include "engine/tasks/clock.h"
 #include "engine/ui/image.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/rect_transform.h"
@@ -247,6 +248,40 @@ TEST_F(RangeWidgetsTest, AnImagePlaysTheCellsOfItsSheet) {
     EXPECT_EQ(cell(), Rect(size / 2, size / 2, size / 2, size / 2));
     sheet.Active.Set(false);
     EXPECT_TRUE(played([&] { return cell() == Rect(0, 0, size, size); })) << "off, the whole picture shows";
+}
+
+TEST_F(RangeWidgetsTest, AnOwnerThatPlacesTheSheetMovesItOnFromThere) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVFrameImageComponent& sheet = image.FrameImage;
+    sheet.TilesX.Set(2);
+    sheet.TilesY.Set(2);
+    sheet.Count.Set(4);
+    sheet.Looped.Set(true);
+    sheet.Playing.Set(true);
+    const int half = image.UiImage.Texture()->Width() / 2;
+    // Each step comes a full frame time after the last change of cell.
+    const auto step = [&] {
+        sheet.SetCurFrameTime(Clock::Time() - 1);
+        sheet.Update();
+    };
+
+    sheet.SetCurFrame(3);
+    step();
+    EXPECT_TRUE(sheet.IsLast());
+    EXPECT_EQ(EngineImage(image).GetSprite()->PixelRect(), Rect(half, 0, half, half)) << "the last cell, lower right";
+    step();
+    EXPECT_FALSE(sheet.IsLast());
+    EXPECT_EQ(sheet.CurFrame(), 0) << "a loop has ended";
+    step();
+    EXPECT_EQ(sheet.CurFrame(), 0) << "the pause between loops holds it";
+    sheet.SetLoopTime(0);
+    step();
+    EXPECT_EQ(sheet.CurFrame(), 1) << "a loop time of 0 is no loop";
+
+    sheet.Looped.Set(false);
+    sheet.SetIsLast(true);
+    step();
+    EXPECT_FALSE(sheet.Playing()) << "the last cell was shown for its time";
 }
 
 }  // namespace

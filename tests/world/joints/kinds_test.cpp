@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/guid_helper.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/physics/joints.h"
 #include "joints_test.h"
 #include "resources/store/local_resources.h"
+#include "world/joints/connect_point.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/kinds/character_joint.h"
+#include "world/joints/kinds/fixed_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
@@ -40,6 +44,33 @@ TEST_F(JointKindsTest, EachKindIsMadeFromItsTemplateAndAWeldSoMadeWelds) {
     ASSERT_NE(AssemblyOf(a), nullptr);
     EXPECT_EQ(AssemblyOf(b), AssemblyOf(a));
     SceneFileHooks::Get().loadTemplateBundle = {};
+}
+
+// What each kind writes to files and peers, and what it only reads from older files and drops: the break force and
+// torque always, and the anchors of a weld or a fixed joint, which hold none.
+TEST_F(JointKindsTest, EachKindWritesItsOwnKeysAndDropsTheBreakLimits) {
+    struct Case {
+        const ComponentSchema& schema;
+        std::set<int> written;
+        std::set<int> dropped;
+    };
+    const Case cases[] = {
+        {SchemaOf<QVSplitJointComponent>(), {0, 5, 6, 7, 8}, {1, 2, 3, 4}},
+        {SchemaOf<QVFixedJointComponent>(), {0, 5, 6}, {1, 2, 3, 4}},
+        {SchemaOf<QVSliderJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {3, 4}},
+        {SchemaOf<QVCharacterJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {3, 4}},
+        {SchemaOf<QVRopeJointComponent>(), {0, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17}, {3, 4}},
+    };
+    for (const Case& c : cases) {
+        std::set<int> written;
+        std::set<int> dropped;
+        for (const PropertyInfo& row : c.schema.properties) {
+            if (row.IsWritten()) written.insert(*row.key);
+            if (row.key && row.storage == Storage::ReadOnly) dropped.insert(*row.key);
+        }
+        EXPECT_EQ(written, c.written) << c.schema.name;
+        EXPECT_EQ(dropped, c.dropped) << c.schema.name;
+    }
 }
 
 TEST_F(JointKindsTest, SliderLimitsAboveTheDefaultsSurviveEveryCopy) {
@@ -97,6 +128,48 @@ TEST_F(JointKindsTest, OnlyACharacterJointFromTheServerShiftsItsLimitsByTheRecor
     }
 }
 
+// The authority switch sets the limits as stored, without the shift a client made, or frees the target.
+TEST_F(JointKindsTest, ACharacterJointsAuthorityHoldsItsStoredLimitsOrFreesTheTarget) {
+    RunAs(ApplicationType::Client);
+    QVPart& body = AddPart({0, 5, 0}, true, CLIENT_OWNER);
+    QVPart& limb = AddPart({0, 4, 0}, false, CLIENT_OWNER);
+    limb.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    auto& joint = Connect<QVCharacterJoint>(body, limb, [&](QVCharacterJointComponent& character) {
+        character.Entity().IsCreateByServer = true;
+        character.PositionDirection.Set({0, -1, 0});
+        character.AngleLimit.Set(50);
+        character.Swing2Limit.Set(30);
+    });
+    const auto* engine = dynamic_cast<const physics::BallJoint*>(joint.joint.ConnectedEngineJoint());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_GT(std::abs(engine->GetLimits()->maxTwist - 50), 80) << "the client shifts its limits";
+
+    using Limits = physics::BallJoint::ConeLimits;
+    struct Case {
+        bool hasAuthority;
+        Limits limits;
+    };
+    for (const Case c : {Case{true, {-50, 50, 50, 30}}, Case{false, {-180, 180, 180, 180}}}) {
+        joint.joint.AuthorityChange(c.hasAuthority);
+        ASSERT_TRUE(engine->GetLimits().has_value());
+        EXPECT_EQ(*engine->GetLimits(), c.limits) << c.hasAuthority;
+    }
+}
+
+TEST_F(JointKindsTest, AConnectPointForgetsItsJointOnceThatGoes) {
+    QVPart& a = AddPart({0, 5, 0});
+    QVPart& b = AddPart({1, 5, 0});
+    auto& point = MakeEntity<QVConnectPoint>(SERVER_OWNER);
+    point.SetParent(&a);
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), nullptr);
+
+    auto& fixed = Connect<QVFixedJoint>(a, b);
+    point.ConnectPoint.SetConnnectJoint(&fixed.joint);
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), &fixed.joint);
+    fixed.Destroy();
+    EXPECT_EQ(point.ConnectPoint.GetConnectJoint(), nullptr);
+}
+
 TEST_F(JointKindsTest, ARodOnATurnedBodyKeepsItsLengthWhenAPartIsScaled) {
     QVPart& top = AddPart({0, 10, 0}, true);
     QVPart& bob = AddPart({3, 10, 0});
@@ -143,6 +216,36 @@ TEST_F(JointKindsTest, AMovedAnchorOfAFreeRodKeepsTheEndOnTheOtherSide) {
     const Vector3 target = b.GetGameObject()->TransformPoint({0, 0.5f, 0});
     EXPECT_NEAR(Vector3::Distance(rodEnd(), target), 3, 0.001f);
     EXPECT_THAT((rodEnd() - target).Normalized(), IsWithin(0.001f, (ball() - target).Normalized()));
+}
+
+// The first engine joint records the rope's length, taking the anchors' distance for a rope without one; a rope that
+// has a start length keeps its own length. The give is a tenth of the restitution, from 0 to 1.
+TEST_F(JointKindsTest, ARopeTakesItsLengthAndGiveFromWhatItHolds) {
+    struct Case {
+        float length;
+        float startLength;
+        float restitution;
+        float maxDistance;
+        float storedStart;
+        float tolerance;
+    };
+    for (const Case c : {Case{1, 0, 0, 1, 1, 0}, Case{0, 0, 0.5f, 2, 2, 0.05f}, Case{4, 2.5f, 3, 4, 2.5f, 0.1f},
+                         Case{4, 0, -1, 4, 4, 0}}) {
+        QVPart& hook = AddPart({0, 10, 0}, true);
+        QVPart& weight = AddPart({0, 8, 0});
+        auto& rope = Connect<QVRopeJoint>(hook, weight, [&](QVRopeJointComponent& joint) {
+            joint.Length.Set(c.length);
+            joint.StartLength.Set(c.startLength);
+            joint.Restitution.Set(c.restitution);
+        });
+        const auto* engine = dynamic_cast<const physics::SpringJoint*>(rope.joint.ConnectedEngineJoint());
+        ASSERT_NE(engine, nullptr) << c.length;
+        EXPECT_FLOAT_EQ(engine->GetSettings().maxDistance, c.maxDistance) << c.length;
+        EXPECT_FLOAT_EQ(rope.joint.Length(), c.maxDistance) << c.length;
+        EXPECT_FLOAT_EQ(rope.joint.StartLength(), c.storedStart) << c.length;
+        EXPECT_FLOAT_EQ(engine->GetSettings().tolerance, c.tolerance) << c.restitution;
+        EXPECT_FLOAT_EQ(rope.joint.CurrentDistance(), 2) << c.length;
+    }
 }
 
 TEST_F(JointKindsTest, ARopeIsSlackUntilItsLengthAndThenHolds) {

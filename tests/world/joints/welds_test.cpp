@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/component_index.h"
+#include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/physics/body.h"
 #include "joints_test.h"
 #include "world/joints/welds/collision_forwarding.h"
+#include "world/parts/containers/model.h"
 #include "world/physics/collisions/collision_listeners.h"
 
 namespace qv {
@@ -164,6 +166,54 @@ TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
     EXPECT_NE(AssemblyOf(d), nullptr);
     FixedStep(SERVER_OWNER);
     EXPECT_EQ(AssemblyOf(d), nullptr);
+}
+
+// The welds among the copies of an assembly share one new assembly, which the home weld makes its own home; a weld
+// whose target stays behind keeps that target and gets a home of its own.
+TEST_F(WeldsTest, ACopiedAssemblyIsANewOneAndAWeldOutOfTheCopyKeepsItsTarget) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& a = AddPart({0, 5, 0}, true, SERVER_OWNER, &model);
+    QVPart& b = AddPart({1, 5, 0}, true, SERVER_OWNER, &model);
+    QVPart& c = AddPart({2, 5, 0}, true, SERVER_OWNER, &model);
+    const QVSplitJoint& home = Weld(a, b);
+    const QVSplitJoint& next = Weld(b, c);
+    FixedStep();
+    const int32_t assembly = home.joint.SplitTreeUpdateGuid();
+    ASSERT_EQ(assembly, home.joint.SplitTreeGuid());
+    ASSERT_EQ(next.joint.SplitTreeUpdateGuid(), assembly);
+
+    const QVEntity* copy = CoreFunction::Clone(model, &Workspace());
+    ASSERT_NE(copy, nullptr);
+    const auto parts = copy->GetChildren();
+    ASSERT_EQ(parts.size(), 3u);
+    const auto weldOn = [](const QVEntity* part) { return part->GetChildren().at(0)->As<QVSplitJoint>(); };
+    const QVSplitJoint* homeCopy = weldOn(parts[0]);
+    const QVSplitJoint* nextCopy = weldOn(parts[1]);
+    ASSERT_TRUE(homeCopy && nextCopy);
+    EXPECT_EQ(homeCopy->joint.ConnectedTarget(), parts[1]->GetGuid());
+    EXPECT_EQ(nextCopy->joint.ConnectedTarget(), parts[2]->GetGuid());
+    const int32_t copied = homeCopy->joint.SplitTreeUpdateGuid();
+    EXPECT_NE(copied, assembly);
+    EXPECT_EQ(nextCopy->joint.SplitTreeUpdateGuid(), copied);
+    EXPECT_EQ(homeCopy->joint.SplitTreeGuid(), copied);
+    EXPECT_NE(nextCopy->joint.SplitTreeGuid(), next.joint.SplitTreeGuid());
+    EXPECT_NE(nextCopy->joint.SplitTreeGuid(), copied);
+
+    FixedStep();
+    for (const QVEntity* part : parts) {
+        const QVSplitParent* into = AssemblyOf(*part->As<QVScenePrimitive>());
+        ASSERT_NE(into, nullptr);
+        EXPECT_EQ(into->GetGuid(), copied);
+    }
+    EXPECT_EQ(AssemblyOf(a)->GetGuid(), assembly);
+
+    const QVEntity* lone = CoreFunction::Clone(b, &Workspace());
+    ASSERT_NE(lone, nullptr);
+    const QVSplitJoint* outward = weldOn(lone);
+    ASSERT_NE(outward, nullptr);
+    EXPECT_EQ(outward->joint.ConnectedTarget(), c.GetGuid());
+    EXPECT_NE(outward->joint.SplitTreeGuid(), next.joint.SplitTreeGuid());
+    EXPECT_NE(outward->joint.SplitTreeGuid(), 0);
 }
 
 // The count is the server's: members built and waiting, which scripts read. A client keeps none.

@@ -47,7 +47,7 @@ void QVTeamChild::AddPlayer(QVPlayer& player) {
     if (Resolve<QVSpawn>(TeamChild.StartSpawnRelation())) player.Player.StartSpawn.Set(TeamChild.StartSpawnRelation());
     players_[account] = player;
     player.SetTeamChildObj(*this);
-    ProcessLuaEvent(owner, ConcatGuid, kPlayerJoinedTeam, player.GetGuid(), GetGuid(), account);
+    ProcessLuaEvent(owner, ConcatGuid, kPlayerJoinedTeam, player.GetGuid(), player.Player.Team(), account);
     CallLuaEvent(owner, OnlyEventType, kTeamPlayerAdded, GetGuid(), account);
 }
 

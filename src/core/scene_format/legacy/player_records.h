@@ -12,7 +12,7 @@ struct PlayerComponent : Record {
     OptionalString Account;
     OptionalString NickName;
     bool blnInit = false;
-    HandleMode ControlType{};
+    HandleMode ControlType = HandleMode::TheThreePerson;
     int32_t Avatar = 0;
     int32_t StartSpawn = 0;
     int32_t Team = 0;
@@ -54,7 +54,7 @@ struct PlayersComponent : Record {
 
 struct StarterPlayerComponent : Record {
     HandleMode ControlType{};
-    bool MouseLockSwitch = false;
+    bool MouseLockSwitch = true;
 
     QV_FIELDS(ControlType, MouseLockSwitch)
 };
@@ -85,8 +85,8 @@ struct BackpackInitComponent : Record {
 struct ToolComponent : Record {
     OptionalString ToolIconID;
     bool IsSpritLinked = false;
-    bool IsCouldPickUp = false;
-    int32_t ToolMarkedId = 0;
+    bool IsCouldPickUp = true;
+    int32_t ToolMarkedId = -1;
     int64_t GoodsID_ToolIconID = 0;
     ToolState State{};
     int32_t CurOwner = 0;

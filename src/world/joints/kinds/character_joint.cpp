@@ -4,6 +4,12 @@
 #include "world/joints/joint_properties.h"
 
 namespace qv {
+namespace {
+
+/// Limits that let the target twist and swing all the way round.
+constexpr physics::BallJoint::ConeLimits kFreeLimits{.minTwist = -180, .maxTwist = 180, .swing1 = 180, .swing2 = 180};
+
+}  // namespace
 
 QVCharacterJointComponent::QVCharacterJointComponent(QVJoint& joint)
     : QVJointComponent(joint, SchemaOf<QVCharacterJointComponent>()) {}
@@ -44,6 +50,16 @@ void QVCharacterJointComponent::ApplyAxes() {
     if (!joint) return;
     joint->SetAxis(Axis());
     joint->SetSecondaryAxis(SwingAxis());
+}
+
+void QVCharacterJointComponent::AuthorityChange(bool hasAuthority) {
+    auto* joint = EngineJoint<physics::BallJoint>();
+    if (!joint) return;
+    joint->SetLimits(hasAuthority ? physics::BallJoint::ConeLimits{.minTwist = -AngleLimit(),
+                                                                   .maxTwist = AngleLimit(),
+                                                                   .swing1 = AngleLimit(),
+                                                                   .swing2 = Swing2Limit()}
+                                  : kFreeLimits);
 }
 
 void QVCharacterJointComponent::ApplyLimits() {

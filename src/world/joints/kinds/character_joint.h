@@ -16,6 +16,10 @@ public:
     Property<float> AngleLimit{this, 60.0f};
     Property<float> Swing2Limit{this, 40.0f};
 
+    /// With authority over the target, the limits as they are stored, without the client's shift; without it, none
+    /// that hold the target back. Nothing until the engine joint is built; a later change of a limit shifts again.
+    void AuthorityChange(bool hasAuthority);
+
 private:
     void Build(const Link& link) override;
     void OnAnchor() override;

@@ -2,12 +2,16 @@
 
 #include <mutex>
 
+#include "characters/tools/hook.h"
+#include "characters/tools/tool.h"
+#include "characters/tools/tools_module.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/local_resources.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
+#include "world/parts/containers/folder.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/part.h"
 
@@ -59,6 +63,44 @@ TEST_F(JointsTest, ASecondWeldBetweenTwoPartsIsRefusedInEitherDirection) {
     // Another pair, and another kind of joint, are still free.
     EXPECT_TRUE(JointHelper::CanConnectJoint(&b, &c, QVSplitJointIndex));
     EXPECT_TRUE(JointHelper::CanConnectJoint(&b, &a, QVHingeJointIndex));
+}
+
+// A hook is welded only to what sits under the same ancestor that is neither a model nor a folder; a tool takes no
+// joint, and only parts and their like are welded by a model's automatic welding.
+TEST_F(JointsTest, AHookIsWeldedOnlyWithinItsHolderAndAToolNever) {
+    RegisterToolClasses();
+    QVPart& holder = AddCube({});
+    QVPart& other = AddCube({3, 0, 0});
+    auto& model = Spawn<QVModel>(holder);
+    auto& folder = Spawn<QVFolder>(model);
+    const auto& hook = Spawn<QVHook>(folder);
+    const QVPart& sibling = Spawn<QVPart>(model);
+    const QVPart& elsewhere = Spawn<QVPart>(Spawn<QVModel>(other));
+    const auto& tool = Spawn<QVTool>(Workspace());
+
+    EXPECT_EQ(JointHelper::GetSpiltHookParent(hook), &holder);
+    EXPECT_EQ(JointHelper::GetSpiltHookParent(Workspace()), nullptr);
+    struct Case {
+        const QVEntity* source;
+        const QVEntity* target;
+        int32_t kind;
+        bool can;
+    };
+    for (const Case c :
+         {Case{&hook, &sibling, QVSplitJointIndex, true}, Case{&sibling, &hook, QVSplitJointIndex, true},
+          Case{&hook, &elsewhere, QVSplitJointIndex, false}, Case{&hook, &elsewhere, QVHingeJointIndex, true},
+          Case{&hook, &Workspace(), QVSplitJointIndex, false}, Case{&tool, &sibling, QVHingeJointIndex, false},
+          Case{&sibling, &tool, QVSplitJointIndex, false}, Case{&sibling, nullptr, QVHingeJointIndex, false}}) {
+        EXPECT_EQ(JointHelper::CanConnectJoint(c.source, c.target, c.kind), c.can)
+            << c.source->Info.Name() << " to " << (c.target ? c.target->Info.Name() : "none") << " as " << c.kind;
+    }
+
+    for (const QVEntity* entity : {static_cast<const QVEntity*>(&model), static_cast<const QVEntity*>(&folder),
+                                   static_cast<const QVEntity*>(&tool), static_cast<const QVEntity*>(nullptr)}) {
+        EXPECT_FALSE(JointHelper::IsCanAutoSplit(entity)) << (entity ? entity->Info.Name() : "none");
+    }
+    EXPECT_TRUE(JointHelper::IsCanAutoSplit(&hook));
+    EXPECT_TRUE(JointHelper::IsCanAutoSplit(&sibling));
 }
 
 TEST_F(JointsTest, WeldedPartsAreFoundThroughTheirJointsAndComeApartAgain) {
