@@ -96,7 +96,7 @@ TEST_F(LegacyTakers, EachRecordReachesTheClassesThatOwnItsComponent) {
         {"UiHorLayouts", MakeRecords<legacy::UiHorLayoutsComponent>()},
         {"UiContent", MakeRecords<legacy::UiContentComponent>()},
         {"SurfaceGui", MakeRecords<legacy::SurfaceGuiComponent>()},
-        {"Tool", MakeRecords<legacy::ToolComponent, legacy::ToolTipsComponent>()},
+        {"Tool", MakeRecords<legacy::ToolComponent, legacy::ToolTipsComponent, legacy::DynamicFlagComponent>()},
         {"Decal", MakeRecords<legacy::DecalComponent, legacy::TextureComponent>()},
         {"Trail", MakeRecords<legacy::TextureComponent>()},
         {"Particle",
