@@ -150,6 +150,13 @@ TEST_F(LegacyTakers, EachRecordReachesTheClassesThatOwnItsComponent) {
         {"WorkSpace", MakeRecords<legacy::MapCamereComponent>()},
         {"AudioSource", MakeRecords<legacy::AudioSourceComponent>()},
         {"DanceAnimation", MakeRecords<legacy::AudioSourceComponent>()},
+        {"Hook", MakeRecords<legacy::MeshComponent, legacy::MaterialComponent, legacy::UnionMeshNegateComponent>()},
+        {"Seat", MakeRecords<legacy::MeshComponent, legacy::MaterialComponent, legacy::UnionMeshNegateComponent>()},
+        {"Spawn", MakeRecords<legacy::MeshComponent, legacy::MaterialComponent, legacy::UnionMeshNegateComponent>()},
+        {"NegateOperation",
+         MakeRecords<legacy::MeshComponent, legacy::MaterialComponent, legacy::UnionMeshNegateComponent>()},
+        {"Wheel", MakeRecords<legacy::MaterialComponent, legacy::UnionMeshNegateComponent>()},
+        {"UnionOperation", MakeRecords<legacy::UnionMeshNegateComponent>()},
     };
     for (const Taker& taker : takers) {
         QVEntity& entity = Make(taker.className);
