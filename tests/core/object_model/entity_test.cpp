@@ -10,6 +10,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "core/object_model/tag_service.h"
 #include "core/object_model/values/color3_value.h"
+#include "core/scene_format/legacy/entity_records.h"
 #include "engine/base/decode_error.h"
 #include "engine/physics/body.h"
 #include "engine/scene/scene.h"
@@ -209,6 +210,16 @@ TEST_F(EntityTest, StoredTagsAreEachEntitysOwnThoughTheEmptyListIsShared) {
     EXPECT_EQ(Spawn<Folder>(Workspace()).Tags.Tags(), std::nullopt);
     EXPECT_EQ(tagged.Clone().Tags.Tags(), (std::vector<std::string>{"red"}));
     EXPECT_TRUE(Reloaded(edited).HasTag("blue"));
+}
+
+TEST_F(EntityTest, AnOlderFilesTagsArriveWithAnAbsentTagAsAnEmptyOne) {
+    Folder& folder = Spawn<Folder>(Workspace());
+    legacy::TagComponent old;
+    old.Tags = std::vector<OptionalString>{"red", std::nullopt};
+    EXPECT_TRUE(folder.IComponentToQVComponent(old));
+    EXPECT_EQ(folder.Tags.Tags(), (std::vector<std::string>{"red", ""}));
+    folder.IComponentToQVComponent(legacy::TagComponent{});
+    EXPECT_EQ(folder.Tags.Tags(), std::nullopt);
 }
 
 TEST_F(EntityTest, TheReplicationLayoutHasAnEntryForEverySyncedComponent) {

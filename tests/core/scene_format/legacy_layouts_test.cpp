@@ -6,18 +6,23 @@
 #include "core/scene_format/hex.h"
 #include "core/scene_format/legacy/animation_records.h"
 #include "core/scene_format/legacy/avatar_records.h"
+#include "core/scene_format/legacy/body_part_records.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "core/scene_format/legacy/environment_records.h"
+#include "core/scene_format/legacy/first_particle_records.h"
 #include "core/scene_format/legacy/force_records.h"
 #include "core/scene_format/legacy/joint_records.h"
 #include "core/scene_format/legacy/line_records.h"
 #include "core/scene_format/legacy/mesh_records.h"
+#include "core/scene_format/legacy/movement_records.h"
 #include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/legacy/physics_records.h"
+#include "core/scene_format/legacy/player_records.h"
 #include "core/scene_format/legacy/record_kind.h"
 #include "core/scene_format/legacy/script_records.h"
 #include "core/scene_format/legacy/setting_records.h"
 #include "core/scene_format/legacy/sound_records.h"
+#include "core/scene_format/legacy/transform_records.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "core/scene_format/legacy/value_records.h"
@@ -150,6 +155,102 @@ TEST(LegacyLayouts, EachRecordHasItsLengthItsGapsAndItsFieldsInPlace) {
         {"TextAudioComponent", 24, {17, 18}, {{"Status", 16}, {"Content", 19}, {"PlayType", 23}}},
         {"TimeSettingComponent", 3, {}, {{"dayTime", 0}, {"timeScale", 1}, {"startTime", 2}}},
         {"TrailRendererComponent", 7, {}, {{"Color", 4}, {"Width", 6}}},
+        // Widgets.
+        {"UiTextComponent", 14, {}, {{"VerticalOverflow", 12}, {"TextOutline", 13}}},
+        {"UiImageComponent", 14, {}, {{"FillAmount", 0}, {"SourceImageByte", 12}, {"GoodsID_SourceImage", 13}}},
+        {"FrameImageComponent", 9, {}, {{"TilesX", 3}, {"Looped", 8}}},
+        {"UiRawImageComponent", 0, {}, {}},
+        {"UiToggleComponent", 32, {1, 19, 23}, {{"IsOn", 17}, {"OnValueChangedEvent", 29}, {"Graphic", 31}}},
+        {"UiSliderComponent",
+         39,
+         {1, 17, 18, 19, 21, 22, 30},
+         {{"Value", 20}, {"Direction", 29}, {"FillRect", 36}, {"FadeDuration", 38}}},
+        {"UiInputFieldComponent",
+         44,
+         {1, 17, 33},
+         {{"InputFieldtext", 18}, {"ReadOnly", 29}, {"Placeholder", 39}, {"CharacterValidation", 43}}},
+        {"UiScrollbarComponent",
+         37,
+         {18, 19, 20, 21, 22, 28, 29},
+         {{"PressedTrigger", 17}, {"Value", 23}, {"GoodsID_DisabledSprite", 32}, {"GoodsID_PressedSprite", 34}}},
+        {"UiJoyStickComponent", 11, {}, {{"TouchEndY", 9}, {"Interactable", 10}}},
+        // Vehicles and movement.
+        {"VehicleSeatComponent", 18, {}, {{"MaxSteerAngle", 11}, {"SteerRecoverSensitivity", 17}}},
+        {"VehicleStateComponent", 5, {}, {{"ForceLeave", 4}}},
+        {"WheelColliderComponent", 20, {}, {{"Center", 5}, {"SidewayStiffness", 18}, {"isAuto", 19}}},
+        {"MovePointComponent", 7, {}, {{"MoveDistance", 6}}},
+        {"NavMeshBuildSettingComponent", 1, {}, {{"NavMeshOpen", 0}}},
+        {"BeltMoveComponent", 0, {}, {}},
+        // Looks and sound.
+        {"FileMeshComponent", 2, {}, {{"GoodsId_MeshId", 1}}},
+        {"MaterialComponent", 9, {}, {{"Tiling", 7}, {"Offset", 8}}},
+        {"UnionMeshComponent", 4, {}, {{"PartInfoes", 2}, {"SplitMesh", 3}}},
+        {"UnionMeshNegateComponent", 5, {}, {{"OldClassName", 2}, {"OldMaterialColor", 4}}},
+        {"UnionMeshDataManager", 2, {}, {{"UnionMeshSplitColliderDatas", 1}}},
+        {"LightComponent", 18, {}, {{"LigthShadowResolution", 12}, {"GoodsID_Cookie", 17}}},
+        {"LightingComponent", 13, {0}, {{"AmbientIntensity", 1}, {"LightingMode", 12}}},
+        {"FogMaterialComponent", 4, {}, {{"FogEndDistance", 3}}},
+        {"LineRendererComponent", 13, {}, {{"Color", 7}, {"Width", 10}, {"Selfluminous", 12}}},
+        {"CameraComponent", 20, {}, {{"Offset", 11}, {"Rotation", 17}, {"FarClipPlane", 19}}},
+        {"MapCamereComponent", 2, {}, {{"Rotation", 1}}},
+        {"MiniMapComponent", 5, {}, {{"FileName", 3}, {"mapSize", 4}}},
+        {"AudioSourceComponent", 17, {}, {{"DelayTime", 13}, {"GoodsID_AudioClip", 15}, {"Status", 16}}},
+        // Placement, physics and forces.
+        {"TransformComponent", 4, {}, {{"Scale", 2}, {"eulerRot", 3}}},
+        {"SizeComponent", 2, {}, {{"ScaleFact", 1}}},
+        {"PhysicsPropertyComponent", 19, {13}, {{"Mass", 12}, {"IsCollisionCallBack", 14}, {"isSplit", 18}}},
+        {"PhysicsMaterialComponent", 7, {}, {{"ScaleSqrMagnitude", 6}}},
+        {"PhysicsVelocityComponent", 2, {}, {{"Velocity", 1}}},
+        {"RigidBodyPropertyComponent", 6, {}, {{"Mass", 4}, {"IsSplitChild", 5}}},
+        {"RigidbodyComponent", 8, {}, {{"Interpolation", 5}, {"Constraints", 7}}},
+        {"CharacterControllerComponent", 3, {}, {{"Center", 2}}},
+        {"PhysicMovementComponent", 2, {}, {{"TurnSpeed", 1}}},
+        {"SphereColliderComponent", 5, {3}, {{"PhyType", 2}, {"Radius", 4}}},
+        {"ConstantForceComponent", 7, {}, {{"OffSet", 2}, {"RelativeForce", 6}}},
+        {"ConstantTorqueComponent", 7, {}, {{"LimitEnabled", 4}, {"UpperAngle", 6}}},
+        // Joints.
+        {"CharacterJointComponent", 11, {}, {{"EnableCollision", 5}, {"Swing2Limit", 9}, {"Visualize", 10}}},
+        {"RodJointComponent", 13, {}, {{"Color", 11}, {"Visualize", 12}}},
+        {"RopeJointComponent", 17, {13}, {{"Thickness", 12}, {"Color", 14}, {"StartLength", 16}}},
+        {"SliderJointComponent", 15, {}, {{"ProjectionAngle", 13}, {"Visualize", 14}}},
+        {"SplitJointComponent", 9, {}, {{"Visualize", 6}, {"SplitTreeUpdateGuid", 8}}},
+        {"SpringJointComponent", 16, {}, {{"Coils", 11}, {"Color", 14}, {"Visualize", 15}}},
+        {"ConnectPointComponent", 0, {}, {}},
+        {"SplitTreeComponent", 6, {}, {{"RemoveIds", 2}, {"InitRotVector3", 5}}},
+        // Players, characters and tools.
+        {"PlayerComponent", 10, {}, {{"blnInit", 4}, {"ControlType", 5}, {"TeamSideColor", 9}}},
+        {"PlayerModelComponent", 0, {}, {}},
+        {"PlayersComponent", 3, {}, {{"MinPlayers", 2}}},
+        {"StarterPlayerComponent", 2, {}, {{"MouseLockSwitch", 1}}},
+        {"TeamChildComponent", 5, {}, {{"TeamNumber", 3}, {"StartSpawnRelation", 4}}},
+        {"DeathComponent", 0, {}, {}},
+        {"PlayerStateManagerComponent", 2, {}, {{"CurrPlayerState", 1}}},
+        {"StateComponent", 4, {}, {{"BlendTreeRatio", 3}}},
+        {"SeatComponent", 3, {}, {{"Guid", 2}}},
+        {"SpawnComponent", 2, {}, {{"IsOpen", 1}}},
+        {"ToolComponent", 7, {}, {{"GoodsID_ToolIconID", 4}, {"State", 5}, {"CurOwner", 6}}},
+        {"DanceAnimationComponent", 2, {}, {{"TotalTime", 1}}},
+        {"DanceAnimationSettingComponent", 2, {}, {{"isEmojiOpen", 1}}},
+        // Body points and dress.
+        {"ChestComponent", 3, {}, {{"BackChestPoint", 2}}},
+        {"RightArmComponent", 2, {}, {{"RightShoulderPoint", 1}}},
+        {"RightHandComponent", 2, {}, {{"RightHandlePoint", 1}}},
+        {"RightShoulderComponent", 2, {0}, {{"RightShoulderPoint", 1}}},
+        {"ShirtComponent", 3, {}, {{"Weight", 2}}},
+        {"ShoesComponent", 3, {}, {{"Weight", 2}}},
+        {"SpecialsuitComponent", 0, {}, {}},
+        {"CommonColorPoolComponent", 0, {}, {}},
+        // Values, events, folders and tags.
+        {"RayValueComponent", 2, {}, {{"Direction", 1}}},
+        {"ClickDetectorComponent", 2, {}, {{"CursorIcon", 1}}},
+        {"DynamicFlagComponent", 0, {}, {}},
+        {"RemoteMessageEventComponent", 0, {}, {}},
+        {"ServerFolderTagComponent", 1, {}, {{"ServerFolderType", 0}}},
+        {"TagComponent", 1, {}, {{"Tags", 0}}},
+        {"ParticleComponent",
+         51,
+         {},
+         {{"ResourceID", 14}, {"StartColor", 23}, {"Shader", 39}, {"Bursts", 46}, {"RendererMaxParticleSize", 50}}},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.record);
@@ -306,6 +407,156 @@ TEST(LegacyLayouts, EnumerationsKeepNumbersThatNameNoMemberAndNilIsReadAsItsKind
                   Decode<HookComponent>(Packed{nullptr, {0, 0, 0}, 1}.bytes);
               }),
               "typecode is null, struct not supported");
+}
+
+TEST(LegacyLayouts, EmptyRecordsAndGapsStandWhereOldReadersLookForThem) {
+    for (const char* empty :
+         {"UiRawImageComponent", "BeltMoveComponent", "ConnectPointComponent", "DeathComponent", "PlayerModelComponent",
+          "SpecialsuitComponent", "CommonColorPoolComponent", "DynamicFlagComponent", "RemoteMessageEventComponent"}) {
+        SCOPED_TRACE(empty);
+        const RecordKind& kind = KindNamed(empty);
+        const RecordPtr record = kind.make();
+        msgpack::Writer writer;
+        kind.Inspect(*record, [&](msgpack::Fields fields) { msgpack::WriteFields(writer, fields); });
+        EXPECT_EQ(Hex(writer.Take()), "90");
+        const Packed stored = {{1, 2}, "x"};
+        msgpack::Reader reader(stored.bytes);
+        kind.read(reader, *record);
+        EXPECT_EQ(reader.Remaining().size(), 0u) << "every element is consumed";
+    }
+    NavMeshBuildSettingComponent navigation;
+    navigation.NavMeshOpen = true;
+    EXPECT_EQ(Hex(Encode(navigation)), "91 c3");
+    EXPECT_FALSE(Decode<NavMeshBuildSettingComponent>(Packed::Array({}).bytes).NavMeshOpen);
+    EXPECT_THAT(Hex(Encode(RightShoulderComponent{})), StartsWith("92 c0"));
+    EXPECT_THAT(Hex(Encode(LightingComponent{})), StartsWith("9d c0"));
+    EXPECT_THAT(Hex(Encode(ParticleComponent{})), StartsWith("dc 00 33"));
+    EXPECT_THAT(Hex(Encode(CameraComponent{})), StartsWith("dc 00 14"));
+
+    // What an older file held where a field is gone, or where a field lies past the end of a short array.
+    const Packed zero{0, 0, 0};
+    EXPECT_EQ(Decode<RightShoulderComponent>(Packed{{1, 2, 3}}.bytes).RightShoulderPoint, Vector3());
+    EXPECT_EQ(Decode<RightShoulderComponent>(Packed{{1, 2, 3}, {4, 5, 6}}.bytes).RightShoulderPoint, Vector3(4, 5, 6));
+    const auto lighting =
+        Decode<LightingComponent>(Packed{{9, 9, 9}, 0.5f, zero, zero, zero, zero, 0, 0, 0, 0, nullptr, 0, 2}.bytes);
+    EXPECT_EQ(lighting.AmbientIntensity, 0.5f);
+    EXPECT_EQ(lighting.LightingMode, LightingComType{2});
+    EXPECT_EQ(Decode<LightingComponent>(Packed{nullptr, 0.5f, zero, zero, zero, zero, 0, 0, 0, 0, nullptr, 0}.bytes)
+                  .LightingMode,
+              LightingComType::Skybox);
+    const auto sphere = Decode<SphereColliderComponent>(Packed{true, {1, 2, 3}, 1, 0.75f, 2.5f}.bytes);
+    EXPECT_EQ(sphere.PhyType, PhysicMatType::Default);
+    EXPECT_EQ(sphere.Radius, 2.5f);
+    EXPECT_EQ(Decode<TransformComponent>(Packed{{1, 2, 3}}.bytes).Rotation, Quaternion(0, 0, 0, 0));
+
+    CameraComponent camera;
+    camera.BlockList->push_back(std::make_shared<int>(1));
+    camera.HeadDistance = Vector3(1, 2, 3);
+    Bytes stored = Encode(camera);
+    const auto readCamera = Decode<CameraComponent>(stored);
+    EXPECT_EQ(readCamera.FarClipPlane, 128);
+    EXPECT_EQ(readCamera.HeadDistance, Vector3());
+    ASSERT_NE(readCamera.BlockList, nullptr);
+    EXPECT_TRUE(readCamera.BlockList->empty());
+    std::vector<Packed> nineteen;
+    msgpack::Reader elements(stored);
+    for (uint32_t left = elements.ReadArrayHeader(); left > 1; --left) {
+        const size_t start = elements.Position();
+        elements.Skip();
+        nineteen.push_back(Packed{nullptr});
+        nineteen.back().bytes.assign(stored.begin() + start, stored.begin() + elements.Position());
+    }
+    EXPECT_EQ(Decode<CameraComponent>(Packed::Array(nineteen).bytes).FarClipPlane, 0);
+}
+
+TEST(LegacyLayouts, WidgetsForgetTheObjectsTheyNamedOnlyWhereTheirOwnStepSaysSo) {
+    UiToggleComponent toggle;
+    toggle.TargetGraphic = 5, toggle.Graphic = 6, toggle.IsOn = true;
+    const auto readToggle = Decode<UiToggleComponent>(Encode(toggle));
+    EXPECT_TRUE(readToggle.IsOn);
+    EXPECT_EQ(readToggle.Graphic, 0);
+    EXPECT_EQ(readToggle.Version, 1);
+    UiInputFieldComponent input;
+    input.Placeholder = 5, input.TextComponent = 6, input.CharacterValidation = InputValidation::Regex;
+    const auto readInput = Decode<UiInputFieldComponent>(Encode(input));
+    EXPECT_EQ(readInput.Placeholder, 0);
+    EXPECT_EQ(readInput.TextComponent, 0);
+    EXPECT_EQ(readInput.Version, 1);
+    EXPECT_EQ(readInput.CharacterValidation, InputValidation::Regex);
+
+    UiSliderComponent slider;
+    slider.FillRect = 5, slider.HandleRect = 6;
+    const auto readSlider = Decode<UiSliderComponent>(Encode(slider));
+    EXPECT_EQ(readSlider.FillRect, 5);
+    EXPECT_EQ(readSlider.HandleRect, 6);
+    UiScrollbarComponent scrollbar;
+    scrollbar.Handle = 7;
+    EXPECT_EQ(Decode<UiScrollbarComponent>(Encode(scrollbar)).Handle, 7);
+
+    FrameImageComponent frames;
+    frames.TilesX = 255, frames.CurFrame = 3, frames.LoopTime = 2;
+    const auto readFrames = Decode<FrameImageComponent>(Encode(frames));
+    EXPECT_EQ(readFrames.TilesX, 255);
+    EXPECT_EQ(readFrames.CurFrame, 0);
+    EXPECT_EQ(readFrames.LoopTime, -1);
+    UiImageComponent image;
+    image.BackSourceImage = "kept apart";
+    EXPECT_EQ(Decode<UiImageComponent>(Encode(image)).BackSourceImage, std::nullopt);
+    const auto text =
+        Decode<UiTextComponent>(Packed{true, 4, "font", 12, 1, 1.0f, true, false, true, "hi", {1, 1, 1}, 1.0f}.bytes);
+    EXPECT_EQ(text.Text, "hi");
+    EXPECT_EQ(text.VerticalOverflow, VerticalTextOverflow::Truncate);
+    EXPECT_EQ(text.TextOutline, TextOutLine::None);
+}
+
+TEST(LegacyLayouts, StoredValuesComeBackWhateverTheirRangeOrAbsence) {
+    AudioSourceComponent audio;
+    audio.DelayTime = (uint64_t{1} << 63) + 5;
+    EXPECT_EQ(Decode<AudioSourceComponent>(Encode(audio)).DelayTime, audio.DelayTime);
+    ShirtComponent shirt;
+    shirt.Weight = 255;
+    const auto readShirt = Decode<ShirtComponent>(Encode(shirt));
+    EXPECT_EQ(readShirt.Weight, 255);
+    EXPECT_EQ(readShirt.TextureId, std::nullopt);
+
+    VehicleStateComponent state;
+    state.ForceLeave = true, state.isUse = true, state.SphereRadius = 2;
+    EXPECT_EQ(Hex(Encode(state)), "95 00 00 c2 c2 c3");
+    const auto readState = Decode<VehicleStateComponent>(Encode(state));
+    EXPECT_TRUE(readState.ForceLeave);
+    EXPECT_FALSE(readState.isUse);
+    EXPECT_EQ(readState.SphereRadius, 0);
+    EXPECT_EQ(Decode<VehicleSeatComponent>(Packed{7}.bytes).PowerMode, PowerModeType{7});
+    StateComponent pose;
+    pose.State = ActionState::Tpos;
+    EXPECT_EQ(Hex(Encode(pose)), "94 ff ca 00 00 00 00 c2 ca 00 00 00 00");
+    EXPECT_EQ(Decode<StateComponent>(Encode(pose)).State, ActionState::Tpos);
+
+    // A nil tag stays absent, so that the list is written back as it was read.
+    const Packed tags = {{"a", nullptr, ""}};
+    const auto readTags = Decode<TagComponent>(tags.bytes);
+    ASSERT_TRUE(readTags.Tags);
+    EXPECT_THAT(*readTags.Tags, ElementsAreArray({OptionalString("a"), OptionalString(), OptionalString("")}));
+    EXPECT_EQ(Encode(readTags), tags.bytes);
+    EXPECT_EQ(Decode<TagComponent>(Packed{nullptr}.bytes).Tags, std::nullopt);
+    EXPECT_EQ(Decode<TagComponent>(Packed::Array({Packed::Array({})}).bytes).Tags, std::vector<OptionalString>{});
+
+    // Surplus elements of a particle record are skipped whole, nested or not.
+    ParticleComponent particle;
+    particle.Shader = "glow";
+    particle.RendererMaxParticleSize = 0.5f;
+    Bytes longer = Encode(particle);
+    longer[2] = 53;
+    for (const Packed& extra : {Packed{{1, 2}, "x"}, Packed{nullptr}}) {
+        longer.insert(longer.end(), extra.bytes.begin(), extra.bytes.end());
+    }
+    msgpack::Reader reader(longer);
+    const auto readParticle = msgpack::Read<ParticleComponent>(reader);
+    EXPECT_EQ(reader.Remaining().size(), 0u);
+    EXPECT_EQ(readParticle.Shader, "glow");
+    EXPECT_EQ(readParticle.ResourceID, std::nullopt);
+    EXPECT_EQ(readParticle.Bursts, std::nullopt);
+    EXPECT_EQ(readParticle.RendererMaxParticleSize, 0.5f);
 }
 
 TEST(LegacyLayouts, AScrollRectForgetsTheObjectsItNamed) {

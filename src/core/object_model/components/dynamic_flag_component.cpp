@@ -1,6 +1,7 @@
 #include "core/object_model/components/dynamic_flag_component.h"
 
 #include "core/object_model/schema.h"
+#include "core/scene_format/legacy/entity_records.h"
 
 namespace qv {
 
@@ -9,6 +10,8 @@ QVDynamicFlagComponent::QVDynamicFlagComponent(QVEntity& entity)
 
 void QVDynamicFlagComponent::Describe(Schema<QVDynamicFlagComponent>& s) {
     s.Component("DynamicFlag", DynamicFlagComponentIndex);
+    // An older file's mark holds nothing, but it is this component's to take.
+    s.Legacy<legacy::DynamicFlagComponent>([](auto&, const auto&) {});
 }
 
 }  // namespace qv

@@ -48,7 +48,8 @@ struct GotreeWatcherEventComponent : Record {
 };
 
 struct TagComponent : Record {
-    OptionalList<std::string> Tags;
+    /// A nil among the tags stays absent, and is written back as nil.
+    OptionalList<OptionalString> Tags;
 
     QV_FIELDS(Tags)
 };
