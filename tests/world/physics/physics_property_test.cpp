@@ -256,7 +256,8 @@ TEST_F(PhysicsPropertyTest, OlderKeysAndRecordsAreTakenOver) {
     EXPECT_FALSE(fromKeys.IsCollisionCallBack() || fromKeys.CollisionGroupId());
 
     legacy::PhysicsPropertyComponent record;
-    record.Active = record.CanCollide = record.IsCustomPhysics = true;
+    record.IsCustomPhysics = true;
+    record.UseGravity = false;
     record.Density = 2;
     record.Velocity = {0, 0, 4};
     QVPart& part = Spawn<QVPart>(Root(FrameWorkType::ServerStorage));
