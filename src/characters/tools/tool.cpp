@@ -76,8 +76,8 @@ void QVTool::OfferTo(QVAvatar& avatar) {
 void QVTool::OnHookTouched(QVHook& hook, QVAvatar& avatar) {
     if (!IsFree() || !QVToolEntityService::TakePickUpTurn()) return;
     OfferTo(avatar);
-    // A tool left lying, for want of room, keeps its size.
-    if (GetParent() == &avatar) AvatarHooks::Call(AvatarHooks::Get().fitHookToBodySize, avatar, hook);
+    // Taken, or left lying for want of room, the hook is fitted to the body of the avatar that touched it.
+    AvatarHooks::Call(AvatarHooks::Get().fitHookToBodySize, avatar, hook);
 }
 
 void QVTool::PutAway(const QVAvatar& avatar) {

@@ -295,6 +295,45 @@ TEST_F(AvatarTest, TakesTheSettingsOfAFreshOlderRecord) {
     EXPECT_EQ(humanoid.MaxHealth(), 0);
 }
 
+// The two movement settings are stored and reach scripts; what the commands and states write beside them is not.
+TEST_F(AvatarTest, ItsMovementSettingsComeFromScenesOlderRecordsAndScripts) {
+    auto& avatar = MakeEntity<QVAvatar>();
+    QVPhysicMovementComponent& movement = avatar.PhysicMovement;
+    EXPECT_EQ(movement.GravityMultiplier(), 2);
+    EXPECT_EQ(movement.TurnSpeed(), 40);
+    const legacy::PhysicMovementComponent fresh;
+    EXPECT_EQ(std::pair(fresh.GravityMultiplier, fresh.TurnSpeed), std::pair(1, 10.0f));
+
+    // Reads an older record stored as an array of those values.
+    const auto convert = [&](std::vector<float> values) {
+        msgpack::Writer writer;
+        writer.WriteArrayHeader(values.size());
+        if (!values.empty()) msgpack::Write(writer, static_cast<int32_t>(values[0]));
+        if (values.size() > 1) msgpack::Write(writer, values[1]);
+        movement.ClearPropertyTag();
+        EXPECT_TRUE(avatar.IComponentToQVComponent(msgpack::Decode<legacy::PhysicMovementComponent>(writer.Take())));
+        return std::tuple(movement.GravityMultiplier(), movement.TurnSpeed(), movement.Tag() & 3);
+    };
+    EXPECT_EQ(convert({3, 25.5f}), std::tuple(3, 25.5f, 3));
+    EXPECT_EQ(convert({3, 25.5f}), std::tuple(3, 25.5f, 0)) << "the same values mark nothing";
+    EXPECT_EQ(convert({}), std::tuple(0, 0.0f, 3));
+
+    // A script's number reaches the whole-number setting as the script bridge hands it over.
+    for (const auto& [written, stored] : {std::pair(2.9, 2), {-2.9, -2}}) {
+        avatar.SetValueForLua(PhysicMovementComponentIndex, 0, NumberAs(ValueKind::Int32, written));
+        EXPECT_EQ(avatar.GetValueForLua(PhysicMovementComponentIndex, 0), PropertyValue(stored)) << written;
+    }
+    avatar.SetValueForLua(PhysicMovementComponentIndex, 1, 1e6f);
+    EXPECT_EQ(movement.TurnSpeed(), 1e6f) << "without a clamp";
+
+    movement.Steer({1, 0}, {1, 0}, false);
+    auto& copy = *CoreFunction::Clone(avatar, &Workspace())->As<QVAvatar>();
+    EXPECT_EQ(copy.PhysicMovement.TurnSpeed(), 1e6f);
+    EXPECT_EQ(copy.PhysicMovement.DesDic, Vector2::Zero());
+    EXPECT_EQ(copy.PhysicMovement.GroundCheckDistance, 0.3f);
+    EXPECT_EQ(copy.PhysicMovement.PreRotation, Quaternion::Identity());
+}
+
 TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {
     auto& avatar = MakeEntity<QVAvatar>();
     legacy::HumanoidSkeletonRotationComponent old;

@@ -1,5 +1,6 @@
 #include "characters/tools/hook.h"
 
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
@@ -195,6 +196,27 @@ TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {
     other.Humanoid.Health.Set(0);
     third.EquipHook(other.GetBodyPart(BodySlot::Head));
     EXPECT_EQ(ToolOf(third).GetParent(), &Workspace());
+}
+
+TEST_F(HookTest, AToolThatTheBackpackHasNoRoomForStaysButItsHookIsFittedToWhoeverTouchedIt) {
+    RegisterPlayerClasses();
+    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+    player.Player.PlayerUid.Set(5);
+    Spawn<QVBackpack>(player);
+    Root(FrameWorkType::StarterPack).As<QVStarterPack>()->BackpackInit.BackpackCellCount.Set(0);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+    StepFrames(3);
+    QVHook& hook = AddTool();
+    WaitForPickUp();
+
+    std::vector<std::pair<const QVAvatar*, const QVHook*>> fitted;
+    auto& fit = AvatarHooks::Get().fitHookToBodySize;
+    const auto kept = std::exchange(fit, [&](const QVAvatar& who, QVHook& what) { fitted.emplace_back(&who, &what); });
+    hook.EquipHook(avatar.GetBodyPart(BodySlot::LeftFoot));
+    fit = kept;
+    EXPECT_EQ(ToolOf(hook).GetParent(), &Workspace());
+    EXPECT_THAT(fitted, testing::ElementsAre(std::pair(&avatar, &hook)));
 }
 
 TEST_F(HookTest, WhenItsWearerDiesAHookGoesOnWithTheHandThatHeldIt) {

@@ -7,6 +7,7 @@
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/wheel_collider.h"
@@ -31,6 +32,7 @@
 #include "world/physics/physics_module.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/game_setting.h"
+#include "world/settings/game_setting_service.h"
 #include "world/settings/settings_module.h"
 
 namespace qv::test {
@@ -306,6 +308,28 @@ TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
     StepSeconds(1);
     EXPECT_EQ(Events({41}), "41 77 " + seatGuid);
     EXPECT_FALSE(held);
+}
+
+// A whole car that sinks below the map goes, part by part, but the avatar who drives it stays in the world.
+TEST_F(VehicleTest, ACarThatFallsOffTheMapGoesWithoutItsDriver) {
+    RegisterSettingClasses();
+    QVAvatar& driver = AddPlayer(5, {3, 0, 0});
+    Car car = AddCar();
+    StepFrames(3);
+    auto* assembly = static_cast<QVSplitParent*>(car.frame->SplitParent());
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    StepFrames(1);
+    ASSERT_EQ(assembly->SplitTree.playerGuids, std::vector{driver.GetGuid()});
+    const Handle<QVEntity> held(assembly), frame(car.frame), seat(car.seat), wheel(car.wheels.front());
+    const Handle<QVAvatar> rider(&driver);
+
+    Root(FrameWorkType::GameSetting).As<QVGameSetting>()->GameSetting.FallenPartsDestroyHeight.Set(5);
+    // The volume now reaches up over the car, while avatars keep their own rule for the depth at which they go.
+    QVGameSettingService::map.FalenPartsDestroyHeight = -125;
+    StepFrames(2);
+    EXPECT_FALSE(held || frame || seat || wheel);
+    ASSERT_TRUE(rider);
+    EXPECT_EQ(rider->GetGameObject()->Parent(), &EngineObjectFactory::GetRoot(SERVER_OWNER));
 }
 
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {

@@ -358,6 +358,31 @@ TEST(LegacyLayouts, ShortArraysReadZeroAndFieldsOutsideTheListKeepTheirDefaults)
     EXPECT_EQ(read(std::type_identity<UiDropdownComponent>{}, Packed::Array(dropdown)).ItemImage, 0);
 }
 
+// A physics record made here has its format's defaults; reading an empty array gives zero in each of them.
+TEST(LegacyLayouts, PhysicsRecordsMadeAfreshHaveTheirDefaults) {
+    const auto empty = []<class T>(std::type_identity<T>) { return Decode<T>(Packed::Array({}).bytes); };
+    const PhysicsPropertyComponent property, readProperty = empty(std::type_identity<PhysicsPropertyComponent>{});
+    EXPECT_TRUE(property.Active && property.UseGravity && property.CanCollide);
+    EXPECT_FALSE(readProperty.Active || readProperty.UseGravity || readProperty.CanCollide);
+    EXPECT_EQ(std::pair(property.FrictionWeight, readProperty.FrictionWeight), std::pair(1.0f, 0.0f));
+    EXPECT_EQ(readProperty.Drag, 0.02f) << "what is not stored keeps its default";
+    EXPECT_EQ(readProperty.Layer, -1);
+
+    EXPECT_EQ(PhysicsMaterialComponent{}.FrictionWeight, 1);
+    const RigidBodyPropertyComponent bodyProperty;
+    EXPECT_TRUE(bodyProperty.Active && bodyProperty.UseGravity && bodyProperty.CanCollide);
+    const RigidbodyComponent body, readBody = empty(std::type_identity<RigidbodyComponent>{});
+    EXPECT_EQ(std::tuple(body.Mass, body.Drag, body.AngularDrag, body.UseGravity), std::tuple(1.0f, 0.0f, 0.05f, true));
+    EXPECT_EQ(std::tuple(readBody.Mass, readBody.AngularDrag, readBody.UseGravity), std::tuple(0.0f, 0.0f, false));
+    const SphereColliderComponent sphere;
+    EXPECT_EQ(std::pair(sphere.PhyType, sphere.Radius), std::pair(PhysicMatType::None, 0.5f));
+    EXPECT_EQ(empty(std::type_identity<SphereColliderComponent>{}).Radius, 0);
+    EXPECT_EQ(BoxColliderComponent{}.Size, Vector3::One());
+    const CapsuleColliderComponent capsule;
+    EXPECT_EQ(std::tuple(capsule.PhyType, capsule.Radius, capsule.Height, capsule.Direction),
+              std::tuple(PhysicMatType::None, 0.5f, 1.0f, 1));
+}
+
 TEST(LegacyLayouts, GapsAndSurplusElementsAreSkippedWhateverTheyHold) {
     std::vector<Packed> humanoid = HumanoidElements();
     humanoid[18] = {"not", {1, 2}};

@@ -10,6 +10,7 @@
 #include "fixtures/parts/stand_ins.h"
 #include "world/parts/conveyor_belt.h"
 #include "world/parts/part_hooks.h"
+#include "world/physics/physics_container_component.h"
 #include "world/physics/vector3_extensions.h"
 
 namespace qv {
@@ -256,7 +257,8 @@ TEST_F(PhysicsPropertyTest, OlderKeysAndRecordsAreTakenOver) {
     EXPECT_FALSE(fromKeys.IsCollisionCallBack() || fromKeys.CollisionGroupId());
 
     legacy::PhysicsPropertyComponent record;
-    record.Active = record.CanCollide = record.IsCustomPhysics = true;
+    record.IsCustomPhysics = true;
+    record.UseGravity = false;
     record.Density = 2;
     record.Velocity = {0, 0, 4};
     QVPart& part = Spawn<QVPart>(Root(FrameWorkType::ServerStorage));
@@ -275,6 +277,44 @@ TEST(Vector3ExtensionsTest, ComparesAndRoundsByDecimalPlaces) {
     EXPECT_FALSE(EqualApproximately({}, {0, 0, 0.02f}, 2));
     EXPECT_EQ(RoundDecimal({0.125f, 0.375f, 2.5f}, 2), (Vector3{0.12f, 0.38f, 2.5f}));
     EXPECT_THROW(RoundDecimal({}, 16), std::out_of_range);
+    EXPECT_THROW(RoundDecimal({}, -1), std::out_of_range);
+    EXPECT_EQ(RoundDecimal({0.5f, 1.5f, -2.5f}, 0), (Vector3{0, 2, -2}));
+    EXPECT_TRUE(IsXYZZero({5, 1e-7f, 7}));
+    EXPECT_FALSE(IsXYZZero({5, 2e-7f, 7}));
+    EXPECT_EQ(PrintVec3({1, 2.5f, -3}), "x:1 y:2.5 z:-3");
+}
+
+// No class has a physics container; one made here shows what older scenes and copies give it.
+TEST_F(PhysicsPropertyTest, APhysicsContainerMarksEveryWriteButAnOlderRecordOnlyWhenItDiffers) {
+    QVPart& part = MakeEntity<QVPart>(SERVER_OWNER);
+    QVPhysicsContainerComponent container(part);
+    EXPECT_EQ(container.PhysicEffect(), PhysicEffectType::None);
+    legacy::PhysicsContainerComponent old;
+    old.PhysicEffect = PhysicEffectType::Explosion;
+    for (const int64_t marked : {1, 0}) {
+        container.ClearPropertyTag();
+        EXPECT_TRUE(container.OnIcomponentToQVComponent(old));
+        EXPECT_EQ(container.PhysicEffect(), PhysicEffectType::Explosion);
+        EXPECT_EQ(container.Tag(), marked);
+    }
+    container.PhysicEffect.Set(PhysicEffectType::Explosion);
+    EXPECT_EQ(container.Tag(), 1) << "a write marks without comparing";
+
+    container.PlayerId = 7;
+    QVPhysicsContainerComponent copy(MakeEntity<QVPart>(SERVER_OWNER));
+    container.Clone(copy);
+    EXPECT_EQ(copy.PhysicEffect(), PhysicEffectType::Explosion);
+    EXPECT_EQ(copy.Tag(), 1);
+    EXPECT_EQ(copy.PlayerId, 0);
+
+    msgpack::Writer writer;
+    container.Serialize(container.Tag(), writer);
+    const Bytes stored = writer.Take();
+    EXPECT_EQ(stored, (Bytes{0x01})) << "the effect as a whole number";
+    QVPhysicsContainerComponent read(MakeEntity<QVPart>(SERVER_OWNER));
+    msgpack::Reader reader(stored);
+    read.Deserialize(reader, 1);
+    EXPECT_EQ(read.PhysicEffect(), PhysicEffectType::Explosion);
 }
 
 }  // namespace

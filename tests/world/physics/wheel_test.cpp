@@ -45,13 +45,20 @@ TEST_F(WheelTest, AnAwakeWheelHasAnIdleColliderOfItsDefaultsOnANodeOfItsOwn) {
         EXPECT_FLOAT_EQ(collider->Settings().radius, radius);
     }
 
-    // Other settings reach the collider only when the wheel next wakes.
+    // Other settings reach the collider only when the wheel next wakes, or when one is named as changed.
     wheel.wheelCollider.Spring.Set(1000);
     EXPECT_FLOAT_EQ(collider->Settings().spring, 35000);
+    wheel.wheelCollider.Damper.Set(900);
+    wheel.wheelCollider.ClearPropertyTag();
+    wheel.wheelCollider.ReplaceProperty("Damper");
+    EXPECT_FLOAT_EQ(collider->Settings().damper, 900);
+    EXPECT_FLOAT_EQ(collider->Settings().spring, 1000);
+    EXPECT_EQ(wheel.wheelCollider.Tag(), 0) << "naming a change marks nothing";
+    wheel.wheelCollider.Spring.Set(2000);
     wheel.SetParent(&Root(FrameWorkType::ServerStorage));
     EXPECT_EQ(wheel.wheelCollider.Wheel(), nullptr);
     wheel.SetParent(&Workspace());
-    EXPECT_FLOAT_EQ(wheel.wheelCollider.Wheel()->Settings().spring, 1000);
+    EXPECT_FLOAT_EQ(wheel.wheelCollider.Wheel()->Settings().spring, 2000);
 }
 
 TEST_F(WheelTest, WritesMarkAsEachSettingAsksAndACopyIsUndriven) {

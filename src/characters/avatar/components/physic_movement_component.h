@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/object_model/component.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 
@@ -36,6 +37,12 @@ public:
     Vector3 GroundNormal;
     /// Where it stood when its state machine started.
     Vector3 PrePosition;
+
+    // Plain values that nothing in the movement reads yet.
+    bool IsGrounp = false;
+    float GroundCheckDistance = 0.3f;
+    Quaternion PreRotation = Quaternion::Identity();
+    Vector3 PlayerMoveDir;
 };
 
 }  // namespace qv

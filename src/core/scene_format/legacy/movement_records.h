@@ -115,8 +115,8 @@ struct MovePointComponent : Record {
 };
 
 struct PhysicMovementComponent : Record {
-    int32_t GravityMultiplier = 0;
-    float TurnSpeed = 0;
+    int32_t GravityMultiplier = 1;
+    float TurnSpeed = 10;
 
     // Not stored.
     Vector2 CurDic;

@@ -7,12 +7,13 @@
 
 namespace qv::legacy {
 
+// A record made here starts with the defaults below; one read from a file takes zero for what its array lacks.
 struct PhysicsPropertyComponent : Record {
-    bool Active = false;
+    bool Active = true;
     bool IsLock = false;
-    bool UseGravity = false;
+    bool UseGravity = true;
     bool Anchored = false;
-    bool CanCollide = false;
+    bool CanCollide = true;
     int32_t CollisionGroupId = 0;
     Vector3 RotVelocity;
     Vector3 Velocity;
@@ -23,7 +24,7 @@ struct PhysicsPropertyComponent : Record {
     float Mass = 0;
     bool IsCollisionCallBack = false;
     bool IsTrigger = false;
-    float FrictionWeight = 0;
+    float FrictionWeight = 1;
     bool isExpander = false;
     bool isSplit = false;
 
@@ -51,7 +52,7 @@ struct PhysicsMaterialComponent : Record {
     float Friction = 0;
     float Bounciness = 0;
     bool IsCustomPhysics = false;
-    float FrictionWeight = 0;
+    float FrictionWeight = 1;
     float SumVol = 0;
     float ScaleSqrMagnitude = 0;
 
@@ -84,10 +85,10 @@ struct PhysicsRotVelocityComponent : Record {
 };
 
 struct RigidBodyPropertyComponent : Record {
-    bool Active = false;
-    bool UseGravity = false;
+    bool Active = true;
+    bool UseGravity = true;
     bool Anchored = false;
-    bool CanCollide = false;
+    bool CanCollide = true;
     float Mass = 0;
     bool IsSplitChild = false;
 
@@ -100,10 +101,10 @@ struct RigidBodyPropertyComponent : Record {
 };
 
 struct RigidbodyComponent : Record {
-    float Mass = 0;
+    float Mass = 1;
     float Drag = 0;
-    float AngularDrag = 0;
-    bool UseGravity = false;
+    float AngularDrag = 0.05f;
+    bool UseGravity = true;
     bool IsKinematic = false;
     BodyInterpolation Interpolation{};
     qv::CollisionDetection CollisionDetection{};
@@ -132,8 +133,8 @@ struct BoxColliderComponent : Record {
 struct SphereColliderComponent : Record {
     bool IsTrigger = false;
     Vector3 Center;
-    PhysicMatType PhyType{};
-    float Radius = 0;
+    PhysicMatType PhyType = PhysicMatType::None;
+    float Radius = 0.5f;
 
     QV_FIELDS(IsTrigger, Center, PhyType, kGap, Radius)
 };

@@ -71,6 +71,10 @@ void QVWheelColliderComponent::InitProperty() {
     });
 }
 
+void QVWheelColliderComponent::ReplaceProperty(std::string_view /*name*/) {
+    InitProperty();
+}
+
 void QVWheelColliderComponent::DestroyWheel() {
     if (!wheel_) return;
     Node& node = wheel_->GetNode();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/object_model/component.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
@@ -49,6 +51,9 @@ public:
 
     /// Makes the wheel collider if there is none, and gives it every value.
     void InitProperty();
+    using QVComponent::ReplaceProperty;
+    /// A setting that is named by its text has changed. Nothing is marked; the wheel collider gets every value again.
+    void ReplaceProperty(std::string_view name);
     void DestroyWheel();
     /// Makes the part's own colliders triggers, or solid again, as IsAuto asks.
     void OnisAuto();
