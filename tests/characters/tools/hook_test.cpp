@@ -44,6 +44,22 @@ protected:
 
     /// A tool that has just been put down cannot be picked up for a while.
     static void WaitForPickUp() { StepSeconds(QVTool::kPickUpBlockSeconds + 0.1); }
+
+    /// Player 5 with a backpack, and the character of it standing at the place.
+    struct Bearer {
+        QVPlayer& player;
+        QVBackpack& backpack;
+        QVAvatar& avatar;
+    };
+    Bearer AddBearer(Vector3 at) {
+        auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
+        player.Player.PlayerUid.Set(5);
+        auto& backpack = Spawn<QVBackpack>(player);
+        QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5, at);
+        avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+        player.Player.CharacterGuid.Set(avatar.GetGuid());
+        return {player, backpack, avatar};
+    }
 };
 
 TEST_F(HookTest, ANewHookHangsFromTheRightPalmAndScriptWritesAreClamped) {
@@ -285,12 +301,7 @@ TEST_F(HookTest, TheServicesEquipSendsTheOtherToolsBelowTheHumanoidToItsBackpack
 TEST_F(HookTest, AToolsMovesBetweenHandsBackpackAndGroundTellTheScriptsAndPutItDownBeforeItsLastBearer) {
     RegisterPlayerClasses();
     RecordEvents(SERVER_OWNER);
-    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
-    player.Player.PlayerUid.Set(5);
-    auto& backpack = Spawn<QVBackpack>(player);
-    QVAvatar& first = AddAvatar(SERVER_OWNER, 5, {4, 0, 0});
-    first.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
-    player.Player.CharacterGuid.Set(first.GetGuid());
+    const auto [player, backpack, first] = AddBearer({4, 0, 0});
     QVAvatar& second = AddAvatar(SERVER_OWNER, -1, {-4, 0, 0});
     StepFrames(3);
     QVTool& hammer = ToolOf(AddTool({7, 3, 0}));
@@ -345,12 +356,7 @@ TEST_F(HookTest, AToolsMovesBetweenHandsBackpackAndGroundTellTheScriptsAndPutItD
 
 TEST_F(HookTest, AWeldedHookTakenOutOfTheBackpackIsPutDownOnceItsAssemblyIsBuilt) {
     RegisterPlayerClasses();
-    auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players));
-    player.Player.PlayerUid.Set(5);
-    auto& backpack = Spawn<QVBackpack>(player);
-    QVAvatar& bearer = AddAvatar(SERVER_OWNER, 5, {4, 0, 0});
-    bearer.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
-    player.Player.CharacterGuid.Set(bearer.GetGuid());
+    const auto [player, backpack, bearer] = AddBearer({4, 0, 0});
     StepFrames(3);
     QVHook& hook = AddTool({7, 3, 0});
     ToolOf(hook).SetParent(&backpack);
