@@ -238,6 +238,25 @@ TEST_F(Environment, TheVolumeTakesTheLevelsProfileOrAForcedOneAndNeedsANode) {
     EXPECT_FALSE(Spawn<QVEnvironment>(Workspace()).Volume) << "the room server draws nothing";
 }
 
+TEST_F(Environment, TheSunsBiasesReachTheRendererBeforeWakingAndItsCookieIsOnlyKept) {
+    auto& asleep = MakeEntity<QVEnvironment>(SERVER_OWNER);
+    QVDirectionalLightComponent& sun = asleep.DirectionalLight;
+    // Each key by itself, as the two handlers write both biases.
+    sun.LightShadowNormalBias.Set(0.5f);
+    EXPECT_EQ(GetEnvironment().shadowNormalBias, 0.5f);
+    sun.LightShadowBias.Set(5);
+    EXPECT_EQ(GetEnvironment().shadowDepthBias, 5);
+    EXPECT_EQ(GetEnvironment().shadowNormalBias, 0.5f);
+    sun.LightDrawHalo.Set(sun.LightDrawHalo());
+    EXPECT_EQ(sun.Tag(), Keys({10, 11})) << "an equal write marks nothing";
+
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    Cached("qvid://7");
+    environment.DirectionalLight.Cookie.Set("qvid://7");
+    EXPECT_EQ(environment.DirectionalLight.Tag(), Keys({5}));
+    EXPECT_EQ(environment.DirectionalLight.EngineLight()->Placed().cookie, nullptr) << "the sun shows no cookie";
+}
+
 TEST_F(Environment, OneGradientColourChangesAtATime) {
     using Type = QVEnvironment::SkyColorType;
     const Color grey{0.5f, 0.5f, 0.5f, 1};
