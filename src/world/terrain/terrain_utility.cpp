@@ -125,6 +125,11 @@ TerrainVolume* GetTerrainVolume(int32_t owner) {
     return terrain ? terrain->TerrainVolume.Volume.Get() : nullptr;
 }
 
+std::shared_ptr<TerrainVolumeData>& volumeData() {
+    static std::shared_ptr<TerrainVolumeData> shared;
+    return shared;
+}
+
 uint32_t MaxMemoryUsage(ApplicationType type) {
     switch (type) {
         case ApplicationType::Server:
@@ -183,6 +188,7 @@ void Reset() {
     ClearTerrain(CLIENT_OWNER);
     QVTerrain::s_nServerTerrain = QVTerrain::s_nClientTerrain = -1;
     QVTerrain::ClearLinkData();
+    volumeData().reset();
     Loading().StopAll();
     OctreeNode::Clear();
 }

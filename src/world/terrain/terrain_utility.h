@@ -25,6 +25,10 @@ void ClearTerrain(int32_t owner);
 /// The active terrain's volume behaviour, or null.
 TerrainVolume* GetTerrainVolume(int32_t owner);
 
+/// The terrain data that the editor's terrain tools share between them; null until they set it, and again once the
+/// worlds end.
+std::shared_ptr<TerrainVolumeData>& volumeData();
+
 /// The voxel library's memory ceiling for an application type, in bytes.
 uint32_t MaxMemoryUsage(ApplicationType type);
 

@@ -100,6 +100,19 @@ TEST_F(GridLookTest, TheTileOutlivesThePartWhoseComponentHeldIt) {
     EXPECT_EQ(shown->GetColor(Grid::ColorName), Color(1, 0, 0, 1));
 }
 
+TEST_F(GridLookTest, AComponentThatItsOwnerForgotIsMadeAnewWhenTheGridIsShownAgain) {
+    QVPart& part = AddPart({}, {4, 1, 2});
+    part.Material.Color.Set({1, 0, 0});
+    part.getQVGridMaterialShadowComponent()->Destroy();
+    EXPECT_EQ(part.getQVGridMaterialShadowComponent(), nullptr);
+
+    part.AddGridToObj();
+    ASSERT_NE(part.getQVGridMaterialShadowComponent(), nullptr);
+    const render::MaterialPtr shown = RendererOf(part).GetMaterial();
+    EXPECT_NE(shown->GetTexture(Grid::MainTexName), nullptr);
+    EXPECT_EQ(shown->GetColor(Grid::ColorName), Color(1, 0, 0, 1));
+}
+
 TEST_F(GridLookTest, EditsRecordedInTheGridLookAreAppliedWhenItGoes) {
     QVPart& part = AddPart();
     part.AddGridToObj();

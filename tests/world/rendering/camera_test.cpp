@@ -4,11 +4,14 @@
 
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
+#include "engine/input/inject.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
+#include "support/frames.h"
+#include "world/rendering/camera/camera_script.h"
 #include "world/rendering/camera/render_texture.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/main_camera_service.h"
@@ -174,6 +177,37 @@ TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
     EXPECT_EQ(Spawn<QVCamera>(Workspace(CLIENT_OWNER)).GenRenderTexture(), target);
     // The server's world draws nothing.
     EXPECT_EQ(Spawn<QVCamera>(Workspace(SERVER_OWNER)).GenRenderTexture(), nullptr);
+}
+
+TEST(FreeLook, TurnsAndFliesOnlyWhileTheRightButtonIsHeldAndStopsAtTheLookLimits) {
+    Node& node = Node::Create("Free look");
+    node.AddComponent<CameraScript>();
+    test::StepFrames();
+    input::inject::Press(input::KeyCode::W);
+    input::inject::MouseTo({0, 0});
+    input::inject::MouseTo({300, 5000});
+    test::StepFrames(3);
+    EXPECT_EQ(node.Position(), Vector3::Zero()) << "neither moving nor turning without the button";
+    EXPECT_EQ(node.LocalEulerAngles(), Vector3::Zero());
+
+    input::inject::Press(input::KeyCode::Mouse1);
+    input::inject::MouseTo({600, 10000});
+    test::StepFrames();
+    const float first = DeltaAngle(0, node.LocalEulerAngles().x);
+    EXPECT_FLOAT_EQ(std::abs(first), 60) << "a long push of the mouse stops at the limit";
+    EXPECT_NEAR(DeltaAngle(0, node.LocalEulerAngles().z), 0, 1e-3f) << "no roll";
+    EXPECT_NE(DeltaAngle(0, node.LocalEulerAngles().y), 0);
+    input::inject::MouseTo({600, -10000});
+    test::StepFrames();
+    EXPECT_FLOAT_EQ(DeltaAngle(0, node.LocalEulerAngles().x), -first) << "and the other way at the other";
+
+    const Vector3 before = node.Position();
+    test::StepFrames(2);
+    const Vector3 ahead = node.Rotation() * Vector3::Forward();
+    EXPECT_GT(Vector3::Dot(node.Position() - before, ahead), 0) << "W flies along the view";
+    input::inject::ReleaseAll();
+    test::StepFrames();
+    node.DestroyImmediate();
 }
 
 }  // namespace

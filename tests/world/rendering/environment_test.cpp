@@ -1,11 +1,13 @@
 #include "world/rendering/environment/environment.h"
 
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/environment_records.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/settings.h"
+#include "support/console_capture.h"
 #include "world/materials/quality_setting_service.h"
 #include "world/rendering/look_test.h"
 
@@ -205,6 +207,71 @@ TEST_F(Environment, AQualityLevelAppliesItsRowAndChoosesTheProfile) {
     SetQualityLevel(EQualityLevel{7});
     EXPECT_EQ(QualityConfig()->Id, 6);
     EXPECT_EQ(GetPostPrecessingProfile(), "PostProcessingProfile-Low");
+}
+
+TEST_F(Environment, TheVolumeTakesTheLevelsProfileOrAForcedOneAndNeedsANode) {
+    QualitySettingService::SetQualityLevel(EQualityLevel::Low);
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    ASSERT_TRUE(environment.Volume);
+    EXPECT_EQ(environment.Volume.Get(), environment.TryGetComponent<render::PostProcessVolume>());
+    EXPECT_EQ(environment.Volume->profile.value().bloomIntensity, 0) << "the low level's profile has no bloom";
+    environment.ForceSwitchToEnvironmentProfile("SampleSceneProfile");
+    EXPECT_GT(environment.Volume->profile.value().bloomIntensity, 0);
+
+    struct LogOn {
+        LogOn() { LogService::EnableLog = true; }
+        ~LogOn() { LogService::EnableLog = false; }
+    } logOn;
+    test::ConsoleCapture log;
+    auto& asleep = MakeEntity<QVEnvironment>(SERVER_OWNER);
+    asleep.LoadEnvironmentProfile();
+    asleep.ForceSwitchToEnvironmentProfile("SampleSceneProfile");
+    EXPECT_FALSE(asleep.Volume);
+    EXPECT_EQ(asleep.GetGameObject(), nullptr);
+    const std::string said = log.Text();
+    const std::string_view error = "添加后处理组件失败，场景对象不存在";
+    const size_t first = said.find(error);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find(error, first + error.size()), std::string::npos) << "both operations say it: " << said;
+
+    RunAs(ApplicationType::Server);
+    EXPECT_FALSE(Spawn<QVEnvironment>(Workspace()).Volume) << "the room server draws nothing";
+}
+
+TEST_F(Environment, TheSunsBiasesReachTheRendererBeforeWakingAndItsCookieIsOnlyKept) {
+    auto& asleep = MakeEntity<QVEnvironment>(SERVER_OWNER);
+    QVDirectionalLightComponent& sun = asleep.DirectionalLight;
+    // Each key by itself, as the two handlers write both biases.
+    sun.LightShadowNormalBias.Set(0.5f);
+    EXPECT_EQ(GetEnvironment().shadowNormalBias, 0.5f);
+    sun.LightShadowBias.Set(5);
+    EXPECT_EQ(GetEnvironment().shadowDepthBias, 5);
+    EXPECT_EQ(GetEnvironment().shadowNormalBias, 0.5f);
+    sun.LightDrawHalo.Set(sun.LightDrawHalo());
+    EXPECT_EQ(sun.Tag(), Keys({10, 11})) << "an equal write marks nothing";
+
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    Cached("qvid://7");
+    environment.DirectionalLight.Cookie.Set("qvid://7");
+    EXPECT_EQ(environment.DirectionalLight.Tag(), Keys({5}));
+    EXPECT_EQ(environment.DirectionalLight.EngineLight()->Placed().cookie, nullptr) << "the sun shows no cookie";
+}
+
+TEST_F(Environment, OneGradientColourChangesAtATime) {
+    using Type = QVEnvironment::SkyColorType;
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    render::GradientSky& gradient = GetEnvironment().gradientSky;
+    gradient = {};
+    QVEnvironment::ChangeGISkyHemiSphereColor(Type::MiddleColor, grey);
+    EXPECT_EQ(gradient.middle, grey);
+    EXPECT_FALSE(gradient.top || gradient.bottom);
+    QVEnvironment::ChangeGISkyHemiSphereColor(Type{3}, Color::White());
+    EXPECT_EQ(gradient.middle, grey);
+    EXPECT_FALSE(gradient.top || gradient.bottom);
+    QVEnvironment::ChangeGISkyHemiSphereColor(Type::TopColor, Color::White());
+    QVEnvironment::ChangeGISkyHemiSphereColor(Type::BottomColor, Color::Black());
+    EXPECT_EQ(gradient.top, Color::White());
+    EXPECT_EQ(gradient.bottom, Color::Black());
 }
 
 }  // namespace

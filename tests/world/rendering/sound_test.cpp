@@ -75,5 +75,20 @@ TEST_F(Sound, ACommandTakenWithoutSyncIsNeitherMarkedNorCarriedOut) {
     EXPECT_EQ(sound.LastStatus, AudioSourceStatus::Normal);
 }
 
+TEST_F(Sound, AnAudioSourceWakesInTheClientsWorkspaceOrUnderAGameUiOfThePlayersOnly) {
+    auto& placed = Spawn<QVAudioSource>(Workspace(CLIENT_OWNER));
+    EXPECT_TRUE(placed.IsActive);
+    EXPECT_TRUE(placed.IsA(QVAudioSourceIndex));
+    EXPECT_EQ(placed.Name(), "AudioSource");
+    EXPECT_FALSE(Spawn<QVAudioSource>(Workspace(SERVER_OWNER)).IsActive) << "only the client's world plays";
+
+    QVEntity& players = Root(FrameWorkType::Players, CLIENT_OWNER);
+    EXPECT_FALSE(Spawn<QVAudioSource>(players).IsActive);
+    EXPECT_TRUE(Spawn<QVAudioSource>(players, "GameUI").IsActive);
+    EXPECT_TRUE(Spawn<QVAudioSource>(Spawn(players, "GameUI")).IsActive);
+    placed.SetParent(&players);
+    EXPECT_FALSE(placed.IsActive) << "leaving the workspace for no GameUI puts it to sleep";
+}
+
 }  // namespace
 }  // namespace qv

@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/voxel/volume.h"
 #include "fixtures/scripting/script_test.h"
 #include "terrain_test.h"
+#include "world/terrain/terrain_utility.h"
 #include "world/terrain/terrain_volume_editor.h"
 
 namespace qv {
@@ -75,6 +78,28 @@ TEST_F(TerrainTest, EachNewTerrainOfAWorldRemovesTheOneBeforeAndTakesItsSlot) {
     EXPECT_EQ(TerrainUtility::GetActiveTerrain(CLIENT_OWNER), &client);
     third.Destroy();
     EXPECT_EQ(QVTerrain::s_nServerTerrain, -1);
+}
+
+TEST_F(TerrainTest, EachSetUpSetsTheMemoryCeilingOfItsApplicationAndTheWorldsEndEmptiesTheSlots) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    ASSERT_TRUE(TerrainBuilt());
+    const struct {
+        ApplicationType app;
+        size_t bytes;
+    } ceilings[] = {{ApplicationType::Studio, 1073741824},
+                    {ApplicationType::Server, 268435456},
+                    {ApplicationType::HttpServer, 0},
+                    {ApplicationType::Client, 268435456}};
+    for (const auto& [app, bytes] : ceilings) {
+        RunAs(app);
+        TerrainUtility::SetupTerrain(terrain, terrain.TerrainVolume.Data, MapFolder().string() + "/", false);
+        EXPECT_EQ(voxel::MemoryCeiling(), bytes) << static_cast<int>(app);
+    }
+
+    TerrainUtility::volumeData() = terrain.TerrainVolume.Data;
+    QVEntityManager::ClearAllQVEntity();
+    EXPECT_EQ(TerrainUtility::GetActiveTerrain(SERVER_OWNER), nullptr);
+    EXPECT_EQ(TerrainUtility::volumeData(), nullptr);
 }
 
 TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {

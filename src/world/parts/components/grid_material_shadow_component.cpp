@@ -264,6 +264,11 @@ void Self::DeleteGridMatrial(ObjMaterialType matType) {
     ReplaceMaterialTransparency();
 }
 
+void Self::Destroy() {
+    auto* listener = dynamic_cast<QVGridMaterialShadowComponentListener*>(&Entity());
+    if (listener && listener->grid_.get() == this) listener->ForgetGridComponent();
+}
+
 void Self::SetMaterialColor(QVEntity& entity, Color color) {
     col = color;
     if (entity.IsKindOf(QVScenePrimitiveIndex)) Record(dicColor, entity, color);

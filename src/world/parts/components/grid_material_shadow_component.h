@@ -46,6 +46,8 @@ protected:
     void ForgetGridComponent() { grid_.reset(); }
 
 private:
+    friend class QVGridMaterialShadowComponent;
+
     /// The entity that implements this, which the grid component belongs to.
     QVEntity& GridOwner();
 
@@ -127,6 +129,9 @@ public:
     void SetMaterialColor(QVEntity& entity, Color color);
     /// The red, green and blue of the tint last applied.
     Color GetMaterialColor() const { return {col.r, col.g, col.b, 1}; }
+
+    /// The owner forgets this component, which is gone afterwards. The renderers keep the look they show.
+    void Destroy();
 
     ObjMaterialType MatType() const { return _mMatType; }
     const std::vector<RendererMaterials>& Records() const { return _mRendererToMats; }

@@ -9,6 +9,11 @@
 #include "world/materials/quality_setting_service.h"
 
 namespace qv {
+namespace {
+
+constexpr std::string_view kNoNodeForVolume = "添加后处理组件失败，场景对象不存在";
+
+}  // namespace
 
 QVEnvironment::QVEnvironment() {
     render::GetEnvironment().fog.enabled = false;
@@ -24,25 +29,35 @@ void QVEnvironment::Awake() {
     SkyMaterial.Awake();
     DirectionalLight.Awake();
     Lighting.Awake();
-    ForceSwitchToEnvironmentProfile(QualitySettingService::GetPostPrecessingProfile());
+    LoadEnvironmentProfile();
     FollowShownWorld();
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { QVEntitySceneChanged(); });
 }
 
-void QVEnvironment::ForceSwitchToEnvironmentProfile(std::string_view envProfile) {
-    if (Node* node = GetGameObject()) {
-        node->GetOrAddComponent<render::PostProcessVolume>().profile = render::LoadBuiltinProfile(envProfile);
-    } else {
-        LogService::LogError("添加后处理组件失败，场景对象不存在");
-    }
+void QVEnvironment::LoadEnvironmentProfile() {
+    Node* node = GetGameObject();
+    if (!node) return LogService::LogError(kNoNodeForVolume);
+    // A node that wakes again keeps its one volume: a second would blend with the first.
+    render::PostProcessVolume& volume = node->GetOrAddComponent<render::PostProcessVolume>();
+    volume.profile = render::LoadBuiltinProfile(QualitySettingService::GetPostPrecessingProfile());
+    Volume = Handle(volume);
 }
 
-void QVEnvironment::ChangeGISkyHemiSphereColor(SkyColorType type, Color color) {
+void QVEnvironment::ForceSwitchToEnvironmentProfile(std::string_view envProfile) {
+    Node* node = GetGameObject();
+    if (!node) return LogService::LogError(kNoNodeForVolume);
+    // Waking adds the volume; one made for a node that never woke serves as well.
+    render::PostProcessVolume& volume = node->GetOrAddComponent<render::PostProcessVolume>();
+    volume.profile = render::LoadBuiltinProfile(envProfile);
+    Volume = Handle(volume);
+}
+
+void QVEnvironment::ChangeGISkyHemiSphereColor(SkyColorType type, Color topColor) {
     render::GradientSky& gradient = render::GetEnvironment().gradientSky;
     switch (type) {
-        case SkyColorType::TopColor: gradient.top = color; break;
-        case SkyColorType::MiddleColor: gradient.middle = color; break;
-        case SkyColorType::BottomColor: gradient.bottom = color; break;
+        case SkyColorType::TopColor: gradient.top = topColor; break;
+        case SkyColorType::MiddleColor: gradient.middle = topColor; break;
+        case SkyColorType::BottomColor: gradient.bottom = topColor; break;
     }
 }
 

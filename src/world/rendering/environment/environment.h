@@ -2,6 +2,8 @@
 
 #include "core/object_model/placed/scene_info.h"
 #include "engine/math/color.h"
+#include "engine/render/post_process_volume.h"
+#include "engine/scene/handle.h"
 #include "resources/store/asset_counters.h"
 #include "world/rendering/environment/directional_light_component.h"
 #include "world/rendering/environment/fog_material_component.h"
@@ -21,6 +23,8 @@ public:
     QVLightingComponent Lighting{*this};
     QVSkyMaterialComponent SkyMaterial{*this};
     QVDirectionalLightComponent DirectionalLight{*this};
+    /// The post-processing volume on the node: empty until waking adds one, and gone with the node.
+    Handle<render::PostProcessVolume> Volume;
 
     /// Switches the renderer's fog off.
     QVEnvironment();
@@ -29,11 +33,15 @@ public:
     /// Starts loading the sky's faces.
     void PreLoad() override { SkyMaterial.PreLoad(); }
 
-    /// Uses a built-in post-processing profile in place of the quality level's, until the next waking.
+    /// Adds the post-processing volume, with the profile of the quality level in force. Without a node that is logged
+    /// and nothing changes.
+    void LoadEnvironmentProfile();
+    /// Uses a built-in post-processing profile in place of the quality level's, until the next waking. Without a node
+    /// that is logged and nothing changes.
     void ForceSwitchToEnvironmentProfile(std::string_view envProfile);
 
     /// Replaces one colour of the gradient that lights the map. Any other type changes nothing.
-    static void ChangeGISkyHemiSphereColor(SkyColorType type, Color color);
+    static void ChangeGISkyHemiSphereColor(SkyColorType type, Color topColor);
 
 private:
     /// Switches the node on or off, and returns whether this world is the shown one.

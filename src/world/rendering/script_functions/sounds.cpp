@@ -25,9 +25,10 @@ void PlayAnimationSound(int32_t guid, int32_t state, bool clientSync) {
         CS_PlayAnimationSoundMsg{QVGameMainPlayerService::sharedInstance().PlayerId, guid, state});
 }
 
-template <AudioSourceStatus Command>
+/// The sound's own script function, then the command goes on to the room when the sound is shared.
+template <AudioSourceStatus Command, void (QVAudioSource::*Function)()>
 void Give(QVAudioSource& sound) {
-    sound.AudioSource.Status.Set(Command);
+    (sound.*Function)();
     PlayAnimationSound(sound.GetGuid(), static_cast<int32_t>(Command), sound.AudioSource.SupportClientSync());
 }
 
@@ -39,9 +40,9 @@ T& Require(int32_t guid, int32_t owner, std::string_view kind) {
     return *object;
 }
 
-template <AudioSourceStatus Command>
+template <AudioSourceStatus Command, void (QVAudioSource::*Function)()>
 void GiveByGuid(int32_t guid, int32_t owner) {
-    Give<Command>(Require<QVAudioSource>(guid, owner, "sound"));
+    Give<Command, Function>(Require<QVAudioSource>(guid, owner, "sound"));
 }
 
 template <void (QVTextAudio::*Command)()>
@@ -53,9 +54,9 @@ void TellTextAudio(int32_t guid, int32_t owner) {
 
 void BindSounds(ScriptApi& api) {
     api.Helper()
-        .Function("AudioSourceFuncPlay", &GiveByGuid<Play>, "guid, owner")
-        .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
-        .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
+        .Function("AudioSourceFuncPlay", &GiveByGuid<Play, &QVAudioSource::LuaFunction_Play>, "guid, owner")
+        .Function("AudioSourceFuncPause", &GiveByGuid<Pause, &QVAudioSource::LuaFunction_Pause>, "guid, owner")
+        .Function("AudioSourceFuncStop", &GiveByGuid<Stop, &QVAudioSource::LuaFunction_Stop>, "guid, owner")
         .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
     api.Helper()
         .Function("TextAudioFuncPlay", &TellTextAudio<&QVTextAudio::LuaFunction_Play>, "guid, owner")
@@ -69,9 +70,9 @@ void BindSounds(ScriptApi& api) {
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)
-        .Method("Play", &Give<Play>)
-        .Method("Pause", &Give<Pause>)
-        .Method("Stop", &Give<Stop>)
+        .Method("Play", &Give<Play, &QVAudioSource::LuaFunction_Play>)
+        .Method("Pause", &Give<Pause, &QVAudioSource::LuaFunction_Pause>)
+        .Method("Stop", &Give<Stop, &QVAudioSource::LuaFunction_Stop>)
         .Event("Played", kSoundPlayed, kPayload, "Sound events fire in local scripts only.")
         .Event("Paused", kSoundPaused, kPayload)
         .Event("Resumed", kSoundResumed, kPayload)

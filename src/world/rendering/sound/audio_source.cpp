@@ -24,9 +24,9 @@ void RelaySoundCommand(const CS_PlayAnimationSoundMsg& message, int32_t sender) 
 
 void QVAudioSource::Awake() {
     QVBasePrimitive::Awake();
+    if (Node* node = GetGameObject()) AudioSource.Awake(*node);
     AddEventRegist(EventTypePlay, [this] { IsServerEntity() ? Asleep() : AudioSource.StartForEditorPlay(); });
     AddEventRegist(EventTypeUpdate, [this] { AudioSource.OnUpdate(); });
-    if (Node* node = GetGameObject()) AudioSource.Awake(*node);
 }
 
 void QVAudioSource::Asleep() {
