@@ -22,6 +22,8 @@ public:
 
     const std::vector<input::Touch>& Touches() const { return touches_; }
     int32_t TouchCount() const { return static_cast<int32_t>(touches_.size()); }
+    /// The touch that the left mouse button makes; all zero until it has been pressed.
+    const input::Touch& LastFakeTouch() const { return lastFakeTouch_; }
     /// Null if that finger is not down.
     const input::Touch* FindTouch(int32_t fingerId) const;
 
