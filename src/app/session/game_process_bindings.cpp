@@ -79,6 +79,14 @@ void BindGameProcess(lua::Binder& binder) {
                   "owner, officialTagType: whether the world's settings choose the official template of that kind")
         .Function("CheckContainOfficial", &ContainsOfficial,
                   "guid, officialTagType, owner: whether a direct child carries an official tag of that kind")
+        .Function(
+            "CheckOfficialTemplateAdded",
+            [](int32_t guid, int32_t owner) {
+                QVInnerProcessComponent* procedure = GetOfficialConfig(owner);
+                QVEntity* playerUI = QVEntityManager::GetQVEntityByGuid(guid, owner);
+                if (procedure && playerUI) CheckOfficialTemplateAdded(*procedure, *playerUI, -1);
+            },
+            "guid, owner: adds nothing to a player's copied UI, whose official panels go to its scripts folder")
         .Function("ClearAvatarRetarget", &ClearRetargets, "guid, owner: destroys the avatar's retargeting children")
         .Function("CopyStarterPackToPlayer", &CopyStarterPack,
                   "guid, owner: copies the starter pack's first tools into that player's backpack, one a cell")

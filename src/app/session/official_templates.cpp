@@ -123,6 +123,9 @@ void CheckAvatarScriptOfficialToAdd(const QVInnerProcessComponent& procedure, QV
     AddChosen(&procedure, kAvatarScripts, avatarScripts, {});
 }
 
+void CheckOfficialTemplateAdded(const QVInnerProcessComponent& /*procedure*/, QVEntity& /*playerUI*/,
+                                int32_t /*playerID*/, std::string_view /*prefix*/) {}
+
 QVEntity* GetStarterPlayerScrips(int32_t owner) {
     return StarterFolder(owner, QVStarterPlayerScriptsIndex);
 }

@@ -30,6 +30,9 @@ void CheckClientFirstLogic(QVEntity& clientFirstLogic, std::string_view prefix);
 void CheckPlayerScriptOfficialToAdd(const QVInnerProcessComponent& procedure, QVEntity& pScripts, int32_t playerID,
                                     std::string_view prefix = {});
 void CheckAvatarScriptOfficialToAdd(const QVInnerProcessComponent& procedure, QVEntity& avatarScripts);
+/// A player's copied UI gets no official panel: they all go to its scripts folder.
+void CheckOfficialTemplateAdded(const QVInnerProcessComponent& procedure, QVEntity& playerUI, int32_t playerID,
+                                std::string_view prefix = {});
 
 /// The folders whose scripts each player and each character get; null if the map has none.
 QVEntity* GetStarterPlayerScrips(int32_t owner);

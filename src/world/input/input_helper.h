@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "engine/input/touch.h"
@@ -21,7 +22,11 @@ public:
     void Update();
 
     const std::vector<input::Touch>& Touches() const { return touches_; }
+    /// Stands until the next Update.
+    void SetTouches(std::vector<input::Touch> touches) { touches_ = std::move(touches); }
     int32_t TouchCount() const { return static_cast<int32_t>(touches_.size()); }
+    /// The touch that the left mouse button makes; all zero until it has been pressed.
+    const input::Touch& LastFakeTouch() const { return lastFakeTouch_; }
     /// Null if that finger is not down.
     const input::Touch* FindTouch(int32_t fingerId) const;
 

@@ -13,6 +13,7 @@
 #include "support/frames.h"
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
+#include "world/input/input_helper.h"
 #include "world/input/input_hooks.h"
 #include "world/input/input_module.h"
 #include "world/input/input_service.h"
@@ -199,6 +200,34 @@ TEST_F(Input, TheMouseCanStandInForAFinger) {
         print(api.GetUserInputServiceForLua(20005), select("#", api.GetUserInputServiceForLua(20016))))"),
               "1|150|nil|0|nil\t0");
     EXPECT_EQ(Frame(), "30 3,0");
+}
+
+TEST_F(Input, TheSimulatedTouchEndsOnReleaseAndLeavesTheListAFrameLater) {
+    InputHelper& helper = InputHelper::SharedInstance();
+    helper.isSimulation = true;
+    const auto phases = [&] {
+        test::StepFrames(1);
+        const input::Touch& fake = helper.LastFakeTouch();
+        return fmt::format("{} {} {}", helper.TouchCount(), static_cast<int>(fake.phase), fake.tapCount);
+    };
+    MouseTo({40, 40});
+    Press(KeyCode::Mouse0);
+    EXPECT_EQ(phases(), "1 0 1");
+    EXPECT_EQ(phases(), "1 2 1") << "held without moving";
+    MouseTo({45, 40});
+    EXPECT_EQ(phases(), "1 1 1");
+    Release(KeyCode::Mouse0);
+    EXPECT_EQ(phases(), "1 3 0");
+    EXPECT_EQ(phases(), "0 4 0");
+    // Down and up within one frame: the touch begins and is gone the next frame, never ended.
+    Press(KeyCode::Mouse0);
+    Release(KeyCode::Mouse0);
+    EXPECT_EQ(phases(), "1 0 1");
+    EXPECT_EQ(phases(), "0 4 1");
+    Press(KeyCode::Mouse0);
+    EXPECT_EQ(phases(), "1 0 1") << "a cancelled touch starts again from nothing";
+    Release(KeyCode::Mouse0);
+    helper.isSimulation = false;
 }
 
 TEST_F(Input, OnlyAKeysHighestBindingFiresAndNoneOutlivesTheMap) {

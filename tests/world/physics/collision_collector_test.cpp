@@ -12,6 +12,7 @@
 #include "welds.h"
 #include "world/parts/parts_module.h"
 #include "world/physics/collisions/collision_collector.h"
+#include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/physics_module.h"
 
@@ -61,6 +62,17 @@ TEST_F(CollisionReport, APartThatReportsHearsWhenATouchStartsAndEndsButNotWhileI
     loud.Transform.SetPosition({0, 6, 0});
     Steps(2);
     EXPECT_EQ(Output(), Contact(2, loud));
+}
+
+// Passing collisions on to children must not tell an object twice of one that starts on its own collider.
+TEST_F(CollisionReport, AListenerThatPassesTouchesOnTellsItsOwnObjectOnce) {
+    QVPart& loud = AddCube({0, 1.01f, 0}, false);
+    loud.PhysicsProperty.IsCollisionCallBack.Set(true);
+    auto* listener = loud.GetGameObject()->GetComponent<BehaviourCallBack>();
+    ASSERT_NE(listener, nullptr);
+    listener->IsSendToChild = true;
+    Steps(60);
+    EXPECT_EQ(Output(), Contact(0, loud));
 }
 
 // A belt hears of what it carries at every step, for the carrying; its scripts hear only of the start.
