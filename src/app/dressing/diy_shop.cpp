@@ -51,14 +51,6 @@ Task CheckPeople(Handle<DiyShop> shop) {
     if (DiyShop* page = shop.Get()) page->WearDiyCloth();
 }
 
-/// The picture as PNG: from its own pixels where it keeps them, else read back from the device; empty without either.
-Bytes PngOf(const render::Texture& texture) {
-    const render::Image& pixels = texture.GetImage();
-    if (!pixels.Pixels().empty()) return pixels.EncodePng();
-    render::Renderer* renderer = render::Renderer::Current();
-    return renderer ? renderer->ReadPixels(texture).EncodePng() : Bytes{};
-}
-
 /// The upload hooks that the application's Lua starts by hand: each runs three seconds later, on a page still there.
 Task ThreeSecondsLater(Handle<DiyShop> shop, void (*upload)(DiyShop&)) {
     co_await WaitSeconds(3);
@@ -69,7 +61,8 @@ void UploadWhitePicture(DiyShop& page) {
     page.curScendMenu = 110;
     page.goodsName = "upcloth";
     const render::TexturePtr white = QVLocalResourceService::GetWhiteTexture();
-    page.base64 = white ? ToBase64(PngOf(*white)) : std::string();
+    const render::TexturePtr readable = white ? DiyShop::GetTexture(*white) : nullptr;
+    page.base64 = readable ? ToBase64(readable->GetImage().EncodePng()) : std::string();
     page.previewType = 0;
     AppConst().isPlatSubmit = true;
     page.DisplayInWindow("1234");
@@ -274,16 +267,24 @@ void DiyShop::GainClothTextureDataForApp(const std::string& resId, int32_t partI
                 LogService::Log("cloth texture id is: {0}", textureId);
                 GameResourceManager::Instance().LoadQVAsset<render::Texture>(
                     textureId,
-                    [fileId](render::TexturePtr texture) {
-                        if (!texture) return;
-                        const Bytes png = PngOf(*texture);
-                        if (png.empty()) return;
+                    [fileId, failed](render::TexturePtr texture) {
+                        // The host app waits for one answer or the other.
+                        const render::TexturePtr readable = texture ? GetTexture(*texture) : nullptr;
+                        if (!readable) return failed();
+                        const Bytes png = readable->GetImage().EncodePng();
                         Tell(DiyShopHooks::Get().clothTextureData, ToBase64(png), fileId);
                     },
                     {.priority = PriorityEnum::Texture, .mipmap = true});
             },
             false);
     });
+}
+
+render::TexturePtr DiyShop::GetTexture(const render::Texture& texture) {
+    const render::Image& pixels = texture.GetImage();
+    if (!pixels.Pixels().empty()) return std::make_shared<render::Texture>(pixels);
+    render::Renderer* renderer = render::Renderer::Current();
+    return renderer ? std::make_shared<render::Texture>(renderer->ReadPixels(texture)) : nullptr;
 }
 
 void DiyShop::UploadClothTextureAndVideoData(bool isImageItem, const std::string& fileId, const std::string& resId) {

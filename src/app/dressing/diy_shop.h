@@ -10,6 +10,7 @@
 #include "app/dressing/send_video_to_k_server.h"
 #include "app/import/upload_records.h"
 #include "engine/base/ordered_map.h"
+#include "engine/render/asset.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 
@@ -81,6 +82,9 @@ public:
     static void ResetShownPreview();
     /// Sends the texture of the unchecked item to the host app, by its kind.
     void GainClothTextureDataForApp(const std::string& resId, int32_t partId, const std::string& fileId);
+    /// A copy of the texture whose pixels can be read: its own where it keeps them, else what the device drew; null
+    /// without either.
+    static render::TexturePtr GetTexture(const render::Texture& texture);
     /// Writes an image item to the page's own folder, or reads back a dance, and converts and uploads it; the file's
     /// name comes from the host app.
     void UploadClothTextureAndVideoData(bool isImageItem, const std::string& fileId, const std::string& resId);

@@ -113,9 +113,10 @@ void HumanChangeCloth::ChangeAnimation(int32_t actionPath, const std::string& ac
         if (!animation || animation->Name() != actionName) continue;
         const Handle<QVAnimation> named = animation;
         ShopResImport::StoreResinforesid(Asking(actionPath), [named](const auto& answer) {
-            QVAnimation* playing = named.Get();
-            if (!answer.resInfo || !playing || playing->IsDestroyed()) return;
+            if (!answer.resInfo) return;
             LogService::Log("-------->:{0}", answer.resInfo->FileName);
+            QVAnimation* playing = named.Get();
+            if (!playing || playing->IsDestroyed()) return;
             playing->NewAnimation.ClipId.Set("qvid://" + answer.resInfo->FileName);
             playing->NewAnimation.PlayAnimationTrack.Set(true);
         });

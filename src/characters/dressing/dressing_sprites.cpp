@@ -78,10 +78,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Of(const QVEntity& entity) {
 
 void DressingSprites::getSpriteResInfo(const Handle<Node>& image, const std::string& spriteResourceId, bool playEmoji,
                                        bool unCheck, Callback callback) {
-    if (const ui::SpritePtr* known = UISpriteDic.Find(spriteResourceId)) {
-        Show(image, *known);
-        if (!playEmoji) return;
-    }
+    if (setUIImageSprite(image, spriteResourceId) && !playEmoji) return;
     const std::optional<int64_t> resId = ParseNumber<int64_t>(spriteResourceId);
     const auto answered = [=](const auto& answer) {
         if (!answer.resInfo) return LogService::Log("$$$$$$$cloth data is null{0}", spriteResourceId);
@@ -120,6 +117,13 @@ void DressingSprites::SetFirstSprite(const Handle<Node>& image, const std::strin
             if (callback) callback(image, spriteResourceId);
         },
         false);
+}
+
+bool DressingSprites::setUIImageSprite(const Handle<Node>& image, const std::string& spriteResourceId) {
+    const ui::SpritePtr* known = UISpriteDic.Find(spriteResourceId);
+    if (!known) return false;
+    Show(image, *known);
+    return true;
 }
 
 ui::SpritePtr DressingSprites::getSprite(const SpriteSheet& sheet, const render::TexturePtr& texture) {

@@ -46,6 +46,8 @@ void getSpriteResInfo(const Handle<Node>& image, const std::string& spriteResour
 /// The same by the item's file name.
 void SetFirstSprite(const Handle<Node>& image, const std::string& spriteResourceId, const std::string& thumbName,
                     bool playEmoji, Callback callback);
+/// Shows the sprite cut when the item's texture first arrived; false when there is none yet.
+bool setUIImageSprite(const Handle<Node>& image, const std::string& spriteResourceId);
 /// The current cell of the sheet, cut from the texture, pivot in the middle, 100 pixels a unit.
 ui::SpritePtr getSprite(const SpriteSheet& sheet, const render::TexturePtr& texture);
 void PlayEmoji(const Handle<Node>& image, const std::string& spriteResourceId, render::TexturePtr texture,

@@ -352,6 +352,37 @@ TEST_F(DiyUploadTest, AFaceAndAFrameEmojiShowTheUploadedPictureAndOnlyAGarmentAs
     EXPECT_TRUE(told.empty());
 }
 
+TEST_F(DiyUploadTest, TheHostAppGetsAnItemsTextureByItsKindOrHearsThatItFailed) {
+    AppConst().QVAssetUrlCN = AppConst().QVAssetResDetailUrl = backend.Url();
+    auto& shoes = Spawn<QVShoes>(Root(FrameWorkType::ServerStorage));
+    shoes.Shoes.TextureId.Set("qvasset://QVTexture/Figure/Broad/Pants");
+    QVEntity* entities[] = {&shoes};
+    backend.content.Add("T1shoes", WriteEntityData(entities));
+    backend.store.Add({.resGuid = 91, .FileName = "T1shoes"});
+    shoes.Destroy();
+    std::vector<std::string> answers;
+    DiyShopHooks::Get().clothTextureData = [&](const std::string& data, const std::string& fileId) {
+        const render::Image picture = render::Image::Decode(FromBase64(data));
+        answers.push_back(fmt::format("{} {}x{}", fileId, picture.Width(), picture.Height()));
+    };
+    DiyShopHooks::Get().clothTextureDataFailed = [&] { answers.push_back("failed"); };
+
+    // Shoes are no preview, but their texture is looked up.
+    shop.toEngineForClothTextureData("91;110002;F7");
+    ASSERT_TRUE(test::StepUntil([&] { return !answers.empty(); }));
+    ASSERT_THAT(answers, testing::ElementsAre(testing::StartsWith("F7 ")));
+    EXPECT_NE(answers[0], "F7 0x0");
+    for (const std::string& asked : {"91;110003;F8", "91;5;F8", "99;110002;F8", "nine;110002;F8"}) {
+        SCOPED_TRACE(asked);
+        answers.clear();
+        shop.toEngineForClothTextureData(asked);
+        ASSERT_TRUE(test::StepUntil([&] { return !answers.empty(); }));
+        EXPECT_THAT(answers, testing::ElementsAre("failed"));
+    }
+    AppConst().QVAssetUrlCN.clear();
+    AppConst().QVAssetResDetailUrl.clear();
+}
+
 TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsLater) {
     lua::State lua(lua::StateType::Application);
     LuaService::Prepare(lua, false);

@@ -78,5 +78,26 @@ TEST_F(ScriptBridgeTest, ScriptsReachEachAppearanceClassThroughItsOwnTableWithin
     EXPECT_FALSE(std::holds_alternative<std::monostate>(attachment.GetValueForLua(LocalTransformComponentIndex, 0)));
 }
 
+TEST_F(ScriptBridgeTest, ASpecialSuitIsAPlainEntityThatKeepsOnlyItsBuiltInData) {
+    auto& suit = Spawn<QVSpecialsuit>(Root(FrameWorkType::ServerStorage));
+    EXPECT_EQ(suit.Name(), "Specialsuit");
+    suit.SetName("Knight");
+    suit.Tags.Tags.Set(std::vector<std::string>{"armour"});
+    EXPECT_TRUE(suit.IsA(QVSpecialsuitIndex));
+    EXPECT_FALSE(suit.IsA(QVAvatarAppearanceIndex)) << "no appearance object";
+
+    const QVSpecialsuit& back = Reloaded(suit);
+    EXPECT_EQ(back.Class().Index(), QVSpecialsuitIndex);
+    EXPECT_EQ(back.Name(), "Knight");
+    EXPECT_EQ(back.Tags.Tags(), std::vector<std::string>{"armour"});
+    const QVEntitySerializerTemplate record = suit.SerializerTemplate();
+    std::vector<int32_t> stored;
+    for (const auto& component : record.Components.value()) stored.push_back(component.ComponentIndex);
+    EXPECT_THAT(stored, testing::IsSubsetOf({InfoComponentIndex, GuidComponentIndex, GoTreeComponentIndex,
+                                             TagComponentIndex, GoodInfoComponentIndex}))
+        << "only the built-in components are stored";
+    EXPECT_NE(suit.Clone().As<QVSpecialsuit>(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "app/modules/modules.h"
 #include "backend/backend.h"
+#include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/body_slot.h"
@@ -274,6 +275,22 @@ TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->IsDestroyed());
     EXPECT_EQ(next->GetParent(), Cloth::HumanOf({}));
+}
+
+TEST_F(DressingRoomTest, OnlyTheAnimationOfTheGivenNameTakesTheNewClipAndKeepsItsLoop) {
+    backend.store.Add({.resGuid = 32, .FileName = "T1wave"});
+    QVAvatar& human = LoadPreview();
+    auto& wave = Spawn<QVAnimation>(human, "Wave");
+    wave.NewAnimation.Loop.Set(true);
+    auto& idle = Spawn<QVAnimation>(human, "Idle");
+    backend.server.KeepRequests();
+    Cloth::ChangeAnimation(32, "Jump");
+    EXPECT_TRUE(backend.server.Received("store/resinforesid").empty()) << "no child has that name";
+
+    Cloth::ChangeAnimation(32, "Wave");
+    ASSERT_TRUE(test::StepUntil([&] { return wave.NewAnimation.ClipId() == "qvid://T1wave"; }));
+    EXPECT_TRUE(wave.NewAnimation.Loop());
+    EXPECT_TRUE(idle.NewAnimation.ClipId().empty());
 }
 
 TEST_F(DressingRoomTest, AnActionThatEndsAsksThePageForTheStandingState) {

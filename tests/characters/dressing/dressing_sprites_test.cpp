@@ -127,5 +127,27 @@ TEST_F(DressingSpritesTest, ThePageHearsOfEveryItemThatArrivesEvenOneWithoutAShe
     EXPECT_FALSE(QventityDic.Contains("83"));
 }
 
+TEST_F(DressingSpritesTest, ASheetPlayedOnceEndsOnItsFirstCellAndAOneCellFaceStopsAtOnce) {
+    auto texture = std::make_shared<render::Texture>(render::Image(64, 16));
+    auto once =
+        std::make_shared<SpriteSheet>(SpriteSheet{.tilesX = 4, .count = 4, .frametime = 0.05f, .playing = true});
+    Loop(&imageNode, once, texture);
+    std::vector<int> shown;
+    ASSERT_TRUE(test::StepUntil([&] {
+        if (Cell() >= 0 && (shown.empty() || shown.back() != Cell())) shown.push_back(Cell());
+        return !once->playing;
+    }));
+    EXPECT_THAT(shown, testing::ElementsAre(1, 2, 3));
+    EXPECT_EQ(once->curFrame, 0);
+
+    image->SetSprite(nullptr);
+    auto face = std::make_shared<SpriteSheet>(SpriteSheet{.isFace = true, .playing = true, .looped = true});
+    Loop(&imageNode, face, texture);
+    ASSERT_TRUE(test::StepUntil([&] { return face->curFrame == 1; }));
+    test::StepFrames(10, 0.1);
+    EXPECT_EQ(face->curFrame, 1) << "no second tick";
+    EXPECT_EQ(image->GetSprite(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv
