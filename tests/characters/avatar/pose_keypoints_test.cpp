@@ -53,6 +53,36 @@ TEST(PoseKeypointsTest, AChestFacesAwayFromTheShouldersPlane) {
     EXPECT_EQ(rot.connects_rot[6], Quaternion(0, 0, 0, 0));
 }
 
+TEST(PoseKeypointsTest, TheShouldersTermOfTheChestKeepsItsLength) {
+    std::vector<Vector3> points(AIC::kPointCount);
+    const auto at = [&](AIC::EP point) -> Vector3& { return points[AIC::E2I(point)]; };
+    at(AIC::EP::neck) = {0, 1.5f, 0};
+    at(AIC::EP::sho_r) = {0.2f, 1.45f, 0.05f};
+    at(AIC::EP::sho_l) = {-0.2f, 1.45f, 0.02f};
+    at(AIC::EP::hip_r) = {0.1f, 1, 0};
+    at(AIC::EP::hip_l) = {-0.1f, 1, 0};
+    // Worked by hand: the shoulders' cross product is 0.557 long here, and a unit one would tilt the chest to y 0.201.
+    const Vector3 forward = BodyRot(points).chest_rot * Vector3::Forward();
+    EXPECT_NEAR(forward.x, -0.0724f, 1e-3f);
+    EXPECT_NEAR(forward.y, 0.1302f, 1e-3f);
+    EXPECT_NEAR(forward.z, 0.9888f, 1e-3f);
+}
+
+TEST(PoseKeypointsTest, ABoxSpansItsTwoBallsInItsParentsScale) {
+    Node& ball = Node::Create("Ball");
+    BodyShow show(ball, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, "Pose", 0.05f, 2);
+    show.balls[0]->SetPosition({0, 1, 0});
+    show.balls[1]->SetPosition({0, 1, 0.5f});
+    show.UpdateConnects(0.02f);
+    const Node& box = *show.connects[static_cast<size_t>(AIC::EC::sho_elb_r)];
+    EXPECT_LT((box.Position() - Vector3{0, 1, 0.25f}).Magnitude(), 1e-5f);
+    EXPECT_LT((box.Rotation() * Vector3::Right() - Vector3{0, 0, 1}).Magnitude(), 1e-5f);
+    // The box hangs under ball a, which is 0.05 across.
+    EXPECT_LT((box.LocalScale() - Vector3{10, 0.4f, 0.4f}).Magnitude(), 1e-4f);
+    show.root->DestroyImmediate();
+    ball.DestroyImmediate();
+}
+
 TEST(PoseKeypointsTest, ADisplayDrawsOnlySegmentsWhoseBallsExist) {
     Node& ball = Node::Create("Ball");
     const BodyShow show(ball, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, "Pose", 0.05f, 3);

@@ -77,6 +77,27 @@ TEST_F(DanceTest, TheMusicStartsStopsAndLoopsWithTheTrack) {
     EXPECT_FALSE(dance.IsA(QVAnimationIndex));
 }
 
+TEST_F(DanceTest, ADanceIsItsOwnKindAndScriptsSetItsMusicWithinLimits) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kDancer);
+    QVDanceAnimation& dance = AddDance(avatar, AddClip("Sway"));
+    EXPECT_TRUE(dance.IsA(QVDanceAnimationIndex));
+    EXPECT_TRUE(dance.IsA(QVObjectIndex));
+    EXPECT_FALSE(dance.IsA(QVAnimationIndex));
+
+    const struct {
+        int32_t key;
+        float written, stored;
+    } kWrites[] = {{3, 2, 1}, {4, -1, -0.99f}, {11, -3, 0}, {6, 2, 1.1f}, {18, 400, 360}, {26, 5000, 3000}};
+    for (const auto& write : kWrites) {
+        SCOPED_TRACE(write.key);
+        dance.SetValueForLua(AudioSourceComponentIndex, write.key, write.written);
+        EXPECT_FLOAT_EQ(std::get<float>(dance.GetValueForLua(AudioSourceComponentIndex, write.key)), write.stored);
+    }
+    const float length = dance.AudioSource.Length();
+    dance.SetValueForLua(AudioSourceComponentIndex, 25, length + 5);
+    EXPECT_EQ(dance.AudioSource.Length(), length) << "read only";
+}
+
 TEST_F(DanceTest, APlayerStartsTheDanceOfAFilledPositionOnItsOwnAvatarOnly) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kDancer);
     AddAvatar(SERVER_OWNER, kOther);

@@ -3,6 +3,7 @@
 #include "app/modules/modules.h"
 #include "backend/backend.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/sound_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
@@ -105,6 +106,47 @@ TEST_F(FrameEmojiTest, AnOlderFileGivesItsSheetButNotItsSound) {
     EXPECT_FALSE(emoji.IComponentToQVComponent(spoken));
     EXPECT_EQ(emoji.AudioSource.Volume(), volume);
     EXPECT_NE(emoji.AudioSource.PlayOnAwake(), sound.PlayOnAwake);
+}
+
+TEST_F(FrameEmojiTest, AnInvisibleEmojiNeitherFollowsNorAdvances) {
+    QVFrameEmoji& emoji = AddEmoji();
+    emoji.FrameImage.Count.Set(4);
+    emoji.FrameImage.Looped.Set(true);
+    emoji.FrameImage.Playing.Set(true);
+    // What the frame loop sends after every update.
+    const auto frame = [] {
+        StepFrames(1, 0.1);
+        QVEventService::SendIn(CLIENT_OWNER, EventTypeBillBoardPosition);
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_GT(emoji.FrameImage.CurFrame(), 0) << "a visible emoji plays on";
+
+    emoji.FrameEmoji.IsVisible.Set(false);
+    EXPECT_FALSE(emoji.FrameEmoji.Bound()->IsEnabled());
+    const int32_t cell = emoji.FrameImage.CurFrame();
+    Node& avatar = *emoji.GetParent()->As<QVSceneInfo>()->GetGameObject();
+    const Vector3 where = emoji.GetGameObject()->Position();
+    avatar.SetPosition(avatar.Position() + Vector3{3, 0, 0});
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(emoji.FrameImage.Playing());
+    EXPECT_EQ(emoji.FrameImage.CurFrame(), cell);
+    EXPECT_LT((emoji.GetGameObject()->Position() - where).Magnitude(), 1e-5f);
+}
+
+TEST_F(FrameEmojiTest, ScriptsWriteThePictureAndTheSheetWithinTheirLimits) {
+    QVFrameEmoji& emoji = AddEmoji();
+    emoji.SetValueForLua(FrameEmojiComponentIndex, 3, 2.0f);
+    emoji.SetValueForLua(FrameEmojiComponentIndex, 2, -1.0f);
+    emoji.SetValueForLua(FrameImageComponentIndex, 3, uint8_t{12});
+    emoji.SetValueForLua(FrameImageComponentIndex, 5, 0);
+    emoji.SetValueForLua(FrameImageComponentIndex, 6, 0.0f);
+    EXPECT_FLOAT_EQ(emoji.FrameEmoji.Scale(), 1);
+    EXPECT_FLOAT_EQ(emoji.FrameEmoji.Transparency(), 0);
+    EXPECT_EQ(emoji.FrameImage.TilesX(), 9);
+    EXPECT_EQ(emoji.FrameImage.Count(), 1);
+    EXPECT_FLOAT_EQ(emoji.FrameImage.Frametime(), 0.01f);
+    emoji.SetValueForLua(FrameEmojiComponentIndex, 1, 3);
+    EXPECT_EQ(emoji.FrameEmoji.AudioSource(), 0) << "read only";
 }
 
 TEST_F(FrameEmojiTest, ScriptsPlayOnlyAFrameEmoji) {

@@ -68,8 +68,9 @@ void BodyRot::CaclChestRot(const Points& p) {
     const Vector3 a = At(p, sho_r) - neckPoint;
     const Vector3 b = At(p, sho_l) - neckPoint;
     const Vector3 d = (At(p, hip_r) + At(p, hip_l)) * 0.5f - neckPoint;
-    const Vector3 forward = (Vector3::Cross(b.Normalized(), a.Normalized()).Normalized() +
-                             Vector3::Cross(d, a).Normalized() + Vector3::Cross(b, d).Normalized())
+    // The shoulders' own term keeps its length: the narrower they stand around the neck, the less it counts.
+    const Vector3 forward = (Vector3::Cross(b.Normalized(), a.Normalized()) + Vector3::Cross(d, a).Normalized() +
+                             Vector3::Cross(b, d).Normalized())
                                 .Normalized();
     const Vector3 up = Vector3::Cross((At(p, sho_r) - At(p, sho_l)).Normalized(), forward);
     chest_rot = Quaternion::LookRotation(forward, up);
