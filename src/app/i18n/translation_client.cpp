@@ -90,7 +90,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> ReadAnswer(const H
 }  // namespace
 
 void ShowTranslationPopup(std::string title, std::string message, std::string button) {
-    AppEventDispatcher::instance().Dispatch(
+    AppEventDispatcher::instance().DispatchNow(
         AppEventID::ShowPopupWindowWith3String,
         std::vector<std::string>{std::move(title), std::move(message), std::move(button)});
 }

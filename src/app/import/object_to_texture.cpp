@@ -125,8 +125,8 @@ void ObjectToTexture::TakeObjectSnapshotEditor(Node& object, Node* fallback, Vec
     object.SetActive(false);
     object.SetPositionAndRotation(position, rotation);
     if (DestroyScripts) {
-        AppEventDispatcher::instance().Dispatch(AppEventID::SwitchGridMaterialType,
-                                                GridMaterialSwitch{&object, kSnapshotGridMaterialType, false});
+        AppEventDispatcher::instance().DispatchNow(AppEventID::SwitchGridMaterialType,
+                                                   GridMaterialSwitch{&object, kSnapshotGridMaterialType, false});
         DestroyBehaviours(object);
     }
     object.SetActive(wasActive);

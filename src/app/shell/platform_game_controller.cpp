@@ -5,6 +5,7 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "core/runtime/log_service.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -17,7 +18,12 @@ bool IsClient() {
 }  // namespace
 
 void PlatformGameController::EndSystem() {
-    CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
+    // A world that fails to come down must not keep the listener or the services alive.
+    try {
+        CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
+    } catch (const std::exception& error) {
+        LogService::LogError(error.what());
+    }
     if (instance_) instance_->gameState_ = {};
     QVGameInitService::TearDown();
 }

@@ -11,7 +11,7 @@ Subscription AppEventDispatcher::Add(AppEventID id, EventAction action) {
     return action ? listeners_[id].Connect(std::move(action)) : Subscription{};
 }
 
-void AppEventDispatcher::Dispatch(AppEventID id, std::any data) const {
+void AppEventDispatcher::DispatchNow(AppEventID id, std::any data) const {
     if (const auto found = listeners_.find(id); found != listeners_.end()) {
         found->second.Emit({id, std::move(data)});
     }

@@ -63,7 +63,13 @@ public:
     bool Exist(AppEventID id) const { return listeners_.contains(id); }
 
     /// Calls the listeners at once, in the order in which they were added. An exception from one reaches the caller.
-    void Dispatch(AppEventID id, std::any data = {}) const;
+    /// A listener added during the delivery is first called by the next one. There is no deferred queue: this is
+    /// `DispatchNow`.
+    void Dispatch(AppEventID id, std::any data = {}) const { DispatchNow(id, std::move(data)); }
+    void DispatchNow(AppEventID id, std::any data = {}) const;
+
+    /// The per-frame hook of the bus; with no deferred queue there is nothing to deliver.
+    void UpdateFrame() {}
 
 private:
     std::map<AppEventID, Signal<const EventData&>> listeners_;

@@ -645,6 +645,17 @@ TEST_F(VehicleTest, ALeavingDriverUnlocksTheVehicleOnlyWhileItsPlayerSimulatesIt
     }
 }
 
+TEST_F(VehicleTest, OnlyALeaveCommandStartsTheWaitBeforeSittingAgain) {
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(1);
+    ASSERT_TRUE(driver.VehicleState.CheckTime());
+    CoreFunction::RefreshVehicleState(driver.GetGuid(), 0, 1, SERVER_OWNER);
+    EXPECT_TRUE(driver.VehicleState.CheckTime());
+    // The avatar sits nowhere in this world, as when its stand-up reached it first.
+    CoreFunction::RefreshVehicleState(driver.GetGuid(), 0, 0, SERVER_OWNER);
+    EXPECT_FALSE(driver.VehicleState.CheckTime());
+}
+
 TEST_F(VehicleTest, ACarWhoseDriverLeavesTheRoomGoesToAPassenger) {
     HostSync sync;
     Car car = AddCar();

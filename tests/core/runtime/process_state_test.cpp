@@ -94,6 +94,37 @@ TEST_F(ProcessState, ConfigurationFilesAreCopiedWithOneChangeAndSecretsStayPriva
     EXPECT_EQ(log.Text().find("hush"), std::string::npos);
 }
 
+TEST(AppEvents, DeliveryIsImmediateInOrderAndFromASnapshotAndStopsAtAFailingListener) {
+    AppEventDispatcher& events = AppEventDispatcher::instance();
+    events.Reset();
+    std::vector<std::string> calls;
+    Subscription late;
+    Subscription second;
+    const Subscription first = events.Add(AppEventID::SetSceneSizeState, [&](const EventData& event) {
+        calls.push_back("first:" + std::to_string(std::any_cast<int>(event.data)));
+        second.Disconnect();
+        if (!late.IsConnected())
+            late = events.Add(AppEventID::SetSceneSizeState, [&](const EventData&) { calls.push_back("late"); });
+    });
+    second = events.Add(AppEventID::SetSceneSizeState, [&](const EventData&) { calls.push_back("second"); });
+    events.DispatchNow(AppEventID::SetSceneSizeState, 1);
+    // A listener removed during the delivery is gone from the next one; one added during it joins from the next.
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:1"}));
+    events.Dispatch(AppEventID::SetSceneSizeState, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:1", "first:2", "late"}));
+
+    const Subscription failing =
+        events.Add(AppEventID::SetSceneSizeState, [](const EventData&) { throw std::runtime_error("broken"); });
+    const Subscription after =
+        events.Add(AppEventID::SetSceneSizeState, [&](const EventData&) { calls.push_back("after"); });
+    EXPECT_THROW(events.Dispatch(AppEventID::SetSceneSizeState, 3), std::runtime_error);
+    EXPECT_EQ(calls.back(), "late");
+    EXPECT_TRUE(events.Exist(AppEventID::SetSceneSizeState));
+    events.RemoveAll(AppEventID::SetSceneSizeState);
+    EXPECT_FALSE(events.Exist(AppEventID::SetSceneSizeState));
+    EXPECT_NO_THROW(events.Dispatch(AppEventID::SetSceneSizeState, 4));
+}
+
 TEST(LayerDefine, NamesGiveFixedNumbersAndMasksKeepToTheirLayers) {
     using namespace LayerDefine;
     // Stored scenes and scripts carry these numbers.

@@ -198,7 +198,7 @@ TEST_F(Input, TheMouseCanStandInForAFinger) {
         print(api.GetNoEntityClassPropertiesForLua(2000, 20003))
         print(select("#", api.GetUserInputServiceForLua()))
         print(api.GetUserInputServiceForLua(20005), select("#", api.GetUserInputServiceForLua(20016))))"),
-              "1|150|nil|0|nil\t0");
+              "1|150|nil|0|nil\t1");
     EXPECT_EQ(Frame(), "30 3,0");
 }
 

@@ -97,6 +97,8 @@ void RefreshVehicleState(int32_t entityGuid, int32_t seatGuid, uint8_t type, int
         seat->baseSeat().Free();
         if (release) ReleaseLock(*seat, entityGuid);
     }
+    // Also where this world had already seen the avatar stand up: the wait before it may sit again starts now.
+    avatar->VehicleState.RefreshLeaveTime();
     avatar->VehicleState.SeatGuid.Set(0);
 }
 

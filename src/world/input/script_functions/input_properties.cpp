@@ -94,9 +94,8 @@ bool HasArguments(lua_State* L, int count) {
 
 int GetUserInputServiceForLua(lua_State* L) {
     if (!HasArguments(L, 1)) return 0;
-    const std::optional<ScriptValue> value = GetUserInputService(lua::Get<InputKey>(L, 1));
-    if (!value) return 0;
-    value->Push(L);
+    // A key that the service does not know reads as nil, one result like any other.
+    GetUserInputService(lua::Get<InputKey>(L, 1)).value_or(ScriptValue()).Push(L);
     return 1;
 }
 
