@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/object_model/app_shared_data.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -14,7 +15,9 @@
 #include "net/protocol/records/activity.h"
 #include "net/web/web_hooks.h"
 #include "net/web/web_request.h"
+#include "online/sync/client/client_network_service.h"
 #include "online/sync/server/physic_network_service_helper.h"
+#include "online/sync/server/server_state.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv::ActivityGoods {
@@ -29,9 +32,14 @@ TaskScope& Requests() {
     return requests;
 }
 
-/// The game whose goods these are, as the running game names it.
+/// The game whose goods these are: the matched game of a client, the room's game of a room server, and the open map's
+/// in the editor. Co-editing changes none of them: the goods belong to the game, not to the map being edited.
 int64_t GetGameId() {
-    return static_cast<int64_t>(WebHooks::Get().currentGame().gameId);
+    const QVAppService& app = QVAppService::sharedInstance();
+    if (app.IsClientAppType()) return static_cast<int64_t>(ClientNetworkService::Singleton().matchInfo.gameId);
+    if (!app.IsStudioAppType()) return static_cast<int64_t>(ServerState::Instance().GameId);
+    const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
+    return scene ? std::max<int64_t>(scene->MapRecid, 0) : 0;
 }
 
 /// The client world and the editor ask the gateway the application knows; a room server asks the one it is configured

@@ -353,8 +353,11 @@ void InviteInfo(const std::string& mapId, const std::string& creatorNick, const 
 
 void InviteInfo(const FriendInviteInfo& invitation) {
     State().InvitedInfo = invitation;
-    LogService::Log("InviteInfo2:mapid - {0} {1} {2} {3}", invitation.mapId, invitation.mapName, invitation.mapMd5,
-                    invitation.roomId);
+    LogService::Log("InviteInfo2:mapid - {0} {1} {2} {3} {4} {5} {6} {7} {8} {9} {10} {11} {12}", invitation.mapId,
+                    invitation.roomId, invitation.owner, invitation.mapCreateUserNickName, invitation.mapName,
+                    invitation.mapMd5, invitation.mapScreenSchema, invitation.thumb270x153, invitation.playNum,
+                    invitation.collectNum, invitation.mapCreateUserHeadUrl, invitation.targetFriend,
+                    invitation.InviteTarget);
     if (!invitation.mapName.empty()) State().MapName = invitation.mapName;
 }
 

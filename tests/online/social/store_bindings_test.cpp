@@ -3,7 +3,9 @@
 
 #include "backend/backend.h"
 #include "core/helpers/text/search.h"
+#include "core/object_model/app_shared_data.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -14,6 +16,7 @@
 #include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
 #include "online/sync/server/physic_network_service_helper.h"
+#include "online/sync/server/server_state.h"
 #include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
@@ -27,6 +30,7 @@ protected:
         AppConst().GatewayUrl = AppConst().QVDataStoreUrl = backend.Url();
         AppConst().Token = "ann-token";
         WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 7, .mapId = 3}; };
+        ServerState::Instance().GameId = 7;
         // The game is ann's, and its scripts run on the server of one of its rooms.
         const uint64_t room = backend.rooms.Open(backend.Publish({.mapId = 3, .gameId = 7, .author = "ann"}, {}));
         {
@@ -45,6 +49,7 @@ protected:
         WebHooks::Get().dataStoreProof = WebHooks{}.dataStoreProof;
         AppConst() = {};
         PhysicNetworkServiceHelper::Singleton().config.GatewayUrl.clear();
+        ServerState::Instance().GameId = 0;
     }
 
     /// What the scripts print, until they have printed `lines` lines.
@@ -172,6 +177,27 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
                 ::testing::AllOf(::testing::HasSubstr("again false"), ::testing::HasSubstr("ownsNow true"),
                                  ::testing::HasSubstr("elsewhere nil"), ::testing::HasSubstr("unknown nil")));
     EXPECT_TRUE(backend.server.Received("data/clear").empty());
+}
+
+TEST_F(StoreBindingsTest, TheEditorAsksForTheGoodsOfItsOpenGameAlsoWhileCoEditing) {
+    backend.activityGoods.Add(7, {.GoodsId = 5, .FileName = "hat.res"});
+    QVAppService& app = QVAppService::sharedInstance();
+    const ApplicationType kept = app.AppType;
+    app.AppType = ApplicationType::Studio;
+    ServerState::Instance().GameId = 0;
+    AppSharedData::RuntimeActiveScene.emplace("edited", "", 3, 7);
+    // The co-edited item's id files the map's data, but the goods stay the game's.
+    TEStateController::Instance().mapId = 9;
+    WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 9, .mapId = 3}; };
+    RunOnServer(R"(ScriptApiHelper.GetGoodsInfo(5, "hat", 1))");
+    constexpr const char* kInfo = "main/v4/editor/activityGoods/info";
+    EXPECT_TRUE(test::StepUntil([&] { return !backend.server.Received(kInfo).empty(); }));
+    for (const auto& asked : backend.server.Received(kInfo)) {
+        EXPECT_EQ(ProtoTool::GetStruct<proto::Req_ActivityGoods_Info>(AsBytes(asked.body)).GameId, 7);
+    }
+    TEStateController::Instance().Reset();
+    AppSharedData::RuntimeActiveScene.reset();
+    app.AppType = kept;
 }
 
 TEST_F(StoreBindingsTest, AGoodsRequestGivenAsARoutineIsPostedOnlyOnceItRuns) {
