@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/humanoid/humanoid_utility.h"
+#include "characters/avatar/motor6d.h"
 #include "characters/avatar/platform_avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
@@ -151,6 +152,25 @@ TEST_F(AvatarTest, TheHumanoidUtilityFindsPartsByEngineObjectAndTellsAFallByTheS
         avatar.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(status);
         EXPECT_EQ(HumanoidUtility::IsFallDownState(&avatar), falls);
     }
+}
+
+TEST_F(AvatarTest, ScriptsReadAJointsNamesAndMarkOnlyAChangedPartOrAnAvatarsOwnerNever) {
+    auto& joint = Spawn<QVMotor6D>(Workspace());
+    EXPECT_EQ(joint.Name(), "Motor6D");
+    EXPECT_TRUE(joint.IsA(QVMotor6DIndex));
+    joint.Motor6D.ClearPropertyTag();
+    joint.SetValueForLua(Motor6DComponentIndex, 0, std::string("Neck"));
+    EXPECT_EQ(joint.GetValueForLua(Motor6DComponentIndex, 0), PropertyValue(std::string("t00")));
+    joint.SetValueForLua(Motor6DComponentIndex, 3, int32_t{0});
+    EXPECT_EQ(joint.Motor6D.Tag(), 0);
+    joint.SetValueForLua(Motor6DComponentIndex, 3, int32_t{42});
+    EXPECT_EQ(joint.Motor6D.Tag(), 1u << 3);
+
+    QVAvatar& avatar = MakeAvatar();
+    avatar.Authority.ClearPropertyTag();
+    avatar.SetValueForLua(AuthorityComponentIndex, 1, int16_t{3});
+    EXPECT_EQ(avatar.Authority.PlayerId(), 3);
+    EXPECT_EQ(avatar.Authority.Tag(), 0);
 }
 
 /// Reads and writes of a script, by component and property index, on an avatar and a platform avatar alike.
