@@ -2,6 +2,8 @@
 
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
+#include "characters/avatar/humanoid/humanoid_utility.h"
+#include "characters/avatar/motor6d.h"
 #include "characters/avatar/platform_avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
@@ -132,6 +134,82 @@ TEST_F(AvatarTest, DiesOnceAndFallsApart) {
 
     StepSeconds(2);
     EXPECT_NEAR(avatar.GetBodyPart(BodySlot::Head)->Transform.WorldPosition().y, 0.1f, 0.15f);
+}
+
+TEST_F(AvatarTest, TheHumanoidUtilityFindsPartsByEngineObjectAndTellsAFallByTheStatus) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive* head = avatar.GetBodyPart(BodySlot::Head);
+    ASSERT_TRUE(head && head->GetGameObject());
+    EXPECT_EQ(HumanoidUtility::GetHumanoidForEngineObject(head->GetGameObject()), head);
+    EXPECT_EQ(HumanoidUtility::GetHumanoidForEngineObject(nullptr), nullptr);
+    EXPECT_EQ(HumanoidUtility::HumanPartCenterPoint(head), Vector3{});
+    EXPECT_EQ(HumanoidUtility::HumanCenterPoint(&avatar), Vector3{});
+
+    EXPECT_FALSE(HumanoidUtility::IsFallDownState(nullptr));
+    // A copy that another world simulates holds only the state's status.
+    for (const auto& [status, falls] :
+         {std::pair{PlayerActionStatus::Fall, true}, std::pair{PlayerActionStatus::Jump, false}}) {
+        avatar.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(status);
+        EXPECT_EQ(HumanoidUtility::IsFallDownState(&avatar), falls);
+    }
+}
+
+TEST_F(AvatarTest, ScriptsReadAJointsNamesAndMarkOnlyAChangedPartOrAnAvatarsOwnerNever) {
+    auto& joint = Spawn<QVMotor6D>(Workspace());
+    EXPECT_EQ(joint.Name(), "Motor6D");
+    EXPECT_TRUE(joint.IsA(QVMotor6DIndex));
+    joint.Motor6D.ClearPropertyTag();
+    joint.SetValueForLua(Motor6DComponentIndex, 0, std::string("Neck"));
+    EXPECT_EQ(joint.GetValueForLua(Motor6DComponentIndex, 0), PropertyValue(std::string("t00")));
+    joint.SetValueForLua(Motor6DComponentIndex, 3, int32_t{0});
+    EXPECT_EQ(joint.Motor6D.Tag(), 0);
+    joint.SetValueForLua(Motor6DComponentIndex, 3, int32_t{42});
+    EXPECT_EQ(joint.Motor6D.Tag(), 1u << 3);
+
+    QVAvatar& avatar = MakeAvatar();
+    avatar.Authority.ClearPropertyTag();
+    avatar.SetValueForLua(AuthorityComponentIndex, 1, int16_t{3});
+    EXPECT_EQ(avatar.Authority.PlayerId(), 3);
+    EXPECT_EQ(avatar.Authority.Tag(), 0);
+}
+
+/// Reads and writes of a script, by component and property index, on an avatar and a platform avatar alike.
+TEST_F(AvatarTest, ScriptWritesOfTheHumanoidAreHeldToTheirLimitsOnBothKindsOfAvatar) {
+    QVAvatar& plain = MakeAvatar();
+    QVAvatar& platform = Spawn<QVPlatformAvatar>(Root(FrameWorkType::StarterPlayers));
+    for (QVAvatar* avatar : {&plain, &platform}) {
+        SCOPED_TRACE(avatar->Info.ClassNameIndex());
+        QVHumanoidComponent& humanoid = avatar->Humanoid;
+        const auto write = [&](int32_t property, const PropertyValue& value) {
+            avatar->SetValueForLua(HumanoidComponentIndex, property, value);
+        };
+        const auto read = [&](int32_t property) { return avatar->GetValueForLua(HumanoidComponentIndex, property); };
+
+        write(8, 1500.0f);
+        EXPECT_EQ(humanoid.MoveSpeed(), 999);
+        write(8, -5.0f);
+        EXPECT_EQ(humanoid.MoveSpeed(), 0);
+        write(33, int32_t{0});
+        EXPECT_EQ(humanoid.MaxHealth(), 1);
+        write(33, int32_t{5000});
+        write(32, int32_t{4000});
+        EXPECT_EQ(humanoid.Health(), 4000);
+        write(32, int32_t{-10});
+        EXPECT_EQ(humanoid.Health(), avatar == &platform ? 1 : 0);
+
+        write(14, Vector3{300, -20, 127.5f});
+        EXPECT_EQ(humanoid.DisplayNameColor(), (Vector3{1, 0, 0.5f}));
+        EXPECT_EQ(read(14), PropertyValue(Vector3{255, 0, 127.5f}));
+
+        write(16, 9.0f);
+        EXPECT_EQ(read(16), PropertyValue(0.5f));
+        for (const int32_t unlisted : {25, 29}) {
+            write(unlisted, int32_t{1});
+            EXPECT_EQ(read(unlisted), PropertyValue()) << unlisted;
+        }
+        EXPECT_TRUE(std::holds_alternative<EnumValue>(avatar->GetValueForLua(StateComponentIndex, 0)));
+        EXPECT_THROW(write(8, int32_t{3}), PropertyTypeError);
+    }
 }
 
 TEST_F(AvatarTest, DeathEmptiesOnlyTheBackpackOfThePlayerInItsOwnWorld) {

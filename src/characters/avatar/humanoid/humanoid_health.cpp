@@ -51,7 +51,8 @@ void QVHumanoidComponent::SetHealth(int32_t health) {
 
 void QVHumanoidComponent::OnMaxHealth() {
     SetHealth(std::min(Health(), MaxHealth()));
-    RefreshHealth();
+    // An avatar without its body shows no bar to refresh, even where its panel was made.
+    if (Body()) RefreshHealth();
 }
 
 void QVHumanoidComponent::OnHealth() {

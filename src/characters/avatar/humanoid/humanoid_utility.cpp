@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "core/object_model/entity_extension.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/tables/body_part_names.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/output_msg_system.h"
@@ -26,6 +27,10 @@ std::vector<QVEntity*> GetHumanoiBodyPartsRef(const QVEntity* humanoid) {
     return parts;
 }
 
+QVEntity* GetHumanoidForEngineObject(const Node* engineObject) {
+    return GameObjectExtensions::GetQVEntity(engineObject);
+}
+
 QVEntity* GetHumanoidPart(const QVEntity* humanoid, std::string_view partName) {
     return EntityExtension::FindFirstChild(humanoid, partName);
 }
@@ -42,6 +47,14 @@ void SetBodyPartTransparency(QVEntity* entity, float alpha) {
 
 bool HumanPartLoadOver(const QVEntity* entity) {
     return entity && QVHumanLoadedServices::Singleton().Contains(*entity);
+}
+
+Vector3 HumanPartCenterPoint(const QVEntity* /*entity*/) {
+    return {};
+}
+
+Vector3 HumanCenterPoint(const QVEntity* /*entity*/) {
+    return {};
 }
 
 Vector3 GetPartWorldPosition(const QVEntity* entity) {
@@ -66,6 +79,7 @@ void NavMeshPathPoint(QVAvatar* avatar, Vector3 endPoint) {
 }
 
 bool IsFallDownState(const QVAvatar* avatar) {
+    // The state's status, which every world holds, where its animation is known only where it is simulated.
     return avatar && avatar->CurrPlayerState() == PlayerActionStatus::Fall;
 }
 
