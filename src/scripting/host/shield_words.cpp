@@ -32,8 +32,15 @@ std::optional<std::string> StudioPbc::IsShieldCharacter(std::string_view text) c
 }
 
 std::string StudioPbc::Mask(std::string text) const {
-    for (const std::string& word : words_) text = ReplaceAll(text, word, std::string(Utf16Length(word), '*'));
+    for (const std::string& word : words_)
+        text = ReplaceAll(text, word, ReplaceSymbol(static_cast<int>(Utf16Length(word)), "*"));
     return text;
+}
+
+std::string StudioPbc::ReplaceSymbol(int count, std::string_view symbol) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += symbol;
+    return repeated;
 }
 
 }  // namespace qv

@@ -20,6 +20,8 @@ public:
     std::optional<std::string> IsShieldCharacter(std::string_view text) const;
     /// The text with a "*" for each character of every listed word.
     std::string Mask(std::string text) const;
+    /// The symbol repeated count times; empty for a count of 0 or less.
+    static std::string ReplaceSymbol(int count, std::string_view symbol);
 
 private:
     std::vector<std::string> words_;  ///< Longest first.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/helpers/digest.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/values/event_object.h"
@@ -19,6 +20,7 @@
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_lopper.h"
 #include "scripting/host/states/lua_service.h"
+#include "support/console_capture.h"
 
 namespace qv {
 namespace {
@@ -208,6 +210,27 @@ TEST_F(ScriptLife, SourcesTravelByAssetIdFromVersionSix) {
     ScriptAssets::InitLuaScriptAssets(dataFolder.Path(), "7");
     EXPECT_EQ(Reloaded(script).LuaScript.LuaCode(), "abc");
     EXPECT_EQ(CoreFunction::Clone(script, nullptr)->As<QVLuaScript>()->LuaScript.LuaCode(), "abc");
+}
+
+TEST_F(ScriptLife, ATeamSaveTakesTheSourceOfTheTeamsCopyWhenItCanBeRead) {
+    RunAs(ApplicationType::Studio);
+    QVLuaScript& script = AddScript(Root(FrameWorkType::ServerStorage), "abc");
+    const std::filesystem::path copy = dataFolder.Path() / "copy.lua";
+    ScriptHostHooks::Get().teamScriptFile = [&](const QVEntity&) { return copy; };
+
+    EXPECT_EQ(ScriptAssets::SaveLuaScriptToAssetForTE(script), Md5Hex("abc")) << "no copy";
+    ASSERT_TRUE(WriteFileAtomically(copy, "xyz"));
+    EXPECT_EQ(ScriptAssets::SaveLuaScriptToAssetForTE(script), Md5Hex("xyz"));
+    EXPECT_EQ(ScriptAssets::GetLuaCodeByAssetId(Md5Hex("xyz")), "xyz");
+
+    std::filesystem::remove(copy);
+    std::filesystem::create_directory(copy);
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    EXPECT_EQ(ScriptAssets::SaveLuaScriptToAssetForTE(script), Md5Hex("abc")) << "unreadable copy";
+    LogService::EnableLog = false;
+    EXPECT_THAT(log.Text(), HasSubstr("Read lua file failed! Is a directory"));
+    ScriptHostHooks::Get().teamScriptFile = ScriptHostHooks().teamScriptFile;
 }
 
 TEST_F(ScriptLife, ScriptsOfOneAssetShareItsSourceWhileTheTableHoldsIt) {

@@ -10,6 +10,15 @@ TEST(ShieldWords, FindAndMaskTheLongestFirst) {
     EXPECT_EQ(list.IsShieldCharacter("zabc"), "abc");
     EXPECT_EQ(list.IsShieldCharacter("AB,x--note"), std::nullopt);
     EXPECT_EQ(list.Mask("abc-ab-代充- x"), "***-**-**-**");
+    EXPECT_EQ(list.IsShieldCharacter(""), std::nullopt);
+    EXPECT_EQ(StudioPbc("").Mask("abc"), "abc");
+}
+
+TEST(ShieldWords, ReplaceSymbolRepeatsTheSymbol) {
+    EXPECT_EQ(StudioPbc::ReplaceSymbol(3, "*"), "***");
+    EXPECT_EQ(StudioPbc::ReplaceSymbol(2, "ab"), "abab");
+    EXPECT_EQ(StudioPbc::ReplaceSymbol(0, "*"), "");
+    EXPECT_EQ(StudioPbc::ReplaceSymbol(-1, "*"), "");
 }
 
 }  // namespace

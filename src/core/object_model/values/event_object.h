@@ -9,7 +9,8 @@ class QVRemoteMessageEventComponent : public QVComponent {
 public:
     using QVComponent::QVComponent;
 
-    static constexpr bool isRemoteMessageEvent = true;
+    /// Set for every such component; a script host may clear it, and nothing in the program reads it.
+    bool isRemoteMessageEvent = true;
 
     /// Knows the older record of the same mark, and takes nothing from it.
     bool OnIcomponentToQVComponent(const legacy::Record& record) override;

@@ -36,11 +36,13 @@ void Raise(int32_t owner, Family family, NameType type, std::span<const ScriptVa
 
 template <class... Values>
 void CallLuaEvent(int32_t owner, NameType type, const auto& key, const Values&... payload) {
+    static_assert(sizeof...(Values) <= 4, "an event of this family carries at most four values after its key");
     if (IsListening(owner)) Raise(owner, Family::Call, type, std::array{ScriptValue(key), ScriptValue(payload)...});
 }
 
 template <class... Values>
 void ProcessLuaEvent(int32_t owner, NameType type, const auto& key, const Values&... payload) {
+    static_assert(sizeof...(Values) <= 5, "an event of this family carries at most five values after its key");
     if (IsListening(owner)) Raise(owner, Family::Process, type, std::array{ScriptValue(key), ScriptValue(payload)...});
 }
 

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
 
 #include "core/helpers/digest.h"
@@ -78,8 +80,13 @@ std::string SaveLuaScriptToAsset(std::string_view code) {
 std::string SaveLuaScriptToAssetForTE(const QVBaseLuaScript& script) {
     const std::filesystem::path file = ScriptHostHooks::Get().teamScriptFile(script);
     if (const auto code = ReadTextFile(file)) return SaveLuaScriptToAsset(DecodeTextFile(*code));
+    const int readError = errno;
     if (std::error_code error; std::filesystem::exists(file, error)) {
-        LogService::Log("SaveLuaScriptToAssetForTE Error: Read lua file failed! {0}", file.string());
+        // The size is what a read asks first; where that worked, opening or reading the file failed.
+        static_cast<void>(std::filesystem::file_size(file, error));
+        const std::string reason = error ? error.message() : std::generic_category().message(readError);
+        LogService::Log("SaveLuaScriptToAssetForTE Error: Read lua file failed! {0}",
+                        fmt::format("{} ({})", reason, file.string()));
     }
     return SaveLuaScriptToAsset(script.LuaScript.LuaCode().Text());
 }
