@@ -420,6 +420,17 @@ TEST(ChatBrokerProcess, ASessionKeptForAClientThatLeftGoesWithinTheHour) {
     EXPECT_LE(*expiry, 3600);
 }
 
+/// Carol, a player of the broker, signed in over TLS under the test's authority.
+MqttClient::Settings CarolOverTls(backend::ChatBroker& broker, const test::TestCertificate& certificate) {
+    return {.host = "127.0.0.1",
+            .port = broker.Port(),
+            .user = "carol",
+            .clientId = "carol",
+            .password = broker.AddUser("carol", "carol"),
+            .tls = true,
+            .authorities = certificate.authority};
+}
+
 TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBackend) {
     const test::TempFolder folder;
     const test::TestCertificate certificate(folder.Path());
@@ -428,13 +439,7 @@ TEST(ChatBrokerProcess, UnderACertificateItSpeaksTlsAloneToPlayersAndToTheBacken
     backend::ChatBroker broker({}, backend::ChatBroker::kDefaultLargestMessage, certificate.certificate,
                                certificate.key);
     MqttClient carol;
-    carol.Connect({.host = "127.0.0.1",
-                   .port = broker.Port(),
-                   .user = "carol",
-                   .clientId = "carol",
-                   .password = broker.AddUser("carol", "carol"),
-                   .tls = true,
-                   .authorities = certificate.authority});
+    carol.Connect(CarolOverTls(broker, certificate));
     bool online = false;
     for (const auto until = std::chrono::steady_clock::now() + kPatience;
          !online && std::chrono::steady_clock::now() < until;) {
@@ -551,13 +556,7 @@ TEST(ChatBrokerProcess, TlsHandshakesThatNeverSignInAreEndedForNewerOnesButASign
         return false;
     };
     carol.Subscribe(ChatTopics::Inbox("carol"));
-    carol.Connect({.host = "127.0.0.1",
-                   .port = broker.Port(),
-                   .user = "carol",
-                   .clientId = "carol",
-                   .password = broker.AddUser("carol", "carol"),
-                   .tls = true,
-                   .authorities = certificate.authority});
+    carol.Connect(CarolOverTls(broker, certificate));
     ASSERT_TRUE(until([&] { return carol.IsOnline(); }));
     EXPECT_TRUE(strangers[0]->Ends(kPatience)) << "the oldest handshake, for the player";
 

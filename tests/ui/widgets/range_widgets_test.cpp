@@ -20,6 +20,15 @@ namespace {
 
 class RangeWidgetsTest : public WidgetTest {
 protected:
+    /// The image's sheet of 2 by 2 cells, all four of them played.
+    static QVFrameImageComponent& TwoByTwoSheet(QVUiImage& image) {
+        QVFrameImageComponent& sheet = image.FrameImage;
+        sheet.TilesX.Set(2);
+        sheet.TilesY.Set(2);
+        sheet.Count.Set(4);
+        return sheet;
+    }
+
     /// An image under `parent` that `name` names before it wakes, as a loaded map's parts do.
     template <class Widget>
     QVUiImage& Part(Widget& parent, Property<int32_t>& reference, Vector2 size = {0, 0}) {
@@ -227,10 +236,7 @@ TEST_F(RangeWidgetsTest, AnOlderMapsToggleFindsItsPartsByTheirNames) {
 TEST_F(RangeWidgetsTest, AnImagePlaysTheCellsOfItsSheet) {
     // A 2 by 2 sheet of 4 by 4 pixels.
     auto& image = Spawn<QVUiImage>(*gameUi);
-    QVFrameImageComponent& sheet = image.FrameImage;
-    sheet.TilesX.Set(2);
-    sheet.TilesY.Set(2);
-    sheet.Count.Set(4);
+    QVFrameImageComponent& sheet = TwoByTwoSheet(image);
     const auto cell = [&] { return EngineImage(image).GetSprite()->PixelRect(); };
     const int size = image.UiImage.Texture()->Width();
     EXPECT_EQ(cell(), Rect(0, size / 2, size / 2, size / 2)) << "the first cell is the upper left";
@@ -252,10 +258,7 @@ TEST_F(RangeWidgetsTest, AnImagePlaysTheCellsOfItsSheet) {
 
 TEST_F(RangeWidgetsTest, AnOwnerThatPlacesTheSheetMovesItOnFromThere) {
     auto& image = Spawn<QVUiImage>(*gameUi);
-    QVFrameImageComponent& sheet = image.FrameImage;
-    sheet.TilesX.Set(2);
-    sheet.TilesY.Set(2);
-    sheet.Count.Set(4);
+    QVFrameImageComponent& sheet = TwoByTwoSheet(image);
     sheet.Looped.Set(true);
     sheet.Playing.Set(true);
     const int half = image.UiImage.Texture()->Width() / 2;
