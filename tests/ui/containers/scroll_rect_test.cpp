@@ -199,6 +199,23 @@ TEST_F(ScrollRectSettings, TheSwitchReadsStoredUntilAwakeAndOnlyChangesAndLinksA
     EXPECT_TRUE(shown.UiScrollRect.Engine()->IsEnabled());
 }
 
+TEST_F(ScrollRectSettings, TheRetiredValueListenerOfAnOldFileIsReadAndNeverWrittenAgain) {
+    for (const Bytes& listener : {Bytes{0xA2, 'o', 'n'}, Bytes{0xC0}}) {
+        auto& scroll = MakeEntity<QVUiScrollRect>();
+        Bytes data{0xC2};
+        data.insert(data.end(), listener.begin(), listener.end());
+        data.push_back(77);
+        scroll.Deserialize({28, {{{UiScrollRectComponentIndex, (1 << 0) | (1 << 8) | (1 << 15), data}}}, 0});
+        EXPECT_FALSE(scroll.UiScrollRect.Horizontal());
+        EXPECT_EQ(scroll.UiScrollRect.ContentID(), 77);
+        EXPECT_EQ(scroll.UiScrollRect.Tag(), (1 << 0) | (1 << 15));
+        const QVEntitySerializerTemplate saved = scroll.SerializerTemplate();
+        ASSERT_TRUE(saved.Components);
+        EXPECT_THAT(*saved.Components, testing::Contains(QVComponentSerializerTemplate{
+                                           UiScrollRectComponentIndex, (1 << 0) | (1 << 15), {0xC2, 77}}));
+    }
+}
+
 TEST_F(ScrollRectTest, ScriptsWriteUncheckedNumbersAndAPositionWithoutItsScrollbarIsOnlyKept) {
     QVUiScrollRectComponent& settings = scroll->UiScrollRect;
     ui::ScrollView& view = *settings.Engine();
