@@ -250,6 +250,26 @@ TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
     mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Unlock);
 }
 
+TEST_F(LocalPanels, InTheEditorEscapeAloneIsTheEditorsAndEitherShiftWithItTogglesTheSettings) {
+    QVAppService::sharedInstance().AppType = ApplicationType::Studio;
+    Local::CreateLocalUI();
+    test::StepFrames(1);
+    const auto shown = [] {
+        const Node* settings = Local::Slot("panelGamesetting");
+        return settings && settings->IsActiveInHierarchy();
+    };
+    Key(input::KeyCode::Escape);
+    EXPECT_FALSE(shown());
+    for (const input::KeyCode shift : {input::KeyCode::LeftShift, input::KeyCode::RightShift}) {
+        input::inject::Press(shift);
+        Key(input::KeyCode::Escape);
+        input::inject::Release(shift);
+        test::StepFrames(1);
+        EXPECT_EQ(shown(), shift == input::KeyCode::LeftShift);
+    }
+    QVAppService::sharedInstance().AppType = ApplicationType::Client;
+}
+
 }  // namespace
 }  // namespace qv
 

@@ -173,3 +173,72 @@ TEST_F(PanelPicture, ANewPanelShowsTheBuiltInRoundedBackgroundAtHalfItsAlpha) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using ScrollRectSettings = WidgetTest;
+
+TEST_F(ScrollRectSettings, TheSwitchReadsStoredUntilAwakeAndOnlyChangesAndLinksAreMarked) {
+    auto& idle = Spawn<QVUiScrollRect>(Workspace(CLIENT_OWNER));
+    QVUiScrollRectComponent& settings = idle.UiScrollRect;
+    ASSERT_FALSE(settings.Engine());
+    EXPECT_FALSE(settings.GetEnable());
+
+    settings.ClearPropertyTag();
+    settings.Horizontal.Set(true);
+    settings.Elasticity.Set(0.1f);
+    EXPECT_EQ(settings.Tag(), 0) << "values equal to the stored ones mark nothing";
+    settings.ContentID.Set(settings.ContentID());
+    EXPECT_EQ(settings.Tag(), int64_t{1} << 15) << "a link set again is marked, to be resolved again";
+
+    auto& shown = Spawn<QVUiScrollRect>(*gameUi);
+    ASSERT_TRUE(shown.UiScrollRect.Engine());
+    EXPECT_TRUE(shown.UiScrollRect.GetEnable());
+    shown.UiScrollRect.Enable.Set(false);
+    EXPECT_TRUE(shown.UiScrollRect.Engine()->IsEnabled());
+}
+
+TEST_F(ScrollRectSettings, TheRetiredValueListenerOfAnOldFileIsReadAndNeverWrittenAgain) {
+    for (const Bytes& listener : {Bytes{0xA2, 'o', 'n'}, Bytes{0xC0}}) {
+        auto& scroll = MakeEntity<QVUiScrollRect>();
+        Bytes data{0xC2};
+        data.insert(data.end(), listener.begin(), listener.end());
+        data.push_back(77);
+        scroll.Deserialize({28, {{{UiScrollRectComponentIndex, (1 << 0) | (1 << 8) | (1 << 15), data}}}, 0});
+        EXPECT_FALSE(scroll.UiScrollRect.Horizontal());
+        EXPECT_EQ(scroll.UiScrollRect.ContentID(), 77);
+        EXPECT_EQ(scroll.UiScrollRect.Tag(), (1 << 0) | (1 << 15));
+        const QVEntitySerializerTemplate saved = scroll.SerializerTemplate();
+        ASSERT_TRUE(saved.Components);
+        EXPECT_THAT(*saved.Components, testing::Contains(QVComponentSerializerTemplate{
+                                           UiScrollRectComponentIndex, (1 << 0) | (1 << 15), {0xC2, 77}}));
+    }
+}
+
+TEST_F(ScrollRectTest, ScriptsWriteUncheckedNumbersAndAPositionWithoutItsScrollbarIsOnlyKept) {
+    QVUiScrollRectComponent& settings = scroll->UiScrollRect;
+    ui::ScrollView& view = *settings.Engine();
+    ASSERT_FALSE(view.VerticalScrollbar());
+    const float before = view.VerticalNormalizedPosition();
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local scroll = World.Find({})
+        scroll.MovementType = 7.9
+        scroll.Elasticity = -4
+        scroll.VerticalNormalizedPosition = 0.25
+        print(scroll.MovementType, scroll.VerticalNormalizedPosition))",
+                                      scroll->GetGuid())),
+              "7\t0.25");
+    EXPECT_EQ(static_cast<int>(settings.MovementType()), 7) << "truncated, not held to the three kinds";
+    EXPECT_EQ(view.elasticity, -4.0f);
+    EXPECT_EQ(view.VerticalNormalizedPosition(), before) << "kept for when a scrollbar is attached";
+    scroll->SetValueForLua(UiScrollRectComponentIndex, 11, false);
+    EXPECT_EQ(scroll->GetValueForLua(UiScrollRectComponentIndex, 11), PropertyValue(true));
+    for (const int32_t index : {8, 18}) {
+        scroll->SetValueForLua(UiScrollRectComponentIndex, index, 1.0f);
+        EXPECT_EQ(scroll->GetValueForLua(UiScrollRectComponentIndex, index), PropertyValue()) << index;
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
