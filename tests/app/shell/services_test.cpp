@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <sys/utsname.h>
 
 #include <gmock/gmock.h>
 
 #include "app/shell/anti_addiction.h"
+#include "app/shell/bindings/bindings.h"
 #include "app/shell/device/native_tools.h"
 #include "app/shell/device/system_info_helper.h"
 #include "app/shell/leaving.h"
@@ -25,6 +27,8 @@
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/physics/worker_guest.h"
 #include "scripting/host/events/script_messages.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv {
 namespace {
@@ -206,6 +210,27 @@ TEST_F(Services, AChangeOfGameStoresTheNewRoomAndItsInvitationAndKeepsThePlayer)
         EXPECT_EQ(invitation.mapScreenSchema, 1);
         EXPECT_EQ(invitation.playNum + invitation.collectNum, "");
     }
+    AppConst() = {};
+    FriendsState::Get() = {};
+}
+
+// The lobby's Lua names the invitation after the match's values, or leaves it out.
+TEST_F(Services, TheLuaChangeOfGameTakesTheInvitationsNamesAfterTheMatch) {
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    BindGameStates(binder);
+    constexpr std::string_view kMatch =
+        R"(LuaCallCsharpHelper.ChangeScene("10.0.0.4", 7003, 8, 1, "12", "castle", "castle.qvm", "md5", "bob", "f", "o",
+            "d", "m", "en", "cn", "sign", 66, 1)";
+    lua.Run(fmt::format(R"({}, "bob", "bob.png", "t.png", "Castle Siege"))", kMatch), "=test");
+    const FriendInviteInfo& invitation = FriendsState::Get().InvitedInfo;
+    EXPECT_EQ(std::tie(invitation.mapId, invitation.roomId, invitation.mapCreateUserNickName,
+                       invitation.mapCreateUserHeadUrl, invitation.thumb270x153, invitation.mapName),
+              std::tuple("66", "8", "bob", "bob.png", "t.png", "Castle Siege"));
+    EXPECT_EQ(ClientNetworkService::Singleton().matchInfo.sign, "sign");
+
+    lua.Run(fmt::format("{})", kMatch), "=test");
+    EXPECT_EQ(invitation.mapName + invitation.mapCreateUserNickName + invitation.thumb270x153, "");
     AppConst() = {};
     FriendsState::Get() = {};
 }
