@@ -159,12 +159,14 @@ function Network.ResponseJoinInRoomID(buffer)
         return Luvrak.Util.LogError("The invitation's room cannot be joined")
     end
     -- Screen schema 1 is a map played upright.
-    local screen = invitedMap and invitedMap.screen == 1 and 1 or 0
+    local map = invitedMap or {}
+    local screen = map.screen == 1 and 1 or 0
     invitedMap = nil
+    -- The map's details name neither its creator's nickname nor picture.
     LuaCallCsharpHelper.ChangeScene(ip, tonumber(port), room.roomId, room.matchTimeStamp, tostring(room.mapGuid),
         room.mapName, room.mapFileName, room.mapFileMd5, room.authorAccount, room.fileServerAddr,
         room.forumServerAddr, room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, room.sign,
-        room.gameId, screen)
+        room.gameId, screen, "", "", map.mapThumb270x153, map.mapName or room.mapName)
 end
 
 -- The lobby asked for the list of maps.

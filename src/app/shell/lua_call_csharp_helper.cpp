@@ -24,16 +24,21 @@
 namespace qv::LuaCallCsharpHelper {
 namespace {
 
-void StoreRoom(const MatchInfo& match) {
-    ClientNetworkService& room = ClientNetworkService::Singleton();
+void LogRoom(const MatchInfo& match, const std::string& playerGuid) {
     LogService::LogWarning(
         "SetNetworkService ip={0},port={1},playerGuid={2},rooId={3},mapFilename={4},sceneName={5},md5={6}",
-        match.serverIp, match.serverPort, room.PlayerGuid, match.roomId, match.mapFileName, match.mapMame,
-        match.mapFileMd5);
-    const ProgramOptions& options = ProgramOptions::Current();
+        match.serverIp, match.serverPort, playerGuid, match.roomId, match.mapFileName, match.mapMame, match.mapFileMd5);
+}
+
+void StoreRoom(const MatchInfo& match) {
+    ClientNetworkService& room = ClientNetworkService::Singleton();
     room.matchInfo = match;
-    room.ServerIp = options.roomIp.empty() ? match.serverIp : options.roomIp;
-    room.ServerPort = options.roomPort == 0 ? match.serverPort : options.roomPort;
+    // A developer's test login has set the room server's address; the match only records the one it was given.
+    if (!AppConst().IsDebugTest) {
+        const ProgramOptions& options = ProgramOptions::Current();
+        room.ServerIp = options.roomIp.empty() ? match.serverIp : options.roomIp;
+        room.ServerPort = options.roomPort == 0 ? match.serverPort : options.roomPort;
+    }
     room.RoomId = match.roomId;
     static_cast<PlayedMap&>(room) = {.MapFileName = match.mapFileName,
                                      .MapName = match.mapMame,
@@ -45,6 +50,7 @@ void StoreRoom(const MatchInfo& match) {
 
 void StoreMatch(const MatchInfo& match, const std::string& playerGuid) {
     Util::CallMethod({"LoadingPanelCtrl", "SetCloseBtnVisible"}, {true});
+    LogRoom(match, playerGuid);
     ClientNetworkService& room = ClientNetworkService::Singleton();
     room.PlayerGuid = playerGuid;
     room.IsReconnect = match.isReconnect;
@@ -106,8 +112,11 @@ void ChangeGameStateToReentry(const MatchInfo& match, const std::string& playerG
 }
 
 void ChangeGameStateToLocalGameWorld(const LocalGame& game) {
-    LogService::Log("Local game uId={0},account={1},nickName={2},mapFilename={3},sceneName={4},md5={5},MapGuid={6}",
-                    game.uId, game.account, game.nickName, game.mapFilename, game.sceneName, game.md5, game.mapGuid);
+    LogService::Log(
+        "Local game uId={0},account={1},nickName={2},mapFilename={3},sceneName={4},md5={5},MapGuid={6},Cover={7},"
+        "mapAccount={8}",
+        game.uId, game.account, game.nickName, game.mapFilename, game.sceneName, game.md5, game.mapGuid, game.cover,
+        game.mapAccount);
     ClientNetworkService& room = ClientNetworkService::Singleton();
     static_cast<PlayedMap&>(room) = {.MapFileName = game.mapFilename,
                                      .MapName = game.sceneName,
@@ -131,8 +140,10 @@ void ChangeGameStateToLocalGameWorld(const LocalGame& game) {
     LoadGameScene();
 }
 
-void ChangeScene(const MatchInfo& match, uint32_t screenType) {
+void ChangeScene(const MatchInfo& match, const ChangedGame& game) {
     const bool isDependent = AppConst().isDependent;
+    const uint32_t screenType = game.screenType;
+    LogRoom(match, ClientNetworkService::Singleton().PlayerGuid);
     LogService::Log("TestScreentType:ScreenType:{0}\tMapName:{1}", screenType, match.mapMame);
     Util::CallMethod({"FrameworkCtrl", "ChangeScreenDirection"}, {screenType});
     Util::CallMethod({"LoadingPanelCtrl", "Show"}, {screenType != 0 && !isDependent});
@@ -142,13 +153,15 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     if (!isDependent) InterfaceForApp::ChangeScreenOrientation(screenType != 0 ? "0" : "1");
     StoreRoom(match);
     AppConst().IsChangeScene = true;
-    // The match names neither the creator nor the counts.
+    // The room's map has no counts of plays and collections yet.
     ScriptApiHelper::InviteInfo(FriendInviteInfo{.mapId = std::to_string(match.gameId),
                                                  .roomId = std::to_string(match.roomId),
-                                                 .mapName = match.mapMame,
+                                                 .mapCreateUserNickName = game.mapCreateUserNickName,
+                                                 .mapName = game.gameName,
                                                  .mapMd5 = match.mapFileMd5,
                                                  .mapScreenSchema = static_cast<int32_t>(screenType),
-                                                 .thumb270x153 = match.mapThumb});
+                                                 .thumb270x153 = match.mapThumb,
+                                                 .mapCreateUserHeadUrl = game.mapCreateUserHeadUrl});
     MouseService& mouse = MouseService::ShareInstance();
     mouse.MouseVisible = true;
     mouse.LeaveMouseLockMode();
@@ -177,8 +190,12 @@ void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSc
     match.matchServerAddr = order.matchServerAddr.value_or("");
     match.enCdnAddr = order.enCdnAddr.value_or("");
     match.cnCdnAddr = order.cnCdnAddr.value_or("");
+    match.mapThumb = order.mapThumb.value_or("");
     match.sign = order.sign.value_or("");
-    ChangeScene(match, order.screenType);
+    ChangeScene(match, {.screenType = order.screenType,
+                        .mapCreateUserNickName = order.mapCreateUserNickName.value_or(""),
+                        .mapCreateUserHeadUrl = order.mapCreateUserHeadUrl.value_or(""),
+                        .gameName = order.gameName.value_or("")});
 }
 
 }  // namespace qv::LuaCallCsharpHelper

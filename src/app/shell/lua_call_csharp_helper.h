@@ -30,8 +30,15 @@ void ChangeGameStateToGameWorld(const MatchInfo& match, const std::string& playe
 void ChangeGameStateToReentry(const MatchInfo& match, const std::string& playerGuid);
 void ChangeGameStateToLocalGameWorld(const LocalGame& game);
 
-/// A teleport to another game. `match` is the present match with the new room and map.
-void ChangeScene(const MatchInfo& match, uint32_t screenType);
+/// What a change of game tells beside the match: how its map is shown, and what the invitation to it names.
+struct ChangedGame {
+    uint32_t screenType = 0;  ///< 0 is a map played on a horizontal screen.
+    std::string mapCreateUserNickName, mapCreateUserHeadUrl, gameName;
+};
+
+/// A teleport to another game. `match` is the present match with the new room and map; the player, the outfit and the
+/// account stay, and so do `PlayerGuid` and `IsReconnect`.
+void ChangeScene(const MatchInfo& match, const ChangedGame& game);
 /// The same, as the room server orders it.
 void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order);
 

@@ -113,7 +113,7 @@ std::string OutfitSignSuffix() {
 }
 
 std::filesystem::path FrameworkRoot() {
-    return ContentFolder() / AppConstants::AppName;
+    return DataFolder() / AppConstants::AppName;
 }
 
 std::string GetSteamingPathStr(std::string_view path) {
@@ -128,12 +128,16 @@ std::string GetSteamingPathStr(std::string_view path) {
     return DecodeTextFile(AsText(*bytes));
 }
 
+bool ChangeServerConfig(std::string_view fileName, std::string_view serverUrl) {
+    return Rewrite(fileName, {{"ServerListUrl", serverUrl}});
+}
+
 bool ChangeConfigFunc(std::string_view serverUrl) {
-    return Rewrite("config.json", {{"ServerListUrl", serverUrl}});
+    return ChangeServerConfig("config.json", serverUrl);
 }
 
 bool ChangeConfigEnFunc(std::string_view serverUrl) {
-    return Rewrite("config_en.json", {{"ServerListUrl", serverUrl}});
+    return ChangeServerConfig("config_en.json", serverUrl);
 }
 
 bool ChangeConfigPointFunc(std::string_view pointUrl) {

@@ -16,7 +16,7 @@ void SetShippedFolder(std::filesystem::path folder);
 /// Where the shipped file of that name lies.
 std::filesystem::path GetPath(std::string_view fileName);
 
-/// The folder of the application's own content.
+/// The application's own folder under the data folder, "QuoVale".
 std::filesystem::path FrameworkRoot();
 
 /// The text of a file, given by path or "file://" address; empty, with an error in the log, if it cannot be read.
@@ -35,11 +35,11 @@ Record Require(std::string_view fileName);
 /// The signing suffix of "config_userProfile.json", or its default where the file cannot be read.
 std::string OutfitSignSuffix();
 
-/// Each of these copies a shipped file into the data folder with the given members changed. False, and nothing is
-/// written, if the shipped file cannot be read.
+/// Each of these copies a shipped file into the data folder, aside and renamed, with the given members changed, and
+/// says whether that worked. False, and nothing is written, if the shipped file cannot be read.
+/// The server list's address in "config.json" or "config_en.json"; `fileName` is one of the program's own.
+bool ChangeServerConfig(std::string_view fileName, std::string_view serverUrl);
 bool ChangeConfigFunc(std::string_view serverUrl);
-/// Each writes a settings file with its fields changed into the data folder, aside and renamed, and says whether that
-/// worked.
 bool ChangeConfigEnFunc(std::string_view serverUrl);
 bool ChangeConfigPointFunc(std::string_view pointUrl);
 bool ChangeConfigNetPackFunc(bool netpagePackage);

@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <sys/utsname.h>
 
 #include <gmock/gmock.h>
 
 #include "app/shell/anti_addiction.h"
+#include "app/shell/bindings/bindings.h"
 #include "app/shell/device/native_tools.h"
 #include "app/shell/device/system_info_helper.h"
 #include "app/shell/leaving.h"
@@ -18,17 +20,21 @@
 #include "fixtures/room/room_wire.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "net/room/messages/script_messages.h"
+#include "net/room/messages/teleport_messages.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "online/social/friends_state.h"
 #include "online/sync/physics/physics_sync.h"
 #include "online/sync/physics/worker_guest.h"
 #include "scripting/host/events/script_messages.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv {
 namespace {
 
 using Services = test::RuntimeTest;
+using LuaCallCsharpHelper::MatchInfo;
 using testing::HasSubstr;
 using enum LogServiceType;
 
@@ -166,6 +172,89 @@ TEST_F(Services, AnInstanceOfTheEditorsTestPlayIsTheMapsDeveloper) {
     EXPECT_EQ(QVAppService::sharedInstance().DebugerType, DebugType::Client);
 }
 
+// A teleport keeps who plays and how they connected; the developer's test login keeps its own room server.
+TEST_F(Services, AChangeOfGameStoresTheNewRoomAndItsInvitationAndKeepsThePlayer) {
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    for (const bool debugTest : {false, true}) {
+        AppConst().IsDebugTest = debugTest;
+        room.ServerIp = "10.0.0.1";
+        room.ServerPort = 7000;
+        room.PlayerGuid = "42";
+        room.IsReconnect = true;
+        MatchInfo match = room.matchInfo;
+        match.account = "alice";
+        match.serverIp = "10.0.0.2";
+        match.serverPort = 7001;
+        match.roomId = 9;
+        match.gameId = 77;
+        match.mapMame = "castle";
+        match.mapFileMd5 = "md5";
+        match.mapThumb = "thumb.png";
+        LuaCallCsharpHelper::ChangeScene(match, {.screenType = 1,
+                                                 .mapCreateUserNickName = "bob",
+                                                 .mapCreateUserHeadUrl = "bob.png",
+                                                 .gameName = "Castle Siege"});
+        EXPECT_EQ(room.matchInfo.serverIp, "10.0.0.2") << debugTest;
+        EXPECT_EQ(room.matchInfo.account, "alice");
+        EXPECT_EQ(std::tie(room.ServerIp, room.ServerPort),
+                  debugTest ? std::tuple("10.0.0.1", 7000) : std::tuple("10.0.0.2", 7001))
+            << debugTest;
+        EXPECT_EQ(std::tie(room.PlayerGuid, room.IsReconnect, room.RoomId), std::tuple("42", true, 9));
+        EXPECT_TRUE(AppConst().IsChangeScene);
+
+        const FriendInviteInfo& invitation = FriendsState::Get().InvitedInfo;
+        EXPECT_EQ(std::tie(invitation.mapId, invitation.roomId, invitation.mapName, invitation.mapMd5),
+                  std::tuple("77", "9", "Castle Siege", "md5"));
+        EXPECT_EQ(std::tie(invitation.mapCreateUserNickName, invitation.mapCreateUserHeadUrl, invitation.thumb270x153),
+                  std::tuple("bob", "bob.png", "thumb.png"));
+        EXPECT_EQ(invitation.mapScreenSchema, 1);
+        EXPECT_EQ(invitation.playNum + invitation.collectNum, "");
+    }
+    AppConst() = {};
+    FriendsState::Get() = {};
+}
+
+// The lobby's Lua names the invitation after the match's values, or leaves it out.
+TEST_F(Services, TheLuaChangeOfGameTakesTheInvitationsNamesAfterTheMatch) {
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    BindGameStates(binder);
+    constexpr std::string_view kMatch =
+        R"(LuaCallCsharpHelper.ChangeScene("10.0.0.4", 7003, 8, 1, "12", "castle", "castle.qvm", "md5", "bob", "f", "o",
+            "d", "m", "en", "cn", "sign", 66, 1)";
+    lua.Run(fmt::format(R"({}, "bob", "bob.png", "t.png", "Castle Siege"))", kMatch), "=test");
+    const FriendInviteInfo& invitation = FriendsState::Get().InvitedInfo;
+    EXPECT_EQ(std::tie(invitation.mapId, invitation.roomId, invitation.mapCreateUserNickName,
+                       invitation.mapCreateUserHeadUrl, invitation.thumb270x153, invitation.mapName),
+              std::tuple("66", "8", "bob", "bob.png", "t.png", "Castle Siege"));
+    EXPECT_EQ(ClientNetworkService::Singleton().matchInfo.sign, "sign");
+
+    lua.Run(fmt::format("{})", kMatch), "=test");
+    EXPECT_EQ(invitation.mapName + invitation.mapCreateUserNickName + invitation.thumb270x153, "");
+    AppConst() = {};
+    FriendsState::Get() = {};
+}
+
+// The room server's order to teleport names the invitation's creator, picture and game by itself.
+TEST_F(Services, ARoomServersTeleportOrderNamesTheInvitation) {
+    SC_ChangeSceneMsg order;
+    order.roomId = 5;
+    order.gameId = 6;
+    order.mapThumb = "t.png";
+    order.mapCreateUserNickName = "carol";
+    order.mapCreateUserHeadUrl = "carol.png";
+    order.gameName = "Race";
+    order.screenType = 0;
+    LuaCallCsharpHelper::ChangeSceneAsOrdered("10.0.0.3", 7002, order);
+    const FriendInviteInfo& invitation = FriendsState::Get().InvitedInfo;
+    EXPECT_EQ(std::tie(invitation.mapCreateUserNickName, invitation.mapCreateUserHeadUrl, invitation.thumb270x153,
+                       invitation.mapName),
+              std::tuple("carol", "carol.png", "t.png", "Race"));
+    EXPECT_EQ(ClientNetworkService::Singleton().ServerIp, "10.0.0.3");
+    AppConst() = {};
+    FriendsState::Get() = {};
+}
+
 TEST_F(Services, LeavingTheEditorsTestPlayEndsItsPlayAndItsChat) {
     QVAppService::sharedInstance().AppType = ApplicationType::Studio;
     FriendsState::Get().NeedReconnect = true;
@@ -204,6 +293,16 @@ TEST_F(Services, TheChannelIsTheSystemsNameAndTheNativeSideLogsIntoTheLog) {
     uToolsInterface::LogMessageFromNative(line, 6);
     EXPECT_THAT(log.Text(), HasSubstr("native\n"));
     uToolsInterface::LogMessageFromNative(nullptr, 4);
+}
+
+TEST_F(Services, TheNativeSideNamesItsPlatformAndTellsItsVersion) {
+    EXPECT_EQ(uToolsInterface::GetPlatformType(), static_cast<int32_t>(uToolsInterface::PlatformType::Linux));
+    static std::string heard;
+    uToolsInterface::InitNativeVersionDelegate([](const char* version) { heard = version; });
+    utsname system{};
+    ASSERT_EQ(uname(&system), 0);
+    EXPECT_EQ(heard, system.release);
+    uToolsInterface::InitNativeVersionDelegate(nullptr);
 }
 
 TEST_F(Services, EachHourOfPlayFromTheSecondGivesOneReminder) {

@@ -2,7 +2,6 @@
 #include "app/shell/bindings/bindings.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
-#include "engine/io/folders.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -148,7 +147,7 @@ void BindAppConst(lua::Binder& binder) {
                       account.SecretKey = std::move(secretKey);
                       BaiduTranslationHelper::ChangeConfigBaiDuFunc(std::move(account));
                   })
-        .StaticProperty("FrameworkRoot", [] { return (DataFolder() / "QuoVale").string(); });
+        .StaticProperty("FrameworkRoot", [] { return ConfigFiles::FrameworkRoot().string(); });
     for (const char* ignored : {"ChangeConfigXunFeiFunc", "BuildTimeConfig"}) {
         table.Function(ignored, [](std::monostate) {});
     }

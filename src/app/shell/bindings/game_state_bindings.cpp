@@ -1,5 +1,7 @@
 #include "app/shell/bindings/bindings.h"
 
+#include <optional>
+
 #include "app/import/resource_startup.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "net/protocol/dynamic_record.h"
@@ -45,11 +47,17 @@ int EnterLocalGame(lua_State* L) {
 
 int EnterOtherGame(lua_State* L) {
     MatchInfo m = ClientNetworkService::Singleton().matchInfo;
-    uint32_t screenType = 0;
+    ChangedGame game;
     ReadArguments(L, m.serverIp, m.serverPort, m.roomId, m.matchTimeStamp, m.mapGuid, m.mapMame, m.mapFileName,
                   m.mapFileMd5, m.authorAccount, m.fileServerAddr, m.forumServerAddr, m.dataServerAddr,
-                  m.matchServerAddr, m.enCdnAddr, m.cnCdnAddr, m.sign, m.gameId, screenType);
-    ChangeScene(m, screenType);
+                  m.matchServerAddr, m.enCdnAddr, m.cnCdnAddr, m.sign, m.gameId, game.screenType);
+    // What the invitation to the new game names; a caller that knows none of it leaves it out.
+    const auto named = [L](int index) { return lua::Get<std::optional<std::string>>(L, index).value_or(""); };
+    game.mapCreateUserNickName = named(19);
+    game.mapCreateUserHeadUrl = named(20);
+    m.mapThumb = named(21);
+    game.gameName = named(22);
+    ChangeScene(m, game);
     return 0;
 }
 

@@ -20,16 +20,36 @@ void Log(std::string_view line) {
     if (theLog) theLog(line.data(), static_cast<int32_t>(line.size()));
 }
 
+utsname SystemName() {
+    utsname system{};
+    if (uname(&system) != 0)
+        throw std::runtime_error(std::string("the system does not name itself: ") + strerror(errno));
+    return system;
+}
+
 }  // namespace
 
 void InitNativeLogDelegate(LogDelegate log) {
     theLog = log;
 }
 
+void InitNativeVersionDelegate(VersionDelegate version) {
+    if (!version) return;
+    const utsname system = SystemName();
+    version(system.release);
+}
+
+int32_t GetPlatformType() {
+    const std::string_view name = SystemName().sysname;
+    PlatformType type = PlatformType::Unknown;
+    if (name == "Linux") type = PlatformType::Linux;
+    if (name == "Darwin") type = PlatformType::MacOS;
+    if (name == "FreeBSD") type = PlatformType::FreeBSD;
+    return static_cast<int32_t>(type);
+}
+
 int32_t GetPlatformStrType(std::span<uint8_t> buffer) {
-    utsname system{};
-    if (uname(&system) != 0)
-        throw std::runtime_error(std::string("the system does not name itself: ") + strerror(errno));
+    const utsname system = SystemName();
     const std::string_view channel(system.sysname);
     const size_t written = std::min(channel.size(), buffer.size());
     std::copy_n(channel.begin(), written, buffer.begin());
