@@ -17,7 +17,8 @@ bool IsAvatar(const QVEntity* entity);
 bool IsHumaniodPart(const QVEntity* entity);
 /// The same anywhere below an avatar.
 bool IsHumaniodChildren(const QVEntity* entity);
-/// Whether a component of that index may connect the entity to something.
+/// Whether a component of that index may connect the entity to something. No entity may not: callers go on to read
+/// the entity they were told may be joined.
 bool IsCanAddJoint(const QVEntity* entity, int32_t componentIndex);
 /// Whether its node hangs under that of its nearest placed ancestor, rather than under the world's root.
 bool IsLocal(const QVEntity* entity);

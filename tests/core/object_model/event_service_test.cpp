@@ -100,5 +100,24 @@ TEST_F(EventServiceTest, AnEntitysCallbackKeepsItsStateAndItsTurnWhileItSleeps) 
     EXPECT_EQ(heard, "1szsz2sz");
 }
 
+TEST_F(EventServiceTest, AStudioOnlyChangeIsToldToTheEditorAndMarksNothing) {
+    Part& part = Spawn<Part>(Workspace(), "P");
+    part.Info.ClearPropertyTag();
+    std::vector<std::pair<int32_t, int32_t>> told;
+    const Registration listening =
+        RegisterCallBack(SERVER_OWNER, EventTypePropertyValueChanged, [&](QVEntity* sender, const std::any& data) {
+            const auto& params = std::any_cast<const PropertyParams&>(data);
+            if (sender == &part) told.emplace_back(params.ComponentIndex, params.key);
+        });
+    log.Take();
+    for (const ApplicationType type : {ApplicationType::Server, ApplicationType::Client, ApplicationType::Studio}) {
+        RunAs(type);
+        part.Info.ReplaceStudioProperty(2);
+    }
+    EXPECT_THAT(told, ElementsAre(std::pair(InfoComponentIndex, 2)));
+    EXPECT_EQ(part.Info.Tag(), 0);
+    EXPECT_THAT(log.Take(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -154,5 +154,56 @@ TEST_F(HierarchyTest, AnEditorDeletionCanBeUndone) {
     EXPECT_TRUE(EntityExtension::IsValid(&part));
 }
 
+TEST_F(HierarchyTest, QueriesFollowTheStoredOrderAndNeverTestTheEntityItself) {
+    Folder& top = Spawn<Folder>(Workspace(), "Top");
+    Folder& first = Spawn<Folder>(top, "First");
+    Folder& inner = Spawn<Folder>(first, "Inner");
+    Folder& second = Spawn<Folder>(top, "Second");
+    const auto named = [](std::initializer_list<std::string_view> names) {
+        return [names](QVEntity& entity) { return std::ranges::count(names, entity.Name()) > 0; };
+    };
+
+    // A child's subtree is searched before the next child; without recursion only the children count.
+    EXPECT_EQ(top.GetSpecialChild(named({"Inner", "Second"}), true), &inner);
+    EXPECT_EQ(top.GetSpecialChild(named({"Inner", "Second"}), false), &second);
+    EXPECT_EQ(top.GetSpecialChild(named({"Top"}), true), nullptr);
+    EXPECT_EQ(inner.GetCurAncestry(named({"Inner", "Top", "First"})), &first);
+    EXPECT_EQ(inner.GetCurAncestry(named({"Inner"})), nullptr);
+
+    first.isListenEntityGotreeChange = true;
+    EXPECT_THAT(inner.GetAncestry(), ElementsAre(&first, &top, &Workspace()));
+    EXPECT_THAT(inner.GetAncestry(true), ElementsAre(&first));
+
+    // Once a move is processed the old parent is the parent again; one that is being destroyed is none.
+    inner.SetParent(&second);
+    EXPECT_EQ(inner.GoTree.OldParentId(), second.GetGuid());
+    inner.GoTree.SetOldParentId(first.GetGuid());
+    EXPECT_EQ(inner.GetOldParent(), &first);
+    RunAs(ApplicationType::Studio);
+    std::vector<QVEntity*> seen;
+    const QVEventService::Registration destroying =
+        QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeDestroyQVEntity,
+                                         [&](QVEntity*, const std::any&) { seen.push_back(inner.GetOldParent()); });
+    first.Destroy();
+    EXPECT_THAT(seen, ElementsAre(nullptr));
+    EXPECT_EQ(inner.GetParent(), &second);
+}
+
+TEST_F(HierarchyTest, OnlyTheRootsThatClientsNeverSeeCountAsTheServersOwn) {
+    using enum FrameWorkType;
+    for (const FrameWorkType type : {StarterPack, GameUI, ServerLogic, ServerStorage}) {
+        EXPECT_TRUE(QVGoTreeComponent::IsServerFrameWorkType(type, QVFolderIndex)) << int(type);
+    }
+    for (const FrameWorkType type :
+         {WorkSpace, Players, Team, GameSetting, ClientfirstLogic, CommonStorage, PlayerUI, INVALID}) {
+        EXPECT_FALSE(QVGoTreeComponent::IsServerFrameWorkType(type, QVFolderIndex)) << int(type);
+    }
+    // The fixed folders of the starter players are replicated; what a map puts beside them is not.
+    EXPECT_TRUE(QVGoTreeComponent::IsServerFrameWorkType(StarterPlayers, QVFolderIndex));
+    for (const int16_t fixed : {80, 81, 82, 87, 111}) {
+        EXPECT_FALSE(QVGoTreeComponent::IsServerFrameWorkType(StarterPlayers, fixed)) << fixed;
+    }
+}
+
 }  // namespace
 }  // namespace qv::test

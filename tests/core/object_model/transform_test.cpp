@@ -271,6 +271,33 @@ TEST_F(TransformTest, AnOldBodyPartLosesItsScaleFactorOnce) {
     }
 }
 
+TEST_F(TransformTest, ABodyPartIsKnownByItsNameBelowAnAvatarAndKeepsOffSeats) {
+    std::ofstream(dataFolder.Path() / "BodyPartConfig.tsv") << "Id\nint\n1\tHead\tSkull,Noggin\t0\n";
+    ConfigMgr::SetFolder(dataFolder.Path());
+    Avatar& avatar = Spawn<Avatar>(Workspace());
+    struct Row {
+        const QVEntity* entity;
+        bool isPart, isChild, mayTakeSeat;
+    };
+    const Row rows[] = {
+        {&Spawn<Part>(avatar, "Noggin"), true, true, false},
+        {&Spawn<Part>(Spawn<Folder>(avatar), "Skull"), false, true, false},
+        {&Spawn<Part>(avatar, "Hand"), false, false, true},
+        {&Spawn<Part>(Workspace(), "Head"), false, false, true},
+        // Without a node it is no body part yet.
+        {&Spawn<Part>(Spawn<Avatar>(Storage()), "Noggin"), false, false, true},
+        {&Spawn<Folder>(avatar, "Skull"), false, false, true},
+    };
+    for (const Row& row : rows) {
+        const std::string where = row.entity->Name() + " under " + row.entity->GetParent()->Name();
+        EXPECT_EQ(EntityExtension::IsHumaniodPart(row.entity), row.isPart) << where;
+        EXPECT_EQ(EntityExtension::IsHumaniodChildren(row.entity), row.isChild) << where;
+        EXPECT_EQ(EntityExtension::IsCanAddJoint(row.entity, SeatComponentIndex), row.mayTakeSeat) << where;
+        EXPECT_TRUE(EntityExtension::IsCanAddJoint(row.entity, HingeJointComponentIndex)) << where;
+    }
+    EXPECT_FALSE(EntityExtension::IsCanAddJoint(&avatar, HingeJointComponentIndex));
+}
+
 TEST_F(TransformTest, APoseCanBeTakenFromTheNode) {
     Part& part = Spawn<Part>(Workspace(), "P");
     part.GetGameObject()->SetPosition({1, 2, 3});
