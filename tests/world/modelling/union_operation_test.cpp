@@ -251,6 +251,25 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     EXPECT_EQ(reloadedPart.Info.ClassNameIndex(), QVNegateOperationIndex);
 }
 
+TEST_F(UnionObjectTest, ScriptsReachANegatePartsColourAndNegation) {
+    auto& negate = Spawn<QVNegateOperation>(Workspace());
+    negate.SetValueForLua(MaterialComponentIndex, 0, Vector3(300, -5, 128));
+    EXPECT_THAT(negate.Material.Color(), test::IsWithin(1e-6f, Vector3(1, 0, 128 / 255.0f)));
+    EXPECT_THAT(std::get<Vector3>(negate.GetValueForLua(MaterialComponentIndex, 0)),
+                test::IsWithin(1e-4f, Vector3(255, 0, 128)));
+
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 2, int16_t{QVPartIndex});
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 5, true);
+    EXPECT_EQ(negate.UnionMeshNegate->OldClassNameIndex(), QVPartIndex);
+    EXPECT_EQ(std::get<bool>(negate.GetValueForLua(UnionMeshNegateComponentIndex, 5)), true);
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 0, true);
+    EXPECT_EQ(negate.Info.ClassNameIndex(), QVNegateOperationIndex);
+    // Made positive, it answers as a primitive of no kind of its own; its former class is kept, not used.
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 0, false);
+    EXPECT_EQ(negate.Info.ClassNameIndex(), QVScenePrimitiveIndex);
+    EXPECT_TRUE(negate.IsA(QVBasePartIndex));
+}
+
 TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassIsUnknownIsANegatePartNowAndNothingInTheOlderFormat) {
     const std::vector<std::string> formerClasses = {"Part", "NoSuchClass", ""};
     EntityTemplateList current;
