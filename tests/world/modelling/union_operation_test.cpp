@@ -206,11 +206,15 @@ TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReport
     records->push_back(UnionMeshPartInfo{.Guid = 8});
     records->push_back(
         UnionMeshPartInfo{.EntityData = test::LegacyFile(8, {test::LegacyEntity("Part", "piece", 40, 0)}), .Guid = 40});
+    // A file of nil, which holds no list at all.
+    records->push_back(UnionMeshPartInfo{.EntityData = Bytes{0xc0}, .Guid = 9});
     old.UnionMesh.PartInfoes.Set(records);
     old.EnterWorld();
     auto& loaded = Reloaded(old);
     EXPECT_EQ(loaded.UnionMesh.CurUnionMeshPartInfoVersion(), 1);
     EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[0]->EntityData, Bytes({1, 2, 3}));
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[3]->EntityData, Bytes({0xc0}));
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[3]->Guid, 9);
 
     // The part of the older form is read by that form's reader and kept in the present one, under a fresh GUID.
     const UnionMeshPartInfo& upgraded = *(*loaded.UnionMesh.PartInfoes())[2];
