@@ -302,6 +302,27 @@ TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassIsUnknownIsANegatePartNowAn
     EXPECT_EQ(fromOlder[0]->Class().Index(), QVPartIndex);
 }
 
+TEST_F(UnionObjectTest, AnUploadPassesOverPartRecordsItCannotReadOrAlreadyHas) {
+    auto& model = Spawn<QVModel>(Workspace());
+    const std::string stored = MakeUnion().UnionMesh.Guid();
+    auto& outer = Spawn<QVUnionOperation>(model);
+    outer.UnionMesh.Guid.Set("qvid://outer");
+    // Both records name the stored mesh and hold bytes that are no scene: the first is read and reported, the
+    // second is passed over whole, bytes and all.
+    QVUnionMeshComponent::PartInfos records{std::in_place};
+    for (int i = 0; i < 2; ++i)
+        records->push_back(UnionMeshPartInfo{.EntityData = Bytes{1, 2, 3}, .Guid = std::stoi(stored)});
+    outer.UnionMesh.PartInfoes.Set(records);
+
+    const UnionMeshService::UploadMeshes meshes = UnionMeshService::OnEntityPreUpLoad(model);
+    ASSERT_EQ(meshes.Size(), 2u);
+    EXPECT_EQ(*meshes.Find(stored), UnionMeshService::GetUnionMesh(stored));
+    const std::string text = log.Text();
+    const size_t reported = text.find("holds no entity");
+    ASSERT_NE(reported, std::string::npos);
+    EXPECT_EQ(text.find("holds no entity", reported + 1), std::string::npos);
+}
+
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {
     auto& model = Spawn<QVModel>(Workspace());
     QVUnionOperation& inner = MakeUnion();
