@@ -13,6 +13,8 @@ constexpr double kWeldCellSize = 10 * SolidraVertex::EqualityTolerance;
 
 }  // namespace
 
+Object3D::Object3D() : vertexGrid_(kWeldCellSize) {}
+
 Object3D::Object3D(const Solid& solid) : vertexGrid_(kWeldCellSize) {
     const std::span<const DVector3> positions = solid.Vertices();
     const std::span<const int32_t> indices = solid.Indices();

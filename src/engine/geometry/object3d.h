@@ -22,6 +22,8 @@ public:
     /// Welds the solid's vertices, drops degenerate triangles and marks the faces of flat regions. Throws
     /// std::out_of_range for a solid without positions, an index outside them or a partial triangle.
     explicit Object3D(const Solid& solid);
+    /// No faces, no vertices, and a bound of zeros.
+    Object3D();
     Object3D(const Object3D&) = delete;
     Object3D& operator=(const Object3D&) = delete;
 
@@ -55,7 +57,11 @@ public:
     const std::vector<SolidraFace*>& Faces() const { return faces_; }
     const std::vector<SolidraVertex*>& Vertices() const { return vertices_; }
 
-private:
+    // The cuts of face splitting. Each takes the face at `facePos` out of the list, makes its new corners as
+    // BOUNDARY vertices and appends the pieces. An edge is numbered 1 (v1-v2), 2 (v2-v3) or 3 (v3-v1); a corner
+    // argument names one of the face's own corners, and the edge of a cut that takes one starts at it.
+
+    /// Chooses and applies the cut of the face at that position along the overlap of the two segments.
     void SplitFace(int facePos, Segment& segment1, Segment& segment2);
     void BreakFaceInTwo(int facePos, const DVector3& newPos, int splitEdge);
     void BreakFaceInTwo(int facePos, const DVector3& newPos, const SolidraVertex& endVertex);
@@ -67,6 +73,7 @@ private:
     void BreakFaceInFour(int facePos, const DVector3& newPos1, const DVector3& newPos2, const SolidraVertex& endVertex);
     void BreakFaceInFive(int facePos, const DVector3& newPos1, const DVector3& newPos2, int linedVertex);
 
+private:
     /// Takes the face out of the list and makes the boundary vertices of a cut at the given points.
     SolidraFace& TakeFace(int facePos);
     SolidraVertex& CutVertex(const SolidraFace& face, const DVector3& position);

@@ -32,6 +32,7 @@ bool Segment::Intersect(const Segment& segment) const {
 }
 
 bool Segment::SetVertex(SolidraVertex& vertex) {
+    if (!line_) return false;
     if (index_ == 0) {
         startVertex_ = &vertex;
         startType_ = VERTEX;
@@ -57,6 +58,7 @@ bool Segment::SetVertex(SolidraVertex& vertex) {
 }
 
 bool Segment::SetEdge(SolidraVertex& vertex1, SolidraVertex& vertex2) {
+    if (!line_) return false;
     const SolidraLine edgeLine(vertex2.Position - vertex1.Position, vertex1.Position);
     if (index_ == 0) {
         startVertex_ = &vertex1;

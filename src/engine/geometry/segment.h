@@ -20,6 +20,15 @@ public:
 
     /// `sign1`-`sign3` are 1, -1 or 0 for corners above, below or on the other face's plane.
     Segment(const SolidraLine& line, SolidraFace& face, int sign1, int sign2, int sign3);
+    /// No line and no ends; it takes none either.
+    Segment() = default;
+
+    /// Sets the next end at a corner of the face; false once both ends are set.
+    bool SetVertex(SolidraVertex& vertex);
+    /// Sets the next end where the line crosses the edge from `vertex1` to `vertex2`; false once both are set.
+    bool SetEdge(SolidraVertex& vertex1, SolidraVertex& vertex2);
+    /// Exchanges the start and the end: distance, kind, vertex and position.
+    void SwapEnds();
 
     /// Whether the two stretches overlap by more than the tolerance.
     bool Intersect(const Segment& segment) const;
@@ -27,6 +36,7 @@ public:
     SolidraVertex* GetStartVertex() const { return startVertex_; }
     SolidraVertex* GetEndVertex() const { return endVertex_; }
     double StartDist() const { return startDist_; }
+    void StartDist(double distance) { startDist_ = distance; }
     double GetEndDistance() const { return endDist_; }
     int32_t GetStartType() const { return startType_; }
     int32_t GetIntermediateType() const { return middleType_; }
@@ -36,11 +46,7 @@ public:
     const DVector3& GetEndPosition() const { return endPos_; }
 
 private:
-    bool SetVertex(SolidraVertex& vertex);
-    bool SetEdge(SolidraVertex& vertex1, SolidraVertex& vertex2);
-    void SwapEnds();
-
-    const SolidraLine* line_;
+    const SolidraLine* line_ = nullptr;
     int32_t index_ = 0;
     double startDist_ = 0;
     double endDist_ = 0;

@@ -3,6 +3,7 @@
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/legacy/entity_template.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/base/decode_error.h"
 #include "engine/physics/collider.h"
@@ -102,6 +103,8 @@ void QVUnionOperation::OnUpgradPartinfo() {
         if (!record || !record->EntityData || record->EntityData->empty()) continue;
         EntityList decoded;
         try {
+            // Bytes that hold no list at all leave the record as it is, and are no fault.
+            if (legacy::HoldsNoTemplates(*record->EntityData)) continue;
             decoded = EntitySerializer::BytesToEntityArray(owner, *record->EntityData, true, true);
         } catch (const DecodeError&) {
         }

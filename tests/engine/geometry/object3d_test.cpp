@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/geometry/segment.h"
 #include "mesh_checks.h"
 
@@ -136,6 +139,134 @@ TEST(Segment, EndsFollowTheSignsOfTheCorners) {
     }
     const Segment touching(line, face, 0, 1, 1), along(line, face, 0, 0, 1);
     EXPECT_FALSE(touching.Intersect(along));
+}
+
+TEST(Segment, EndsAreSetTwiceAtMostAndSwapAsAWhole) {
+    SolidraVertex a({0, 0, 0}, {}, {}), b({2, 0, 0}, {}, {}), c({0, 1, 0}, {}, {});
+    SolidraFace face(a, b, c);
+    const SolidraLine line({1, 0, 0}, {0, 0, 0});
+    Segment segment(line, face, 0, 0, 1);
+    EXPECT_FALSE(segment.SetVertex(c));
+    EXPECT_FALSE(segment.SetEdge(b, c));
+    ASSERT_EQ(segment.GetStartVertex(), &a);
+    segment.SwapEnds();
+    EXPECT_EQ(segment.GetStartVertex(), &b);
+    EXPECT_EQ(segment.StartDist(), 2);
+    EXPECT_EQ(segment.GetEndDistance(), 0);
+    EXPECT_EQ(segment.GetEndPosition(), a.Position);
+    segment.SwapEnds();
+    // Moving the start past the other stretch's end parts them.
+    const Segment other(line, face, 0, 0, 1);
+    EXPECT_TRUE(segment.Intersect(other));
+    segment.StartDist(2);
+    EXPECT_FALSE(segment.Intersect(other));
+
+    Segment blank;
+    EXPECT_EQ(blank.GetNumEndsSet(), 0);
+    EXPECT_FALSE(blank.SetVertex(a));
+    EXPECT_EQ(blank.GetNumEndsSet(), 0);
+}
+
+TEST(Object3D, EachCutAppendsItsPiecesInItsOwnOrder) {
+    // The corners of the cut face and the new points A and B, by name.
+    const DVector3 v1(0, 0, 0), v2(4, 0, 0), v3(0, 4, 0);
+    using Cut = std::function<void(Object3D&, SolidraVertex & c1, SolidraVertex & c2, SolidraVertex & c3)>;
+    struct Case {
+        const char* name;
+        DVector3 a, b;
+        Cut cut;
+        std::vector<std::string> faces;
+    };
+    const DVector3 none;
+    const Case cases[] = {
+        {"two, edge 1",
+         {2, 0, 0},
+         none,
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInTwo(0, {2, 0, 0}, 1);
+         },
+         {"1A3", "A23"}},
+        {"two, edge 2",
+         {2, 2, 0},
+         none,
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInTwo(0, {2, 2, 0}, 2);
+         },
+         {"2A1", "A31"}},
+        {"two, edge 3",
+         {0, 2, 0},
+         none,
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInTwo(0, {0, 2, 0}, 3);
+         },
+         {"3A2", "A12"}},
+        {"two, from v2",
+         {2, 2, 0},
+         none,
+         [](Object3D& o, auto&, auto& c2, auto&) {
+             o.BreakFaceInTwo(0, {2, 2, 0}, c2);
+         },
+         {"2A1", "A31"}},
+        {"three, inside",
+         {1, 1, 0},
+         none,
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInThree(0, {1, 1, 0});
+         },
+         {"12A", "23A", "31A"}},
+        {"three, inside from v3",
+         {1, 1, 0},
+         none,
+         [](Object3D& o, auto&, auto&, auto& c3) {
+             o.BreakFaceInThree(0, {1, 1, 0}, c3);
+         },
+         {"31A", "12A", "23A"}},
+        {"three, one edge",
+         {1, 0, 0},
+         {3, 0, 0},
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInThree(0, {1, 0, 0}, {3, 0, 0}, 1);
+         },
+         {"1A3", "AB3", "B23"}},
+        {"three, two edges",
+         {3, 1, 0},
+         {0, 2, 0},
+         [](Object3D& o, auto&, auto& c2, auto& c3) {
+             o.BreakFaceInThree(0, {3, 1, 0}, {0, 2, 0}, c2, c3);
+         },
+         {"2AB", "2B1", "A3B"}},
+        {"four",
+         {2, 0, 0},
+         {1, 1, 0},
+         [](Object3D& o, auto& c1, auto&, auto&) {
+             o.BreakFaceInFour(0, {2, 0, 0}, {1, 1, 0}, c1);
+         },
+         {"1AB", "A2B", "23B", "31B"}},
+        {"five",
+         {1, 1, 0},
+         {2, 1, 0},
+         [](Object3D& o, auto&, auto&, auto&) {
+             o.BreakFaceInFive(0, {1, 1, 0}, {2, 1, 0}, 3);
+         },
+         {"12A", "1AB", "2BA", "1B3", "23B"}},
+    };
+    for (const Case& k : cases) {
+        Object3D object(Solid(std::vector<DVector3>{v1, v2, v3}, std::vector<int32_t>{0, 1, 2}, {}, {}));
+        std::vector<SolidraVertex*> corners = object.Vertices();
+        k.cut(object, *corners[0], *corners[1], *corners[2]);
+        const auto name = [&](const SolidraVertex* vertex) -> char {
+            const DVector3& p = vertex->Position;
+            if (p == v1) return '1';
+            if (p == v2) return '2';
+            if (p == v3) return '3';
+            EXPECT_EQ(vertex->GetStatus(), Status::BOUNDARY) << k.name;
+            return p == k.a ? 'A' : p == k.b ? 'B' : '?';
+        };
+        std::vector<std::string> faces;
+        for (const SolidraFace* face : object.Faces())
+            faces.push_back({name(face->v1), name(face->v2), name(face->v3)});
+        EXPECT_EQ(faces, k.faces) << k.name;
+    }
 }
 
 TEST(SplitFaces, FarApartObjectsAreLeftAlone) {

@@ -206,11 +206,15 @@ TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReport
     records->push_back(UnionMeshPartInfo{.Guid = 8});
     records->push_back(
         UnionMeshPartInfo{.EntityData = test::LegacyFile(8, {test::LegacyEntity("Part", "piece", 40, 0)}), .Guid = 40});
+    // A file of nil, which holds no list at all.
+    records->push_back(UnionMeshPartInfo{.EntityData = Bytes{0xc0}, .Guid = 9});
     old.UnionMesh.PartInfoes.Set(records);
     old.EnterWorld();
     auto& loaded = Reloaded(old);
     EXPECT_EQ(loaded.UnionMesh.CurUnionMeshPartInfoVersion(), 1);
     EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[0]->EntityData, Bytes({1, 2, 3}));
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[3]->EntityData, Bytes({0xc0}));
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[3]->Guid, 9);
 
     // The part of the older form is read by that form's reader and kept in the present one, under a fresh GUID.
     const UnionMeshPartInfo& upgraded = *(*loaded.UnionMesh.PartInfoes())[2];
@@ -251,6 +255,25 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     EXPECT_EQ(reloadedPart.Info.ClassNameIndex(), QVNegateOperationIndex);
 }
 
+TEST_F(UnionObjectTest, ScriptsReachANegatePartsColourAndNegation) {
+    auto& negate = Spawn<QVNegateOperation>(Workspace());
+    negate.SetValueForLua(MaterialComponentIndex, 0, Vector3(300, -5, 128));
+    EXPECT_THAT(negate.Material.Color(), test::IsWithin(1e-6f, Vector3(1, 0, 128 / 255.0f)));
+    EXPECT_THAT(std::get<Vector3>(negate.GetValueForLua(MaterialComponentIndex, 0)),
+                test::IsWithin(1e-4f, Vector3(255, 0, 128)));
+
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 2, int16_t{QVPartIndex});
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 5, true);
+    EXPECT_EQ(negate.UnionMeshNegate->OldClassNameIndex(), QVPartIndex);
+    EXPECT_EQ(std::get<bool>(negate.GetValueForLua(UnionMeshNegateComponentIndex, 5)), true);
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 0, true);
+    EXPECT_EQ(negate.Info.ClassNameIndex(), QVNegateOperationIndex);
+    // Made positive, it answers as a primitive of no kind of its own; its former class is kept, not used.
+    negate.SetValueForLua(UnionMeshNegateComponentIndex, 0, false);
+    EXPECT_EQ(negate.Info.ClassNameIndex(), QVScenePrimitiveIndex);
+    EXPECT_TRUE(negate.IsA(QVBasePartIndex));
+}
+
 TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassIsUnknownIsANegatePartNowAndNothingInTheOlderFormat) {
     const std::vector<std::string> formerClasses = {"Part", "NoSuchClass", ""};
     EntityTemplateList current;
@@ -277,6 +300,27 @@ TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassIsUnknownIsANegatePartNowAn
     }
     ASSERT_EQ(fromOlder.size(), 1u);
     EXPECT_EQ(fromOlder[0]->Class().Index(), QVPartIndex);
+}
+
+TEST_F(UnionObjectTest, AnUploadPassesOverPartRecordsItCannotReadOrAlreadyHas) {
+    auto& model = Spawn<QVModel>(Workspace());
+    const std::string stored = MakeUnion().UnionMesh.Guid();
+    auto& outer = Spawn<QVUnionOperation>(model);
+    outer.UnionMesh.Guid.Set("qvid://outer");
+    // Both records name the stored mesh and hold bytes that are no scene: the first is read and reported, the
+    // second is passed over whole, bytes and all.
+    QVUnionMeshComponent::PartInfos records{std::in_place};
+    for (int i = 0; i < 2; ++i)
+        records->push_back(UnionMeshPartInfo{.EntityData = Bytes{1, 2, 3}, .Guid = std::stoi(stored)});
+    outer.UnionMesh.PartInfoes.Set(records);
+
+    const UnionMeshService::UploadMeshes meshes = UnionMeshService::OnEntityPreUpLoad(model);
+    ASSERT_EQ(meshes.Size(), 2u);
+    EXPECT_EQ(*meshes.Find(stored), UnionMeshService::GetUnionMesh(stored));
+    const std::string text = log.Text();
+    const size_t reported = text.find("holds no entity");
+    ASSERT_NE(reported, std::string::npos);
+    EXPECT_EQ(text.find("holds no entity", reported + 1), std::string::npos);
 }
 
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {

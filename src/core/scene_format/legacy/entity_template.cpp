@@ -47,6 +47,12 @@ EntityTemplateArray DecodeTemplates(ByteView stored) {
     return file;
 }
 
+bool HoldsNoTemplates(ByteView stored) {
+    const Bytes body = msgpack::UnwrapLz4(stored);
+    msgpack::Reader reader(body);
+    return reader.TryReadNil();
+}
+
 int ReadFileVersion(ByteView stored) {
     const Bytes body = msgpack::UnwrapLz4(stored);
     msgpack::Reader reader(body);

@@ -44,5 +44,8 @@ struct EntityTemplateArray {
 EntityTemplateArray DecodeTemplates(ByteView stored);
 /// The version of a file, compressed or not, without its templates. Throws DecodeError.
 int ReadFileVersion(ByteView stored);
+/// Whether a file, compressed or not, has a body of nil: it holds no list of templates at all, not even an empty
+/// one. Throws DecodeError.
+bool HoldsNoTemplates(ByteView stored);
 
 }  // namespace qv::legacy
