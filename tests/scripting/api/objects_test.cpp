@@ -214,6 +214,33 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
 }
 
+TEST_F(Objects, TheBridgeConvertsValueWritesAndServesEachClassOnlyItsOwnRows) {
+    const std::string setUp = R"(
+        local H, w = ScriptApiHelper, ScriptApiHelper.GetRootEntityForLua(0, 1)
+        local int, colour, number = H.CreateQVEntityFromLua(1, 37, w), H.CreateQVEntityFromLua(1, 36, w),
+            H.CreateQVEntityFromLua(1, 38, w)
+        local event, logic, module = H.CreateQVEntityFromLua(1, 58, w), H.CreateQVEntityFromLua(1, 78, w),
+            H.CreateQVEntityFromLua(1, 62, w)
+        local function kind(...) return type(H.GetPropertyFromLua(...)) end
+    )";
+    const std::pair<const char*, const char*> cases[] = {
+        {"H.SetPropertyFromLua(int, 158, 0, 2.9) local up = H.GetPropertyFromLua(int, 158, 0) "
+         "H.SetPropertyFromLua(int, 158, 0, -2.9) print(up, H.GetPropertyFromLua(int, 158, 0))",
+         "2\t-2"},
+        {"H.SetPropertyFromLua(colour, 166, 0, Vector3(300, -5, 127.5)) print(H.GetPropertyFromLua(colour, 166, 0))",
+         "(255, 0, 127.5)"},
+        // An old-style float becomes the number itself.
+        {"H.SetPropertyFromLua(number, 159, 0, 2.5) "
+         "print(H.GetPropertyFromLua(number, 159, 0), H.GetPropertyFromLua(number, 159, 1))",
+         "2.5\t2.5"},
+        {"print(kind(event, 157, 0), kind(event, 24, 1), kind(event, 228, 1))", "nil\tnumber\tstring"},
+        {"print(kind(logic, 64, 2), kind(logic, 204, 1), kind(logic, 228, 5))", "nil\tnil\tboolean"},
+        {"print(kind(module, 64, 2), kind(module, 204, 1), kind(module, 64, 7), kind(module, 181, 0))",
+         "string\tboolean\tnil\tnil"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
+}
+
 TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass) {
     EXPECT_EQ(RunOnServer(R"(
         local G, H = GoTreeHelper, ScriptApiHelper
