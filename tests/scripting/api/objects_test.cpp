@@ -309,6 +309,27 @@ TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
     EXPECT_EQ(Replicated(a).LuaScript.LuaValue(), std::nullopt);
 }
 
+/// A running script whose source and type are written through the bridge keeps running what it ran, and its type
+/// is no change that anyone hears of.
+TEST_F(Objects, AScriptsSourceAndTypeWrittenThroughTheBridgeDoNotRunItAgain) {
+    QVLuaScript& target = AddScript(Workspace(), "print('ran')", "Target");
+    EXPECT_EQ(Output(), "ran");
+    const std::string before = target.LuaScript.AssetId();
+    test::HookLog hooks;
+    EXPECT_EQ(RunOnServer(R"lua(
+        local H, t = ScriptApiHelper, script.Parent.Target.QV___Guid
+        H.SetPropertyFromLua(t, 64, 4, 1.7)
+        H.SetPropertyFromLua(t, 64, 3, "print('again')")
+        print(H.GetPropertyFromLua(t, 64, 4), H.GetPropertyFromLua(t, 64, 3))
+    )lua"),
+              "1\tprint('again')");
+    test::StepFrames(2);
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(target.LuaScript.LuaType(), EnumScriptType::LuaLocalScript);
+    EXPECT_NE(target.LuaScript.AssetId(), before);
+    EXPECT_THAT(hooks.Take("property"), testing::Not(testing::Contains("property Target 64.4")));
+}
+
 TEST_F(Objects, AVariablesListKeptPastItsScriptReachesNothing) {
     Spawn<QVLuaModuleScript>(Workspace(), "A").LuaScript.LuaValue.Set(std::vector<std::optional<LuaValueBaseData>>(3));
     Spawn<QVLuaModuleScript>(Workspace(), "B");
