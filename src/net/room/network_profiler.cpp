@@ -1,45 +1,31 @@
 #include "net/room/network_profiler.h"
 
-#include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "core/runtime/log_service.h"
-#include "engine/base/ordered_map.h"
 #include "engine/tasks/clock.h"
 
 namespace qv::NetworkProfiler {
 namespace {
 
-constexpr float kIntervalTime = 60;
+struct Tally {
+    uint32_t total = 0;
+    ByteTally byMessage;
 
-struct Unit {
-    float perByte;
-    const char* name;
-};
-constexpr Unit kKb{1.0f / 128, "kb"};
-constexpr Unit kKbps{kKb.perByte / kIntervalTime, "kbps"};
-
-class Tally {
-public:
     void Add(uint32_t msgID, uint32_t bytes) {
-        total_ += bytes;
-        byMessage_[msgID] += bytes;
+        total += bytes;
+        RecordBytes(byMessage, msgID, bytes);
     }
 
-    std::string Report(fmt::format_string<float> heading, Unit unit) const {
-        std::string text = fmt::format(heading, static_cast<float>(total_) * unit.perByte);
-        for (const auto& [msgID, bytes] : byMessage_) {
-            text += fmt::format("\t msgID:{} msgLength:{}{} \t\n", msgID, static_cast<float>(bytes) * unit.perByte,
-                                unit.name);
+    std::string Report(fmt::format_string<float> heading, float perByte, const char* unit) const {
+        std::string text = fmt::format(heading, static_cast<float>(total) * perByte);
+        for (const auto& [msgID, bytes] : byMessage) {
+            text += fmt::format("\t msgID:{} msgLength:{}{} \t\n", msgID, static_cast<float>(bytes) * perByte, unit);
         }
         return text;
     }
-
-private:
-    uint32_t total_ = 0;
-    OrderedMap<uint32_t, uint32_t> byMessage_;
 };
 
 struct Direction {
@@ -52,51 +38,97 @@ struct Direction {
     }
 };
 
-struct Recording {
+struct Profile {
+    bool enabled = false;
     Direction sent;
     Direction received;
-    double lastTime = 0;
+    double beginTime = Clock::Time();
+    double lastTime = beginTime;
 };
 
-std::optional<Recording> recording;
+Profile& State() {
+    static Profile profile;
+    return profile;
+}
 
 }  // namespace
 
 void BeginRecord() {
-    if (!recording) {
-        recording = Recording{};
-    }
-    recording->lastTime = Clock::Time();
+    Profile& state = State();
+    state.enabled = true;
+    state.beginTime = state.lastTime = Clock::Time();
 }
 
 void EndRecord() {
-    recording.reset();
+    Profile& state = State();
+    state.enabled = false;
+    state.sent = {};
+    state.received = {};
 }
 
 void RecordSendBytes(uint32_t msgID, uint32_t msgLength) {
-    if (recording) {
-        recording->sent.Add(msgID, msgLength);
-    }
+    if (State().enabled) State().sent.Add(msgID, msgLength);
 }
 
 void RecordRecvBytes(uint32_t msgID, uint32_t msgLength) {
-    if (recording) {
-        recording->received.Add(msgID, msgLength);
+    if (State().enabled) State().received.Add(msgID, msgLength);
+}
+
+void RecordBytes(ByteTally& map, uint32_t msgID, uint32_t msgLength) {
+    if (uint32_t* bytes = map.Find(msgID)) {
+        *bytes += msgLength;
+    } else {
+        map.TryAdd(msgID, msgLength);
     }
 }
 
 void UpdateStatistics() {
-    if (!recording || Clock::Time() - recording->lastTime <= kIntervalTime) {
-        return;
-    }
-    auto& [sent, received, lastTime] = *recording;
-    LogService::Log("{}{}{}{}", sent.sinceBegin.Report("=> Send:{}kb \r\n", kKb),
-                    sent.window.Report("=> SendPerSecond: {}kbps \r\n", kKbps),
-                    received.sinceBegin.Report("=> Recv {}kb \r\n", kKb),
-                    received.window.Report("=> RecvPerSecond:{}kbps\r\n", kKbps));
+    Profile& state = State();
+    const double now = Clock::Time();
+    if (!state.enabled || now - state.lastTime <= IntervalTime) return;
+    Direction& sent = state.sent;
+    Direction& received = state.received;
+    LogService::Log("{}{}{}{}", sent.sinceBegin.Report("=> Send:{}kb \r\n", Kb, "kb"),
+                    sent.window.Report("=> SendPerSecond: {}kbps \r\n", Kbps, "kbps"),
+                    received.sinceBegin.Report("=> Recv {}kb \r\n", Kb, "kb"),
+                    received.window.Report("=> RecvPerSecond:{}kbps\r\n", Kbps, "kbps"));
     sent.window = {};
     received.window = {};
-    lastTime = Clock::Time();
+    state.lastTime = now;
+}
+
+bool EnableRecord() {
+    return State().enabled;
+}
+uint32_t SendTotalBytes() {
+    return State().sent.sinceBegin.total;
+}
+const ByteTally& SendBytes() {
+    return State().sent.sinceBegin.byMessage;
+}
+uint32_t SendTotalBytesPerSecond() {
+    return State().sent.window.total;
+}
+const ByteTally& SendBytesPerSecond() {
+    return State().sent.window.byMessage;
+}
+uint32_t RecvTotalBytes() {
+    return State().received.sinceBegin.total;
+}
+const ByteTally& RecvBytes() {
+    return State().received.sinceBegin.byMessage;
+}
+uint32_t RecvTotalBytesPerSecond() {
+    return State().received.window.total;
+}
+const ByteTally& RecvBytesPerSecond() {
+    return State().received.window.byMessage;
+}
+double BeginTime() {
+    return State().beginTime;
+}
+double LastTime() {
+    return State().lastTime;
 }
 
 }  // namespace qv::NetworkProfiler

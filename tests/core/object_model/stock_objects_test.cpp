@@ -11,6 +11,7 @@
 #include "core/object_model/values/event_object.h"
 #include "core/object_model/values/number_value.h"
 #include "core/object_model/values/ray_value.h"
+#include "core/object_model/values/vector3_value.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "core/scene_format/msgpack/writer.h"
 #include "engine/scene/node.h"
@@ -48,6 +49,28 @@ TEST_F(StockObjectsTest, AnOldFloatBecomesTheNumberAndIsSavedAsADouble) {
     number.NumberValue.OldValue.Set(2.5f);
     EXPECT_EQ(number.NumberValue.Value(), 7);
     EXPECT_EQ(number.Clone().As<QVNumberValue>()->NumberValue.Value(), 7);
+}
+
+TEST_F(StockObjectsTest, AValueIsSavedOnceChangedAndKnowsItsKindWhateverItsInfoSays) {
+    auto& vector = MakeEntity<QVVector3Value>();
+    const auto savedKeys = [&] {
+        const std::optional<std::vector<QVComponentSerializerTemplate>> saved = vector.SerializerTemplate().Components;
+        for (const QVComponentSerializerTemplate& entry :
+             saved.value_or(std::vector<QVComponentSerializerTemplate>{})) {
+            if (entry.ComponentIndex == Vector3ValueComponentIndex) return entry.Tag;
+        }
+        return int64_t{0};
+    };
+    EXPECT_EQ(savedKeys(), 0);
+    vector.Vector3Value.Value.Set({0, 0, 5e-6f});
+    EXPECT_EQ(savedKeys(), 0) << "closer than the vectors' tolerance";
+    vector.Vector3Value.Value.Set({1, 0, 0});
+    vector.Vector3Value.Value.Set({});
+    EXPECT_EQ(savedKeys(), 1) << "the default, once set, is saved";
+
+    vector.Info.ClassNameIndex.Set(QVBoolValueIndex);
+    for (const int16_t kind : {QVVector3ValueIndex, QVValueIndex, QVBoolValueIndex}) EXPECT_TRUE(vector.IsA(kind));
+    EXPECT_FALSE(vector.IsA(QVIntValueIndex));
 }
 
 TEST_F(StockObjectsTest, ARayIsSentAgainEvenWhenItIsUnchanged) {

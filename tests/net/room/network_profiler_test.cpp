@@ -38,5 +38,40 @@ TEST_F(NetworkProfilerTest, ReportsTotalsAndTheLastMinute) {
     EXPECT_EQ(ReportAfter(61), "");
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> Entries(const NetworkProfiler::ByteTally& tally) {
+    return {tally.begin(), tally.end()};
+}
+
+TEST_F(NetworkProfilerTest, SumsWrapKeepTheOrderOfFirstSightAndStartAgainAfterAnEnd) {
+    using testing::ElementsAre;
+    using testing::Pair;
+    NetworkProfiler::BeginRecord();
+    EXPECT_TRUE(NetworkProfiler::EnableRecord());
+    NetworkProfiler::RecordSendBytes(9, 0xFFFFFFF0u);
+    NetworkProfiler::RecordSendBytes(3, 0x20);
+    NetworkProfiler::RecordSendBytes(9, 1);
+    EXPECT_EQ(NetworkProfiler::SendTotalBytes(), 0x11u);
+    EXPECT_THAT(Entries(NetworkProfiler::SendBytes()), ElementsAre(Pair(9, 0xFFFFFFF1u), Pair(3, 0x20)));
+    EXPECT_EQ(NetworkProfiler::RecvTotalBytes(), 0u);
+
+    // A report empties the window alone; an id comes back into it only when it is seen again.
+    EXPECT_NE(ReportAfter(61), "");
+    EXPECT_EQ(NetworkProfiler::SendTotalBytesPerSecond(), 0u);
+    EXPECT_TRUE(NetworkProfiler::SendBytesPerSecond().Empty());
+    NetworkProfiler::RecordSendBytes(3, 5);
+    EXPECT_THAT(Entries(NetworkProfiler::SendBytesPerSecond()), ElementsAre(Pair(3, 5)));
+    EXPECT_THAT(Entries(NetworkProfiler::SendBytes()), ElementsAre(Pair(9, 0xFFFFFFF1u), Pair(3, 0x25)));
+
+    NetworkProfiler::EndRecord();
+    EXPECT_FALSE(NetworkProfiler::EnableRecord());
+    NetworkProfiler::RecordRecvBytes(4, 10);
+    NetworkProfiler::BeginRecord();
+    EXPECT_EQ(NetworkProfiler::BeginTime(), NetworkProfiler::LastTime());
+    EXPECT_EQ(NetworkProfiler::SendTotalBytes(), 0u);
+    EXPECT_TRUE(NetworkProfiler::SendBytes().Empty());
+    EXPECT_TRUE(NetworkProfiler::RecvBytes().Empty());
+    NetworkProfiler::EndRecord();
+}
+
 }  // namespace
 }  // namespace qv

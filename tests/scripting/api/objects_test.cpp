@@ -214,6 +214,33 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
 }
 
+TEST_F(Objects, TheBridgeConvertsValueWritesAndServesEachClassOnlyItsOwnRows) {
+    const std::string setUp = R"(
+        local H, w = ScriptApiHelper, ScriptApiHelper.GetRootEntityForLua(0, 1)
+        local int, colour, number = H.CreateQVEntityFromLua(1, 37, w), H.CreateQVEntityFromLua(1, 36, w),
+            H.CreateQVEntityFromLua(1, 38, w)
+        local event, logic, module = H.CreateQVEntityFromLua(1, 58, w), H.CreateQVEntityFromLua(1, 78, w),
+            H.CreateQVEntityFromLua(1, 62, w)
+        local function kind(...) return type(H.GetPropertyFromLua(...)) end
+    )";
+    const std::pair<const char*, const char*> cases[] = {
+        {"H.SetPropertyFromLua(int, 158, 0, 2.9) local up = H.GetPropertyFromLua(int, 158, 0) "
+         "H.SetPropertyFromLua(int, 158, 0, -2.9) print(up, H.GetPropertyFromLua(int, 158, 0))",
+         "2\t-2"},
+        {"H.SetPropertyFromLua(colour, 166, 0, Vector3(300, -5, 127.5)) print(H.GetPropertyFromLua(colour, 166, 0))",
+         "(255, 0, 127.5)"},
+        // An old-style float becomes the number itself.
+        {"H.SetPropertyFromLua(number, 159, 0, 2.5) "
+         "print(H.GetPropertyFromLua(number, 159, 0), H.GetPropertyFromLua(number, 159, 1))",
+         "2.5\t2.5"},
+        {"print(kind(event, 157, 0), kind(event, 24, 1), kind(event, 228, 1))", "nil\tnumber\tstring"},
+        {"print(kind(logic, 64, 2), kind(logic, 204, 1), kind(logic, 228, 5))", "nil\tnil\tboolean"},
+        {"print(kind(module, 64, 2), kind(module, 204, 1), kind(module, 64, 7), kind(module, 181, 0))",
+         "string\tboolean\tnil\tnil"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
+}
+
 TEST_F(Objects, TheTreeHelperAnswersFromTheTableOfWhatTheEditorKnowsOfEachClass) {
     EXPECT_EQ(RunOnServer(R"(
         local G, H = GoTreeHelper, ScriptApiHelper
@@ -280,6 +307,27 @@ TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
     EXPECT_EQ(b.LuaScript.LuaValue(), variables);
     EXPECT_EQ(Replicated(b).LuaScript.LuaValue(), variables);
     EXPECT_EQ(Replicated(a).LuaScript.LuaValue(), std::nullopt);
+}
+
+/// A running script whose source and type are written through the bridge keeps running what it ran, and its type
+/// is no change that anyone hears of.
+TEST_F(Objects, AScriptsSourceAndTypeWrittenThroughTheBridgeDoNotRunItAgain) {
+    QVLuaScript& target = AddScript(Workspace(), "print('ran')", "Target");
+    EXPECT_EQ(Output(), "ran");
+    const std::string before = target.LuaScript.AssetId();
+    test::HookLog hooks;
+    EXPECT_EQ(RunOnServer(R"lua(
+        local H, t = ScriptApiHelper, script.Parent.Target.QV___Guid
+        H.SetPropertyFromLua(t, 64, 4, 1.7)
+        H.SetPropertyFromLua(t, 64, 3, "print('again')")
+        print(H.GetPropertyFromLua(t, 64, 4), H.GetPropertyFromLua(t, 64, 3))
+    )lua"),
+              "1\tprint('again')");
+    test::StepFrames(2);
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(target.LuaScript.LuaType(), EnumScriptType::LuaLocalScript);
+    EXPECT_NE(target.LuaScript.AssetId(), before);
+    EXPECT_THAT(hooks.Take("property"), testing::Not(testing::Contains("property Target 64.4")));
 }
 
 TEST_F(Objects, AVariablesListKeptPastItsScriptReachesNothing) {

@@ -12,6 +12,7 @@
 #include "resources/formats/mesh_record.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/console_capture.h"
+#include "world/parts/containers/folder.h"
 #include "world/parts/meshes/mesh_part.h"
 #include "world/parts/meshes/mesh_system.h"
 #include "world/parts/meshes/obj_file_loader.h"
@@ -88,6 +89,29 @@ TEST_F(MeshTest, WhileItsMeshLoadsAPartIsABoxThatIsHeldStill) {
     ASSERT_TRUE(AwaitAsset(part.FileMesh.MeshId()));
     Simulate(0.5f);
     EXPECT_LT(part.Transform.Position().y, -1);
+}
+
+TEST_F(MeshTest, AGarmentsSampleSleepsWhileItsGarmentIsWorn) {
+    bool worn = true;
+    const auto realQuestion = std::exchange(PartHooks::Get().isWornClothing,
+                                            [&](const QVEntity& garment) { return worn && garment.Name() == "Shirt"; });
+    QVEntity& shirt = Spawn<QVFolder>(Workspace(), "Shirt");
+    QVEntity& rack = Spawn<QVFolder>(Workspace(), "Rack");
+    QVMeshPart& sample = Spawn<QVMeshPart>(shirt, "DisplayMesh");
+    EXPECT_FALSE(sample.IsActive);
+    EXPECT_TRUE(Spawn<QVMeshPart>(shirt, "Sleeve").IsActive) << "only the sample sleeps";
+
+    worn = false;
+    sample.SetParent(&rack);
+    EXPECT_TRUE(sample.IsActive);
+    worn = true;
+    sample.SetParent(&shirt);
+    EXPECT_FALSE(sample.IsActive);
+    worn = false;
+    sample.SetParent(&rack);
+    sample.SetParent(&shirt);
+    EXPECT_TRUE(sample.IsActive) << "a garment that nobody wears";
+    PartHooks::Get().isWornClothing = realQuestion;
 }
 
 TEST_F(MeshTest, ThePlaceholderTextureGoesOnceThereIsAMesh) {

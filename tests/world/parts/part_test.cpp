@@ -127,6 +127,27 @@ TEST_F(PartTest, ANewScaleRuleKeepsTheSizeAndRescalesTheNode) {
     EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(3, 3, 3));
 }
 
+TEST_F(PartTest, AScaleRuleEvensOutItsAxesAndAFactorThatCannotScaleBecomesOne) {
+    using enum ScaleConstraintsType;
+    const std::pair<ScaleConstraintsType, Vector3> rules[] = {
+        {None, {2, 3, 4}}, {XY, {2, 2, 4}}, {XZ, {2, 3, 2}}, {YZ, {2, 3, 3}}, {XYZ, {2, 2, 2}}, {XZY, {2, 2, 2}},
+    };
+    for (const auto& [rule, scale] : rules) {
+        QVPart& part = AddPart({}, {2, 3, 4});
+        part.Size.ConstraintsType.Set(rule);
+        EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(scale.x, scale.y, scale.z)) << static_cast<int>(rule);
+    }
+
+    QVPart& part = AddPart({}, {2, 3, 4});
+    test::HookLog hooks;
+    part.Size.ScaleFact.Set({1, 1, 1.000001f});
+    EXPECT_THAT(hooks.Take("property"), testing::IsEmpty()) << "within the vectors' tolerance";
+    part.Size.ScaleFact.Set({0, 2, kInfinity});
+    EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(1e-10f, 6, 1e-10f)) << "a scale is never 0 nor endless";
+    part.Size.ConstraintsType.Set(XZ);
+    EXPECT_THAT(part.Size.ScaleFact(), IsAt(1, 2, 1));
+}
+
 TEST_F(PartTest, ASizeReachesWhatDependsOnItBeforeItChoosesTheCullingLayer) {
     QVPart& part = AddPart({}, {1, 1, 1});
     ASSERT_NE(part.GetGameObject()->Layer(), LayerDefine::DefaultNoCullLayer);

@@ -88,7 +88,7 @@ void QVMeshPart::AddCollider(Node& node, const render::MeshPtr& mesh) {
 void QVMeshPart::OnFileMeshLoaded(const MeshData& data) {
     Volumes = data.volumes;
     MeshRender.SetMesh(data.mesh);
-    OnFileMeshChanged();
+    if (!CoreFunction::IsServerAppType()) OnFileMeshChanged();
     LoadTextures();
     Node* node = GetGameObject();
     if (!node) return;
