@@ -426,6 +426,7 @@ TEST_F(Objects, ScriptsMakeTheOutfitRecordsAndWriteTheirFieldsByName) {
             assert(tostring(pb[name]()) == name, name)
         end
         assert(pb.CSEnterRoom == nil and pb.WearableData == nil)
+        assert(pb.enum("FileStatus", "UnCheck") == 1 and pb.enum("EnumCurrencyType", 2) == "ET_Currency_Gold")
         assert(not pcall(function() suit.Misspelt = 1 end))
         assert(not pcall(function() suit.BodyData = pb.BodyPart() end))
         assert(not pcall(function() suit.BodyMassType = "two" end))
