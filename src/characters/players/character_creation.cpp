@@ -221,7 +221,8 @@ QVAvatar* CoreFunction::GetAvatarEntity(proto::PlayerOutfitsInfo& info, int32_t 
     if (!avatar) return nullptr;
     avatar->SetName(info.Nickname);
     Place(*avatar, {}, {});
-    if (info.CurUseSuit) ShopOutfit::SetShopResource(*avatar, *info.CurUseSuit, {info.Account, info.AccMd5});
+    // The items are asked for under the looked-up account alone: its key proves that user, not the one who looks.
+    if (info.CurUseSuit) ShopOutfit::SetShopResource(*avatar, *info.CurUseSuit, {info.Account, ""});
     return avatar;
 }
 

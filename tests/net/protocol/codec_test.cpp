@@ -12,8 +12,17 @@
 #include "net/protocol/records/map_service.h"
 #include "net/protocol/records/match.h"
 #include "net/protocol/records/notification.h"
+#include "net/protocol/records/outfit.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/protocol/records/resource.h"
+#include "net/protocol/records/resource_catalogue.h"
+#include "net/protocol/records/resource_detail.h"
+#include "net/protocol/records/resource_file.h"
+#include "net/protocol/records/resource_publishing.h"
+#include "net/protocol/records/review.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/protocol/records/room_links.h"
+#include "net/protocol/records/store.h"
 #include "net/protocol/records/team.h"
 #include "net/protocol/records/team_room.h"
 #include "net/protocol/records/team_server.h"
@@ -139,6 +148,63 @@ TEST(Codec, WritesTheServicesMessagesAsTheirPeersReadThem) {
     EXPECT_EQ(GetStruct<Teamwork2R_OpenMultiEditRoom>(GetPacket(far)).RoomId, far.RoomId);
 }
 
+// The file and store service and the outfit messages: what their peers read from the defaults and labels.
+TEST(Codec, WritesTheStoreAndOutfitMessagesAsTheirPeersReadThem) {
+    constexpr const char* kMinus100 = "9C FF FF FF FF FF FF FF FF 01";
+    EXPECT_EQ(Hex(FileBaseInfo{.checkState = CheckResState::CRS_ERROR}), "");
+    EXPECT_EQ(Hex(FileBaseInfo{.checkState = CheckResState::CRS_FAIL}), "B0 01 00");
+    EXPECT_EQ(GetStruct<FileBaseInfo>({}).checkState, CheckResState::CRS_ERROR);
+    EXPECT_EQ(GetStruct<ResourceInfo>({}).checkState, CheckResState::CRS_ERROR);
+    EXPECT_EQ(Hex(F2C_Resp_CreateResource{.errCode = FileErrorCode::OtherError}), fmt::format("08 {}", kMinus100));
+    EXPECT_EQ(Hex(C2F_Req_GetIconInfo{}), "");
+    EXPECT_EQ(Hex(C2F_Req_GetIconInfo{.gtype = C2F_Req_GetIconInfo::EGetType::Logo}), "20 02");
+    EXPECT_EQ(GetStruct<C2F_Req_GetIconInfo>({}).gtype, C2F_Req_GetIconInfo::EGetType::Cover);
+
+    // Page sizes: the default is not written, and an absent one reads as the default.
+    EXPECT_EQ(Hex(C2F_Req_GetAllList{.nums = 6}), "");
+    EXPECT_EQ(Hex(C2F_Req_GetAllList{.nums = 30}), "20 1E");
+    EXPECT_EQ(GetStruct<C2F_Req_GetAllList>({}).nums, 6);
+    EXPECT_EQ(GetStruct<C2F_Req_PlayerSelfFile>({}).pageNums, 30);
+    EXPECT_EQ(Hex(C2M_Req_SearchResource{}), "");
+    EXPECT_EQ(Hex(C2M_Req_SearchResource{.pageNum = 0}), "40 00");
+    EXPECT_EQ(Hex(C2M_Req_SearchResource{.pageNum = 30}), "40 1E");
+
+    // Required numbers are written at their zero; optional ones with a zero default are not.
+    EXPECT_EQ(Hex(C2F_Req_GetPageNum{.pageType = PageType::List}), "08 00");
+    EXPECT_EQ(Hex(F2C_Resp_GetPageNum{}), "08 00 10 00");
+    EXPECT_EQ(Hex(C2F_Req_ResourceDetailInfoByResId{.resId = 0}), "18 00");
+    EXPECT_EQ(Hex(C2F_Req_DelMainPage{}), "18 00");
+    EXPECT_EQ(Hex(C2F_Req_ChangeMainPage{}), "18 00 20 00");
+    EXPECT_EQ(Hex(C2F_Req_GetMyResId{}), "18 00 20 00");
+    EXPECT_EQ(Hex(C2F_Req_DeleteRes{.resGuid = 0}), "");
+    EXPECT_EQ(Hex(C2F_Req_ToSaleResource{.priceType = EnumCurrencyType::ET_Currency_None}), "18 00");
+    EXPECT_EQ(Hex(C2F_Req_CollectStore{.collect = false}), "");
+    EXPECT_EQ(Hex(C2F_GmUpdateResInfo{.state = FileStatus::ErrorStatus}), "");
+    EXPECT_EQ(Hex(C2F_Req_GmSaleResource{.account = "a", .token = "b"}), "0A 01 61 12 01 62");
+    EXPECT_EQ(Hex(C2F_Req_GetMyUnCheckRes{}), "");
+    EXPECT_EQ(Hex(C2F_Req_GetMyUnCheckRes{.checkState = CheckResState::CRS_FAIL}), "40 00");
+    EXPECT_EQ(Hex(C2F_Req_GetOtherResInfo{.OtherGuid = uint64_t{1} << 63}),
+              "18 80 80 80 80 80 80 80 80 80 01 20 00 28 00");
+    EXPECT_EQ(Hex(C2F_Req_CreateResource{.sourceType = ResEditSourceType::REST_PHONE}), "");
+    EXPECT_EQ(Hex(C2F_Req_CheckFile{.checkMethod = 2, .caller = 0}), "28 02");
+    EXPECT_EQ(Hex(C2F_Req_CheckFile{.checkMethod = 2, .caller = 1}), "28 02 30 01");
+    EXPECT_EQ(GetStruct<F2C_Resp_CheckHaveOthers>({}).haveOthers, 0);
+    EXPECT_FALSE(GetStruct<F2C_Resp_CheckHavStore>({}).have);
+
+    // Outfits.
+    EXPECT_EQ(Hex(PlayResourceInfo{.id = 0, .status = FileStatus::ErrorStatus}), "");
+    EXPECT_EQ(GetStruct<SuitItem>({}).BodyMassType, 1);
+    EXPECT_EQ(Hex(ArmAccessoryPart{.LeftArm = PlayResourceInfo{}, .RightArm = PlayResourceInfo{}}), "2A 00 32 00");
+    EXPECT_EQ(Hex(PalmAccessoryPart{.LeftPalm = PlayResourceInfo{}, .RightPalm = PlayResourceInfo{}}), "3A 00 42 00");
+    EXPECT_EQ(Hex(BodyMassPart{.Root = PlayResourceInfo{}}), "92 01 00");
+    EXPECT_EQ(Hex(FootAccessoryPart{.LeftFoot = PlayResourceInfo{}}), "2A 00");
+    EXPECT_EQ(Recode("ArmAccessoryPart", "0A 00 2A 00"), "2A 00 0A 00") << "field 1 is no arm";
+    EXPECT_EQ(Hex(C2M_ReqUpdateBodyScaleParam{.ScaleType = EnumBodyScaleType::EBST_Scale}), "");
+    EXPECT_EQ(Hex(C2M_ReqUpdateBodyScaleParam{.ScaleType = EnumBodyScaleType::EBST_Color}), "18 07");
+    EXPECT_EQ(Hex(M2C_RespUpdateUserOutfits{.Result = -1}), "08 FF FF FF FF FF FF FF FF FF 01");
+    EXPECT_EQ(Hex(M2C_RespUserItem{.Result = 0xFFFFFFFF}), "08 FF FF FF FF 0F");
+}
+
 TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
     EXPECT_THROW(GetPacket(SCKickPlayer{.kickType = KickType{6}}), EncodeError);
     EXPECT_THROW(GetPacket(C2L_ReqLogin{.ClientType = LoginClientType{0}}), EncodeError);
@@ -187,6 +253,9 @@ TEST(Codec, RefusesBadInput) {
     } cases[] = {
         {"no member", "SCKickPlayer", "20 06"},
         {"no member of a login answer", "L2C_RespCheckVerifyCode", "10 02"},
+        {"no entry code 14", "SCEnterRoom", "08 0E"},
+        {"no resource kind 11", "FileBaseInfo", "38 0B"},
+        {"no icon kind 0", "C2F_Req_GetIconInfo", "20 00"},
         {"no member, packed", "C2M_GetUnReadNotifyCount", "1A 02 01 63"},
         {"bool of 2", "CSLeaveRoom", "08 02"},
         {"varint for a string", "SCKickPlayer", "08 00"},

@@ -6,6 +6,7 @@
 #include "net/web/endpoints/files.h"
 #include "net/web/endpoints/maps.h"
 #include "net/web/endpoints/outfit_lookups.h"
+#include "net/web/endpoints/store.h"
 #include "net/web/endpoints/team.h"
 #include "web_test.h"
 
@@ -172,6 +173,103 @@ TEST_F(ShopResImportTest, EveryMapAndGameRouteTakesTheTokenOrTheDigestThatItsRec
     expect(GetGameMapIds, "game/getGameMapId", token);
     ASSERT_TRUE(test::StepUntil([&] { return calls.size() == checks.size(); }));
     for (const auto& check : checks) check();
+}
+
+TEST_F(ShopResImportTest, EveryFileAndStoreRouteSignsAsItsRecordAsks) {
+    const SendOptions once{.onFailed = [this] { calls.push_back("failed"); }, .callTimes = 0};
+    disconnectHandel = reconnectHandel = nullptr;
+    const std::string token = "ann ann-token";
+    const std::string digest = fmt::format("ann {}", kDigest);
+    const std::string both = digest + " ann-token";
+    std::vector<std::function<void()>> checks;
+    const auto expect = [&](const auto& endpoint, std::string_view route, ServerType kind, const std::string& identity,
+                            bool bearer = false) {
+        endpoint(
+            {}, [this](const auto&) { calls.push_back("answered"); }, once);
+        checks.push_back([&, route, kind, identity, bearer] {
+            EXPECT_EQ(endpoint.route, route);
+            EXPECT_EQ(endpoint.serverType, kind) << route;
+            EXPECT_EQ(Identity(backend, endpoint), identity) << route;
+            const auto received = backend.server.Received(route);
+            EXPECT_EQ(!received.empty() && received.back().bearer == "ann-token", bearer) << route;
+        });
+    };
+    // Resource files.
+    expect(FileSelf, "file/self", kFile, digest, true);
+    expect(FileSetThumb, "file/setThumb", kFile, digest);
+    expect(FileCheck, "file/check", kFile, token);
+    expect(GetResGuidByUrl, "store/getResGuid", kForum, token);
+    expect(FileCreateDepend, "file/resContain", kFile, token);
+    expect(PhoneQuickShot, "file/phoneCreate", kForum, token);
+    expect(DeletePhoneQuickShot, "file/phoneDelete", kForum, token);
+    // The catalogue.
+    expect(StorePage, "store/page", kForum, "");
+    expect(StoreResourceList, "store/list", kForum, digest);
+    expect(StoreGetMyResInfo, "store/getmyresinfo", kForum, digest);
+    expect(StoreGetOfficialRes, "store/getofficialres", kForum, digest);
+    expect(StoreSearchMyByTags, "store/searchmybytags", kForum, digest);
+    expect(StoreMainList, "store/mainList", kForum, token);
+    expect(StoreQueryMyResource, "store/querymyresource", kForum, digest);
+    expect(StoreSearchMy, "store/searchmy", kForum, digest);
+    expect(StoreSearchMyByType, "store/searchmytype", kForum, digest);
+    expect(StoreSearchRecentlyUsed, "store/searchmylmu", kForum, digest);
+    expect(StoreHitRecentlyUsed, "store/hitmylmu", kForum, digest);
+    expect(StoreFlushRecentlyUsed, "store/flushmylmu", kForum, digest);
+    expect(StoreGetMyUnCheckRes, "store/getMyUnCheckRes", kForum, token);
+    // Details.
+    expect(StoreResInfo, "store/resinfo", kForum, digest);
+    expect(StoreTrialResInfo, "forum/trialresinfo", kForum, digest);
+    expect(StoreGetBaseInfo, "store/getbaseinfo", kForum, digest);
+    // Goods and the checks before publishing.
+    expect(StoreToSale, "store/tosale", kForum, digest);
+    expect(StoreUnSale, "store/unsale", kForum, digest);
+    expect(StoreEditResInfo, "store/editresinfo", kForum, digest);
+    expect(StoreCheckgoods, "store/checkgoods", kForum, digest, true);
+    expect(StoreDeleteRes, "store/deleteRes", kForum, both);
+    expect(StoreEditResource, "store/editresource", kForum, digest);
+    expect(CheckHaveOther, "store/checkHaveOthers", kForum, token);
+    expect(CheckGoodsIsTrialList, "store/checkTrial", kForum, token);
+    expect(CheckHaveUnCheck, "store/haveUnCheck", kForum, token);
+    expect(CheckResState, "store/resCheck", kForum, token);
+    expect(CheckHaveCheckError, "store/haveCheckError", kForum, digest);
+    // Stores.
+    expect(GetStoreInfo, "store/info", kForum, digest);
+    expect(GetMyStoreInfo, "store/getmystoreinfo", kForum, digest);
+    expect(StoreCollect, "store/collect", kForum, digest);
+    expect(StoreGetCollectList, "store/getcollectlist", kForum, digest);
+    expect(StoreGetIcon, "store/getIcon", kForum, both);
+    expect(StoreSearchStoreList, "store/searchstorelist", kForum, digest);
+    expect(StoreCheckHave, "store/checkhav", kForum, both);
+    expect(StoreSearchCollected, "store/searchcollectstore", kForum, digest);
+    expect(StoreGetMainPage, "store/getmainpage", kForum, digest);
+    expect(StoreAddMainPage, "store/addmainpage", kForum, digest);
+    expect(StoreDelMainPage, "store/delmainpage", kForum, digest);
+    expect(StoreChangeMainPage, "store/chgmainpage", kForum, digest);
+    expect(StoreEditBase, "store/editbase", kForum, both);
+    // Review.
+    expect(GmSearchAllFiles, "file/gm_all", kFile, digest);
+    expect(GmUpdateResInfo, "file/gm_update", kFile, digest);
+    expect(GmSale, "store/gmsale", kForum, token);
+    expect(GmUnSale, "store/gmUnsale", kForum, token);
+    expect(GmGetMyResId, "store/gmMyResId", kForum, token);
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == checks.size(); }));
+    for (const auto& check : checks) check();
+
+    // The store's base data has a second sender, which proves the user without the token.
+    StoreEditBaseWithoutToken(
+        {}, [this](const auto&) { calls.push_back("answered"); }, once);
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == checks.size() + 1; }));
+    EXPECT_EQ(Identity(backend, StoreEditBaseWithoutToken), digest);
+}
+
+TEST_F(ShopResImportTest, TheResourceCheckAnswersOtherErrorWithoutAsking) {
+    std::vector<FileErrorCode> answers;
+    CheckAssetUsed({.resGuidLst = {5}}, [&](const F2C_Resp_CheckResources& answer) {
+        answers.push_back(answer.errCode);
+        EXPECT_TRUE(answer.resTrialLst.empty() && answer.resUnSaleLst.empty());
+    });
+    // Answered before the call returns: nothing went out to wait for.
+    EXPECT_THAT(answers, testing::ElementsAre(FileErrorCode::OtherError));
 }
 
 TEST_F(ShopResImportTest, TeamCallsPostAsTheUserToTheTeamworkRoutesElevenTimesAtMost) {

@@ -440,5 +440,48 @@ TEST_F(Objects, TheApplicationStateHasItsModulesAndWaits) {
     application.CallFunction("Check", std::array{ScriptValue(true)});
 }
 
+TEST_F(Objects, ScriptsMakeTheOutfitRecordsAndWriteTheirFieldsByName) {
+    LuaManager application;
+    application.InitStart();
+    LuaService::DoLuaString(application.State(), R"(
+        local pb = require("pb")
+        local suit = pb.SuitItem()
+        assert(suit.BodyMassType == 1 and suit.ClothData == nil and pb.encode("SuitItem", suit) == "")
+        suit.BodyMassType = 2
+        suit.ClothData = pb.ClothingPartData{ itemId = 4 }
+        suit.ClothData.Cloth = pb.ClothingPart()
+        suit.ClothData.Cloth.Coat = { id = 7, uniqueId = "77", idType2 = 1 }
+        suit.ClothData.Cloth.CoatLevel = 2
+        local back = pb.decode("SuitItem", pb.encode("SuitItem", suit))
+        local coat = back.ClothData.Cloth.Coat
+        -- The 64-bit numbers come back as the binding's whole numbers, which print exactly.
+        assert(back.BodyMassType == 2 and tostring(back.ClothData.itemId) == "4" and back.ClothData.Cloth.CoatLevel == 2)
+        assert(tostring(coat.id) == "7" and coat.uniqueId == "77" and coat.idType2 == 1)
+
+        -- A record set into a field is the same record; a table fills it afresh; nil clears it.
+        local shirt = pb.PlayResourceInfo{ id = 8 }
+        suit.ClothData.Cloth.Coat = shirt
+        shirt.name = "tee"
+        assert(suit.ClothData.Cloth.Coat.name == "tee")
+        suit.ClothData.Cloth.Coat = { name = "vest" }
+        assert(tostring(suit.ClothData.Cloth.Coat.id) == "0" and tostring(shirt.id) == "8")
+        suit.ClothData = nil
+        assert(suit.ClothData == nil)
+
+        for _, name in ipairs({ "PlayResourceInfo", "BodyPart", "BodyPartData", "BodyScale", "ClothingPart",
+            "ClothingPartData", "HeadPart", "ChestPart", "ShoulderPart", "WaistPart", "HandPart", "LegPart",
+            "AnimationsPart", "AnimationsPartData", "DancePartData", "HeadPhizPartData", "AccessoryPart" }) do
+            assert(tostring(pb[name]()) == name, name)
+        end
+        assert(pb.CSEnterRoom == nil and pb.WearableData == nil)
+        assert(pb.enum("FileStatus", "UnCheck") == 1 and pb.enum("EnumCurrencyType", 2) == "ET_Currency_Gold")
+        assert(not pcall(function() suit.Misspelt = 1 end))
+        assert(not pcall(function() suit.BodyData = pb.BodyPart() end))
+        assert(not pcall(function() suit.BodyMassType = "two" end))
+        assert(not pcall(pb.SuitItem, { Misspelt = 1 }))
+    )",
+                            "outfit records");
+}
+
 }  // namespace
 }  // namespace qv

@@ -70,6 +70,9 @@ inline constexpr Endpoint<proto::C2F_Req_ChangeMainPage, proto::F2C_Resp_ChangeM
     "store/chgmainpage", kForum, Credential::Digest};
 inline constexpr Endpoint<proto::C2F_Req_EditStoreBaseInfo, proto::F2C_Resp_EditStoreBaseInfo> StoreEditBase{
     "store/editbase", kForum, Credential::DigestAndToken};
+/// The same edit for a sender that proves the user by the digest alone.
+inline constexpr Endpoint<proto::C2F_Req_EditStoreBaseInfo, proto::F2C_Resp_EditStoreBaseInfo>
+    StoreEditBaseWithoutToken{"store/editbase", kForum, Credential::Digest};
 
 inline constexpr Endpoint<proto::C2S_GetAllResDiscuss, proto::S2C_GetAllResDiscuss> StoreGetresdiscuss{
     "store/getresdiscuss", kForum, Credential::Digest};

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "net/protocol/codec.h"
 #include "net/protocol/dynamic_record.h"
 #include "scripting/host/lua/binder.h"
@@ -102,6 +104,45 @@ void Fill(lua_State* L, int index, const proto::RecordType& type, void* record, 
     }
 }
 
+/// Sets a field that is not a list. A table fills the field's record afresh; a record of the field's type is shared, as
+/// a record got from a field is; nil restores the default.
+int WriteField(lua_State* L) {
+    DynamicRecord record = lua::Get<DynamicRecord>(L, 1);
+    const Field& field = CheckField(L, record.Type(), 2);
+    if (field.rule == proto::FieldRule::Repeated) {
+        lua::Raise(L, fmt::format("{} is a list, which pb.encode fills from a table", field.name));
+    }
+    lua_settop(L, 3);
+    if (lua_isnil(L, 3)) {
+        record.Set(field.name, {});
+        return 0;
+    }
+    if (field.kind == FieldKind::Record && !lua_istable(L, 3)) {
+        const DynamicRecord& inner = lua::Get<DynamicRecord>(L, 3);
+        if (!record.Set(field.name, inner)) {
+            lua::Raise(L, fmt::format("{} expected, got {}", field.recordType->name, inner.Type().name));
+        }
+        return 0;
+    }
+    if (field.kind == FieldKind::Record) record.Set(field.name, {});
+    Store(L, field, record.Data(), 0);
+    return 0;
+}
+
+/// The outfit records that scripts make themselves, as pb.SuitItem() or pb.SuitItem{ BodyMassType = 2 }.
+constexpr std::array<const char*, 18> kScriptRecords = {
+    "PlayResourceInfo", "BodyPart",           "BodyPartData",  "BodyScale",        "ClothingPart",  "ClothingPartData",
+    "HeadPart",         "ChestPart",          "ShoulderPart",  "WaistPart",        "HandPart",      "LegPart",
+    "AnimationsPart",   "AnimationsPartData", "DancePartData", "HeadPhizPartData", "AccessoryPart", "SuitItem"};
+
+/// The record type is the closure's upvalue.
+int NewRecord(lua_State* L) {
+    const auto& type = *static_cast<const proto::RecordType*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const DynamicRecord record(type);
+    if (!lua_isnoneornil(L, 1)) Fill(L, 1, type, record.Data(), 0);
+    return lua::Return(L, record);
+}
+
 int Encode(lua_State* L) {
     const DynamicRecord record(CheckType(L, 1));
     Fill(L, 2, record.Type(), record.Data(), 0);
@@ -134,6 +175,7 @@ int CallGuarded(lua_State* L) {
 void BindRecords(lua::Binder& binder) {
     binder.Class<DynamicRecord>("Record", lua::Audience::All)
         .Method("__index", &ReadField)
+        .Method("__newindex", &WriteField)
         .Method("__tostring", [](const DynamicRecord& record) { return record.Type().name; });
 }
 
@@ -141,6 +183,13 @@ int OpenPbModule(lua_State* L) {
     static const luaL_Reg kFunctions[] = {
         {"encode", &CallGuarded<Encode>}, {"decode", &CallGuarded<Decode>}, {"enum", &LookUpMember}, {}};
     luaL_newlib(L, kFunctions);
+    for (const char* name : kScriptRecords) {
+        const proto::RecordType* type = proto::FindRecordType(name);
+        if (!type) throw std::logic_error(fmt::format("the schema has no record {}", name));
+        lua_pushlightuserdata(L, const_cast<proto::RecordType*>(type));
+        lua_pushcclosure(L, &CallGuarded<NewRecord>, 1);
+        lua_setfield(L, -2, name);
+    }
     return 1;
 }
 

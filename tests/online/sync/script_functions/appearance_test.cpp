@@ -8,6 +8,7 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "net/protocol/records/outfit.h"
 #include "net/protocol/records/outfit_service.h"
+#include "net/protocol/records/resource_detail.h"
 #include "net/room/player_mgr.h"
 #include "online/sync/script_functions/loopback_service.h"
 #include "resources/store/local_resources.h"
@@ -29,10 +30,23 @@ protected:
                 return;
             }
             const bool known = account == "amy&b=1 c";
-            service.Answer(answer,
-                           proto::PlayerOutfitsInfo{.Result = known ? 1u : 0u, .Account = account, .Nickname = "Amy"});
+            proto::SuitItem suit;
+            suit.ClothData.Ensure().Cloth.Ensure().Coat =
+                proto::PlayResourceInfo{.id = 1, .scendMenu = 110, .uniqueId = "77", .idType2 = 1};
+            service.Answer(answer, proto::PlayerOutfitsInfo{.Result = known ? 1u : 0u,
+                                                            .Account = account,
+                                                            .CurUseSuit = suit,
+                                                            .AccMd5 = "amy-key",
+                                                            .Nickname = "Amy"});
         });
-        AppConst().QVAssetUrl = fmt::format("http://127.0.0.1:{}/", service.Start());
+        service.server.Post("/store/resinforesid", [this](const httplib::Request& request, httplib::Response&) {
+            const auto asked = ProtoTool::GetStruct<proto::C2F_Req_ResourceDetailInfoByResId>(
+                Bytes(request.body.begin(), request.body.end()));
+            service.Note(fmt::format("item {} of {} with the key \"{}\"", asked.resId, asked.account.value_or(""),
+                                     asked.md5.value_or("")));
+        });
+        const std::string address = fmt::format("http://127.0.0.1:{}/", service.Start());
+        AppConst().QVAssetUrl = AppConst().QVAssetResDetailUrl = address;
         AppConst().currentLanguage = "en_US";
     }
     ~AppearanceTest() override { SceneFileHooks::Get().loadTemplateBundle = {}; }
@@ -56,8 +70,11 @@ TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone)
         end)
         ScriptApiHelper.GetAvatarAppearance("amy&b=1 c", "made", 1))");
     EXPECT_EQ(Made(), "Amy\t-1\ttrue");
+    // Its coat is asked for as the looked-up account's, without that account's key.
+    ASSERT_TRUE(test::StepUntil([&] { return service.Asked().size() == 2; }));
     EXPECT_THAT(service.Asked(),
-                testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + ConfigFiles::OutfitSignSuffix()) + " en_US"));
+                testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + ConfigFiles::OutfitSignSuffix()) + " en_US",
+                                     "item 77 of amy&b=1 c with the key \"\""));
 
     RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("bob", "made", 1))");
     EXPECT_EQ(Made(), "none");
