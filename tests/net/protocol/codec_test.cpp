@@ -7,6 +7,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_service.h"
+#include "net/protocol/records/global_sync.h"
 #include "net/protocol/records/login.h"
 #include "net/protocol/records/map.h"
 #include "net/protocol/records/map_service.h"
@@ -137,6 +138,18 @@ TEST(Codec, WritesTheServicesMessagesAsTheirPeersReadThem) {
     const Teamwork2R_OpenMultiEditRoom far{.RoomId = uint64_t{1} << 63};
     EXPECT_EQ(Hex(far), "08 80 80 80 80 80 80 80 80 80 01");
     EXPECT_EQ(GetStruct<Teamwork2R_OpenMultiEditRoom>(GetPacket(far)).RoomId, far.RoomId);
+}
+
+// The sync records keep each default of their own: a new one is empty, and a zero that is no default is written.
+TEST(Codec, WritesTheGlobalSyncRecordsByTheirOwnDefaults) {
+    EXPECT_EQ(Hex(SyncCommonInfo{.msgType = GlobalSyncMsgType::SYNC_CreateRes}), "");
+    EXPECT_EQ(GetStruct<SyncCommonInfo>({}).msgType, GlobalSyncMsgType::SYNC_CreateRes);
+    EXPECT_EQ(Hex(SyncCommonInfo{.msgType = GlobalSyncMsgType::SYNC_RegionCreate}), "08 1B");
+    EXPECT_EQ(Hex(SyncMapInfo{}), "");
+    EXPECT_EQ(Hex(SyncMapInfo{.screen = ScreenSchema::Horizontal, .deviceType = DeviceType::All}), "98 01 00 A8 01 00");
+    EXPECT_EQ(Hex(SyncMapRecordInfo{.deviceType = 0}), "") << "a plain number here";
+    EXPECT_EQ(Hex(SyncMapStateInfo{.state = MapStatus::ErrorStatus, .syncPlat = true}), "20 01");
+    EXPECT_EQ(Hex(SyncResContain{.containList = {1, 2}}), "18 01 18 02");
 }
 
 TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
