@@ -72,6 +72,7 @@ Backend::Backend(const Options& options)
     coEditLogOut_ = accounts.OnLogOut(
         [this](const std::string& account, const std::string& token) { coEdit.Retire(account, token); });
     teams.OnLeave([this](const std::string& account, int64_t team) { coEdit.Expel(account, team); });
+    teams.OnRoomAsked([this](int64_t team) { return !coEdit.Members(team).empty(); });
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });

@@ -1,5 +1,6 @@
 #include "app/i18n/map_transfer_account.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,13 @@ std::string DeviceName() {
     return gethostname(name, sizeof(name) - 1) == 0 ? std::string(name) : std::string("desktop");
 }
 
+/// The operating system's description, as the e-mail login reports it.
+std::string OsDescription() {
+    utsname system{};
+    if (uname(&system) != 0) return "Linux";
+    return fmt::format("{} {}", system.sysname, system.release);
+}
+
 std::string TimeStamp() {
     return std::to_string((Clock::UnixMilliseconds() + 500) / 1000);
 }
@@ -55,7 +63,7 @@ std::string ReadSalt() {
 
 }  // namespace
 
-TranslationAccount::TranslationAccount(TranslationMap& panel) : panel_(panel), salt_(ReadSalt()) {
+TranslationAccount::TranslationAccount(TranslationMap& panel) : panel_(panel), pwdStr(ReadSalt()) {
     if (const auto* row = ConfigMgr::GetByEntry<config::LanguageSelect>(1)) _systemLanguage = row->Kind;
 }
 
@@ -65,14 +73,18 @@ std::string TranslationAccount::PasswordDigest(const std::string& password, cons
 
 std::string TranslationAccount::SignPassword(const Fields& fields, const std::string& key) {
     std::string text;
-    for (const auto& [name, value] : Sorted(fields)) text += name + "=" + value + "&";
+    const auto [is, then] = symboys;
+    for (const auto& [name, value] : Sorted(fields)) text += fmt::format("{}{}{}{}", name, is, value, then);
     return Md5Hex(text + key);
 }
 
 std::string TranslationAccount::SignEmail(const Fields& fields, const std::string& key) {
     std::string text;
-    for (const auto& [name, value] : Sorted(fields)) text += (text.empty() ? "" : "&") + name + "=" + value;
-    return Md5Hex(text + "&" + key);
+    const auto [is, then] = symboys;
+    for (const auto& [name, value] : Sorted(fields)) {
+        text += fmt::format("{}{}{}{}", text.empty() ? "" : then, name, is, value);
+    }
+    return Md5Hex(fmt::format("{}{}{}", text, then, key));
 }
 
 void TranslationAccount::GetServerInfo(std::function<void()> ready) {
@@ -154,20 +166,20 @@ void TranslationAccount::PasswordLogin(const std::string& account, const std::st
                   {"lang", _lang},
                   {"osType", "05"},
                   {"osVer", "1.0"},
-                  {"password", PasswordDigest(password, salt_)},
+                  {"password", PasswordDigest(password, pwdStr)},
                   {"time", time}};
     const std::string sign = SignPassword(fields, InitKey);
     // The service reads time twice over; the form keeps both.
     fields.emplace_back("time", time);
     fields.emplace_back("sign", sign);
-    SendHttp(i18n::PostForm(platUrl + "/acc/v1/login/password", fields))
-        .Then([this, alive = alive_](HttpResponse& response) {
-            if (*alive) LoginAnswered(response, false);
-        });
+    const std::string url = platUrl + "/acc/v1/login/password";
+    SendHttp(i18n::PostForm(url, fields)).Then([this, alive = alive_, url](HttpResponse& response) {
+        if (*alive) LoginAnswered(url, response, false);
+    });
 }
 
 void TranslationAccount::EmailLogin(const std::string& account, const std::string& password) {
-    const std::string digest = PasswordDigest(password, salt_);
+    const std::string digest = PasswordDigest(password, pwdStr);
     const Fields signedFields{{"deviceId", AppConst().deviceUniqueIdentifier},
                               {"lang", _lang},
                               {"accountName", account},
@@ -175,7 +187,7 @@ void TranslationAccount::EmailLogin(const std::string& account, const std::strin
                               {"adId", "8001"},
                               {"appVer", "1"},
                               {"osType", _osType},
-                              {"osVer", "Linux"},
+                              {"osVer", OsDescription()},
                               {"deviceName", DeviceName()}};
     Fields fields{{"deviceId", AppConst().deviceUniqueIdentifier},
                   {"lang", _lang},
@@ -185,19 +197,19 @@ void TranslationAccount::EmailLogin(const std::string& account, const std::strin
                   {"adId", "8001"},
                   {"appVer", "1"},
                   {"osType", _osType},
-                  {"osVer", "Linux"},
+                  {"osVer", OsDescription()},
                   {"deviceName", DeviceName()},
                   {"sign", SignEmail(signedFields, InitKey)}};
-    SendHttp(i18n::PostForm(platUrl + "/acc/v1/login/password/email", fields))
-        .Then([this, alive = alive_](HttpResponse& response) {
-            if (*alive) LoginAnswered(response, true);
-        });
+    const std::string url = platUrl + "/acc/v1/login/password/email";
+    SendHttp(i18n::PostForm(url, fields)).Then([this, alive = alive_, url](HttpResponse& response) {
+        if (*alive) LoginAnswered(url, response, true);
+    });
 }
 
-void TranslationAccount::LoginAnswered(const HttpResponse& response, bool email) {
+void TranslationAccount::LoginAnswered(const std::string& url, const HttpResponse& response, bool email) {
     if (!response.IsOk()) {
         panel_.ShowTips(Tip::FailedOther, kTransportText);
-        LogService::LogError("login failed: {0} {1}", response.error, response.status);
+        LogService::LogError("login failed: {0} {1} {2}", url, response.error, response.status);
         return;
     }
     const Json answer = Json::parse(response.Text(), nullptr, false);

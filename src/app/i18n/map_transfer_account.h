@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,15 +48,18 @@ public:
     std::string platUrl, transferUrl, InitKey;
     /// Seconds.
     int transferResTimeout = 60;
+    /// The separators of a signing text: between a name and its value, and after each field.
+    static constexpr std::array<std::string_view, 2> symboys{"=", "&"};
 
 private:
     void RequestInitKey(std::function<void()> ready);
     void PasswordLogin(const std::string& account, const std::string& password);
     void EmailLogin(const std::string& account, const std::string& password);
-    void LoginAnswered(const HttpResponse& response, bool email);
+    void LoginAnswered(const std::string& url, const HttpResponse& response, bool email);
 
     TranslationMap& panel_;
-    std::string salt_;
+    /// The password salt, a setting that the account service shares.
+    std::string pwdStr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

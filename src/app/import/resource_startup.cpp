@@ -11,6 +11,7 @@
 #include "net/protocol/schema.h"
 #include "net/web/endpoints/store.h"
 #include "net/web/record_point_to_server.h"
+#include "resources/store/download_pool.h"
 #include "resources/store/resource_manager.h"
 
 namespace qv {
@@ -51,6 +52,8 @@ void EnterStudio() {
     LogService::Log("needDownLoadResAllCount == 0 进入编辑器");
     RecordPointToServer::Instance().RecordData("StartStudio");
     SetDownLoadResProcess(1, 1);
+    // Stopping the pool for good would leave the library's later downloads waiting for ever.
+    ABResDownLoadResourcePool::Instance().DropQueued();
     if (!Scene::Load("Studio")) LogService::LogError("the scene Studio cannot be loaded");
 }
 

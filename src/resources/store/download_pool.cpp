@@ -55,6 +55,11 @@ void ABResDownLoadResourcePool::DisposeData() {
     if (transfer_) transfer_->Abort();
 }
 
+void ABResDownLoadResourcePool::DropQueued() {
+    // The running task is the first, which its routine still holds.
+    queue_.erase(runner_.IsRunning() && !queue_.empty() ? std::next(queue_.begin()) : queue_.begin(), queue_.end());
+}
+
 Task ABResDownLoadResourcePool::Run() {
     // Opening the cache deletes the files that its index does not name, so that must come before any is written.
     GameResourceManager::Instance();

@@ -36,6 +36,8 @@ public:
     void AddTaskInfo(ResDownLoadTaskInfo task);
     /// Stops the pool for good, and tells nobody.
     void DisposeData();
+    /// Drops the tasks that wait, and tells nobody; the one running ends as it would, and later tasks still run.
+    void DropQueued();
 
 private:
     Task Run();

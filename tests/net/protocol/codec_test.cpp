@@ -7,6 +7,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_service.h"
+#include "net/protocol/records/global_sync.h"
 #include "net/protocol/records/login.h"
 #include "net/protocol/records/map.h"
 #include "net/protocol/records/map_service.h"
@@ -203,6 +204,35 @@ TEST(Codec, WritesTheStoreAndOutfitMessagesAsTheirPeersReadThem) {
     EXPECT_EQ(Hex(C2M_ReqUpdateBodyScaleParam{.ScaleType = EnumBodyScaleType::EBST_Color}), "18 07");
     EXPECT_EQ(Hex(M2C_RespUpdateUserOutfits{.Result = -1}), "08 FF FF FF FF FF FF FF FF FF 01");
     EXPECT_EQ(Hex(M2C_RespUserItem{.Result = 0xFFFFFFFF}), "08 FF FF FF FF 0F");
+}
+
+// Team requests write their required fields and each identity field that was set, even empty; answers read absent
+// fields as their defaults.
+TEST(Codec, WritesTheTeamEditingMessagesAsTheTeamworkServiceReadsThem) {
+    EXPECT_EQ(Hex(Team_Req_ItemCreate{.account = "a", .md5 = "b", .mapId = 1}), "0A 01 61 12 01 62 18 01");
+    EXPECT_EQ(Hex(Team_Req_ItemGet{.account = "", .md5 = ""}), "0A 00 12 00 18 00");
+    EXPECT_EQ(Hex(Team_Req_ItemUpdate{.state = MapStatus::ErrorStatus, .deviceType = DeviceType::DT_ERROR}), "18 00");
+    EXPECT_EQ(Hex(Team_Req_ItemUpdate{.deviceType = DeviceType::All}), "18 00 58 00");
+    EXPECT_EQ(GetStruct<Team_Resp_ItemStatus>(FromHex("08 00")).status, MapStatus::ErrorStatus);
+    EXPECT_FALSE(GetStruct<Team_Resp_ItemOpen>(FromHex("08 00")).data);
+    EXPECT_EQ(Hex(TeamWorkKeepRequest{.receiver = {"b"}}), "10 00 1A 01 62");
+    EXPECT_EQ(Hex(Team_Resp_VerInfo{.uploaderName = ""}), "08 00 1A 00 28 00");
+    EXPECT_EQ(Hex(Team_Resp_ColorInfo{.color = TeamColorCode::Green}), "");
+    EXPECT_EQ(GetStruct<Team_Resp_ColorListData>({}).yourColor, TeamColorCode::Green);
+    EXPECT_EQ(Hex(Team_Req_TestJoin{.privilege = 3}), "18 03 20 00 30 00");
+    EXPECT_EQ(Hex(Team_Resp_UptimeAutoSave{.code = 0, .interval = 5}), "08 00 28 05");
+}
+
+// The sync records keep each default of their own: a new one is empty, and a zero that is no default is written.
+TEST(Codec, WritesTheGlobalSyncRecordsByTheirOwnDefaults) {
+    EXPECT_EQ(Hex(SyncCommonInfo{.msgType = GlobalSyncMsgType::SYNC_CreateRes}), "");
+    EXPECT_EQ(GetStruct<SyncCommonInfo>({}).msgType, GlobalSyncMsgType::SYNC_CreateRes);
+    EXPECT_EQ(Hex(SyncCommonInfo{.msgType = GlobalSyncMsgType::SYNC_RegionCreate}), "08 1B");
+    EXPECT_EQ(Hex(SyncMapInfo{}), "");
+    EXPECT_EQ(Hex(SyncMapInfo{.screen = ScreenSchema::Horizontal, .deviceType = DeviceType::All}), "98 01 00 A8 01 00");
+    EXPECT_EQ(Hex(SyncMapRecordInfo{.deviceType = 0}), "") << "a plain number here";
+    EXPECT_EQ(Hex(SyncMapStateInfo{.state = MapStatus::ErrorStatus, .syncPlat = true}), "20 01");
+    EXPECT_EQ(Hex(SyncResContain{.containList = {1, 2}}), "18 01 18 02");
 }
 
 TEST(Codec, RefusesToWriteAValueThatIsNoMember) {

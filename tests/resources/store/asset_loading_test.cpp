@@ -352,5 +352,24 @@ TEST_F(AssetLoadingTest, ThePoolMergesTasksAndKeepsTheOldFileUntilANewOneHasArri
     EXPECT_EQ(Gets("T1"), 2);
 }
 
+TEST_F(AssetLoadingTest, DroppingThePoolsQueueLetsTheRunningTaskEndAndLaterTasksRun) {
+    const auto add = [&](const std::string& id) {
+        const auto note = [&](const ResDownLoadTaskInfo& task) {
+            answers.emplace_back(task.ifSuccess ? AsText(task.bytes) : "failed");
+        };
+        ABResDownLoadResourcePool::Instance().AddTaskInfo({id, "qvid://" + id, GetAssetUrlByFileName(id), {note}});
+    };
+    backend.content.Add("T1", AsBytes("one"));
+    backend.content.Add("T2", AsBytes("two"));
+    add("T1");
+    add("T2");
+    ABResDownLoadResourcePool::Instance().DropQueued();
+    AwaitAnswers(1);
+    add("T2");
+    AwaitAnswers(2);
+    EXPECT_THAT(answers, ElementsAre("one", "two")) << "the dropped task told nobody";
+    EXPECT_EQ(Gets("T2"), 1);
+}
+
 }  // namespace
 }  // namespace qv

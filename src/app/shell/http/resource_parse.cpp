@@ -376,8 +376,10 @@ void ResourceParse::GetResourceDetailInfo(const std::string& path, const Asked& 
     ShopResImport::RunWWW(HttpRequest::Post(server + "/" + path, ProtoTool::GetPacket(msg)),
                           [onFinish = std::move(onFinish)](HttpResponse& response) {
                               if (response.status == kMaintenance || !response.IsOk()) return;
+                              // A body that does not decode is a missing answer, which reaches the caller empty.
                               Answer answer;
-                              if (proto::TryDecode(Answer::kType, &answer, response.body) && onFinish) onFinish(answer);
+                              if (!proto::TryDecode(Answer::kType, &answer, response.body)) answer = Answer{};
+                              if (onFinish) onFinish(answer);
                           });
 }
 

@@ -113,7 +113,8 @@ public:
     void ExportAvatar();
     /// Asks the resource-detail server about every item of the table "shop3InfoConfig".
     void ExportItems();
-    /// Posts a record to the resource-detail server; `onFinish` hears only a decoded answer.
+    /// Posts a record to the resource-detail server; `onFinish` hears each answer that is not an error or the server's
+    /// 880, empty when its body does not decode.
     template <class Answer, class Asked>
     void GetResourceDetailInfo(const std::string& path, const Asked& msg, std::function<void(const Answer&)> onFinish);
     /// Item answers without resource information.
