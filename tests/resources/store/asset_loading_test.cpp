@@ -306,10 +306,13 @@ TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
     EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 2) << "what is not taken is not counted";
     EXPECT_EQ(settled.size(), 2u);
 
-    // Asked for as another kind, the same asset is a failure.
+    // Asked for as another kind, the same asset is a failure, answered within the request.
+    const bool logging = LogService::EnableLog.exchange(true);
+    const test::ConsoleCapture log;
     AskText(id, "text");
-    AwaitAnswers(1);
+    LogService::EnableLog = logging;
     EXPECT_THAT(answers, ElementsAre("text=null"));
+    EXPECT_THAT(log.Text(), HasSubstr("try to set wrong type. need type is String, but got Mesh"));
     EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
 }
 
