@@ -61,16 +61,6 @@ const SpritePtr& TransparentSprite() {
     return sprite;
 }
 
-render::MaterialPtr WorldGuiMaterial() {
-    static const render::MaterialPtr material = [] {
-        auto world = std::make_shared<render::Material>("UI/SurfaceGui");
-        world->name = "World GUI";
-        world->SetFloat("_ZWrite", 0);
-        return world;
-    }();
-    return material;
-}
-
 bool DeliverPointerEvent(Node& node, PointerEventKind kind, PointerEventData& data) {
     switch (kind) {
         case PointerEventKind::Enter:

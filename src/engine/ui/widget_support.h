@@ -42,8 +42,6 @@ FontPtr TextFont();
 SpritePtr SpriteFromTexture(render::TexturePtr texture, Vector4 border = {});
 /// A sprite that shows nothing, for a picture that is still loading.
 const SpritePtr& TransparentSprite();
-/// The material of interface elements that stand in the world, on billboards and on the faces of parts.
-render::MaterialPtr WorldGuiMaterial();
 
 /// A colour from stored channels of 0 to 1 and an alpha.
 constexpr Color StoredColor(Vector3 rgb, float alpha) {

@@ -47,7 +47,11 @@ render::TexturePtr GameResourceManager::DefaultParticleTexture() {
 }
 
 render::MaterialPtr GameResourceManager::SurfaceGuiMaterial() {
-    if (!surfaceGuiMaterial_) surfaceGuiMaterial_ = std::make_shared<render::Material>("UI/SurfaceGui");
+    if (!surfaceGuiMaterial_) {
+        surfaceGuiMaterial_ = std::make_shared<render::Material>("UI/SurfaceGui");
+        surfaceGuiMaterial_->name = "World GUI";
+        surfaceGuiMaterial_->SetFloat("_ZWrite", 0);
+    }
     return surfaceGuiMaterial_;
 }
 

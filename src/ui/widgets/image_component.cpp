@@ -12,6 +12,7 @@
 #include "engine/ui/widget_support.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/import/image_compressed.h"
+#include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/selectable_component.h"
@@ -78,7 +79,8 @@ void QVUiImageComponent::Awake() {
     ApplySourceImage();
     ApplySourceImageByte();
     const auto* widget = Entity().As<QVBaseUi>();
-    if (widget && widget->IsIncludeSurfaceGui()) image_->SetMaterial(ui::WorldGuiMaterial());
+    if (widget && widget->IsIncludeSurfaceGui())
+        image_->SetMaterial(GameResourceManager::Instance().SurfaceGuiMaterial());
 }
 
 void QVUiImageComponent::PreLoad() {

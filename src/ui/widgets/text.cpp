@@ -5,6 +5,7 @@
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
+#include "resources/store/game_resource_manager.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/input_field.h"
 
@@ -98,7 +99,7 @@ void QVUiTextComponent::ApplyLook() {
     // In the world a text draws with the other world widgets, as one batch with them, and its outline gives way.
     const auto* widget = Entity().As<QVBaseUi>();
     if (widget && widget->IsIncludeSurfaceGui()) {
-        text->SetMaterial(ui::WorldGuiMaterial());
+        text->SetMaterial(GameResourceManager::Instance().SurfaceGuiMaterial());
     } else if (auto material = ui::TextOutlineMaterial(static_cast<int32_t>(TextOutline()))) {
         text->SetMaterial(material);
     }

@@ -67,6 +67,14 @@ TEST_F(AssetLoadingTest, IdsResolveWithinTheirFolders) {
     EXPECT_EQ(Load<std::string>("qvlocal://../ServerIndex"), nullptr);
     EXPECT_EQ(GetHexName("T1\n"), "5431a");
     EXPECT_EQ(GetSpecialMeshAssetId(SpecialMeshType::Triangle), "qvasset://QVMesh/Triangle");
+    EXPECT_EQ(GetSpecialMeshAssetId(SpecialMeshType::Ladder), "qvasset://QVMesh/Ladder");
+    EXPECT_EQ(GetDefaultMeshAssetId(MeshTypes::Annulus), "qvasset://QVMesh/Annulus");
+    // Numbers that stored files may hold without a shape of their own.
+    for (const int32_t value : {6, 10, 100, -1}) {
+        EXPECT_EQ(GetSpecialMeshAssetId(static_cast<SpecialMeshType>(value)), "") << value;
+    }
+    EXPECT_EQ(GetDefaultMeshAssetId(static_cast<MeshTypes>(9)), "");
+    EXPECT_EQ(GetDefaultMeshAssetId(static_cast<MeshTypes>(-1)), "");
 }
 
 TEST_F(AssetLoadingTest, OneDownloadServesEveryCallerAndOutlivesARestart) {
@@ -255,7 +263,10 @@ TEST_F(AssetLoadingTest, AStoredClipMovesItsNode) {
 TEST_F(AssetLoadingTest, BuiltInContentIsThereAndSurvivesClearing) {
     Store().LoadDefaultMesh();
     const auto placeholder = Load<render::Texture>(std::string(kPlaceholderTextureId));
+    const render::MaterialPtr worldGui = Store().SurfaceGuiMaterial();
+    EXPECT_EQ(Store().SurfaceGuiMaterial(), worldGui) << "one for every widget in the world";
     Store().ClearCache();
+    EXPECT_NE(Store().SurfaceGuiMaterial(), worldGui) << "made anew once the cache is cleared";
     for (const std::string_view id : DefaultMeshAssetId)
         EXPECT_TRUE(Store().GetQVAssetFromCache(std::string(id))) << id;
     EXPECT_NE(placeholder, nullptr);
@@ -295,11 +306,36 @@ TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
     EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 2) << "what is not taken is not counted";
     EXPECT_EQ(settled.size(), 2u);
 
-    // Asked for as another kind, the same asset is a failure.
+    // Asked for as another kind, the same asset is a failure, answered within the request.
+    const bool logging = LogService::EnableLog.exchange(true);
+    const test::ConsoleCapture log;
     AskText(id, "text");
-    AwaitAnswers(1);
+    LogService::EnableLog = logging;
     EXPECT_THAT(answers, ElementsAre("text=null"));
+    EXPECT_THAT(log.Text(), HasSubstr("try to set wrong type. need type is String, but got Mesh"));
     EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+}
+
+TEST_F(AssetLoadingTest, AnIdOfNoFileIsNullWithinTheRequestAndTheHttpServerAnswersNothing) {
+    const auto ask = [](const std::string& id) {
+        std::vector<bool> answers;
+        Store().LoadQVAsset<MeshData>(id, [&](AssetPtr<MeshData> mesh) { answers.push_back(mesh != nullptr); });
+        Store().LoadQVAsset<render::Texture>(id, [&](render::TexturePtr tex) { answers.push_back(tex != nullptr); });
+        Store().LoadQVAsset<audio::Clip>(id, [&](AssetPtr<audio::Clip> clip) { answers.push_back(clip != nullptr); });
+        Store().LoadQVAsset<MeshData>(id, nullptr);
+        return answers;
+    };
+    for (const std::string id : {"", "bare.png", "qvid://"}) {
+        EXPECT_THAT(ask(id), ElementsAre(false, false, false)) << id;
+    }
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+
+    QVAppService& app = QVAppService::sharedInstance();
+    const ApplicationType appType = std::exchange(app.AppType, ApplicationType::HttpServer);
+    Store().LoadDefaultMesh();
+    EXPECT_THAT(ask(""), testing::IsEmpty());
+    EXPECT_THAT(ask(std::string(DefaultMeshAssetId.front())), testing::IsEmpty()) << "not even from memory";
+    app.AppType = appType;
 }
 
 TEST_F(AssetLoadingTest, AMaterialIsABuiltInOneOfItsOwnAnsweredAndCountedWithinTheRequest) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "resources/store/cache_server_data_util.h"
+#include "resources/store/simple_object_pool.h"
 #include "resources/store/texture_utils.h"
 #include "support/engine_test.h"
 
@@ -29,6 +30,34 @@ TEST_F(UtilitiesTest, TheHistoryKeepsEightDistinctTexts) {
     EXPECT_THAT(*lists.FetchSearchData(), ElementsAre("b", "d", "e", "f", "g", "h", "i", "c"));
     lists.CleanLocalData();
     EXPECT_THAT(*lists.FetchSearchData(), testing::IsEmpty());
+}
+
+TEST_F(UtilitiesTest, APoolHandsOutItsOldestInstanceAsItWasReleased) {
+    SimpleObjectPool<std::vector<int>> pool;
+    auto first = pool.GetObject();
+    auto second = pool.GetObject();
+    ASSERT_TRUE(first && second);
+    first->push_back(1);
+    second->push_back(2);
+    const std::vector<int>* kept = first.get();
+    pool.Release(std::move(first));
+    pool.Release(std::move(second));
+    pool.Release(nullptr);
+    EXPECT_EQ(pool.Count(), 2u);
+
+    auto again = pool.GetObject();
+    EXPECT_EQ(again.get(), kept);
+    EXPECT_THAT(*again, ElementsAre(1)) << "nothing is reset";
+    EXPECT_THAT(*pool.GetObject(), ElementsAre(2));
+    EXPECT_THAT(*pool.GetObject(), testing::IsEmpty()) << "a new one once none waits";
+    pool.Release(std::move(again));
+    pool.Clear();
+    EXPECT_EQ(pool.Count(), 0u);
+
+    struct Unmakeable {
+        Unmakeable() { throw std::runtime_error("cannot be made"); }
+    };
+    EXPECT_EQ(SimpleObjectPool<Unmakeable>().GetObject(), nullptr);
 }
 
 TEST_F(UtilitiesTest, ColourBleedsNinePixelsIntoTransparency) {

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
+#include "resources/store/game_resource_manager.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/text.h"
@@ -146,11 +147,12 @@ TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistanc
     auto& gui = Spawn<QVSurfaceGui>(*part);
     auto& button = Spawn<QVUiButton>(gui, "Press");
     button.UiRectTransform.SizeDelta.Set({2000, 1000});
-    EXPECT_EQ(button.GetGameObject()->GetComponent<ui::Image>()->GetMaterial(), ui::WorldGuiMaterial());
+    EXPECT_EQ(button.GetGameObject()->GetComponent<ui::Image>()->GetMaterial(),
+              GameResourceManager::Instance().SurfaceGuiMaterial());
     // An outline gives way in the world as well.
     auto& label = Spawn<QVUiText>(gui, "Label");
     label.UiText.TextOutline.Set(TextOutLine::Red);
-    EXPECT_EQ(label.UiText.Bound()->GetMaterial(), ui::WorldGuiMaterial());
+    EXPECT_EQ(label.UiText.Bound()->GetMaterial(), GameResourceManager::Instance().SurfaceGuiMaterial());
     QVPart& avatar = Spawn<QVPart>(Workspace(CLIENT_OWNER), "Walker");
     QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
     EXPECT_EQ(
