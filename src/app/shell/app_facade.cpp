@@ -5,6 +5,7 @@
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/thread_manager.h"
 #include "app/shell/framework/timer_manager.h"
 #include "app/shell/leaving.h"
 #include "app/shell/startup/game_manager.h"
@@ -102,6 +103,8 @@ void AppFacade::CreateManagers() {
         })
         .Detach();
     AddManager<ResourceManagerHolder>("ResourceManager");
+    AddManager<ThreadManager>("ThreadManager");
+    AddManager<ObjectPoolManager>("ObjectPoolManager");
     AddManager<GameManager>("GameManager");
     AddManager<AppNeedInterface>("AppNeedInterface");
 }

@@ -17,8 +17,8 @@ struct ResourceManagerHolder : Component {
 };
 
 /// The application's facade. Its managers are found under their class names ("QualityManager", "LuaManager",
-/// "PanelManager", "SoundManager", "NetworkManager", "ResourceManager", "GameManager"), but the timer manager's is
-/// "TimeManager".
+/// "PanelManager", "SoundManager", "NetworkManager", "ResourceManager", "ThreadManager", "ObjectPoolManager",
+/// "GameManager"), but the timer manager's is "TimeManager".
 class AppFacade : public Facade {
 public:
     /// Made on first use; `FrameLoop::Reset` ends it.

@@ -100,6 +100,18 @@ TEST_F(StartUpView, LeavingInsideAHostAppShowsTheQuitLoadingPanelForTheScreen) {
     EXPECT_THAT(log.Text(), HasSubstr("AppConst.ScreenDirection..0"));
 }
 
+TEST_F(StartUpView, TheScriptsCopyAFileThroughTheThreadManagerAndTheViewKeepsItsName) {
+    AppViewPanels& view = StartAndWaitForTheView();
+    Write("packed/res.ab", "bundle");
+    RunLua(fmt::format(R"(ThreadManager.Instance:AddEvent("UpdateExtract", {{"{}", "{}"}}, function(key, text)
+                              extracted = key .. " " .. text
+                          end))",
+                       (dataFolder / "packed/res.ab").string(), (dataFolder / "unpacked/res.ab").string()));
+    ASSERT_TRUE(test::StepUntil([&] { return view.message() == "res.ab"; })) << log.Text();
+    RunLua(R"(assert(extracted == "UpdateExtract res.ab", tostring(extracted)) extracted = nil)");
+    EXPECT_TRUE(std::filesystem::exists(dataFolder / "unpacked/res.ab"));
+}
+
 TEST_F(StartUpView, TheHostAppClosesTheQuitLoadingPanelAndOutsideOneNothingIsClosed) {
     AppViewPanels& view = StartAndWaitForTheView();
     AppView::SetQuitLoadingPanelTrue();

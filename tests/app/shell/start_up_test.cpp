@@ -13,6 +13,7 @@
 #include "app/shell/framework/base.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/thread_manager.h"
 #include "app/shell/framework/timer_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
@@ -150,8 +151,9 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     Start();
     ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
     AppFacade& facade = AppFacade::Instance();
-    const std::vector<std::string> names{"QualityManager", "LuaManager",     "PanelManager",    "SoundManager",
-                                         "TimeManager",    "NetworkManager", "ResourceManager", "GameManager"};
+    const std::vector<std::string> names{"QualityManager",    "LuaManager",     "PanelManager",    "SoundManager",
+                                         "TimeManager",       "NetworkManager", "ResourceManager", "ThreadManager",
+                                         "ObjectPoolManager", "GameManager"};
     const auto made = [&] {
         const std::vector<Component*> components = facade.AppGameManager().GetComponents<Component>();
         std::vector<size_t> places;
@@ -178,11 +180,14 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_EQ(view.NetManager(), facade.GetManager<NetworkManager>("NetworkManager"));
     EXPECT_EQ(view.LuaManager(), facade.Lua());
     EXPECT_EQ(view.ResManager(), &ResourceManager::Instance());
+    EXPECT_EQ(view.ThreadManager(), facade.GetManager<ThreadManager>("ThreadManager"));
+    EXPECT_EQ(view.ObjPoolManager(), facade.GetManager<ObjectPoolManager>("ObjectPoolManager"));
     TimerManager* timers = view.TimerManager();
     ASSERT_NE(timers, nullptr);
     EXPECT_EQ(timers, facade.GetManager<TimerManager>("TimeManager"));
     for (const Component* manager :
-         {static_cast<const Component*>(view.QualityManager()), static_cast<const Component*>(view.SoundManager())}) {
+         {static_cast<const Component*>(view.QualityManager()), static_cast<const Component*>(view.SoundManager()),
+          static_cast<const Component*>(view.ThreadManager()), static_cast<const Component*>(view.ObjPoolManager())}) {
         EXPECT_NE(manager, nullptr);
     }
 

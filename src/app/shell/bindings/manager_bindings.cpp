@@ -3,6 +3,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/framework/open_scene_animation.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/thread_manager.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "engine/audio/clip.h"
@@ -114,6 +115,21 @@ void BindSoundManager(lua::Binder& binder) {
         .Method("Play", [](SoundManager& manager, const std::string& path, Vector3 position) {
             SoundManager::Play(manager.LoadAudioClip(path), position);
         });
+}
+
+void BindThreadManager(lua::Binder& binder) {
+    ManagerClass<ThreadManager>(binder, "ThreadManager")
+        .Method(
+            "AddEvent",
+            [](ThreadManager& manager, const std::string& key, std::vector<std::string> params,
+               std::function<void(std::string, std::string)> callback) {
+                manager.AddEvent({key, std::move(params)}, [callback](const NotiData& data) {
+                    if (callback) callback(data.evName, data.evParam);
+                });
+            },
+            "key, params, callback: \"UpdateExtract\" copies the file params[1] to params[2], \"UpdateDownload\" "
+            "fetches the address params[1] into the file params[2], off the main thread; then callback(key, text) "
+            "and the facade message key with the text");
 }
 
 void BindOpenSceneAnimation(lua::Binder& binder) {
@@ -243,6 +259,7 @@ void BindManagers(lua::Binder& binder) {
     BindAppNeedInterface(binder);
     BindNetworkManager(binder);
     BindSoundManager(binder);
+    BindThreadManager(binder);
     BindOpenSceneAnimation(binder);
     BindResourceManager(binder);
 }

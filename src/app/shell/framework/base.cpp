@@ -3,6 +3,7 @@
 #include "app/shell/app_facade.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/framework/thread_manager.h"
 #include "app/shell/framework/timer_manager.h"
 #include "net/web/network_manager.h"
 
@@ -43,6 +44,14 @@ qv::SoundManager* Base::SoundManager() {
 
 qv::TimerManager* Base::TimerManager() {
     return Cached(m_TimerMgr, "TimeManager");
+}
+
+qv::ThreadManager* Base::ThreadManager() {
+    return Cached(m_ThreadMgr, "ThreadManager");
+}
+
+qv::ObjectPoolManager* Base::ObjPoolManager() {
+    return Cached(m_ObjectPoolMgr, "ObjectPoolManager");
 }
 
 void Base::RegisterMessage(View& view, std::span<const std::string> names) {

@@ -13,9 +13,11 @@ namespace qv {
 class AppFacade;
 class LuaManager;
 class NetworkManager;
+class ObjectPoolManager;
 class QualityManager;
 class ResourceManager;
 class SoundManager;
+class ThreadManager;
 class TimerManager;
 class View;
 
@@ -34,6 +36,8 @@ public:
     qv::NetworkManager* NetManager();
     qv::SoundManager* SoundManager();
     qv::TimerManager* TimerManager();
+    qv::ThreadManager* ThreadManager();
+    qv::ObjectPoolManager* ObjPoolManager();
 
     /// Lets `view` hear of each of the messages. An empty list does nothing.
     void RegisterMessage(View& view, std::span<const std::string> names);
@@ -50,6 +54,8 @@ private:
     Handle<qv::NetworkManager> m_NetMgr;
     Handle<qv::SoundManager> m_SoundMgr;
     Handle<qv::TimerManager> m_TimerMgr;
+    Handle<qv::ThreadManager> m_ThreadMgr;
+    Handle<qv::ObjectPoolManager> m_ObjectPoolMgr;
 };
 
 /// A view hears of the facade's messages that it registered for.
