@@ -40,6 +40,8 @@ void LoadServerCfg() {
         PhysicNetworkServiceHelper::Singleton().config = *config;
         LogService::EnableLog = config->OpenLog || ProgramOptions::Current().log;
     }
+    // A room server is never a local debug game, whatever set the switch before it was configured.
+    QVAppService::sharedInstance().IsDebugMode = false;
     // A leftover debug file of older builds is worth a line in the log, not a room that fails to start.
     GuardedCall("the network debug setting", [] { NetDebugComponent::TryLoadDebugSetting(); });
 }

@@ -1,8 +1,12 @@
 #include <bitset>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <ranges>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -431,6 +435,53 @@ TEST_F(PhysicsWorlds, EachSideTakesABodyOverForItselfAndOnlyAClientDoesSoForItsP
     onClient.TranstingAutoAuthorityToLocalPlayer();
     EXPECT_EQ(onClient.GetAuthorityIndex(), 0);
     EXPECT_EQ(onClient.GetAuthoritySequence(), 1);
+}
+
+// a touches b, b touches c and f touches c; d touches e. c is the server's by hand, and nothing touches a's pile
+// through it.
+TEST_F(PhysicsWorlds, AContextsAuthoritySpreadsAlongTheContactsOfWhatItSimulatesAndUsesThemUp) {
+    PySyncContext client(CLIENT_OWNER);
+    client.Initialize(3);
+    std::vector<std::unique_ptr<PySyncNeedSyncData>> records;
+    std::map<char, PySyncNeedSyncData*> body;
+    for (const char name : std::string_view("abcdef")) {
+        records.push_back(std::make_unique<PySyncNeedSyncData>(client, Spawn<QVPart>(Workspace()), nullptr, false));
+        body[name] = records.back().get();
+    }
+    const auto id = [&](char name) { return body.at(name)->GetCubeId(); };
+    body['a']->SetAuthorityIndex(client.GetAuthorityIndex());
+    body['c']->SetAuthorityManual(true);
+    for (const auto& [first, second] : {std::pair{'a', 'b'}, {'b', 'c'}, {'f', 'c'}, {'d', 'e'}}) {
+        client.OnTouchStart(id(first), id(second));
+    }
+    client.OnTouchStart(id('a'), 999'999);
+    EXPECT_EQ(client.Contacts().GetAllData().Size(), 6u) << "a body that is not registered is no contact";
+
+    client.ProcessInteractions();
+    EXPECT_EQ(body['b']->GetAuthorityIndex(), 4);
+    EXPECT_EQ(body['b']->GetAuthoritySequence(), 1);
+    for (const char untouched : std::string_view("cdef")) {
+        EXPECT_EQ(body[untouched]->GetAuthorityIndex(), 0) << untouched;
+    }
+    const auto contacts = [&](char name) { return client.Contacts().GetInteractions(id(name)).interactionsNew; };
+    EXPECT_THAT(contacts('a'), ::testing::IsEmpty());
+    EXPECT_THAT(contacts('b'), ::testing::IsEmpty());
+    EXPECT_THAT(contacts('e'), ::testing::ElementsAre(id('d'))) << "nothing of this side walked there";
+    EXPECT_EQ(client.Contacts().GetAllData().Size(), 0u);
+
+    // A body that a player holds hands nothing on; one that stops touching is no longer walked to.
+    client.OnTouchStart(id('b'), id('e'));
+    client.OnTouchStart(id('b'), id('f'));
+    client.OnTouchFinish(id('f'), id('b'));
+    body['b']->AttachOwnerToLocalPlayer(3);
+    body['a']->SetAuthorityIndex(0);
+    client.ProcessInteractions();
+    EXPECT_EQ(body['e']->GetAuthorityIndex(), 0);
+    body['b']->DetachOwnerFromLocalPlayer();
+    client.ProcessInteractions();
+    EXPECT_EQ(body['e']->GetAuthorityIndex(), 4);
+    EXPECT_EQ(body['d']->GetAuthorityIndex(), 4) << "e passes a's authority on to what it touches";
+    EXPECT_EQ(body['f']->GetAuthorityIndex(), 0);
 }
 
 TEST_F(PhysicsWorlds, ABodyHeldInHandIsNeverSentAndAHandSetOwnerLetsGoOfIt) {

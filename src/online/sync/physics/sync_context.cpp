@@ -4,7 +4,9 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
@@ -402,6 +404,7 @@ void PySyncContext::CleanSyncEntityWithRB() {
     ForEachConnection([](ConnectionData& connection) { connection.bodies.Clear(); });
     reaches_.clear();
     smoothed_.clear();
+    interactions_ = Interactions();
 }
 
 void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
@@ -462,6 +465,40 @@ void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSp
     for (const int32_t id : {id1, id2}) {
         if (SyncInfo* info = id != -1 ? Info(id) : nullptr) info->collidedAt = simulationFrame_;
     }
+}
+
+void PySyncContext::OnTouchStart(int32_t id1, int32_t id2) {
+    if (id1 != id2 && Find(id1) && Find(id2)) interactions_.AddInteraction(id1, id2);
+}
+
+void PySyncContext::OnTouchFinish(int32_t id1, int32_t id2) {
+    interactions_.RemoveInteraction(id1, id2);
+}
+
+void PySyncContext::ProcessInteractions() {
+    const int32_t own = GetAuthorityIndex();
+    std::unordered_set<int32_t> visited;
+    std::vector<int32_t> pending;
+    for (PySyncNeedSyncData* start : Records()) {
+        if (start->GetAuthorityIndex() != own || start->IsHeldByPlayer()) continue;
+        if (physics::Body* body = start->Rigidbody(); body && body->IsSleeping()) continue;
+        pending.push_back(start->GetCubeId());
+        while (!pending.empty()) {
+            const int32_t id = pending.back();
+            pending.pop_back();
+            if (!visited.insert(id).second) continue;
+            // Used up before the hand-overs, which tell the bodies' objects and may touch the table again.
+            const std::vector<int32_t> touching = std::exchange(interactions_.GetInteractions(id).interactionsNew, {});
+            for (const int32_t other : touching) {
+                PySyncNeedSyncData* record = Find(other);
+                if (!record || visited.contains(other)) continue;
+                if (record->CanChangeAuthority()) TakeAuthorityOverObject(*record);
+                // What this side does not simulate passes nothing on: its other contacts are not this side's.
+                if (record->GetAuthorityIndex() == own) pending.push_back(other);
+            }
+        }
+    }
+    interactions_.GetAllData().Clear();
 }
 
 void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex) {

@@ -22,6 +22,7 @@
 #include "online/sync/physics/jitter_buffer.h"
 #include "online/sync/physics/link_bodies.h"
 #include "world/joints/ownership/body_authority.h"
+#include "world/physics/collisions/interactions.h"
 
 namespace qv {
 
@@ -164,6 +165,17 @@ public:
     void TakeAuthorityOverObject(PySyncNeedSyncData& record);
     /// A collision faster than the threshold raises the priority of both bodies; `id2` is -1 for none.
     void CollisionCallback(int32_t id1, int32_t id2, float relativeSpeed);
+
+    /// Two registered bodies have started touching: the pair enters the contact table. Nothing for another body.
+    void OnTouchStart(int32_t id1, int32_t id2);
+    /// They no longer touch.
+    void OnTouchFinish(int32_t id1, int32_t id2);
+    /// Spreads this side's authority along the contacts: from every body that it simulates, that no player holds and
+    /// that is awake, through whatever touches it and on through what that touches, each body once, takes over every
+    /// body that may change hands. Every contact walked is used up, and the table's list of bodies with new contacts
+    /// is emptied.
+    void ProcessInteractions();
+    Interactions& Contacts() { return interactions_; }
 
     /// `toClientIndex` is the slot that the packet goes to on the host, -1 on a guest.
     void UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex);
@@ -358,6 +370,8 @@ private:
     std::map<int32_t, RigidBodyState> RecodeData_;
     /// The large piles by heap number, and the step in which each was last looked over, plus one.
     std::unordered_map<int32_t, uint64_t> pilesLookedAt_;
+    /// Which registered bodies touch which.
+    Interactions interactions_;
 };
 
 }  // namespace qv
