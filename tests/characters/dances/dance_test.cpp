@@ -120,6 +120,37 @@ TEST_F(DanceTest, APlayerStartsTheDanceOfAFilledPositionOnItsOwnAvatarOnly) {
     EXPECT_EQ(second.NewAnimation.AnimationPriority(), 1);
 }
 
+TEST_F(DanceTest, AClientAsksToLoadOnlyADanceWithAClipThatIsFreeOrAlreadyItsAvatars) {
+    RunAs(ApplicationType::Client);
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kDancer);
+    const QVAvatar& other = AddAvatar(CLIENT_OWNER, kOther);
+    const std::string clip = AddClip("Twirl");
+    QVDanceAnimation& bound = AddDance(avatar, clip);
+    ASSERT_TRUE(StepUntil([&] { return bound.NewAnimation.Clip() != nullptr; }));
+    ASSERT_EQ(bound.NewAnimation.Parent.Get(), &avatar);
+    auto& free = Spawn<QVDanceAnimation>(Workspace(CLIENT_OWNER));
+    free.NewAnimation.ClipId.Set(clip);
+    const auto& noClip = Spawn<QVDanceAnimation>(Workspace(CLIENT_OWNER));
+    auto& plain = Spawn<QVAnimation>(Workspace(CLIENT_OWNER));
+    plain.NewAnimation.ClipId.Set(clip);
+    wire.Take();
+
+    const auto sent = [&](const QVEntity& asker, const QVEntity& dance, int32_t owner = CLIENT_OWNER) {
+        RunOnClient(fmt::format("ScriptApiHelper.QVAvatar_LoadDanceAnimation({}, {}, {})", asker.GetGuid(),
+                                dance.GetGuid(), owner));
+        std::vector<MsgType> kinds;
+        for (const SentMessage& message : wire.Take()) kinds.push_back(message.kind);
+        return kinds;
+    };
+    const std::vector<MsgType> once{MsgType::MsgTypeCsLoadDanceAnimationTrackMsg};
+    EXPECT_EQ(sent(avatar, bound), once);
+    EXPECT_EQ(sent(other, free), once);
+    EXPECT_TRUE(sent(other, bound).empty()) << "bound to another avatar";
+    EXPECT_TRUE(sent(avatar, noClip).empty()) << "no clip";
+    EXPECT_TRUE(sent(avatar, plain).empty()) << "not a dance";
+    EXPECT_TRUE(sent(avatar, free, SERVER_OWNER).empty()) << "the room server places its own";
+}
+
 TEST_F(DanceTest, ALoadedDanceTakesNoGuidThatAnotherKindHolds) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kDancer);
     RoomWire::AddPlayer(kDancer, avatar.GetGuid());

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <fmt/format.h>
 
 #include "core/object_model/entity_manager.h"
@@ -138,6 +140,22 @@ TEST_F(DropdownTest, ScriptsReachItsListsNavigationAndTransition) {
     EXPECT_EQ(control.GetTransition(), ui::Transition::None);
     original->UiDropdown.Transition.Set(UITransition{3});
     EXPECT_EQ(control.GetTransition(), ui::Transition::Animation);
+}
+
+TEST_F(DropdownTest, TheFlatFunctionsReplaceItsListsOnlyWithTexts) {
+    const int32_t guid = original->GetGuid();
+    const std::string code = fmt::format(R"(
+        local h = ScriptApiHelper
+        h.QVUI_SetUIDropDownOption({0}, {{ "One", "Two" }}, 2)
+        h.QVUI_SetUIDropDownOptionSprite({0}, {{ "qvid://one" }}, 2)
+        h.QVUI_SetUIDropDownOption({0}, {{}}, 2)
+        h.QVUI_SetUIDropDownOptionSprite({0}, {{}}, 2)
+        h.QVUI_SetUIDropDownOption({1}, {{ "Lost" }}, 2))",
+                                         guid, gameUi->GetGuid());
+    EXPECT_EQ(RunOnClient(code), "");
+    // The lists keep as many entries as the dropdown shows, three here.
+    EXPECT_THAT(original->UiDropdown.OptionsList(), testing::ElementsAre("One", "Two", testing::_));
+    EXPECT_THAT(original->UiDropdown.OptionsSpriteList(), testing::ElementsAre("qvid://one", "", ""));
 }
 
 TEST_F(DropdownTest, APartThatLeavesIsReleasedAndTakenBackWhenItReturns) {

@@ -3,6 +3,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_event_dispatcher.h"
+#include "core/runtime/layer_define.h"
 #include "engine/input/cursor.h"
 #include "engine/input/inject.h"
 #include "engine/render/camera.h"
@@ -20,6 +21,7 @@
 #include "world/input/mouse_service.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -317,6 +319,49 @@ TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {
     EXPECT_EQ(Frame(), "click 2 4");
     InputHooks::Get().isPointerOverUi = [](auto) { return true; };
     EXPECT_EQ(Frame(), "click 3 nil");
+}
+
+/// What scripts are told is under the mouse: the nearest part, seen past the filter and the ignored layers.
+TEST_F(Input, TheMouseHitsTheNearestPartPastItsFilterAndTheIgnoredLayers) {
+    RegisterPartClasses();
+    GameResourceManager::Instance().LoadDefaultMesh();
+    render::SetScreenSize({200, 100});
+    Node& eye = Node::Create("Eye");
+    eye.SetTag(std::string(render::Camera::kMainTag));
+    eye.AddComponent<render::Camera>();
+    const auto addPart = [](float distance) -> QVPart& {
+        QVPart& part = Spawn<QVPart>(Workspace(CLIENT_OWNER));
+        part.Transform.SetPosition({0, 0, distance});
+        return part;
+    };
+    QVPart& ignored = addPart(3);
+    ignored.GetGameObject()->SetLayer(LayerDefine::IgnoreCollisionLayer);
+    const int32_t near = addPart(5).GetGuid();
+    const int32_t far = addPart(10).GetGuid();
+    MouseTo({100, 50});
+    test::StepFrames(2);
+    const auto hit = [&] {
+        return RunOnClient(R"(
+            local guid, point, normal = ScriptApiHelper.QVMouse_GetMouseHit()
+            print(guid, point, normal.z))");
+    };
+    const auto guidAt = [](int32_t guid, std::string_view rest) { return fmt::format("{}\t{}", guid, rest); };
+
+    EXPECT_EQ(hit(), guidAt(near, "(0, 0, 4.5)\t-1"));
+    RunOnClient(fmt::format("ScriptApiHelper.QVMouse_SetFilter({{ {} }})", near));
+    EXPECT_EQ(hit(), guidAt(far, "(0, 0, 9.5)\t-1"));
+    RunOnClient(fmt::format("ScriptApiHelper.QVMouse_AddFilter({})", far));
+    EXPECT_EQ(hit(), "-1\t(0, 0, 0)\t0");
+
+    RunOnClient("ScriptApiHelper.QVMouse_SetFilter({})");
+    EXPECT_EQ(hit(), guidAt(near, "(0, 0, 4.5)\t-1"));
+    QVGameSettingService::map.isShowSetting = true;
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVMouse_IsMouseInGameView())"), "false");
+    QVGameSettingService::map.isShowSetting = false;
+    QVEntityManager::SetCurSceneType(SERVER_OWNER);
+    EXPECT_FALSE(MouseService::IsMouseInGameView());
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    EXPECT_TRUE(MouseService::IsMouseInGameView());
 }
 
 TEST_F(Input, APartStaysClickableWhileATriggerIsUnderIt) {

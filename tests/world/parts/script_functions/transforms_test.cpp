@@ -136,6 +136,31 @@ TEST_F(TransformsTest, EachClientRepeatsOnItsCopyWhatTheServerDidToAModel) {
     EXPECT_THAT(sideCopy.Transform.GetDerivedLocalScale(Coordinate::World), test::IsAt(2, 2, 2));
 }
 
+TEST_F(TransformsTest, OnlyAModelsOwnDescendantBecomesItsCorePart) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& first = AddCube({});
+    first.SetParent(&model);
+    QVPart& nested = AddCube({0, 1, 0});
+    nested.SetParent(&first);
+    const QVPart& outside = AddCube({2, 0, 0});
+    model.UploadedAssetId = "asset-7";
+    ASSERT_EQ(model.CorePart.Subject(), first.GetGuid());
+    constexpr std::string_view kAsk = R"(
+        h.QVModel_SetCorePartForLua(a, {}, 1)
+        print(h.QVModel_GetCorePartForLua(a, 1) == {}, h.QVModel_GetUploadAssetId(1, a), h.QVModel_GetExtentsSize(a, 1)))";
+    const auto ask = [&](const QVEntity& asked, int32_t subject, int32_t expected) {
+        return Server(fmt::format(fmt::runtime(kAsk), subject, expected), asked.GetGuid());
+    };
+    EXPECT_EQ(ask(model, outside.GetGuid(), first.GetGuid()), "true\tasset-7\t(1, 2, 1)");
+    EXPECT_EQ(ask(model, nested.GetGuid(), nested.GetGuid()), "true\tasset-7\t(1, 2, 1)");
+    // Anything but a model answers with nothing.
+    EXPECT_EQ(ask(first, nested.GetGuid(), -1), "true\t\t(0, 0, 0)");
+    Server("h.QVModel_TranslateBy(a, Vector3(0, 3, 0), 1) h.QVModel_TranslateBy(b, Vector3(0, 3, 0), 1)",
+           model.GetGuid(), outside.GetGuid());
+    EXPECT_THAT(first.Transform.WorldPosition(), test::IsAt(0, 3, 0));
+    EXPECT_THAT(outside.Transform.WorldPosition(), test::IsAt(2, 0, 0));
+}
+
 TEST_F(TransformsTest, LookAtPointsTheChosenFaceAndLerpDoesNotMove) {
     QVPart& part = AddCube({});
     QVPart& other = AddCube({10, 0, 0});
