@@ -51,6 +51,7 @@ Backend::Backend(const Options& options)
       shop(server, accounts, dataRights),
       editorTestData(server, accounts, dataRights, gameData, shop),
       savedGames(server, accounts),
+      notifications(server, accounts),
       activityGoods(server, dataRights),
       textFilter(server, initKey),
       fonts(server),

@@ -23,6 +23,7 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/notifications.h"
 #include "backend/outfit_service.h"
 #include "backend/presence_service.h"
 #include "backend/room_manager.h"
@@ -154,6 +155,7 @@ public:
     GameShop shop;
     EditorTestData editorTestData;
     SavedGames savedGames;
+    Notifications notifications;
     ActivityGoodsService activityGoods;
     /// With `Options::chat` only; the services after the broker, which they need.
     std::unique_ptr<ChatBroker> chat;
