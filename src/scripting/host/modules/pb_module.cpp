@@ -102,6 +102,19 @@ void Fill(lua_State* L, int index, const proto::RecordType& type, void* record, 
     }
 }
 
+/// Sets one field of a record that a script holds; nil takes it back to its default. Lists are read only.
+int WriteField(lua_State* L) {
+    const DynamicRecord& record = lua::Get<DynamicRecord>(L, 1);
+    const Field& field = CheckField(L, record.Type(), 2);
+    if (field.rule == proto::FieldRule::Repeated) {
+        lua::Raise(L, fmt::format("{}.{} is a list, which scripts only read", record.Type().name, field.name));
+    }
+    lua_settop(L, 3);
+    if (field.kind == FieldKind::Record || lua_isnil(L, 3)) field.Clear(record.Data());
+    if (!lua_isnil(L, 3)) Store(L, field, record.Data(), 0);
+    return 0;
+}
+
 int Encode(lua_State* L) {
     const DynamicRecord record(CheckType(L, 1));
     Fill(L, 2, record.Type(), record.Data(), 0);
@@ -134,6 +147,7 @@ int CallGuarded(lua_State* L) {
 void BindRecords(lua::Binder& binder) {
     binder.Class<DynamicRecord>("Record", lua::Audience::All)
         .Method("__index", &ReadField)
+        .Method("__newindex", &WriteField)
         .Method("__tostring", [](const DynamicRecord& record) { return record.Type().name; });
 }
 
