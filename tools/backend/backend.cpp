@@ -42,6 +42,7 @@ Backend::Backend(const Options& options)
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
       store(server, content),
+      storeLists(server, accounts, store),
       outfits(server, accounts, store),
       videoAnimation(server, accounts, options.videoKey, options.videoSecret),
       diy(server, options.diySign),

@@ -31,6 +31,7 @@
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
+#include "backend/store_lists.h"
 #include "backend/team_service.h"
 #include "backend/text_filter.h"
 #include "backend/user_profiles.h"
@@ -146,6 +147,7 @@ public:
     PresenceService presence;
     UserProfiles profiles;
     StoreCatalogue store;
+    StoreLists storeLists;
     OutfitService outfits;
     VideoAnimationService videoAnimation;
     DiyService diy;
