@@ -43,6 +43,7 @@ Backend::Backend(const Options& options)
       profiles(server, accounts, options.outfitSignSuffix),
       store(server, content),
       storeLists(server, accounts, store),
+      resourceForum(server, accounts, store),
       outfits(server, accounts, store),
       videoAnimation(server, accounts, options.videoKey, options.videoSecret),
       diy(server, options.diySign),

@@ -26,6 +26,7 @@
 #include "backend/notifications.h"
 #include "backend/outfit_service.h"
 #include "backend/presence_service.h"
+#include "backend/resource_forum.h"
 #include "backend/room_manager.h"
 #include "backend/saved_games.h"
 #include "backend/server.h"
@@ -148,6 +149,7 @@ public:
     UserProfiles profiles;
     StoreCatalogue store;
     StoreLists storeLists;
+    ResourceForum resourceForum;
     OutfitService outfits;
     VideoAnimationService videoAnimation;
     DiyService diy;
