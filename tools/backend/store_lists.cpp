@@ -59,6 +59,18 @@ StoreLists::StoreLists(Server& server, const Accounts& accounts, const StoreCata
     : server_(server), accounts_(accounts), catalogue_(catalogue) {
     ServeCart();
     ServeTrials();
+    ServePurchases();
+}
+
+void StoreLists::SetBalance(const std::string& account, EnumCurrencyType currency, int32_t amount) {
+    const auto lock = server_.Lock();
+    balances_[{account, currency}] = amount;
+}
+
+bool StoreLists::Owns(const std::string& account, int64_t goodsId) const {
+    const auto lock = server_.Lock();
+    const auto found = owned_.find(account);
+    return found != owned_.end() && found->second.contains(goodsId);
 }
 
 std::vector<ResourceInfo> StoreLists::Known(const std::vector<int64_t>& list) const {
@@ -153,6 +165,80 @@ void StoreLists::ServeTrials() {
         Sort(goods, asked.sortType);
         answer.allCount = static_cast<int32_t>(goods.size());
         answer.goodsList = PageOf(goods, asked.pageIndex, asked.pageNums);
+        return answer;
+    });
+}
+
+EnumBuyReturn StoreLists::CanBuy(const SCBuyGoodsInfo& item) const {
+    const ResourceInfo* resource = catalogue_.Goods(item.goodsGuid);
+    if (!resource) return EnumBuyReturn::EBR_NoGoods;
+    if (resource->state != FileStatus::Publish) return EnumBuyReturn::EBR_GoodsUnsale;
+    const bool asShown = resource->price == item.goodsPrice && resource->priceType == item.priceType;
+    return asShown ? EnumBuyReturn::EBR_Ok : EnumBuyReturn::EBR_GoodsPriceChange;
+}
+
+F2C_Resp_BuyAllResource StoreLists::BuyAll(const std::string& account, const std::vector<SCBuyGoodsInfo>& items) {
+    F2C_Resp_BuyAllResource answer;
+    std::set<int64_t>& owned = owned_[account];
+    std::vector<SCBuyGoodsInfo> buying;
+    std::map<EnumCurrencyType, int64_t> cost;
+    for (const SCBuyGoodsInfo& item : items) {
+        const EnumBuyReturn reason = CanBuy(item);
+        if (reason != EnumBuyReturn::EBR_Ok) {
+            if (answer.errCode == EnumBuyReturn::EBR_Ok) answer.errCode = reason;
+            answer.failGoodsGuid.push_back(item.goodsGuid);
+        } else if (!owned.contains(item.goodsGuid) &&
+                   std::ranges::find(buying, item.goodsGuid, &SCBuyGoodsInfo::goodsGuid) == buying.end()) {
+            buying.push_back(item);
+            cost[item.priceType] += std::max(item.goodsPrice, 0);
+        }
+    }
+    int32_t& diamonds = balances_[{account, EnumCurrencyType::ET_Currency_Diamond}];
+    int32_t& gold = balances_[{account, EnumCurrencyType::ET_Currency_Gold}];
+    const bool covered = std::ranges::all_of(cost, [&](const auto& price) {
+        const auto held = balances_.find({account, price.first});
+        return price.second == 0 || (held != balances_.end() && held->second >= price.second);
+    });
+    if (!covered) {
+        answer.errCode = EnumBuyReturn::EBR_YuEBuZhu;
+        answer.failGoodsGuid.clear();
+        for (const SCBuyGoodsInfo& item : items) answer.failGoodsGuid.push_back(item.goodsGuid);
+    } else {
+        for (const auto& [currency, amount] : cost) balances_[{account, currency}] -= static_cast<int32_t>(amount);
+        for (const SCBuyGoodsInfo& item : buying) owned.insert(item.goodsGuid);
+        // What is bought leaves the list it was bought from, and the other one.
+        const auto isOwned = [&](int64_t id) { return owned.contains(id); };
+        std::erase_if(carts_[account], isOwned);
+        std::erase_if(trials_[account], isOwned);
+    }
+    answer.userDiamond = diamonds;
+    answer.userMofang = gold;
+    return answer;
+}
+
+void StoreLists::ServePurchases() {
+    // The cart and the trial list are bought from alike.
+    const auto buyAll = [this](const C2F_Req_BuyAllResource& asked) {
+        if (!accounts_.SignIn(Account(asked), asked.token)) {
+            return F2C_Resp_BuyAllResource{.errCode = EnumBuyReturn::EBR_Error};
+        }
+        return BuyAll(Account(asked), asked.goodsInfos);
+    };
+    server_.OnRecord<C2F_Req_BuyAllResource>("store/buyallres", buyAll);
+    server_.OnRecord<C2F_Req_BuyAllResource>("store/buytrialallres", buyAll);
+    server_.OnRecord<C2F_Req_DownLoadRes>("store/downloadres", [this](const auto& asked) {
+        const SCBuyGoodsInfo item = asked.goodsInfo ? *asked.goodsInfo : SCBuyGoodsInfo{};
+        F2C_Resp_DownLoadRes answer{.goodsGuid = item.goodsGuid, .coinType = static_cast<int32_t>(item.priceType)};
+        if (!accounts_.SignIn(Account(asked), asked.token.value_or(std::string()))) {
+            answer.errCode = EnumBuyReturn::EBR_Error;
+            return answer;
+        }
+        const F2C_Resp_BuyAllResource bought = BuyAll(Account(asked), {item});
+        answer.errCode = bought.errCode;
+        answer.userDiamond = bought.userDiamond;
+        if (const ResourceInfo* resource = catalogue_.Goods(item.goodsGuid); resource && bought.failGoodsGuid.empty()) {
+            answer.resName = resource->FileName;
+        }
         return answer;
     });
 }

@@ -29,6 +29,18 @@ protected:
         backend.store.Add(withdrawn);
     }
 
+    static SCBuyGoodsInfo Shown(int64_t goods, int32_t price) {
+        return {.goodsGuid = goods, .goodsPrice = price, .priceType = EnumCurrencyType::ET_Currency_None};
+    }
+
+    /// What a purchase answered: "code, diamonds left: failed goods".
+    template <class Request>
+    std::string Bought(const Endpoint<Request, F2C_Resp_BuyAllResource>& route, std::vector<SCBuyGoodsInfo> goods) {
+        const auto answer = Ask(route, {.goodsInfos = std::move(goods)});
+        return fmt::format("{}, {}: {}", static_cast<int32_t>(answer.errCode), answer.userDiamond,
+                           fmt::join(answer.failGoodsGuid, " "));
+    }
+
     template <class Answer, class Request>
     Answer Ask(const Endpoint<Request, Answer>& endpoint, Request asked) {
         std::optional<Answer> answer;
@@ -131,6 +143,48 @@ TEST_F(StoreListsTest, AnotherAccountsListsNeedItsToken) {
     AppConst().UserId = "ann";
     EXPECT_EQ(CartPage(0, 10), "1: 11 / 1");
     EXPECT_EQ(Trials({}), "red hat / 1");
+}
+
+TEST_F(StoreListsTest, APurchaseTakesWhatIsOnSaleAtThePriceShownAndPaysForItWholeOrNotAtAll) {
+    for (const int64_t goods : {11, 12, 13}) Cart(goods);
+    backend.storeLists.SetBalance("ann", EnumCurrencyType::ET_Currency_Diamond, 10);
+    const auto diamonds = [](int64_t goods, int32_t price) {
+        return SCBuyGoodsInfo{
+            .goodsGuid = goods, .goodsPrice = price, .priceType = EnumCurrencyType::ET_Currency_Diamond};
+    };
+    // Prices in the fixture are of no currency; the store now asks diamonds.
+    for (const int64_t goods : {11, 12, 13}) {
+        ResourceInfo resource = *backend.store.Get(goods * 10);
+        resource.priceType = EnumCurrencyType::ET_Currency_Diamond;
+        backend.store.Add(resource);
+    }
+
+    EXPECT_EQ(Bought(StoreBuyallres, {diamonds(11, 5), diamonds(12, 9)}), "6, 10: 11 12") << "14 diamonds of 10";
+    EXPECT_FALSE(backend.storeLists.Owns("ann", 11));
+    EXPECT_EQ(Bought(StoreBuyallres, {diamonds(11, 5), diamonds(12, 8), Shown(14, 1)}), "9, 5: 12 14");
+    EXPECT_TRUE(backend.storeLists.Owns("ann", 11));
+    EXPECT_FALSE(backend.storeLists.Owns("ann", 12)) << "the price shown was not the price";
+    EXPECT_EQ(CartPage(0, 10), "1: 12; 2: 13 / 2") << "what was bought leaves the cart";
+    EXPECT_EQ(Bought(StoreBuyallres, {diamonds(11, 5)}), "0, 5: ") << "owned already, and not paid again";
+
+    Ask(AddGoodToTrialList, {.goodsGuid = 13});
+    backend.storeLists.SetBalance("ann", EnumCurrencyType::ET_Currency_Diamond, 12);
+    EXPECT_EQ(Bought(BuyAllTrialRes, {diamonds(13, 7)}), "0, 5: ");
+    EXPECT_EQ(Trials({}), " / 0");
+    EXPECT_EQ(CartPage(0, 10), "1: 12 / 1") << "what is bought leaves both lists";
+
+    backend.storeLists.SetBalance("ann", EnumCurrencyType::ET_Currency_Diamond, 9);
+    const auto one = Ask(StoreDownloadres, {.goodsInfo = diamonds(12, 9)});
+    EXPECT_EQ(one.errCode, EnumBuyReturn::EBR_Ok);
+    EXPECT_EQ(one.goodsGuid, 12);
+    EXPECT_EQ(one.userDiamond, 0);
+    EXPECT_EQ(one.coinType, 1);
+    EXPECT_EQ(Ask(StoreDownloadres, {.goodsInfo = Shown(99, 0)}).errCode, EnumBuyReturn::EBR_NoGoods);
+
+    AppConst().UserId = "bob";
+    EXPECT_EQ(Bought(StoreBuyallres, {Shown(13, 7)}), "1, 0: ");
+    EXPECT_EQ(Ask(StoreDownloadres, {.goodsInfo = Shown(13, 7)}).errCode, EnumBuyReturn::EBR_Error);
+    EXPECT_FALSE(backend.storeLists.Owns("bob", 13));
 }
 
 }  // namespace
