@@ -23,13 +23,16 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/notifications.h"
 #include "backend/outfit_service.h"
 #include "backend/presence_service.h"
+#include "backend/resource_forum.h"
 #include "backend/room_manager.h"
 #include "backend/saved_games.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
+#include "backend/store_lists.h"
 #include "backend/team_service.h"
 #include "backend/text_filter.h"
 #include "backend/user_profiles.h"
@@ -145,6 +148,8 @@ public:
     PresenceService presence;
     UserProfiles profiles;
     StoreCatalogue store;
+    StoreLists storeLists;
+    ResourceForum resourceForum;
     OutfitService outfits;
     VideoAnimationService videoAnimation;
     DiyService diy;
@@ -154,6 +159,7 @@ public:
     GameShop shop;
     EditorTestData editorTestData;
     SavedGames savedGames;
+    Notifications notifications;
     ActivityGoodsService activityGoods;
     /// With `Options::chat` only; the services after the broker, which they need.
     std::unique_ptr<ChatBroker> chat;

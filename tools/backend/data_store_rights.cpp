@@ -37,4 +37,8 @@ bool DataStoreRights::IsAuthor(const std::string& account, uint64_t gameId) cons
     return !account.empty() && match_.AuthorsOf(gameId).contains(account);
 }
 
+bool DataStoreRights::IsMapAuthor(const std::string& account, uint64_t mapId) const {
+    return !account.empty() && match_.AuthorOf(mapId) == account;
+}
+
 }  // namespace qv::backend

@@ -30,6 +30,8 @@ public:
     bool ActsFor(const Request& request, const std::string& account) const;
     /// Whether `account` is the author of a published map of `gameId`. Needs the server's lock.
     bool IsAuthor(const std::string& account, uint64_t gameId) const;
+    /// Whether `account` wrote the published map `mapId`. Needs the server's lock.
+    bool IsMapAuthor(const std::string& account, uint64_t mapId) const;
 
 private:
     const std::string& roomServerKey_;

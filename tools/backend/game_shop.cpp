@@ -20,11 +20,13 @@ GameShop::GameShop(Server& server, Accounts& accounts, const DataStoreRights& ri
     : server_(server), accounts_(accounts), rights_(rights) {
     ServeGoods();
     ServePurchases();
+    ServeManagement();
 }
 
 void GameShop::Add(const GoodsInfo& goods) {
     const auto lock = server_.Lock();
     goods_[goods.goodsId] = goods;
+    lastGoodsId_ = std::max(lastGoodsId_, goods.goodsId);
 }
 
 void GameShop::SetBalance(const std::string& account, EnumCurrencyType currency, int32_t amount) {
@@ -94,6 +96,65 @@ void GameShop::ServePurchases() {
     OnAccountRecord<C2S_UserOwnsSubscription>("data/goods/ownsSubscription", [this](const auto& asked) {
         return S2C_UserOwnsSubscription{PurchasesOf(asked).owned.contains(asked.ID), asked.EventParam};
     });
+}
+
+template <class Asked>
+bool GameShop::ByAuthor(const Asked& asked, int64_t mapId) const {
+    return mapId > 0 && accounts_.SignIn(asked.account, asked.token) &&
+           rights_.IsMapAuthor(asked.account, static_cast<uint64_t>(mapId));
+}
+
+void GameShop::ServeManagement() {
+    server_.OnRecord<C2S_SearchGameGoods>("data/goods/search", [this](const auto& asked) { return Search(asked); });
+    server_.OnRecord<C2S_CreateGameGoods>("data/goods/create", [this](const auto& asked) {
+        if (!asked.goodsInfo || !ByAuthor(asked, asked.mapGuid)) return S2C_CreateGameGoods{FileErrorCode::AuthError};
+        GoodsInfo goods = *asked.goodsInfo;
+        goods.goodsId = ++lastGoodsId_;
+        goods.mapGuid = asked.mapGuid;
+        goods_[goods.goodsId] = goods;
+        return S2C_CreateGameGoods{.goodsInfo = goods};
+    });
+    server_.OnRecord<C2S_EditGameGoods>("data/goods/edit", [this](const auto& asked) {
+        if (!asked.goodsInfo || !ByAuthor(asked, asked.mapGuid)) return S2C_EditGameGoods{FileErrorCode::AuthError};
+        const auto found = goods_.find(asked.goodsInfo->goodsId);
+        if (found == goods_.end() || found->second.mapGuid != asked.mapGuid) {
+            return S2C_EditGameGoods{FileErrorCode::InnerGoodsNotExist};
+        }
+        found->second = *asked.goodsInfo;
+        found->second.mapGuid = asked.mapGuid;
+        return S2C_EditGameGoods{.goodsInfo = found->second};
+    });
+    server_.OnRecord<C2S_DeleteGameGoods>("data/goods/del", [this](const auto& asked) {
+        const auto found = goods_.find(asked.goodsId);
+        if (found == goods_.end()) return S2C_DeleteGameGoods{FileErrorCode::InnerGoodsNotExist};
+        if (!ByAuthor(asked, found->second.mapGuid)) return S2C_DeleteGameGoods{FileErrorCode::AuthError};
+        goods_.erase(found);
+        return S2C_DeleteGameGoods{};
+    });
+}
+
+S2C_SearchGameGoods GameShop::Search(const C2S_SearchGameGoods& asked) const {
+    S2C_SearchGameGoods answer{.pageIndex = asked.pageIndex, .EventParam = asked.EventParam};
+    if (!ByAuthor(asked, asked.mapGuid) || asked.pageIndex < 0 || asked.nums < 1) {
+        answer.ErrCode = ByAuthor(asked, asked.mapGuid) ? FileErrorCode::PageIndexError : FileErrorCode::AuthError;
+        return answer;
+    }
+    std::vector<const GoodsInfo*> found;
+    for (const auto& [id, goods] : goods_) {
+        const bool kind = asked.typeId == PIT_None || goods.typeID == asked.typeId;
+        const bool named =
+            asked.searchContext.empty() || goods.goodsName.find(asked.searchContext) != std::string::npos;
+        if (goods.mapGuid == asked.mapGuid && kind && named && (asked.goodsId == 0 || id == asked.goodsId)) {
+            found.push_back(&goods);
+        }
+    }
+    const int64_t size = std::min(asked.nums, kLargestSearchPage);
+    answer.pageNums = static_cast<int32_t>((static_cast<int64_t>(found.size()) + size - 1) / size);
+    for (int64_t at = int64_t{asked.pageIndex} * size; at < static_cast<int64_t>(found.size()); ++at) {
+        if (static_cast<int64_t>(answer.goodsInfos.size()) == size) break;
+        answer.goodsInfos.push_back(*found[static_cast<size_t>(at)]);
+    }
+    return answer;
 }
 
 const GoodsInfo* GameShop::Find(int64_t mapId, int64_t goodsId, ProductInfoType kind) const {

@@ -76,6 +76,11 @@ std::set<std::string> MatchServer::AuthorsOf(uint64_t gameId) const {
     return authors;
 }
 
+std::string MatchServer::AuthorOf(uint64_t mapId) const {
+    const auto found = maps_.find(mapId);
+    return found == maps_.end() ? std::string() : found->second.author;
+}
+
 void MatchServer::SetImService(const ImService* im) {
     const auto lock = server_.Lock();
     im_ = im;

@@ -26,6 +26,8 @@ public:
     void AddMap(const MapEntry& map);
     /// The authors of the published maps of the game. Needs the server's lock.
     std::set<std::string> AuthorsOf(uint64_t gameId) const;
+    /// The author of a published map, or nothing when it has none or is not published. Needs the server's lock.
+    std::string AuthorOf(uint64_t mapId) const;
     /// The room that the account plays in, if any.
     proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
     /// The rooms in which the account holds a seat, entered or not. Needs the server's lock.

@@ -70,6 +70,10 @@ std::optional<ResourceInfo> StoreCatalogue::Get(int64_t resGuid) const {
     return found == resources_.end() ? std::nullopt : std::optional(found->second);
 }
 
+const ResourceInfo* StoreCatalogue::Goods(int64_t goodsId) const {
+    return goodsId == 0 ? nullptr : Find(&ResourceInfo::goodsId, goodsId);
+}
+
 void StoreCatalogue::Add(const ResourceInfo& resource) {
     const auto lock = server_.Lock();
     resources_[resource.resGuid] = resource;

@@ -17,6 +17,8 @@ public:
     void Add(const proto::ResourceInfo& resource);
     /// The resource of that id, if it is listed.
     std::optional<proto::ResourceInfo> Get(int64_t resGuid) const;
+    /// The resource that the store sells as `goodsId`, if it is listed. Needs the server's lock.
+    const proto::ResourceInfo* Goods(int64_t goodsId) const;
 
 private:
     /// The first resource whose `member` equals `value`; null if there is none.

@@ -6,6 +6,9 @@
 #include "net/protocol/dynamic_record.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
+#include "net/protocol/records/forum.h"
+#include "net/protocol/records/game_data.h"
+#include "net/protocol/records/game_goods.h"
 #include "net/protocol/records/game_service.h"
 #include "net/protocol/records/global_sync.h"
 #include "net/protocol/records/login.h"
@@ -20,14 +23,17 @@
 #include "net/protocol/records/resource_detail.h"
 #include "net/protocol/records/resource_file.h"
 #include "net/protocol/records/resource_publishing.h"
+#include "net/protocol/records/resource_transfer.h"
 #include "net/protocol/records/review.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/protocol/records/room_links.h"
+#include "net/protocol/records/shop.h"
 #include "net/protocol/records/store.h"
 #include "net/protocol/records/team.h"
 #include "net/protocol/records/team_room.h"
 #include "net/protocol/records/team_server.h"
 #include "net/protocol/records/team_version.h"
+#include "net/protocol/records/user_data.h"
 
 namespace qv::proto {
 namespace {
@@ -235,7 +241,61 @@ TEST(Codec, WritesTheGlobalSyncRecordsByTheirOwnDefaults) {
     EXPECT_EQ(Hex(SyncResContain{.containList = {1, 2}}), "18 01 18 02");
 }
 
+// What the user data, forum, game data, shop and transfer services read, field by field.
+TEST(Codec, WritesTheDataShopAndForumMessagesAsTheirServicesReadThem) {
+    EXPECT_EQ(Hex(C2M_ReqUserData{}), "");
+    EXPECT_EQ(Hex(M2C_RespSaveGameDatea{.Result = 83, .MapId = 0}), "08 53");
+    EXPECT_EQ(Hex(UserBaseData{.Gm = -1}), "78 FF FF FF FF FF FF FF FF FF 01");
+    EXPECT_EQ(Hex(C2M_GetMyNotifyInfo{.nType = NotifyTypeEnum::NTE_All, .oType = OperateTypeEnum::OTE_All}), "");
+    EXPECT_EQ(Hex(Req_ActivityGoods_Info{.GameId = 0, .GoodsId = 0}), "10 00");
+
+    EXPECT_EQ(Hex(MapAllInfo{.regionType = MapRegionType::MRT_China}), "");
+    EXPECT_EQ(Hex(Game{.syncOpt = SyncGameOpt::SGO_Update}), "D8 01 01");
+    EXPECT_EQ(Hex(Game{.mapIds = {1, 2}}), "40 01 40 02");
+
+    EXPECT_EQ(Hex(SubCommInfo{}), "08 00 10 00");
+    EXPECT_EQ(Hex(SubCommInfo{.subType = SubCommType::REPLY_REPLY}), "08 00 10 00 18 01");
+    EXPECT_EQ(Hex(CommentInfo{.writerName = "", .content = "", .subInfoNum = 0}), "08 00 10 00 1A 00 22 00");
+    EXPECT_EQ(Hex(C2S_GetSubComment{}), "18 00");
+    EXPECT_EQ(Hex(S2C_LikeMap{.mapGuid = 4, .like = false}), "10 04");
+    EXPECT_EQ(Hex(S2C_LikeMap{.ret = ForumErrorCode::Error}), "08 FF FF FF FF FF FF FF FF FF 01");
+
+    EXPECT_EQ(Hex(D2C_Resp_SetGameData{.errCode = GameDataErrorCode::GDE_Ok}), "");
+    EXPECT_EQ(Hex(C2D_Req_SetGameData{.gameGuid = 7, .gameData = "v", .gameDataType = GameDataType::GDT_Pc}),
+              "10 07 1A 01 76 28 01");
+    EXPECT_EQ(Hex(C2D_Req_SetGameData{.gameGuid = 7, .gameData = "v"}), "10 07 1A 01 76");
+    EXPECT_EQ(Hex(C2D_Req_GetDataRank{.gameGuid = 1, .strKey = "k"}), "28 01 32 01 6B");
+    EXPECT_EQ(Hex(C2D_Req_SetTeleportData{.accountId = {"a", "b", "c"}}), "0A 01 61 0A 01 62 0A 01 63");
+    EXPECT_EQ(Hex(P2R_GetGameDataRank{}), "08 00");
+
+    EXPECT_EQ(Hex(C2S_SearchGameGoods{.nums = 8}), "");
+    EXPECT_EQ(Hex(C2S_SearchGameGoods{.nums = 0}), "38 00");
+    EXPECT_EQ(Hex(C2S_BuyGameGoods{.nums = 1}), "20 01");
+    EXPECT_EQ(Hex(C2S_BuyGameGoods{.nums = 1, .gameDataType = GameDataType::GDT_Pc}), "20 01 38 01");
+    EXPECT_EQ(Hex(C2G_GetUserMoney{.currencyType = {EnumCurrencyType::ET_Currency_None}}), "18 00");
+    EXPECT_EQ(Hex(C2S_CreateGameGoods{.thumbFile = Bytes{}}), "2A 00");
+    EXPECT_EQ(Hex(GoodsInfo{.state = FileStatus::ErrorStatus, .typeID = ProductInfoType::PIT_None}), "");
+
+    EXPECT_EQ(Hex(C2M_ReqShopItemByPop{}), "");
+    EXPECT_EQ(Hex(C2M_ReqShopItemByPop{.ReqFilterType = EnumReqFilterType::ET_ReqFilter_Collect}), "18 02");
+    EXPECT_EQ(Hex(C2F_Req_DownLoadRes{.account = "", .token = "", .goodsInfo = SCBuyGoodsInfo{}}), "0A 00 12 00 1A 00");
+    EXPECT_EQ(Hex(F2C_Resp_DownLoadRes{.coinType = 0}), "08 00 10 00");
+    EXPECT_EQ(Hex(F2C_Resp_BuyAllResource{}), "08 00");
+    EXPECT_EQ(Hex(S2C_CartList{.allCount = 0}), "");
+    EXPECT_EQ(Hex(C2M_ReqShopItemPopDataById{.ItemIdList = {5, 6, 7}}), "18 05 18 06 18 07");
+    EXPECT_EQ(Hex(C2S_TrialList{.sortType = CreateAndBuySortType::Default}), "");
+
+    EXPECT_EQ(Hex(C2S_Req_TransferRes{.accountId = "a", .token = "t"}), "0A 01 61 12 01 74");
+    EXPECT_EQ(Hex(C2S_Req_TransferRes{.resList = {"x", "y"}}), "1A 01 78 1A 01 79");
+    EXPECT_EQ(Hex(S2C_Resp_TransferRes{.result = 0}), "");
+}
+
 TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
+    EXPECT_THROW(GetPacket(MapAllInfo{.reconnect = MapReconnect{0}}), EncodeError);
+    EXPECT_THROW(GetPacket(Game{.reconnectStatus = MapReconnect{3}}), EncodeError);
+    EXPECT_THROW(GetPacket(MapAllInfo{.regionType = MapRegionType{0}}), EncodeError);
+    EXPECT_THROW(GetPacket(S2C_GetAllComment{.ret = ForumErrorCode{-19}}), EncodeError);
+    EXPECT_THROW(GetPacket(C2M_ReqShopItemByPop{.ReqFilterType = EnumReqFilterType{0}}), EncodeError);
     EXPECT_THROW(GetPacket(SCKickPlayer{.kickType = KickType{6}}), EncodeError);
     EXPECT_THROW(GetPacket(C2L_ReqLogin{.ClientType = LoginClientType{0}}), EncodeError);
     EXPECT_THROW(GetPacket(C2M_GetUnReadNotifyCount{.oType = {OperateTypeEnum{99}}}), EncodeError);
@@ -244,6 +304,19 @@ TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
 }
 
 TEST(Codec, AbsentFieldsKeepTheirDefaults) {
+    const MapAllInfo map = GetStruct<MapAllInfo>({});
+    EXPECT_EQ(map.reconnect, MapReconnect::MR_Close);
+    EXPECT_EQ(map.deviceType, DeviceType::DT_ERROR);
+    EXPECT_EQ(map.screen, ScreenSchema::ErrorSchema);
+    EXPECT_EQ(map.regionType, MapRegionType::MRT_China);
+    EXPECT_EQ(GetStruct<Game>({}).gameScreenSchema, ScreenSchema::ErrorSchema);
+    EXPECT_FALSE(GetStruct<Resp_ActivityGoods_IsOwner>({}).OwnState);
+    EXPECT_FALSE(GetStruct<S2C_ReceiptInfo>({}).rInfo);
+    EXPECT_EQ(GetStruct<D2C_Resp_GetGameData_New>({}).errCode, GameDataErrorCode::GDE_Ok);
+    EXPECT_EQ(GetStruct<D2C_Resp_SetGameData>(FromHex("10 05")).unknownFields, "\x10\x05");
+    EXPECT_EQ(GetStruct<C2S_SearchGameGoods>({}).nums, 8);
+    EXPECT_EQ(GetStruct<C2M_ReqShopItemByPop>({}).ReqFilterType, EnumReqFilterType::ET_ReqFilter_Sales);
+    EXPECT_EQ(GetStruct<S2C_Resp_TransferRes>({}).result, 0u);
     EXPECT_EQ(GetStruct<Resp_ActivityGoods_Buy>({}).Code, ActivityGoodsCode::Ok);
     EXPECT_EQ(GetStruct<M2P_Resp_HeatBeat>({}).code, M2P_Resp_HeatBeat::RespType::Common);
     EXPECT_FALSE(GetStruct<TeamWorkKeepRequest>({}).Data);
@@ -287,6 +360,8 @@ TEST(Codec, RefusesBadInput) {
         {"no resource kind 11", "FileBaseInfo", "38 0B"},
         {"no icon kind 0", "C2F_Req_GetIconInfo", "20 00"},
         {"no member, packed", "C2M_GetUnReadNotifyCount", "1A 02 01 63"},
+        {"no member of the map forum", "S2C_LikeMap", "08 FB FF FF FF FF FF FF FF FF 01"},
+        {"reconnect 0", "MapAllInfo", "B8 01 00"},
         {"bool of 2", "CSLeaveRoom", "08 02"},
         {"varint for a string", "SCKickPlayer", "08 00"},
         {"packed single number", "SCLeaveRoom", "0A 01 01"},

@@ -1,5 +1,6 @@
 #include "net/web/network_manager.h"
 
+#include "core/runtime/app_event_dispatcher.h"
 #include "engine/base/byte_buffer.h"
 #include "engine/scene/node.h"
 #include "net/room/socket/socket.h"
@@ -108,6 +109,50 @@ TEST_F(NetworkManagerTest, AMessageForAServerWithoutASocketIsDroppedAndItsBuffer
     buffer.Write<int32_t>(1);
     manager.SendMessage(2000, 7, buffer);
     EXPECT_THROW(buffer.Write<int32_t>(2), std::logic_error);
+}
+
+TEST_F(NetworkManagerTest, APushOfABalanceReplacesItAndOneOfAnotherCurrencyChangesNothing) {
+    AppConst().SetGold(10);
+    AppConst().SetDiamond(20);
+    NetworkManager::WWWOnShopNotifyCurrency(2, 7);
+    NetworkManager::WWWOnShopNotifyCurrency(1, 3);
+    EXPECT_EQ(AppConst().Gold(), 7);
+    EXPECT_EQ(AppConst().Diamond(), 3);
+    for (const int32_t other : {0, 3, -1}) NetworkManager::WWWOnShopNotifyCurrency(other, 99);
+    EXPECT_EQ(AppConst().Gold(), 7);
+    EXPECT_EQ(AppConst().Diamond(), 3);
+}
+
+TEST_F(NetworkManagerTest, NoticesReachTheEditorAsEventsAndThePublicityTheClientsBanner) {
+    std::vector<std::string> heard;
+    const auto listen = [&](AppEventID id, const char* name) {
+        return AppEventDispatcher::instance().Add(id, [&heard, name](const EventData& event) {
+            const auto* publicity = std::any_cast<NetworkManager::Publicity>(&event.data);
+            heard.push_back(publicity ? fmt::format("{} {} x{}", name, publicity->text, publicity->loopCount) : name);
+        });
+    };
+    const Subscription user = listen(AppEventID::ReceiveNotifyUserInfo, "user");
+    const Subscription publicity = listen(AppEventID::ReceivePublicityNotify, "publicity");
+    const Subscription bind = listen(AppEventID::NotifyBind, "bind");
+    WebHooks::Get()
+        .publicity
+        .Connect(
+            [&](const std::string& text, int32_t times) { heard.push_back(fmt::format("banner {} x{}", text, times)); })
+        .Detach();
+
+    NetworkManager::WWWOnShopNotify();
+    NetworkManager::WWWOnSystemNotify();
+    NetworkManager::WWWOnPublicityNotify("sale", 3);
+    NetworkManager::WWWOnNotifyBind();
+    EXPECT_EQ(heard, (std::vector<std::string>{"banner sale x3", "bind"})) << "in the client";
+
+    heard.clear();
+    App().AppType = ApplicationType::Studio;
+    NetworkManager::WWWOnShopNotify();
+    NetworkManager::WWWOnSystemNotify();
+    NetworkManager::WWWOnPublicityNotify("sale", 2);
+    NetworkManager::WWWOnNotifyBind();
+    EXPECT_EQ(heard, (std::vector<std::string>{"user", "user", "publicity sale x2", "bind"})) << "in the editor";
 }
 
 }  // namespace

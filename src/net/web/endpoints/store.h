@@ -78,12 +78,13 @@ inline constexpr Endpoint<proto::C2S_GetAllResDiscuss, proto::S2C_GetAllResDiscu
     "store/getresdiscuss", kForum, Credential::Digest};
 inline constexpr Endpoint<proto::C2S_GetResForumShortInfo, proto::S2C_GetResForumShortInfo> StoreGetresshortdiscuss{
     "store/getresshortdiscuss", kForum, Credential::Digest};
+// Posting, collecting and liking act for the account, which the digest alone does not prove.
 inline constexpr Endpoint<proto::C2S_AppendResDiscuss, proto::S2C_AppendResDiscuss> StoreAppendresdiscuss{
-    "store/appendresdiscuss", kForum, Credential::Digest};
+    "store/appendresdiscuss", kForum, Credential::DigestAndBearer};
 inline constexpr Endpoint<proto::C2S_CollectResource, proto::S2C_CollectResource> StoreCollectres{
-    "store/collectres", kForum, Credential::Digest};
+    "store/collectres", kForum, Credential::DigestAndBearer};
 inline constexpr Endpoint<proto::C2S_GiveLike, proto::S2C_GiveLike> ForumResLike{"forum/res/like", kForum,
-                                                                                 Credential::Digest};
+                                                                                 Credential::DigestAndBearer};
 
 inline constexpr Endpoint<proto::C2S_CartList, proto::S2C_CartList> StoreCartList{"store/cartList", kForum,
                                                                                   Credential::Token};

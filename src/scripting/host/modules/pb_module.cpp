@@ -110,7 +110,7 @@ int WriteField(lua_State* L) {
     DynamicRecord record = lua::Get<DynamicRecord>(L, 1);
     const Field& field = CheckField(L, record.Type(), 2);
     if (field.rule == proto::FieldRule::Repeated) {
-        lua::Raise(L, fmt::format("{} is a list, which pb.encode fills from a table", field.name));
+        lua::Raise(L, fmt::format("{}.{} is a list, which scripts only read", record.Type().name, field.name));
     }
     lua_settop(L, 3);
     if (lua_isnil(L, 3)) {
