@@ -42,14 +42,14 @@ struct Look {
     ShopOutfit::Customer animationCustomer;
 };
 
-/// The template that a whole outfit from the shop brings along; empty for none.
+/// The template that a whole outfit from the shop brings along, from the first row of the item that names one; empty
+/// for none.
 std::string TemplateOfShopItem(int64_t itemId) {
-    std::string found;
-    // The last row of the item counts, as each one replaces the template chosen before it.
+    if (itemId == 0) return {};
     for (const auto& row : ConfigMgr::GetList<config::shop3InfoConfig>()) {
-        if (itemId != 0 && row.ID == itemId && row.URL != "0") found = row.URL;
+        if (row.ID == itemId && row.URL != "0") return row.URL;
     }
-    return found;
+    return {};
 }
 
 Look LookOf(int32_t uid) {

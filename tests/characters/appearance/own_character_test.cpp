@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "characters/appearance/face.h"
 #include "characters/players/character_creation.h"
 #include "characters/players/player.h"
 #include "characters/players/player_hooks.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/tables/config_mgr.h"
 #include "dressed_test.h"
+#include "engine/io/files.h"
 #include "net/protocol/records/outfit_service.h"
 
 namespace qv {
@@ -28,6 +31,7 @@ protected:
     ~OwnCharacterTest() override {
         PlayerHooks::Get().initDanceAnimation = nullptr;
         AppConst() = {};
+        ConfigMgr::SetFolder({});
     }
 
     /// The avatars in the workspace.
@@ -75,6 +79,33 @@ TEST_F(OwnCharacterTest, InTheEditorItWearsTheUsersSuitWhoseDancesAreNobodys) {
     ASSERT_EQ(Avatars().size(), 1u);
     EXPECT_EQ(amy->Player.Avatar(), Avatars().front()->GetGuid());
     EXPECT_THAT(owners, testing::ElementsAre("/"));
+}
+
+// A whole outfit of the shop may name the template of its figure; a row that names "0" leaves the player's own.
+TEST_F(OwnCharacterTest, InTheEditorAWholeOutfitsShopRowChoosesTheFigure) {
+    RunAs(ApplicationType::Studio);
+    AppConst().playerSex = 1;
+    const auto row = [](int32_t id, std::string_view url) {
+        std::vector<std::string> columns(27, "0");
+        columns[0] = std::to_string(id);
+        columns[15] = url;
+        return fmt::format("{}\n", fmt::join(columns, "\t"));
+    };
+    const auto tables = dataFolder / "tables";
+    ASSERT_TRUE(
+        WriteFileAtomically(tables / "shop3InfoConfig.tsv", "names\nkinds\n" + row(7, "0") + row(8, "Avatarshopnv")));
+    ConfigMgr::SetFolder(tables);
+
+    for (const auto& [bag, figure] : {std::pair{7, "/Broad/"}, std::pair{8, "/Slim/"}, std::pair{9, "/Broad/"}}) {
+        SCOPED_TRACE(bag);
+        AppConst().m2C_RespUserItem = proto::M2C_RespUserItem{.WholeBagId = bag};
+        GameProcessService::CreateMapPlayer(*amy, {}, {}, nullptr);
+        const QVAvatar* avatar = QVEntityManager::GetQVEntityByGuid<QVAvatar>(amy->Player.Avatar(), SERVER_OWNER);
+        ASSERT_TRUE(avatar);
+        const auto* face = avatar->MatchChild<QVFace>([](const QVFace&) { return true; }, false);
+        ASSERT_TRUE(face);
+        EXPECT_THAT(face->Face.TextureId(), testing::HasSubstr(figure));
+    }
 }
 
 }  // namespace
