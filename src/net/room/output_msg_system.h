@@ -5,6 +5,7 @@
 #include "core/object_model/owner.h"
 #include "core/scene_format/msgpack/codec.h"
 #include "net/room/messages/message_record.h"
+#include "net/room/recyclable_byte_buffer.h"
 
 namespace qv {
 
@@ -14,6 +15,22 @@ inline constexpr int32_t kEveryPlayer = -1;
 /// Frames gameplay messages and sends them. What the client world sends leaves at once for the room server, whatever
 /// the uid; what the server world sends waits in that player's queue (output_msg_service.h).
 namespace OutputMsgSystem {
+
+/// The frame buffer of the calling thread, for a body written in place: start a frame in it, write the body behind the
+/// head, patch the length, copy the frame out with `ToBytes` and hand it on. One frame is finished and copied before
+/// the next is started in the same buffer.
+///
+/// Rewinds the buffer and writes the head of a transfer frame: 20000 from the client world, 20002 from any other,
+/// a length of 0 and the 16-bit kind.
+RecyclableByteBuffer& CreateNetHeadStream(int32_t owner, MsgType msgType);
+/// The same for a physics-sync frame: 20004 from the client world, 20005 from any other, and a length of 0. The sender
+/// writes its uid, or 0 from the server, and the packet.
+RecyclableByteBuffer& CreatePysyncNetHeadStream(int32_t owner);
+/// Writes at byte 4 the length of what follows the first 8 bytes, and keeps the position at the end.
+void ResetNetStreamLenght(RecyclableByteBuffer& buffer);
+/// From the client world, sends a finished frame at once to the room server; from any other, queues it for one player
+/// or, with kEveryPlayer, for all, under `msgIndex`, or behind all else with -1.
+void AddOutputMsg(int32_t sender, int32_t usrID, MsgType msgType, Bytes data, int64_t msgIndex = -1);
 
 /// Session id, length, 16-bit kind, body.
 Bytes MakeFrame(int32_t owner, MsgType kind, ByteView body);

@@ -59,6 +59,42 @@ TEST_F(Messaging, FramesAndRecordsHaveTheirWireForm) {
     EXPECT_EQ(msgpack::Encode(SC_ChangeSceneMsg{}).size(), 3u + 22);
 }
 
+TEST_F(Messaging, AFrameBuiltInPlaceIsPatchedCopiedAndRouted) {
+    // A longer frame before leaves nothing behind the next.
+    RecyclableByteBuffer& head = OutputMsgSystem::CreateNetHeadStream(SERVER_OWNER, MsgType::MsgTypeScLuaMsg);
+    head.Write(Bytes(40, 7));
+    OutputMsgSystem::ResetNetStreamLenght(head);
+    EXPECT_EQ(head.ToBytes().size(), 50u);
+
+    RecyclableByteBuffer& frame = OutputMsgSystem::CreateNetHeadStream(CLIENT_OWNER, MsgType::MsgTypeCsLuaMsg);
+    frame.Write(int32_t{-2});
+    OutputMsgSystem::ResetNetStreamLenght(frame);
+    EXPECT_EQ(frame.GetPosition(), 14);
+    const Bytes sent = frame.ToBytes();
+    EXPECT_EQ(sent, (Bytes{0, 0, 0x4e, 0x20, 0, 0, 0, 6, 0, 1, 0xff, 0xff, 0xff, 0xfe}));
+
+    RecyclableByteBuffer& physics = OutputMsgSystem::CreatePysyncNetHeadStream(SERVER_OWNER);
+    physics.Write(int32_t{0});
+    OutputMsgSystem::ResetNetStreamLenght(physics);
+    EXPECT_EQ(physics.ToBytes(), (Bytes{0, 0, 0x4e, 0x25, 0, 0, 0, 4, 0, 0, 0, 0}));
+
+    // From the client world it leaves at once, whatever the uid; from the server it waits in the queues, in order.
+    wire.AddPlayer(1);
+    wire.AddPlayer(2);
+    OutputMsgSystem::AddOutputMsg(CLIENT_OWNER, 5, MsgType::MsgTypeCsLuaMsg, sent);
+    const int64_t reserved = OutputMsgService::Instance().GetMsgIndex();
+    OutputMsgSystem::AddOutputMsg(SERVER_OWNER, kEveryPlayer, MsgType::MsgTypeScMoveTo,
+                                  OutputMsgSystem::MakeFrame(SERVER_OWNER, MsgType::MsgTypeScMoveTo, {}));
+    OutputMsgSystem::AddOutputMsg(SERVER_OWNER, 2, MsgType::MsgTypeScLuaMsg,
+                                  OutputMsgSystem::MakeFrame(SERVER_OWNER, MsgType::MsgTypeScLuaMsg, {}), reserved);
+    OutputMsgSystem::AddOutputMsg(SERVER_OWNER, 3, MsgType::MsgTypeScLuaMsg,
+                                  OutputMsgSystem::MakeFrame(SERVER_OWNER, MsgType::MsgTypeScLuaMsg, {}));
+    EXPECT_THAT(Step(), ElementsAre(Pair(0, static_cast<int>(MsgType::MsgTypeCsLuaMsg)),
+                                    Pair(1, static_cast<int>(MsgType::MsgTypeScMoveTo)),
+                                    Pair(2, static_cast<int>(MsgType::MsgTypeScLuaMsg)),
+                                    Pair(2, static_cast<int>(MsgType::MsgTypeScMoveTo))));
+}
+
 TEST_F(Messaging, RecordsOfTheRarerKindsHaveTheirWireForm) {
     EXPECT_EQ(CS_EntityDelMsg::kKind, MsgType{0});
     EXPECT_EQ(msgpack::Encode(CS_EntityDelMsg{7}), (Bytes{0x91, 7}));
