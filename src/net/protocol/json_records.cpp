@@ -115,5 +115,6 @@ template UploadVideoResult FromJson(std::string_view);
 template codeNum FromJson(std::string_view);
 template VideoInfo FromJson(std::string_view);
 template HelpPanelBackstage FromJson(std::string_view);
+template IgnoreList FromJson(std::string_view);
 
 }  // namespace qv::proto

@@ -75,6 +75,13 @@ struct VideoInfo {
     std::vector<detailInfo> data;
 };
 
+/// Answers the request for the user codes that a player ignores.
+struct IgnoreList {
+    int32_t code = 0;
+    std::string message;
+    std::vector<std::string> data;
+};
+
 struct HelpPanelBackstageData {
     std::string id;
     std::string title;

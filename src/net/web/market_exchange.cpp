@@ -84,11 +84,11 @@ void MarketExchange::Reset() {
 }
 
 template <class Answer, class Request, class OnAnswer>
-void MarketExchange::Send(const char* route, const Request& request, OnAnswer onAnswer) {
+void MarketExchange::Send(const char* route, const Request& request, OnAnswer onAnswer, FailureLog failureLog) {
     const std::string& base = CoreFunction::IsServerAppType() ? AppConst().QVDataStoreUrl : AppConst().GatewayUrl;
-    const auto done = [onAnswer, eventParam = request.EventParam](HttpResponse& response) {
+    const auto done = [onAnswer, failureLog, eventParam = request.EventParam](HttpResponse& response) {
         if (!response.IsOk()) {
-            LogService::LogError("Response code is {0}", response.status);
+            if (failureLog == FailureLog::WithStatus) LogService::LogError("Response code is {0}", response.status);
             WebHooks::PrintScriptError("请求网络失败!");
             WebHooks::QueueScriptEvent(eventParam, {std::string()});
         } else if (const auto answer = ProtoTool::TryGetStruct<Answer>(response.body)) {
@@ -135,7 +135,7 @@ void MarketExchange::BuyPanelShow(const Offer& offer) {
     }
     const C2S_GetCommodityInfo request{
         .mapGuid = MapId(), .ID = offer.productId, .TypeID = offer.infoType, .EventParam = offer.eventParam};
-    Send<S2C_GetCommodityInfo>("data/map/getCommodityInfo", request, [offer](const auto& answer) {
+    const auto show = [offer](const auto& answer) {
         if (answer.ErrCode != FileErrorCode::Ok || !answer.goodsInfo) {
             return WebHooks::PrintScriptError("获取该物品的信息表 失败!!");
         }
@@ -144,7 +144,8 @@ void MarketExchange::BuyPanelShow(const Offer& offer) {
             kPanelModule, "ShowMessage",
             {ToWebValue(offer.infoType), offer.account, offer.productId, answer.EventParam, offer.luaState,
              ToWebValue(item.Price), ToWebValue(item.CurrencyType), item.Name, item.IconID});
-    });
+    };
+    Send<S2C_GetCommodityInfo>("data/map/getCommodityInfo", request, show, FailureLog::Quiet);
 }
 
 void MarketExchange::BuyPanelCancelBtnClick(const Offer& offer) {
@@ -178,14 +179,15 @@ void MarketExchange::AcquireProduct(const std::string& account, const std::strin
                                    .TypeID = infoType,
                                    .gameDataType = DataStore::DataType(),
                                    .EventParam = eventParam};
-    Send<S2C_BuyGameGoods>("data/goods/buy", request, [=](const auto& answer) {
-        const bool bought = answer.ErrCode == FileErrorCode::Ok;
-        RaiseFinished(infoType, answer.EventParam, {account, productId, bought});
-        if (bought && infoType == ProductInfoType::PIT_Product) {
+    const auto bought = [=](const auto& answer) {
+        const bool paid = answer.ErrCode == FileErrorCode::Ok;
+        RaiseFinished(infoType, answer.EventParam, {account, productId, paid});
+        if (paid && infoType == ProductInfoType::PIT_Product) {
             WebHooks::QueueScriptEvent("Market_Exchange___ProcessReceiptEventName" + answer.EventParam,
                                        {account, ToWebValue(answer.rInfo), answer.EventParam});
         }
-    });
+    };
+    Send<S2C_BuyGameGoods>("data/goods/buy", request, bought, FailureLog::Quiet);
 }
 
 void MarketExchange::CheckBuyCommodity(const std::string& account, const std::string& eventParam) {

@@ -63,8 +63,12 @@ public:
     std::optional<bool> IsAssetAvailable(const std::string& assetId) const;
 
 private:
+    /// Whether a request that fails logs the HTTP status; the buy and the buy panel do not.
+    enum class FailureLog { WithStatus, Quiet };
+
     template <class Answer, class Request, class OnAnswer>
-    void Send(const char* route, const Request& request, OnAnswer onAnswer);
+    void Send(const char* route, const Request& request, OnAnswer onAnswer,
+              FailureLog failureLog = FailureLog::WithStatus);
 
     TaskScope requests_;
     std::set<std::string> assetsBeingChecked_;

@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/bytes.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/signal.h"
+#include "net/protocol/json_records.h"
 
 namespace qv {
 
@@ -71,7 +73,11 @@ public:
     static void GetOtherUserCode(const std::vector<std::string>& ids, PresenceAnswer onData);
     static void GetGameStatus(const std::vector<std::string>& ids, PresenceAnswer onData);
     static void CheckOnlineStatus(const std::string& id, PresenceAnswer onData);
-    static void GetIgnorePlayers(const std::string& id, PresenceAnswer onData);
+    /// The user codes that `id` ignores, which only that user may read.
+    using IgnoredCodes = std::vector<std::string>;
+    static void GetIgnorePlayers(const std::string& id, std::function<void(const IgnoredCodes&)> onIgnored);
+    /// Reads the ignored-players answer. Throws DecodeError for a text that is not one.
+    static proto::IgnoreList IMGetIgnorePlayers(std::string_view answer);
     /// Keeps the user's list of ignored user codes, for the next start to load.
     static void SaveIgnorePlayers(const std::string& id, const std::vector<std::string>& userCodes);
 

@@ -88,8 +88,8 @@ void SetText(const proto::RecordType& type, void* request, std::initializer_list
 
 }  // namespace
 
-void RunWWW(HttpRequest request, WebCompletion done) {
-    SendWebRequest(Tasks(), std::move(request), std::move(done));
+void RunWWW(HttpRequest request, WebCompletion done, WebProgress progress) {
+    SendWebRequest(Tasks(), std::move(request), std::move(done), std::move(progress));
 }
 
 std::string AccountDigest() {

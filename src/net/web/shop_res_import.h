@@ -38,8 +38,9 @@ struct SendOptions {
     bool showToken = false;
 };
 
-/// Runs a request that outlives scene changes; `done` is also called when it fails.
-void RunWWW(HttpRequest request, WebCompletion done);
+/// Runs a request that outlives scene changes; `done` is also called when it fails. `progress`, when given, follows
+/// the answer as it arrives.
+void RunWWW(HttpRequest request, WebCompletion done, WebProgress progress = {});
 
 /// What proves the signed-in user to most services: the MD5 of user id, "&" and password.
 std::string AccountDigest();

@@ -6,8 +6,13 @@
 namespace qv {
 namespace {
 
-Task AwaitAnswer(HttpTransfer transfer, WebCompletion done) {
+Task AwaitAnswer(HttpTransfer transfer, WebCompletion done, WebProgress progress) {
+    while (progress && !transfer.IsDone()) {
+        progress(transfer.DownloadProgress());
+        co_await NextFrame();
+    }
     HttpResponse response = co_await transfer;
+    if (progress) progress(transfer.DownloadProgress());
     done(response);
 }
 
@@ -24,7 +29,11 @@ HttpRequest FormPost(std::string url, const WWWParam& fields) {
 }
 
 void SendWebRequest(TaskScope& owner, HttpRequest request, WebCompletion done) {
-    owner.Start(AwaitAnswer(SendHttp(std::move(request)), std::move(done)));
+    SendWebRequest(owner, std::move(request), std::move(done), {});
+}
+
+void SendWebRequest(TaskScope& owner, HttpRequest request, WebCompletion done, WebProgress progress) {
+    owner.Start(AwaitAnswer(SendHttp(std::move(request)), std::move(done), std::move(progress)));
 }
 
 }  // namespace qv

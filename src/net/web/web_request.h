@@ -23,4 +23,10 @@ HttpRequest FormPost(std::string url, const WWWParam& fields);
 /// itself goes through either way, so a last write is not lost when its sender goes.
 void SendWebRequest(TaskScope& owner, HttpRequest request, WebCompletion done);
 
+/// Told, once a frame while the answer comes in and once as it ends, how much of it has arrived, from 0 to 1.
+using WebProgress = std::function<void(float share)>;
+
+/// As above; `progress`, when given, follows the answer as it arrives.
+void SendWebRequest(TaskScope& owner, HttpRequest request, WebCompletion done, WebProgress progress);
+
 }  // namespace qv

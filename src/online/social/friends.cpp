@@ -403,8 +403,7 @@ void OnLocalPlayerStarted() {
     state.IMListFriendId.clear();
     Connect();
     FriendList(true);
-    NetworkManager::GetIgnorePlayers(AppConst().UserId, [](const std::string& data) {
-        const auto ignored = nlohmann::json::parse(data).get<std::vector<std::string>>();
+    NetworkManager::GetIgnorePlayers(AppConst().UserId, [](const std::vector<std::string>& ignored) {
         ClearIgnorePlayerList();
         for (const std::string& userCode : ignored) AddIgnorePlayerList(userCode);
     });

@@ -203,6 +203,21 @@ TEST_F(StartUp, MakesItsManagersOnceInOrderAndEachFindsTheOthersByTheirNames) {
     EXPECT_EQ(view.TimerManager(), &again);
 }
 
+TEST_F(StartUp, TheLobbysVideoListAsksForItsFirstPageWithoutTheDevicesFields) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    backend.server.Override("videos", backend::Reply::Json(R"({"code": 1, "data": []})"), 2);
+    RunLua(fmt::format(R"(
+        NetworkManager.Instance:RequestVideoList("{0}videos", "ad", "1.0", "05", "os", "phone", "device", "OnVideos")
+        NetworkManager.Instance:RequestVideoList("{0}videos", "OnVideos")
+    )",
+                       backend.Url()));
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("videos").size() == 2; })) << log.Text();
+    for (const auto& request : backend.server.Received("videos")) {
+        EXPECT_EQ(request.body, "pageId=1&pageSize=5");
+    }
+}
+
 TEST_F(StartUp, TheManagerNotesTheScreenAtItsFirstFrameAndKeepsTheSlotOfTheScripts) {
     // Drawn off the screen, at a size of its own; such a surface lists no full-screen sizes.
     options.screenshot = dataFolder / "shot.png";

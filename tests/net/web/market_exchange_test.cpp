@@ -79,6 +79,15 @@ TEST_F(MarketExchangeTest, FailuresReachTheScript) {
     backend.server.Override("data/map/subscription", {500});
     market.GetSubscriptionsInfo("broken");
     EXPECT_EQ(Next(), "broken()");
+    EXPECT_THAT(console.Text(), ::testing::HasSubstr("Response code is 500"));
+    // The buy and the buy panel tell the script, but leave the status out of the log.
+    backend.server.Override("data/goods/buy", {502});
+    market.AcquireProduct("ann", "ann-token", 1, PIT_Product, "Core");
+    EXPECT_EQ(Next(), "Core()");
+    backend.server.Override("data/map/getCommodityInfo", {502});
+    market.BuyPanelShow({"ann", 1, "panel", PIT_Product, "Client"});
+    EXPECT_EQ(Next(), "panel()");
+    EXPECT_THAT(console.Text(), ::testing::Not(::testing::HasSubstr("Response code is 502")));
     game.mapId = 0;
     market.GetProductsInfo("unpublished");
     EXPECT_EQ(Next(), "unpublished(Guid___PrintLogErrorLua_Market_Exchange)");

@@ -262,6 +262,27 @@ TEST_F(ShopResImportTest, EveryFileAndStoreRouteSignsAsItsRecordAsks) {
     EXPECT_EQ(Identity(backend, StoreEditBaseWithoutToken), digest);
 }
 
+TEST_F(ShopResImportTest, ARunFollowsItsAnswerToTheEndAndThenCompletes) {
+    backend.server.Override("big", {.body = std::string(1 << 20, 'x')});
+    std::vector<float> shares;
+    bool done = false;
+    RunWWW(
+        HttpRequest::Post(backend.Url() + "big", {}),
+        [&](HttpResponse& response) {
+            EXPECT_EQ(response.body.size(), 1u << 20);
+            EXPECT_FALSE(shares.empty()) << "progress comes before the completion";
+            done = true;
+        },
+        [&](float share) {
+            EXPECT_FALSE(done);
+            shares.push_back(share);
+        });
+    ASSERT_TRUE(test::StepUntil([&] { return done; }));
+    EXPECT_TRUE(std::ranges::is_sorted(shares));
+    EXPECT_GE(shares.front(), 0.0f);
+    EXPECT_EQ(shares.back(), 1.0f);
+}
+
 TEST_F(ShopResImportTest, TheResourceCheckAnswersOtherErrorWithoutAsking) {
     std::vector<FileErrorCode> answers;
     CheckAssetUsed({.resGuidLst = {5}}, [&](const F2C_Resp_CheckResources& answer) {

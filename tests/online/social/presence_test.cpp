@@ -97,9 +97,26 @@ TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyEl
     AppConst().UserId = "mallory";
     AppConst().Token = "mallory-token";
     backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
-    NetworkManager::GetIgnorePlayers("bob", [&](const std::string& data) { state.IgnorePlayerList = {data}; });
+    const auto keep = [&](const std::vector<std::string>& ignored) { state.IgnorePlayerList = ignored; };
+    NetworkManager::GetIgnorePlayers("bob", keep);
     ASSERT_TRUE(PumpUntil([&] { return console.Text().find("GetIgnorePlayers failed") != std::string::npos; }));
+    EXPECT_THAT(console.Text(), HasSubstr("GetIgnorePlayers failed: 4 not your list"));
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
+}
+
+TEST_F(PresenceTest, AnIgnoreListThatDoesNotReadChangesNothing) {
+    EXPECT_THAT(NetworkManager::IMGetIgnorePlayers(R"({"code": 1, "message": "", "data": ["carol", "dave"]})").data,
+                ElementsAre("carol", "dave"));
+    state.IgnorePlayerList = {"carol"};
+    for (const char* answer : {R"({"code": 1, "data": [7]})", R"({"code": 1, "data": "carol"})", "not json"}) {
+        backend.server.Override("presence/ignored", backend::Reply::Json(answer));
+        const size_t logged = console.Text().size();
+        ScriptApiHelper::OnLocalPlayerStarted();
+        ASSERT_TRUE(PumpUntil([&] {
+            return console.Text().find("presence/ignored failed", logged) != std::string::npos;
+        })) << answer;
+        EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol")) << answer;
+    }
 }
 
 TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySaveIt) {

@@ -77,6 +77,13 @@ void BindNetworkManager(lua::Binder& binder) {
                 "msgId, server, buffer: sends the buffer's bytes and closes it")
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)
         .Method("RequestVideoList", &NetworkManager::RequestVideoList)
+        .Method(
+            "RequestVideoList",
+            [](NetworkManager& manager, const std::string& url, const std::string& /*adId*/,
+               const std::string& /*appVer*/, const std::string& /*osType*/, const std::string& /*osVer*/,
+               const std::string& /*deviceName*/, const std::string& /*deviceId*/,
+               const std::string& callBack) { manager.RequestVideoList(url, callBack); },
+            "url, adId, appVer, osType, osVer, deviceName, deviceId, callBack: the device's fields are not sent")
         // The push server's notices, with the fields of their records.
         .Function("WWWOnShopNotify",
                   [](int32_t /*notifyType*/, const std::string& /*nickName*/, int32_t /*operateType*/,
