@@ -10,7 +10,6 @@
 #include "characters/players/player_events.h"
 #include "characters/players/players.h"
 #include "characters/players/robots.h"
-#include "characters/players/starter/starter_camera.h"
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
@@ -18,6 +17,7 @@
 #include "net/room/room_hooks.h"
 #include "scripting/host/events/event_meanings.h"
 #include "scripting/host/script_hooks.h"
+#include "world/rendering/camera/starter_camera.h"
 #include "world/settings/game_setting_component.h"
 
 #include "characters/players/script_functions/script_functions.h"

@@ -8,6 +8,7 @@
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/file_version.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -16,6 +17,7 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
 #include "scripting/host/events/event_type.h"
+#include "support/console_capture.h"
 #include "world/parts/meshes/mesh_part.h"
 
 namespace qv::test {
@@ -452,6 +454,26 @@ TEST_F(SeatStateTest, ARequestWithoutASeatIsSatOutAndTimedLikeAnother) {
     Jump();
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
     EXPECT_FALSE(avatar.VehicleState.CheckTime());
+}
+
+// A touch soon after getting up claims nothing, and says that it tried as one that claims the seat does.
+TEST_F(SeatStateTest, ATouchTooSoonAfterGettingUpLeavesTheSeatFreeAndIsLoggedAllTheSame) {
+    StepFrames(24);
+    SeatState().ForceSit(nullptr);
+    StepFrames(1);
+    StepFrames(6);
+    Jump();
+    ASSERT_FALSE(avatar.VehicleState.CheckTime());
+
+    QVSeat& seat = AddSeat<QVSeat>({2, 0.2f, 0});
+    LogService::EnableLog = true;
+    const test::ConsoleCapture log;
+    SeatState().TryForceSit(&seat);
+    LogService::EnableLog = false;
+    EXPECT_FALSE(seat.Seat.HasAvatar());
+    EXPECT_NE(log.Text().find("TryForceSit"), std::string::npos);
+    StepFrames(1);
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
 }
 
 // The plain state events are not the seat's: it raises its own, as the other worlds do. A mover on the avatar takes

@@ -1,4 +1,4 @@
-#include "characters/players/starter/starter_camera.h"
+#include "world/rendering/camera/starter_camera.h"
 #include "characters/players/players_module.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/render/camera.h"
@@ -66,6 +66,24 @@ TEST_F(StarterCameraTest, ACameraMovedUnderTheStarterPlayersSetsUpTheCameraThatR
     EXPECT_EQ(made->Camera.FieldOfView(), 30);
     EXPECT_EQ(made->Camera.FarClipPlane(), 64);
     EXPECT_EQ(made->Camera.Subject(), followed.GetGuid());
+}
+
+TEST_F(StarterCameraTest, EachWorldAsksAfterItsOwnStarterCamera) {
+    EXPECT_TRUE(QVStarterCamera::CheckStarterCameraExist(CLIENT_OWNER));
+    AddCamera(Root(FrameWorkType::StarterPlayers, CLIENT_OWNER), 30);
+    StepFrames();
+    EXPECT_FALSE(QVStarterCamera::CheckStarterCameraExist(CLIENT_OWNER));
+    EXPECT_TRUE(QVStarterCamera::CheckStarterCameraExist(SERVER_OWNER));
+
+    QVCamera& client = MakeEntity<QVCamera>(CLIENT_OWNER);
+    QVCamera& server = MakeEntity<QVCamera>(SERVER_OWNER);
+    for (QVCamera* camera : {&client, &server}) camera->Camera.FieldOfView.Set(70);
+    QVStarterCamera::CloneCameraProperties(client.Camera);
+    QVStarterCamera::CloneCameraProperties(server.Camera);
+    EXPECT_EQ(client.Camera.FieldOfView(), 30);
+    EXPECT_EQ(client.Camera.FarClipPlane(), 64);
+    // The server world has no starter camera of its own, and takes nothing from the client's.
+    EXPECT_EQ(server.Camera.FieldOfView(), 70);
 }
 
 }  // namespace

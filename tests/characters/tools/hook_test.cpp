@@ -7,6 +7,7 @@
 #include "characters/tools/tool.h"
 #include "characters/tools/tool_entity_service.h"
 #include "characters/tools/tools_module.h"
+#include "core/object_model/entity_cloning.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -61,6 +62,23 @@ protected:
         return {player, backpack, avatar};
     }
 };
+
+// Scripts reach a tool's uploaded asset id and its tip as a model's, and a copy of the tool keeps its tip.
+TEST_F(HookTest, ScriptsReachTheToolsUploadIdAndTipAndACopyKeepsTheTip) {
+    QVTool& tool = ToolOf(AddTool());
+    tool.SetValueForLua(UpLoadComponentIndex, 0, std::string("asset-7"));
+    tool.SetValueForLua(ToolTipsComponentIndex, 0, std::string("Press E"));
+    tool.SetValueForLua(ToolTipsComponentIndex, 1, true);
+    EXPECT_EQ(tool.UploadComponent.QvID(), "asset-7");
+    EXPECT_EQ(tool.GetValueForLua(UpLoadComponentIndex, 0), PropertyValue(std::string("asset-7")));
+    EXPECT_EQ(tool.GetValueForLua(ToolTipsComponentIndex, 0), PropertyValue(std::string("Press E")));
+    EXPECT_EQ(tool.GetValueForLua(ToolTipsComponentIndex, 1), PropertyValue(true));
+
+    auto* copy = CoreFunction::Clone(tool, &Workspace())->As<QVTool>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ToolTips.ToolTips(), "Press E");
+    EXPECT_TRUE(copy->ToolTips.IsShow());
+}
 
 TEST_F(HookTest, ANewHookHangsFromTheRightPalmAndScriptWritesAreClamped) {
     QVHook& hook = AddTool();

@@ -474,8 +474,7 @@ void PlayerSeatState::ForceSit(QVEntity* seatEntity) {
 }
 
 void PlayerSeatState::TryForceSit(QVBaseSeat* seat) {
-    if (seat && !isActive() && !seat->baseSeat().HasAvatar()) {
-        if (!Avatar().VehicleState.CheckTime()) return;
+    if (seat && !isActive() && !seat->baseSeat().HasAvatar() && Avatar().VehicleState.CheckTime()) {
         ForceSit(seat);
         seat->baseSeat().Reserve(Avatar().GetGuid());
     }
@@ -568,7 +567,7 @@ bool PlayerSeatState::TryExitAbility() {
     return Avatar().PhysicMovement.IsJump && keepTime_ > delayTime;
 }
 
-void PlayerSeatState::OnExitState() {
+void PlayerSeatState::OnDelayExitState() {
     QVAvatar& avatar = Avatar();
     QVEntity* seat = seat_.Get();
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
@@ -579,6 +578,11 @@ void PlayerSeatState::OnExitState() {
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
     ClearForceSit();
     seat_ = nullptr;
+}
+
+void PlayerSeatState::OnExitState() {
+    QVAvatar& avatar = Avatar();
+    OnDelayExitState();
     avatar.PhysicMovement.IsJump = false;
     // Getting up from the seat is the avatar's once its seat is cleared.
     avatar.VehicleState.SeatGuid.Set(0);

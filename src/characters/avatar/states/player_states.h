@@ -165,6 +165,8 @@ public:
     static Vector2 DriveInput(const QVPhysicMovementComponent& movement);
 
 private:
+    /// The first step of leaving: the vehicle stops being driven, the room hears of it, and the seat is free.
+    void OnDelayExitState();
     QVVehicleSeat* VehicleSeat() const;
     /// Joints and movers on the avatar's body hold on to it afresh, now that it sits or has got up; on sitting down,
     /// not the avatar's own joints, nor those to the seat.

@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "world/materials/profiler_helper.h"
+#include "world/rendering/camera/starter_camera.h"
 #include "world/settings/main_camera_service.h"
 
 namespace qv {
@@ -36,23 +37,16 @@ QVEntity* StarterPlayers(int32_t owner) {
     return RootObjService::GetRootEntityByType(FrameWorkType::StarterPlayers, owner);
 }
 
-QVCameraComponent* CameraOf(const QVEntity* entity) {
-    return entity ? static_cast<QVCameraComponent*>(entity->FindComponent(CameraComponentIndex)) : nullptr;
-}
-
-/// Each world asks its own StarterPlayers: a single record for the process would let the removal of a second starter
-/// camera, or of the other world's, make the one that remains unknown.
-QVEntity* FindStarterCamera(int32_t owner) {
-    const QVEntity* root = StarterPlayers(owner);
-    return root ? root->MatchDescendant([](QVEntity& entity) { return entity.IsKindOf(QVStarterCameraIndex); })
-                : nullptr;
+const QVCameraComponent* CameraOf(const QVEntity& entity) {
+    return static_cast<const QVCameraComponent*>(entity.FindComponent(CameraComponentIndex));
 }
 
 void MakeStarterCamera(const QVCamera& model) {
-    QVEntity* starter = QVEntitySerializerHelper::MakeEntityByIndex(QVStarterCameraIndex, model.owner);
+    auto* starter =
+        dynamic_cast<QVStarterCamera*>(QVEntitySerializerHelper::MakeEntityByIndex(QVStarterCameraIndex, model.owner));
     if (!starter) return;
-    model.Camera.Clone(*CameraOf(starter));
-    CameraOf(starter)->FarClipPlane.Set(kStarterFarClip);
+    model.Camera.Clone(starter->Camera);
+    starter->Camera.FarClipPlane.Set(kStarterFarClip);
     starter->EnterWorld();
     starter->SetParent(StarterPlayers(model.owner));
 }
@@ -88,13 +82,13 @@ void QVCamera::Asleep() {
 
 void QVCamera::AfterParentChange(QVEntity*, QVEntity*) {
     if (GoTree.ServiceType() != FrameWorkType::StarterPlayers) return;
-    if (!FindStarterCamera(owner)) MakeStarterCamera(*this);
+    if (QVStarterCamera::CheckStarterCameraExist(owner)) MakeStarterCamera(*this);
     Destroy();
 }
 
 void QVCamera::TakeOverFrom(const CameraEntity& removed) {
-    if (const QVCameraComponent* starter = CameraOf(FindStarterCamera(owner))) starter->Clone(Camera);
-    Camera.Subject.Set(CameraOf(&removed)->Subject());
+    QVStarterCamera::CloneCameraProperties(Camera);
+    Camera.Subject.Set(CameraOf(removed)->Subject());
 }
 
 void QVCamera::AddUCamera(render::Camera& main) {
