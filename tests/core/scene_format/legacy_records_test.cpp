@@ -147,6 +147,22 @@ TEST(LegacyRecords, OlderFilesAreBroughtUpToDate) {
     EXPECT_EQ(ReadInFile<SplitTreeComponent>(5, 140, {1, {2, 3}}).ChildIds, (std::vector{2, 3}));
 }
 
+TEST(LegacyRecords, AFreshVehicleSeatHoldsTheUsualTuningThatAReadDoesNotKeep) {
+    const auto fresh = Decode<VehicleSeatComponent>(Encode(VehicleSeatComponent{}));
+    EXPECT_EQ(fresh.PowerMode, PowerModeType::Speed);
+    EXPECT_EQ(fresh.Speed, 10);
+    EXPECT_EQ(fresh.MaxTorque, 2500);
+    EXPECT_EQ(fresh.MaxSteerAngle, 60);
+    EXPECT_TRUE(fresh.EnableReset);
+    EXPECT_EQ(fresh.ReverseSpeedLimit, 20);
+    EXPECT_EQ(fresh.SteerRecoverSensitivity, 0.1f);
+
+    const auto read = ReadInFile<VehicleSeatComponent>(3, 15, {2, 0.5f});
+    EXPECT_EQ(read.ThrottleSensitivity, 0.5f);
+    EXPECT_EQ(read.Speed, 0);
+    EXPECT_FALSE(read.EnableReset);
+}
+
 TEST(LegacyRecords, ATemplateListsTheRecordsOfItsMapBeforeThoseOfItsList) {
     const auto file =
         DecodeTemplates(FromHex("92 06 a1 74 c0 92 c0 94 82 a1 7a 92 01 91 01 a1 61 92 01 91 02"

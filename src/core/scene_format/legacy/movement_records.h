@@ -17,21 +17,22 @@ struct SeatComponent : Record {
 };
 
 struct VehicleSeatComponent : Record {
+    // A fresh record holds a vehicle's usual tuning; a read gives zero to what the file lacks.
     PowerModeType PowerMode{};
-    float ThrottleSensitivity = 0;
-    float SteerSensitivity = 0;
-    float Speed = 0;
-    float ReverseSpeed = 0;
-    float MaxSpeedAngular = 0;
-    float MaxForce = 0;
-    float MaxReverseForce = 0;
-    float MaxForceTorque = 0;
-    float MaxTorque = 0;
-    float MaxReverseTorque = 0;
-    int32_t MaxSteerAngle = 0;
-    bool EnableReset = false;
-    float SpeedLimit = 0;
-    float ReverseSpeedLimit = 0;
+    float ThrottleSensitivity = 0.1f;
+    float SteerSensitivity = 0.1f;
+    float Speed = 10;
+    float ReverseSpeed = 5;
+    float MaxSpeedAngular = 3;
+    float MaxForce = 10000;
+    float MaxReverseForce = 5000;
+    float MaxForceTorque = 5000;
+    float MaxTorque = 2500;
+    float MaxReverseTorque = 500;
+    int32_t MaxSteerAngle = 60;
+    bool EnableReset = true;
+    float SpeedLimit = 100;
+    float ReverseSpeedLimit = 20;
     bool HasAvatar = false;
     int32_t Guid = 0;
     float SteerRecoverSensitivity = 0.1f;
