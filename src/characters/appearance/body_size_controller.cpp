@@ -1,5 +1,6 @@
 #include "characters/appearance/body_size_controller.h"
 
+#include "core/helpers/collections.h"
 #include "engine/scene/node.h"
 
 namespace qv {
@@ -23,12 +24,14 @@ void BodySizeController::Adjustment::Apply() {
 }
 
 void BodySizeController::AddAdjustPos(const std::string& key, std::string_view targetName, float scale) {
-    adjustments_[key].emplace_back(Adjustment{FindTarget(targetName), scale}).Apply();
+    ExtendHelper::GetOrCreate(&adjustments_, key)->emplace_back(Adjustment{FindTarget(targetName), scale}).Apply();
 }
 
 void BodySizeController::AddAdjustScale(const std::string& key, std::string_view targetName, float scale,
                                         EScaleDir axes) {
-    adjustments_[key].emplace_back(Adjustment{FindTarget(targetName), scale, axes}).Apply();
+    ExtendHelper::GetOrCreate(&adjustments_, key)
+        ->emplace_back(Adjustment{FindTarget(targetName), scale, axes})
+        .Apply();
 }
 
 void BodySizeController::SetAdjustCenter(std::string_view targetName, std::string_view footName) {

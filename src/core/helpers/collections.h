@@ -324,10 +324,11 @@ void RemoveRange(Map& map, const std::vector<typename Map::key_type>& keys) {
 
 namespace ExtendHelper {
 
-/// The value under `key`, made by default and stored first if there is none; null without a map.
-template <class Map>
-typename Map::mapped_type* GetOrCreate(Map* map, const typename Map::key_type& key) {
-    return map ? &map->try_emplace(key).first->second : nullptr;
+/// The value under `key`, made by default and stored first if there is none; null without a map. Any map whose
+/// `operator[]` makes a missing value will do.
+template <class Map, class Key>
+auto* GetOrCreate(Map* map, const Key& key) {
+    return map ? &(*map)[key] : nullptr;
 }
 
 }  // namespace ExtendHelper

@@ -1,5 +1,9 @@
 #include "core/helpers/language_utils.h"
 
+#include <fmt/format.h>
+
+#include <array>
+
 #include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -12,17 +16,33 @@ namespace {
 using config::Languages;
 using config::Languagesentity;
 
-constexpr EnumMember Named(std::string_view name, SystemLanguage language) {
-    return {name, static_cast<int32_t>(language)};
-}
-
-constexpr EnumMember kLanguageNames[] = {
-    Named("Chinese", SystemLanguage::Chinese),
-    Named("English", SystemLanguage::English),
-    Named("ChineseSimplified", SystemLanguage::ChineseSimplified),
-    Named("ChineseTraditional", SystemLanguage::ChineseTraditional),
-    Named("Unknown", SystemLanguage::Unknown),
+/// The platform's list of languages by number, 0 to 42, which the `Kind` of a language choice may name in any letter
+/// case. Only Chinese, English and the two written forms of Chinese choose texts; every other language shows the
+/// simplified Chinese ones, but keeps its own number for whoever reads the language of the process.
+constexpr std::string_view kLanguageNames[] = {
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Unknown",
 };
+static_assert(std::size(kLanguageNames) == static_cast<size_t>(SystemLanguage::Unknown) + 1);
+
+constexpr auto kLanguageMembers = [] {
+    std::array<EnumMember, std::size(kLanguageNames)> members{};
+    for (size_t number = 0; number < members.size(); ++number) {
+        members[number] = {kLanguageNames[number], static_cast<int32_t>(number)};
+    }
+    return members;
+}();
+
+/// The name of a language number; empty for a number outside the list.
+std::string_view NameOf(SystemLanguage language) {
+    const auto number = static_cast<size_t>(language);
+    return number < std::size(kLanguageNames) ? kLanguageNames[number] : std::string_view{};
+}
 
 SystemLanguage systemLanguage = SystemLanguage::Unknown;
 
@@ -31,7 +51,7 @@ SystemLanguage EditionLanguage() {
     if (choices.empty()) {
         return SystemLanguage::Chinese;
     }
-    return static_cast<SystemLanguage>(ParseEnum(choices.front().Kind, kLanguageNames).value_or(0));
+    return static_cast<SystemLanguage>(ParseEnum(choices.front().Kind, kLanguageMembers).value_or(0));
 }
 
 template <class Row>
@@ -54,9 +74,7 @@ void InitSystemLanguage() {
     if (systemLanguage == SystemLanguage::Unknown) {
         LogService::Log("$$$$enter select language");
         systemLanguage = EditionLanguage();
-        const auto number = static_cast<int32_t>(systemLanguage);
-        const auto named = std::ranges::find(kLanguageNames, number, &EnumMember::value);
-        LogService::LogError("Selected language {0} {1}", number, named == std::end(kLanguageNames) ? "" : named->name);
+        LogService::LogError("Selected language {0} {1}", static_cast<int32_t>(systemLanguage), NameOf(systemLanguage));
     }
 }
 
@@ -93,6 +111,18 @@ std::string GetLanguage(int32_t id) {
         case SystemLanguage::English: return GetEnglishLanguage(id);
         case SystemLanguage::ChineseTraditional: return GetTraditionalLanguage(id);
         default: return GetChineseLanguage(id);
+    }
+}
+
+std::string FormatLanguage(int32_t id, fmt::format_args args) {
+    std::string text = GetLanguage(id);
+    if (text.empty()) return text;
+    try {
+        return fmt::vformat(text, args);
+    } catch (const fmt::format_error& error) {
+        LogService::LogError("GetLanguage {0}: the text does not take its arguments ({1}): {2}", id, error.what(),
+                             text);
+        return text;
     }
 }
 

@@ -38,10 +38,13 @@ std::string GetLanguageSubScript();
 /// In the language of the process.
 std::string GetLanguage(int32_t id);
 
-/// Fills the text's "{0}", "{1}"... placeholders.
+/// The text of `id` with its "{0}", "{1}"... placeholders filled. A text that does not fit the arguments, such as one
+/// with a placeholder past the last argument or a lone brace, comes back unfilled, with an error line.
+std::string FormatLanguage(int32_t id, fmt::format_args args);
+
 template <class First, class... Rest>
 std::string GetLanguage(int32_t id, const First& first, const Rest&... rest) {
-    return fmt::vformat(GetLanguage(id), fmt::make_format_args(first, rest...));
+    return FormatLanguage(id, fmt::make_format_args(first, rest...));
 }
 
 /// In that language, whatever the process's.

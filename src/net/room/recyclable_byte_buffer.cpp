@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/helpers/text/conversions.h"
 #include "engine/base/decode_error.h"
 
 namespace qv {
@@ -38,7 +39,7 @@ void RecyclableByteBuffer::Write(ByteView bytes) {
 }
 
 void RecyclableByteBuffer::Write(std::string_view text) {
-    if (text == "null") {
+    if (plexo_ExtensionsUtility::IsNull(text)) {
         text = {};
     }
     if (text.size() > UINT16_MAX) {

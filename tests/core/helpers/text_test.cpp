@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "core/helpers/calendar.h"
@@ -184,6 +185,49 @@ TEST_F(TextHelpers, TheEditionChoosesTheLanguageUntilTheUserDoes) {
     EXPECT_EQ(GetLanguage(8, 1), "");
     EXPECT_EQ(GetLanuageID("door {0}"), 7);
     EXPECT_EQ(GetLanuageID("window"), -1);
+}
+
+TEST_F(TextHelpers, AnyLanguageOfTheListKeepsItsNumberAndShowsTheSimplifiedTexts) {
+    using namespace LanguageUtils;
+    WriteTable("Languages", "7\t门\tdoor\t門");
+    const std::pair<std::string_view, int32_t> choices[] = {{"Spanish", 34}, {"JAPANESE", 22}, {"xyz", 0}, {"35", 35}};
+    for (const auto& [kind, number] : choices) {
+        WriteTable("LanguageSelect", fmt::format("1\t{}", kind));
+        SetLanguageType(SystemLanguage::Unknown);
+        EXPECT_EQ(GetLanguage(7), "门") << kind;
+        EXPECT_EQ(static_cast<int32_t>(GetLanguageType()), number) << kind;
+    }
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Selected language 34 Spanish\n"));
+    EXPECT_THAT(log.Text(), testing::EndsWith("Selected language 35 Swedish\n"));
+
+    WriteTable("LanguageSelect", "1\tChinese");
+    SetLanguageTypeByCode("en_US");
+    EXPECT_EQ(GetLanguage(7), "door") << "a language set from outside is kept";
+}
+
+TEST_F(TextHelpers, ATextWhosePlaceholdersDoNotFitItsArgumentsComesBackUnfilled) {
+    using namespace LanguageUtils;
+    WriteTable("Languages", "3\t共{2}个\t{2} of them\t共{2}個\n4\t{\t{\t{");
+    SetLanguageType(SystemLanguage::English);
+    EXPECT_EQ(GetLanguage(3, 1, 2, 3), "3 of them");
+    EXPECT_EQ(GetLanguage(3, 1), "{2} of them");
+    EXPECT_THAT(log.Text(), testing::HasSubstr("GetLanguage 3: the text does not take its arguments"));
+    EXPECT_EQ(GetLanguage(4, 1), "{");
+}
+
+TEST_F(TextHelpers, TheFixedLanguagesIgnoreTheProcessLanguageAndAnIdIsFoundByAnyOfItsTexts) {
+    using namespace LanguageUtils;
+    WriteTable("Languages", "1\t你好\tHello\t妳好\n4\t同\tSame\t同\n5\t同\tAlike\t同");
+    SetLanguageType(SystemLanguage::English);
+    EXPECT_EQ(GetChineseLanguage(1), "你好");
+    EXPECT_EQ(GetTraditionalLanguage(1), "妳好");
+    SetLanguageType(SystemLanguage::ChineseTraditional);
+    EXPECT_EQ(GetEnglishLanguage(1), "Hello");
+    EXPECT_EQ(GetEnglishLanguage(2), "");
+    EXPECT_EQ(GetLanuageID("你好"), 1);
+    EXPECT_EQ(GetLanuageID("妳好"), 1);
+    EXPECT_EQ(GetLanuageID("同"), 4) << "the first row wins";
+    EXPECT_EQ(GetLanuageID("hello"), -1);
 }
 
 TEST_F(TextHelpers, EveryShippedTextExistsOnceAndInAllLanguages) {

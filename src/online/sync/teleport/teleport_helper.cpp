@@ -1,6 +1,7 @@
 #include "online/sync/teleport/teleport_helper.h"
 
 #include "core/helpers/language_utils.h"
+#include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -181,8 +182,8 @@ void TeleportHelper::ChangeScene(const std::string& placeId, const Accounts& acc
     const Accounts travellers = AddTravellers(accountList, request);
     if (travellers.empty()) return;
     Log("ChangeScene 7");
-    request.curMapId = ParseNumber<uint64_t>(ServerState::Instance().MapGuid).value_or(0);
-    request.dstMapId = ParseNumber<uint64_t>(placeId).value_or(0);
+    request.curMapId = plexo_ExtensionsString::ToULong(ServerState::Instance().MapGuid);
+    request.dstMapId = plexo_ExtensionsString::ToULong(placeId);
     request.dstRoomId = roomId;
     request.lang = leader->publicParam.lang;
     request.leader.Ensure() = {.leaderAcc = leaderAccount,
