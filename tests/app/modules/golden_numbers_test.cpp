@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/modules/modules.h"
@@ -738,6 +739,26 @@ TEST_F(GoldenNumbers, EveryClassKeepsItsNumberAndName) {
     for (const config::ObjectRelationConfig& row : GoTreeHelper::GetAllObjList()) {
         EXPECT_EQ(GetEntityIndexByClassName(row.ObjectName), row.ObjectIndex) << row.ObjectName;
     }
+}
+
+TEST_F(GoldenNumbers, EveryNumberMakesItsOwnClassOrNothing) {
+    using namespace QVEntitySerializerHelper;
+    // The abstract joint, the raw image that no class builds, and the one gap of the numbering.
+    constexpr int16_t kNothingMade[] = {QVJointIndex, QVUiRawImageIndex, 112};
+    for (int16_t index = 0; index < QVEntityCount; ++index) {
+        const QVEntity* entity = MakeEntityByIndex(index);
+        if (std::ranges::count(kNothingMade, index) != 0) {
+            EXPECT_EQ(entity, nullptr) << index;
+            continue;
+        }
+        ASSERT_NE(entity, nullptr) << index;
+        EXPECT_EQ(GetEntityIndexByEntityType(*entity), index) << GetClassNameByEntityIndex(index).value_or("?");
+    }
+    for (const int16_t index :
+         {NoEntityIndex, QVEntityCount, QVScenePrimitiveIndex, QVBasePartIndex, QVAvatarAppearanceIndex}) {
+        EXPECT_EQ(MakeEntityByIndex(index), nullptr) << index;
+    }
+    QVEntityManager::ClearAllQVEntity();
 }
 
 TEST_F(GoldenNumbers, EveryComponentKeepsItsNumberAndName) {

@@ -9,6 +9,7 @@
 #include "core/scene_format/legacy/entity_template.h"
 #include "core/scene_format/legacy/force_records.h"
 #include "core/scene_format/legacy/joint_records.h"
+#include "core/scene_format/legacy/line_records.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/movement_records.h"
 #include "core/scene_format/legacy/particle_effect_records.h"
@@ -300,6 +301,69 @@ TEST(LegacyParticleEffect, ShortAndLongArraysReadByPosition) {
 
     EXPECT_EQ(DecodeErrorOf([] { Decode<ParticleEffectComponentSerializer>(FromHex("94 00 c2 c2 c0")); }),
               "typecode is null, struct not supported");
+}
+
+/// A new record of the kind with this name; the test fails on a name that no kind has.
+RecordPtr MakeKind(std::string_view name) {
+    for (const RecordKind& kind : RecordKinds()) {
+        if (kind.name == name) return kind.make();
+    }
+    ADD_FAILURE() << "no record kind " << name;
+    return nullptr;
+}
+
+// The keys under which the entity classes take the members of older records over, and scripts address them. A file's
+// record converts into the wrong property, silently, once a key moves.
+TEST(LegacyRecordTables, TheKeysThatTheEntityClassesConvertByHoldTheirNumbers) {
+    struct Row {
+        std::string_view kind;
+        std::string_view name;
+        int key;
+    };
+    constexpr Row rows[] = {
+        {"InnerScriptComponent", "ScriptType", 0},
+        {"GameSettingComponent", "minNum", 0},
+        {"GameSettingComponent", "FalenPartsDestroyHeight", 2},
+        {"GameSettingComponent", "IsInternetShow", 6},
+        {"IntegralPlateComponent", "isTeamShow", 1},
+        {"InnerProcessComponent", "UseUIDefaultTemplate", 0},
+        {"InnerProcessComponent", "FirstPersonTemplate", 10},
+        {"ConstantForceComponent", "ApplyOnTheSurfaceOfRigidbody", 1},
+        {"ConstantForceComponent", "RelativeForce", 6},
+        {"ConstantTorqueComponent", "IsTorque", 0},
+        {"ConstantTorqueComponent", "UpperAngle", 6},
+        {"ExplosionForceComponent", "DestoryTerrain", 6},
+        {"ExplosionForceComponent", "PlayerId", 7},
+        {"ApplyExplosionForceFieldComponent", "Mode", 4},
+        {"ApplyExplosionForceFieldComponent", "PlayerId", 5},
+        {"MovePointComponent", "MoveToPart", 0},
+        {"MovePointComponent", "MoveDistance", 6},
+        {"SeatComponent", "Guid", 2},
+        {"WheelColliderComponent", "Mass", 0},
+        {"WheelColliderComponent", "SidewayStiffness", 18},
+        {"WheelColliderComponent", "isAuto", 19},
+        {"ToolComponent", "GoodsID_ToolIconID", 4},
+        {"ToolComponent", "CurOwner", 6},
+        {"TeamChildComponent", "StartSpawnRelation", 4},
+        {"StarterPlayerComponent", "MouseLockSwitch", 1},
+        {"BackpackInitComponent", "BackpackCellCount", 0},
+        {"HipComponent", "TailPoint", 1},
+        {"RightArmComponent", "RightShoulderPoint", 1},
+        {"RightShoulderComponent", "RightShoulderPoint", 1},
+        {"LeftShoulderComponent", "LeftShoulderPoint", 0},
+        {"SphereColliderComponent", "Radius", 4},
+        {"CapsuleColliderComponent", "Direction", 6},
+        // A name of another kind, or none, has no key.
+        {"SeatComponent", "isAuto", -1},
+        {"GameSettingComponent", "Gravity ", -1},
+    };
+    for (const Row& row : rows) {
+        const RecordPtr record = MakeKind(row.kind);
+        EXPECT_EQ(ComponentPropertyGetKeyByName::GetPropertyKeyByName(record.get(), row.name), row.key)
+            << row.kind << "." << row.name;
+    }
+    EXPECT_FALSE(ComponentPropertyGetKeyByName::HasKey(typeid(LineRendererComponent)));
+    EXPECT_TRUE(ComponentPropertyGetKeyByName::HasKey(typeid(WheelColliderComponent)));
 }
 
 TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {

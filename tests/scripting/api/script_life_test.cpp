@@ -313,14 +313,18 @@ TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
     // One at once and one after thirty updates, to each of the two players.
     const auto sent = wire.Take();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0].As<SC_LuaScrptProfilerMsg>().infos->at(0).name, "WorkSpace.Test");
+    EXPECT_EQ(sent[0].As<SC_LuaScrptProfilerMsg>().infos->at(0)->name, "WorkSpace.Test");
     AppConst().AuthorAccount.clear();
 }
 
 TEST_F(ScriptLife, OnlyAClientTakesTheServersScriptCostsAndKeepsOneRowPerScript) {
     const auto costs = [](std::vector<std::pair<int32_t, float>> rows) {
-        SC_LuaScrptProfilerMsg message{.infos = std::vector<LuaScrptInfo>{}};
-        for (const auto& [guid, time] : rows) message.infos->push_back({.guid = guid, .owner = 1, .elapsedtime = time});
+        SC_LuaScrptProfilerMsg message{.infos = std::vector<std::optional<LuaScrptInfo>>{}};
+        for (const auto& [guid, time] : rows) {
+            // A row of none, which a peer may send as nil, stands before each and is passed over.
+            message.infos->push_back(std::nullopt);
+            message.infos->push_back(LuaScrptInfo{.guid = guid, .owner = 1, .elapsedtime = time});
+        }
         test::RoomWire::ToClient(MsgType::MsgTypeScScrptProfilerMsg, message);
         test::StepFrames();
     };

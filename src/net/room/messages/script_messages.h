@@ -36,7 +36,8 @@ struct CS_RequestSerInfosMsg {
 struct SC_LuaScrptProfilerMsg {
     static constexpr MsgType kKind = MsgType::MsgTypeScScrptProfilerMsg;
 
-    OptionalList<LuaScrptInfo> infos;
+    /// A peer may send a record as nil, which stands for none.
+    OptionalList<std::optional<LuaScrptInfo>> infos;
 
     QV_FIELDS(infos)
 };

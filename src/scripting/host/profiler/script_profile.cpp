@@ -118,13 +118,17 @@ void LuaProfilerHelper::ReciveRequest(bool isRequesting) {
     profilerOpen = true;
 }
 
-void LuaProfilerHelper::ReciveInfos(const std::vector<LuaScrptInfo>& infos) {
+void LuaProfilerHelper::ReciveInfos(const std::vector<std::optional<LuaScrptInfo>>& infos) {
     if (!CoreFunction::IsClientAppType()) return;
-    for (const LuaScrptInfo& record : infos) TableOf(SERVER_OWNER)[record.guid] = record;
+    for (const std::optional<LuaScrptInfo>& record : infos) {
+        if (record) TableOf(SERVER_OWNER)[record->guid] = *record;
+    }
 }
 
 void LuaProfilerHelper::PackSerScrptInfos() {
-    OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_LuaScrptProfilerMsg{RecordsOf(TableOf(SERVER_OWNER))});
+    std::vector<std::optional<LuaScrptInfo>> infos;
+    for (const auto& [guid, record] : TableOf(SERVER_OWNER)) infos.emplace_back(record);
+    OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_LuaScrptProfilerMsg{std::move(infos)});
 }
 
 void LuaProfilerHelper::Update() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,8 @@ public:
     void FreshScriptInfos();
 
     void ReciveRequest(bool isRequesting);
-    void ReciveInfos(const std::vector<LuaScrptInfo>& infos);
+    /// On a client, takes the server's rows; a row that came as none is passed over.
+    void ReciveInfos(const std::vector<std::optional<LuaScrptInfo>>& infos);
     /// Sends the server's table to every player.
     void PackSerScrptInfos();
     /// On each update of the server world.
