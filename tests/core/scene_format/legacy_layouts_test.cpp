@@ -247,6 +247,32 @@ TEST(LegacyLayouts, EachRecordHasItsLengthItsGapsAndItsFieldsInPlace) {
         {"RemoteMessageEventComponent", 0, {}, {}},
         {"ServerFolderTagComponent", 1, {}, {{"ServerFolderType", 0}}},
         {"TagComponent", 1, {}, {{"Tags", 0}}},
+        // What the settings, forces, body, dress and interface pieces read of their own records.
+        {"IntegralPlateComponent", 2, {}, {{"isShow", 0}, {"isTeamShow", 1}}},
+        {"BackpackInitComponent", 1, {}, {{"BackpackCellCount", 0}}},
+        {"BodyVelocityComponent", 3, {}, {{"P", 0}, {"Velocity", 1}, {"MaxForce", 2}}},
+        {"BodyAngularVelocityComponent", 3, {}, {{"P", 0}, {"AngularVelocity", 1}, {"MaxTorque", 2}}},
+        {"LeftShoulderComponent", 1, {}, {{"LeftShoulderPoint", 0}}},
+        {"PantsComponent", 3, {}, {{"TextureId", 0}, {"GoodsID_TextureId", 1}, {"Weight", 2}}},
+        {"FaceComponent", 2, {}, {{"TextureId", 0}, {"GoodsID_TextureId", 1}}},
+        {"ObsoleteAttachmentComponent", 3, {}, {{"Position", 0}, {"Rotation", 1}, {"Name", 2}}},
+        {"AttachmentComponent", 0, {}, {}},
+        {"AccessaryComponent", 0, {}, {}},
+        {"HumanoidSkeletonRotationComponent", 2, {}, {{"Angle", 0}, {"SkeletonName", 1}}},
+        {"UiEventComponent", 8, {}, {{"OnBeginDragEvent", 0}, {"OnEndDragEvent", 3}, {"OnPointerUpEvent", 7}}},
+        {"UiPositonComponent", 1, {}, {{"LocalPosition", 0}}},
+        {"ToolTipsComponent", 2, {}, {{"ToolTips", 0}, {"isShow", 1}}},
+        {"ZIndexComponent", 1, {}, {{"ZIndex", 0}}},
+        {"UiActivateComponent", 0, {}, {}},
+        {"UiCanvasComponent", 0, {}, {}},
+        {"DanceAnimationComponent", 2, {}, {{"AllPlay", 0}, {"TotalTime", 1}}},
+        {"UiHorLayoutsComponent", 10, {}, {{"Spacing", 4}, {"ChildForceExpandHeight", 9}}},
+        {"UiGridLayoutsComponent",
+         11,
+         {},
+         {{"CellSize", 4}, {"Spacing", 5}, {"StartCorner", 6}, {"ConstraintCount", 10}}},
+        {"UiLayoutsElementComponent", 8, {}, {{"IgnoreLayout", 0}, {"FlexibleHeight", 6}, {"LayoutPriority", 7}}},
+        {"UiRefreshLayoutComponent", 0, {}, {}},
         {"ParticleComponent",
          51,
          {},
@@ -582,6 +608,45 @@ TEST(LegacyLayouts, StoredValuesComeBackWhateverTheirRangeOrAbsence) {
     EXPECT_EQ(readParticle.ResourceID, std::nullopt);
     EXPECT_EQ(readParticle.Bursts, std::nullopt);
     EXPECT_EQ(readParticle.RendererMaxParticleSize, 0.5f);
+}
+
+// Shop item numbers run past 32 bits; a field of the wrong width would lose them or refuse the stored form.
+TEST(LegacyLayouts, GoodsIdsKeepTheirSixtyFourBitsAndSmallFieldsTheirForms) {
+    constexpr int64_t kGoods = (int64_t{1} << 40) + 3;
+    ToolComponent tool;
+    tool.GoodsID_ToolIconID = kGoods;
+    EXPECT_EQ(Decode<ToolComponent>(Encode(tool)).GoodsID_ToolIconID, kGoods);
+    FaceComponent face;
+    face.GoodsID_TextureId = kGoods;
+    EXPECT_EQ(Decode<FaceComponent>(Encode(face)).GoodsID_TextureId, kGoods);
+    UiImageComponent image;
+    image.GoodsID_SourceImage = kGoods;
+    image.SourceImageByte = Bytes{1, 2};
+    const auto readImage = Decode<UiImageComponent>(Encode(image));
+    EXPECT_EQ(readImage.GoodsID_SourceImage, kGoods);
+    EXPECT_EQ(readImage.SourceImageByte, (Bytes{1, 2}));
+    UiInputFieldComponent input;
+    input.GoodsID_DisabledSprite = kGoods;
+    EXPECT_EQ(Decode<UiInputFieldComponent>(Encode(input)).GoodsID_DisabledSprite, kGoods);
+    UiScrollbarComponent scrollbar;
+    scrollbar.GoodsID_PressedSprite = kGoods;
+    EXPECT_EQ(Decode<UiScrollbarComponent>(Encode(scrollbar)).GoodsID_PressedSprite, kGoods);
+
+    UiGridLayoutsComponent grid;
+    grid.Left = 1, grid.CellSize = {2, 0}, grid.StartAxis = GridAxis{1}, grid.ConstraintCount = 200;
+    EXPECT_EQ(Hex(Encode(grid)),
+              "9b 01 00 00 00 92 ca 40 00 00 00 ca 00 00 00 00 92 ca 00 00 00 00 ca 00 00 00 00 00 01 "
+              "00 00 cc c8");
+    UiLayoutsElementComponent element;
+    element.IgnoreLayout = true, element.LayoutPriority = -1;
+    EXPECT_THAT(Hex(Encode(element)), StartsWith("98 c3 ca"));
+    EXPECT_EQ(Decode<UiLayoutsElementComponent>(Encode(element)).LayoutPriority, -1);
+    HookComponent hook;
+    hook.HookPart = HookHumanoidBodyPart{30};
+    EXPECT_THAT(Hex(Encode(hook)), testing::EndsWith("1e"));
+    TeamChildComponent team;
+    team.TeamNumber = 4;
+    EXPECT_EQ(Hex(Encode(team)), "95 c2 c2 93 ca 00 00 00 00 ca 00 00 00 00 ca 00 00 00 00 04 00");
 }
 
 TEST(LegacyLayouts, AScrollRectForgetsTheObjectsItNamed) {
