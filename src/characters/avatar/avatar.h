@@ -234,6 +234,9 @@ public:
 
     // As the subject of a camera.
 
+    /// A box as wide and deep as its capsule and 1.3 hip heights tall about its centre, in the proportions of its body
+    /// size: what it draws moves with every pose, and what it holds is not its body.
+    std::optional<Bounds> GetFixedBounds() const override;
     Vector3 GetCameraFollowPoint() override;
     bool IsSubjectChildPart(const QVEntity* entity) const override;
     std::array<Vector3, 6> GetSubjectAllMarginCenter() override;

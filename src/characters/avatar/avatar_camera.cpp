@@ -1,4 +1,5 @@
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
@@ -19,6 +20,19 @@ const anim::Muscle* Hips(anim::Ragdoll* ragdoll) {
 }
 
 }  // namespace
+
+std::optional<Bounds> QVAvatar::GetFixedBounds() const {
+    Vector3 size{2 * AvatarRadius, HipHeight / 1.2f * 1.3f, 2 * AvatarRadius};
+    Vector3 center = AvatarCenter;
+    if (const QVBodySize* body = GetChild<QVBodySize>()) {
+        const QVBodySizeComponent& factors = body->BodySize;
+        const Vector3 scale{factors.WidthScale(), 0.75f * factors.HeightScale() + 0.25f * factors.HeadScale(),
+                            factors.DepthScale()};
+        size = Vector3::Scale(size, scale);
+        center = Vector3::Scale(center, scale);
+    }
+    return Bounds(center, size);
+}
 
 Vector3 QVAvatar::GetCameraFollowPoint() {
     const bool followsRagdoll = (!IsStableModeHard() || IsRagdollDown()) && !Seating.SubjectSeat();

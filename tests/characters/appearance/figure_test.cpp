@@ -215,6 +215,24 @@ TEST_F(FigureTest, ACompletionMakesTheCachedBoundsOfTheAvatarStale) {
     EXPECT_THAT(cached.Size(), test::IsWithin(1e-5f, BoundsUtils::GetRenderGoTreeBounds(&avatar).Size()));
 }
 
+TEST_F(FigureTest, ItsBoundsAreItsCapsulesBoxInTheProportionsOfItsBody) {
+    QVAvatar& avatar = AddAvatar();
+    Spawn<QVAvatarRetarget>(avatar);
+    const Bounds standard = avatar.GetBounds();
+    EXPECT_THAT(standard.center, test::IsAt(0, 0.65f, 0));
+    EXPECT_THAT(standard.Size(), test::IsAt(0.3f, 1.3f, 0.3f)) << "what it draws does not count";
+
+    QVBodySizeComponent& body = avatar.GetChild<QVBodySize>()->BodySize;
+    body.WidthScale.Set(2);
+    body.HeightScale.Set(2);
+    body.DepthScale.Set(0.5f);
+    AnimRetargetService::AddHumaniodAniReTarget(avatar);
+    // The height goes by the body for three quarters and by the head for the rest.
+    const Bounds stretched = avatar.GetBounds();
+    EXPECT_THAT(stretched.center, test::IsAt(0, 0.65f * 1.75f, 0));
+    EXPECT_THAT(stretched.Size(), test::IsAt(0.6f, 1.3f * 1.75f, 0.15f));
+}
+
 TEST_F(FigureTest, ItsHeightFollowsTheBodySizeFromTheSolesToTheCrown) {
     const auto height = [&](float scale) {
         QVAvatar& avatar = AddAvatar();

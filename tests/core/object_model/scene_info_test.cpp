@@ -126,6 +126,18 @@ TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTh
     EXPECT_EQ(framed.bounds, Bounds({1, 2, 3}, {}));
 }
 
+TEST_F(SceneInfoTest, ABoxUnderAMatrixMovesItsCentreAndGrowsToHoldItsTurnedCorners) {
+    const Bounds box({1, 0, 0}, {2, 4, 6});
+    const Matrix4x4 placement = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 0, 90), {2, 1, 1});
+    const Bounds placed = BoundsUtils::TransformBounds(placement, box);
+    EXPECT_THAT(placed.center, IsAt(1, 4, 3));
+    EXPECT_THAT(placed.Size(), IsAt(4, 4, 6));
+    // Turned by 45 degrees, a unit cube needs the diagonal on both axes of the turn.
+    const Bounds turned =
+        BoundsUtils::TransformBounds(Matrix4x4::Rotate(Quaternion::Euler(0, 0, 45)), Bounds({}, {1, 1, 1}));
+    EXPECT_THAT(turned.Size(), IsAt(std::sqrt(2.0f), std::sqrt(2.0f), 1));
+}
+
 TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {
     Part& part = Cube(Workspace(), {10, 0, 0});
     Folder& folder = Spawn<Folder>(part);

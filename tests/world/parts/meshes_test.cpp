@@ -63,6 +63,7 @@ TEST_F(MeshTest, AMeshFillsItsPartAndOnlyTheLatestAnswerCounts) {
     doomed.Destroy();
     ASSERT_TRUE(AwaitAsset(late));
 
+    EXPECT_EQ(part.MeshRender.Mesh()->name, wanted) << "the mesh is named after its id";
     EXPECT_THAT(part.Size.ScaleFact(), IsAt(0.5f, 2, 0.25f));
     EXPECT_THAT(part.Transform.Size(), IsAt(1, 2, 1));
     EXPECT_NEAR(part.MeshPhysic.SumVol, 2, 0.001f);

@@ -2,6 +2,7 @@
 #include "core/runtime/layer_define.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/world.h"
+#include "engine/render/camera.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
 #include "world/parts/containers/folder.h"
@@ -286,6 +287,36 @@ TEST_F(PartTest, CharactersStartOnTopOfTheirSpawnPointOrTheFirstOpenOne) {
     first.Destroy();
     EXPECT_THAT(start(-1).position, IsAt(0, 5, 0));
     EXPECT_EQ(start(-1).forceFiledDuration, 0);
+}
+
+TEST_F(PartTest, TheEditorsQuickPlayStartsOnceAtTheCameraAndItsRunPlayAlways) {
+    PlayingMode& mode = QVAppService::sharedInstance().IsPlayingMode;
+    AddPart<QVSpawn>({}, {2, 1, 2});
+    Node& eye = Node::Create("Eye");
+    eye.SetTag(std::string(render::Camera::kMainTag));
+    eye.AddComponent<render::Camera>();
+    eye.SetPositionAndRotation({7, 8, 9}, Quaternion::Euler(30, 45, 0));
+    const auto start = [] { return StartSpawnHelper::GetStartPos(-1, SERVER_OWNER); };
+
+    mode = PlayingMode::immediatelyPlay;
+    const StartSpawnHelper::StartPos quick = start();
+    EXPECT_THAT(quick.position, IsAt(7, 8, 9));
+    EXPECT_THAT(quick.rotation.EulerAngles(), IsWithin(0.01f, Vector3{0, 45, 0}));
+    EXPECT_EQ(quick.forceFiledDuration, 0);
+    EXPECT_EQ(mode, PlayingMode::normalPlay);
+    EXPECT_EQ(start().position.y, 0.5f) << "the next start is on the spawn point";
+
+    mode = PlayingMode::runPlay;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THAT(start().position, IsAt(7, 8, 9));
+        EXPECT_THAT(start().rotation.EulerAngles(), IsWithin(0.01f, Vector3{30, 45, 0}));
+    }
+    mode = PlayingMode::nonePlay;
+    EXPECT_THAT(start().position, IsAt(0, 5, 0));
+    eye.SetActive(false);
+    mode = PlayingMode::runPlay;
+    EXPECT_THAT(start().position, IsAt(0, 5, 0));
+    mode = PlayingMode::normalPlay;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ Bounds WithChildren(const QVSceneInfo& object, Bounds total, bool recursion, boo
         if (!child || !child->GetGameObject() || (ignoreSpecialMesh && IsBoundsIgnore(child))) continue;
         const Bounds bounds = UpdateGameEntityGoTreeBounds(entity, recursion, ignoreSpecialMesh);
         if (!IsBoundsValid(bounds)) continue;
-        const Bounds placed = bounds.Transformed(PlacementIn(*object.GetGameObject(), *child->GetGameObject()));
+        const Bounds placed = TransformBounds(PlacementIn(*object.GetGameObject(), *child->GetGameObject()), bounds);
         if (!IsBoundsValid(total)) total = placed;
         total.Encapsulate(placed);
     }
@@ -74,6 +74,10 @@ void SetGameEntityBoundCacheDirty(QVEntity* entity) {
         return;
     }
     while (entity && MarkDirty(*entity)) entity = entity->GetParent();
+}
+
+Bounds TransformBounds(const Matrix4x4& matrix, const Bounds& bounds) {
+    return bounds.Transformed(matrix);
 }
 
 bool IsBoundsIgnore(const QVEntity* entity) {

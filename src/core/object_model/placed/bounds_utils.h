@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/math/bounds.h"
+#include "engine/math/matrix4x4.h"
 
 namespace qv {
 
@@ -23,6 +24,9 @@ void SetGameEntityBoundCacheDirty(QVEntity* entity);
 
 /// Whether the entity is of a kind that adds nothing to its parent's bounds.
 bool IsBoundsIgnore(const QVEntity* entity);
+/// The axis-aligned box that holds `bounds` once `matrix` has placed it: the centre moves as a point, and each axis of
+/// the box adds what the matrix makes of it to every axis of the extents.
+Bounds TransformBounds(const Matrix4x4& matrix, const Bounds& bounds);
 /// Whether the box has some size on every axis.
 bool IsBoundsValid(const Bounds& bounds);
 /// The live children, with each folder replaced by its own.

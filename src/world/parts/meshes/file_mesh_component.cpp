@@ -4,6 +4,7 @@
 #include "core/object_model/schema.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/legacy/mesh_records.h"
+#include "engine/render/mesh.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/meshes/mesh_system.h"
 
@@ -24,6 +25,9 @@ void QVFileMeshComponent::Awake() {
     MeshSystem::RequestMesh(Entity(), assetId, [this, requested = MeshId()](const MeshData* data) {
         if (!data) return LogService::Log("$$$null meshID is:{0}", requested);
         if (requested != MeshId()) return;
+        // The store's mesh of an id is shared by everything that shows that id; the cube that stands in for none
+        // takes the empty name.
+        data->mesh->name = requested;
         if (auto* listener = Entity().As<QVFileMeshComponentListener>()) listener->OnFileMeshLoaded(*data);
         MeshTRS.Set(data->transform);
     });
