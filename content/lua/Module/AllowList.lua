@@ -160,7 +160,7 @@ AllowList.shell = {
         GetQVEntityByGuid GetWorkSpaceEntity GetTeamsEntity GetTeamEntities GetChildByName FindFirstChildOfClass
         GetCurrentCamera GetCameraRealtimeDistance GetCameraFollowPoint GetLargerstBlockDistance
         GetMainPlayerForwardPosition GetPlayerEntityGuid GetPlayerAccountId GetMapSize SetMapSize PlayBornEffect
-        CalcPlayerMass SetupMaterialParam GetStringList GetLine
+        CalcPlayerMass SetupMaterialParam GetStringList GetLine SetKeyframeTangent
     ]],
     ScriptApiHelper = "GetLogs GetLogsCount ClearByType ClearAllLogs",
 }

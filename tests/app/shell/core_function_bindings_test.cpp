@@ -44,7 +44,8 @@ constexpr const char* kReachCheck = R"(
         "FindFirstChildOfClass", "GetCurrentCamera", "GetCameraRealtimeDistance", "GetCameraFollowPoint",
         "GetLargerstBlockDistance", "GetMainPlayerForwardPosition", "GetPlayerEntityGuid", "GetPlayerAccountId",
         "GetMapSize", "SetMapSize", "PlayBornEffect", "CalcPlayerMass", "SetupMaterialParam", "GetStringList", "GetLine",
-        "Move", "MoveTo", "NavigateTo", "Jump", "SeatStateChange", "ResetCarPosition", "FireServer",
+        "SetKeyframeTangent", "Move", "MoveTo", "NavigateTo", "Jump", "SeatStateChange", "ResetCarPosition",
+        "FireServer",
     }
     local refused = {
         "SetParentWorkSpace", "Clone", "CloneTest", "CreateAttachmentEntity",
@@ -143,6 +144,22 @@ TEST_F(CoreFunctionBindings, LookupsGiveTheObjectsOfTheirWorld) {
             f.GetTeamEntities(1).Count, f.GetWorkSpaceEntity(2) ~= nil))",
                                       part.GetGuid())),
               "nil\tnil\tnil\tnil\t0\ttrue");
+}
+
+TEST_F(CoreFunctionBindings, AMapsCurveIsShapedInPlace) {
+    EXPECT_EQ(RunOnServer(R"(
+        local curve = Curve.New()
+        curve:AddKey(0, 0)
+        curve:AddKey(1, 2)
+        CoreFunction.SetKeyframeTangent(curve, 0, 3, 3)
+        print(curve.length, string.format("%g %g", curve:Evaluate(0.25), curve:Evaluate(0.75)))
+        local smooth = Curve.New()
+        smooth:AddKey(0, 0)
+        smooth:AddKey(1, 2)
+        CoreFunction.SetKeyframeTangent(smooth, 0.5, 3, 3)
+        CoreFunction.SetKeyframeTangent(nil, 0, 3, 3)
+        print(smooth.length, string.format("%g", smooth:Evaluate(0.25))))"),
+              "3\t0 2|2\t0.5");
 }
 
 TEST_F(CoreFunctionBindings, PlayersAreFoundByTheirUid) {

@@ -427,6 +427,30 @@ TEST_F(AnimationTest, TheAnimatorStateMarksOnlyWhatIsNotSentWithAPlayersOwnStrea
     }
 }
 
+TEST_F(AnimationTest, TheMoveSpeedIsToldWhileTheAvatarRunsOrClimbs) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER);
+    avatar.Humanoid.ClimbRate.Set(0.5f);
+    QVStateComponent& state = avatar.State;
+    const std::string guid = Guid(avatar);
+    RecordEvents(SERVER_OWNER);
+    avatar.PlayerStateManager.SetCurrPlayerState(PlayerActionStatus::Ground);
+    state.SetMoveSpeed(3, false);
+    EXPECT_EQ(Events({7, 8}), "8 " + guid + " 3");
+    state.SetMoveSpeed(3.009f, false);
+    EXPECT_EQ(Events({7, 8}), "") << "unchanged within two decimals";
+    state.SetMoveSpeed(3, true);
+    EXPECT_EQ(Events({7, 8}), "8 " + guid + " 3") << "a reset tells it again";
+
+    avatar.PlayerStateManager.SetCurrPlayerState(PlayerActionStatus::Climbing);
+    state.SetMoveSpeed(2, false);
+    EXPECT_EQ(Events({7, 8}), "7 " + guid + " 1") << "by the humanoid's rate of climbing";
+
+    avatar.PlayerStateManager.SetCurrPlayerState(PlayerActionStatus::Fall);
+    state.SetMoveSpeed(4, false);
+    EXPECT_EQ(Events({7, 8}), "");
+    EXPECT_EQ(state.MoveSpeed(), 4);
+}
+
 TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAvatar) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
     QVAvatar& other = AddAvatar(SERVER_OWNER, 6);

@@ -56,5 +56,40 @@ TEST(KeyframeTangents, AutomaticTangentsOfAnInnerKey) {
     EXPECT_EQ(peak[1].key.outTangent, 0);
 }
 
+TEST(KeyframeTangents, StoredKeysKeepTheModesThatTheirNeighboursDoNotSet) {
+    // The middle key's right side is automatic: once the first segment is made linear, its tangents follow the spline
+    // of its neighbours, and the free segment after it leaves its out tangent so.
+    const std::vector<std::pair<CurveKey, uint8_t>> stored{
+        {{.time = 0, .value = 0}, kTangentModeLinear},
+        {{.time = 1, .value = 1}, kTangentModeAuto << 5},
+        {{.time = 2, .value = 3}, kTangentModeFree},
+    };
+    const Curve shaped = ShapeCurve(stored);
+    ASSERT_EQ(shaped.Keys().size(), 3u);
+    EXPECT_FLOAT_EQ(shaped.Keys()[0].outTangent, 1);
+    EXPECT_FLOAT_EQ(shaped.Keys()[1].inTangent, 1);
+    EXPECT_FLOAT_EQ(shaped.Keys()[1].outTangent, 1.25f);
+}
+
+TEST(KeyframeTangents, AScriptsCurveIsShapedInPlace) {
+    Curve curve({{.time = 0, .value = 0}, {.time = 1, .value = 2}});
+    curve.postWrapMode = WrapMode::Loop;
+    SetKeyframeTangent(curve, 0, static_cast<int32_t>(WeightedMode::Both), kTangentModeConstant);
+    ASSERT_EQ(curve.Keys().size(), 3u);
+    EXPECT_FLOAT_EQ(curve.Keys()[1].time, 0.5f);
+    EXPECT_TRUE(std::isinf(curve.Keys()[0].outTangent));
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.25f), 0);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.75f), 2);
+    EXPECT_EQ(curve.postWrapMode, WrapMode::Loop);
+
+    Curve linear({{.time = 0, .value = 0}, {.time = 1, .value = 2}});
+    SetKeyframeTangent(linear, 0, 0, kTangentModeLinear);
+    EXPECT_FLOAT_EQ(linear.Evaluate(0.25f), 0.5f);
+
+    Curve empty;
+    SetKeyframeTangent(empty, 0, 0, kTangentModeLinear);
+    EXPECT_TRUE(empty.Empty());
+}
+
 }  // namespace
 }  // namespace qv::AnimationUtil

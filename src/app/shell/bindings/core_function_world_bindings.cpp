@@ -1,4 +1,5 @@
 #include "app/shell/bindings/bindings.h"
+#include "characters/avatar/animation/keyframe_tangents.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/born_effect.h"
 #include "characters/players/character_creation.h"
@@ -34,13 +35,13 @@ EntityList Present(EntityList entities) {
     return entities;
 }
 
-// The lookups and helpers that give or take entities are bound where entities have objects: in the states of the
-// maps, whose framework modules are the program's own. The others reach the application's modules too.
+// The lookups and helpers that give or take entities, or the curves of maps, are bound where those have objects: in
+// the states of the maps, whose framework modules are the program's own. The others reach the application's modules
+// too.
 //
 // Not bound, as they cannot cross: GetGameEntityByGameObject takes an engine node, which no script holds;
-// GetHumanoid gives a component, which scripts reach as the properties of its avatar; SetKeyframeTangent shapes the
-// keys of an animation clip's engine curve, unlike the curves that scripts hold; GetSceneViewRectTransform gives the
-// editor's engine rectangle; lineObject, lineRender and xiaoqiu are the nodes and the line renderer of SetLine.
+// GetHumanoid gives a component, which scripts reach as the properties of its avatar; GetSceneViewRectTransform gives
+// the editor's engine rectangle; lineObject, lineRender and xiaoqiu are the nodes and the line renderer of SetLine.
 //
 // A state's scripts see the objects of its own world alone, as World does: where both worlds share the process, a
 // lookup in the other one finds nothing, and the client's scripts never hold the server's objects.
@@ -89,6 +90,13 @@ void BindLookups(lua::Binder& binder) {
         .Function(
             "CalcPlayerMass", [](QVAvatar& avatar) { avatar.CalcPlayerMass(); },
             "avatar: the mass of its parts, at least 6")
+        .Function(
+            "SetKeyframeTangent",
+            [](Curve* curve, float time, int32_t weightedMode, int32_t tangentMode) {
+                if (curve) AnimationUtil::SetKeyframeTangent(*curve, time, weightedMode, tangentMode);
+            },
+            "curve, time, weightedMode, tangentMode: shapes the segment after the key at that time: linear (2), a "
+            "step (3) or eased by the weights (4)")
         .Function(
             "UnionModle",
             [](const EntityList& entities, int32_t targetGuid) {

@@ -214,9 +214,20 @@ void SetKeyframeTangent(KeyframeCurve& curve, float time, int32_t weightedMode, 
     SetKeyLeftTangentMode(curve, i + 1, mode);
 }
 
+void SetKeyframeTangent(Curve& curve, float time, int32_t weightedMode, int32_t tangentMode) {
+    KeyframeCurve keys;
+    for (const CurveKey& key : curve.Keys()) keys.push_back({.key = key});
+    SetKeyframeTangent(keys, time, weightedMode, tangentMode);
+    std::vector<CurveKey> shaped;
+    for (const Keyframe& key : keys) shaped.push_back(key.key);
+    curve.SetKeys(std::move(shaped));
+}
+
 Curve ShapeCurve(const std::vector<std::pair<CurveKey, uint8_t>>& keys) {
+    // Each key starts with its stored modes: the sides that the shaping of its neighbour does not set keep theirs, and
+    // a key's tangents follow them.
     KeyframeCurve curve;
-    for (const auto& [key, mode] : keys) curve.push_back({key});
+    for (const auto& [key, mode] : keys) curve.push_back({.key = key, .tangentMode = mode});
     for (const auto& [key, mode] : keys) {
         SetKeyframeTangent(curve, key.time, static_cast<int32_t>(key.weightedMode), mode);
     }

@@ -49,6 +49,8 @@ void RecalculateSplineSlope(KeyframeCurve& curve, int key, float bias);
 float SafeDeltaDivide(float y, float x);
 /// Shapes the segment from the key at `time` to the next: eased by weights, linear or a step.
 void SetKeyframeTangent(KeyframeCurve& curve, float time, int32_t weightedMode, int32_t tangentMode);
+/// The same on a curve whose keys hold no tangent modes, as the curves that scripts make: each key starts free.
+void SetKeyframeTangent(Curve& curve, float time, int32_t weightedMode, int32_t tangentMode);
 /// The curve of stored keys, each shaped in turn by its own weighted mode and tangent mode.
 Curve ShapeCurve(const std::vector<std::pair<CurveKey, uint8_t>>& keys);
 
