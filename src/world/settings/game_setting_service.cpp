@@ -61,6 +61,16 @@ Signal<int32_t, int32_t>& VoiceChatVolumes() {
     return volumes;
 }
 
+Signal<float>& MusicVolumeChosen() {
+    static Signal<float> volume;
+    return volume;
+}
+
+Signal<float>& VoiceVolumeChosen() {
+    static Signal<float> volume;
+    return volume;
+}
+
 void Reset() {
     map = {};
 }

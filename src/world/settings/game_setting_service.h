@@ -52,6 +52,11 @@ void WriteGameSettingInfo();
 /// Asks the voice chat for new volumes, recording then playback, where 100 is each as it comes. The chat connects it.
 Signal<int32_t, int32_t>& VoiceChatVolumes();
 
+/// Each volume that the player chooses in the settings menu, in percent, before `setting` keeps it as a whole one:
+/// the music and effects, and the voices. Awake sounds follow both.
+Signal<float>& MusicVolumeChosen();
+Signal<float>& VoiceVolumeChosen();
+
 /// Forgets the map's settings and keeps the volumes.
 void Reset();
 

@@ -39,13 +39,11 @@ void TellVoiceChat(float volume) {
 }  // namespace
 
 Signal<float>& GameSettingController::MusicSizeChaged() {
-    static Signal<float> signal;
-    return signal;
+    return QVGameSettingService::MusicVolumeChosen();
 }
 
 Signal<float>& GameSettingController::VoiceSizeChange() {
-    static Signal<float> signal;
-    return signal;
+    return QVGameSettingService::VoiceVolumeChosen();
 }
 
 Subscription GameSettingController::AddMusicLister(std::function<void(float)> listener) {

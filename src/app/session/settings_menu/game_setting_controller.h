@@ -17,7 +17,7 @@ namespace qv {
 /// voices, which the volume file keeps, and the button that switches to the developer console.
 class GameSettingController final : public Behaviour {
 public:
-    /// Each change of a volume, in percent.
+    /// Each change of a volume, in percent: the settings service's, which awake sounds hear too.
     static Signal<float>& MusicSizeChaged();
     static Signal<float>& VoiceSizeChange();
     /// A listener hears each new volume until it is removed again through its subscription; an empty one is ignored.

@@ -21,6 +21,8 @@ namespace {
 
 using enum AudioSourceStatus;
 
+constexpr float kPercent = 0.01f;
+
 bool IsPlayingContext() {
     return (CoreFunction::IsStudioAppType() && CoreFunction::IsRunPlay()) || CoreFunction::IsClientAppType() ||
            QVAppService::sharedInstance().IsPlatformShop;
@@ -112,16 +114,29 @@ void QVAudioSourceComponent::Awake(Node& node) {
     if (CoreFunction::IsStudioAppType()) {
         AppEventDispatcher::instance().Dispatch(AppEventID::AddComponentFromQVAudioSourceComponent, Handle(Entity()));
     }
+    musicListener_ = QVGameSettingService::MusicVolumeChosen().Connect([this](float volume) { GetMainVolume(volume); });
+    voiceListener_ =
+        QVGameSettingService::VoiceVolumeChosen().Connect([this](float volume) { GetVoiceVolume(volume); });
     ApplySettings();
     OnAudioClip();
     if (!Entity().IsKindOf(QVDanceAnimationIndex)) RunStatus();
-    // Both follow the player's one voice slider; the voice chat's scale runs to four times as loud.
-    const int32_t voice = QVGameSettingService::setting.VoiceVolume * 4;
+    GetVoiceVolume(static_cast<float>(QVGameSettingService::setting.VoiceVolume));
+}
+
+void QVAudioSourceComponent::GetMainVolume(float volume) {
+    if (source_) source_->settings.volume = Volume() * volume * kPercent;
+}
+
+// Recording and playback alike follow the player's one voice slider.
+void QVAudioSourceComponent::GetVoiceVolume(float volume) {
+    const int32_t voice = RoundToInt(static_cast<double>(volume) * 4);
     QVGameSettingService::VoiceChatVolumes().Emit(voice, voice);
 }
 
 void QVAudioSourceComponent::Asleep() {
     if (LastStatus == Play) {
+        musicListener_.Disconnect();
+        voiceListener_.Disconnect();
         Status.Store(Stop);
         RunStatus();
     }
@@ -139,7 +154,6 @@ void QVAudioSourceComponent::OnRemove() {
 
 void QVAudioSourceComponent::OnUpdate() {
     if (!source_ || !source_->GetClip() || LastStatus != Play) return;
-    ApplySettings();  // Follows the player's volume.
     queued_ = queued_ && !source_->IsPlaying();
     if (queued_) return;
 
@@ -152,7 +166,6 @@ void QVAudioSourceComponent::OnUpdate() {
 }
 
 void QVAudioSourceComponent::ApplySettings() {
-    constexpr float kPercent = 0.01f;
     if (!source_) return;
     source_->settings = {
         .mute = Mute(),

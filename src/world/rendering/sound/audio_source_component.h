@@ -7,6 +7,7 @@
 #include "core/scene_format/enums/environment_enums.h"
 #include "engine/audio/clip.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -81,6 +82,11 @@ public:
     /// Null while asleep.
     audio::Source* Source() const;
 
+    /// The volumes that the player has just chosen, in percent, which an awake sound hears: the music and effects
+    /// volume in place of the kept one, and the voices', which the voice chat takes four times as loud.
+    void GetMainVolume(float volume);
+    void GetVoiceVolume(float volume);
+
 protected:
     QVAudioSourceComponent(QVEntity& entity, const ComponentSchema& schema);
 
@@ -102,6 +108,8 @@ private:
     void OnClipLoaded(const audio::ClipPtr& clip);
 
     Handle<audio::Source> source_;
+    Subscription musicListener_;
+    Subscription voiceListener_;
     /// It waits for the map to finish loading, and so has not ended although it is silent.
     bool queued_ = false;
 };

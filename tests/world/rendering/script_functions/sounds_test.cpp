@@ -74,6 +74,27 @@ TEST_F(SoundTest, CommandsRaiseTheirEventsAndAPausedSoundGoesOnWhereItWas) {
     EXPECT_EQ(Output(), "Stopped");
 }
 
+TEST_F(SoundTest, AnAwakeSoundFollowsTheChosenVolumesAtOnceUntilItSleepsWhilePlaying) {
+    std::vector<std::pair<int32_t, int32_t>> voiceChat;
+    const Subscription hearing = QVGameSettingService::VoiceChatVolumes().Connect(
+        [&](int32_t record, int32_t play) { voiceChat.emplace_back(record, play); });
+    QVAudioSourceComponent& audio = sound->AudioSource;
+    audio.PlayOnAwake.Set(false);
+    audio.Volume.Set(0.5f);
+
+    QVGameSettingService::MusicVolumeChosen().Emit(80.0f);
+    EXPECT_FLOAT_EQ(audio.Source()->settings.volume, 0.4f) << "a silent sound too, and without a frame";
+    QVGameSettingService::VoiceVolumeChosen().Emit(30.2f);
+    EXPECT_THAT(voiceChat, testing::ElementsAre(std::pair(121, 121)));
+
+    LoadClip();
+    RunOnClient("_G.sound:Play()");
+    sound->SetParent(&Root(FrameWorkType::CommonStorage, CLIENT_OWNER));
+    voiceChat.clear();
+    QVGameSettingService::VoiceVolumeChosen().Emit(10.0f);
+    EXPECT_THAT(voiceChat, testing::IsEmpty()) << "a sound that stopped by going to sleep no longer listens";
+}
+
 TEST_F(SoundTest, ASoundThatWaitsForTheMapHasNotEndedAndCanBeCalledOff) {
     MapLoadState::Get().IsLoaded = false;
     LoadClip();
