@@ -71,7 +71,7 @@ void QVGameUIActivateComponent::OnIsActivate() {
     if (CoreFunction::IsRunPlay()) return;
     UiScreenRoot(Entity().owner).SetActive(IsActivate());
     if (!IsActivate()) return;
-    Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& widget) { widget.OnReVisibleComponentColorNormal(); });
+    QVUiRectTransformComponent::ReVisibleComponentColorNormal(Entity());
 }
 
 bool QVStarterUI::CheckAwake(FrameWorkType /*oldType*/, FrameWorkType newType) {

@@ -112,18 +112,18 @@ void QVUiGridLayoutsComponent::OnConstraintCount() {
 void QVUiGridLayoutsComponent::AddOrEnableComponent() {
     QVUiGraphic* host = LayoutHost(Entity());
     if (!host) return;
-    if (ui::GridLayoutGroup* kept = host->GetGridLayoutGroup()) {
+    if (ui::GridLayoutGroup* kept = host->GetGridGroup()) {
         group_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
-    if (!host->CheckAddGridLayoutGroup()) {
+    if (!host->CheckAddGridGroup()) {
         ReportLayoutConflict(Entity());
         return;
     }
     auto& added = LayoutTargetOf(*host).AddComponent<ui::GridLayoutGroup>();
     group_ = &added;
-    host->AddGridLayoutGroup(added);
+    host->AddGridGroup(added);
 }
 
 void QVUiGridLayoutsComponent::Awake() {

@@ -125,14 +125,14 @@ void QVUiLineLayoutsComponent::OnChildForceExpandHeight() {
 void QVUiLineLayoutsComponent::CheckComponent() {
     QVUiGraphic* host = LayoutHost(Entity());
     if (!host) return;
-    ui::LineLayoutGroup* kept = vertical_ ? static_cast<ui::LineLayoutGroup*>(host->GetVerticalLayoutGroup())
-                                          : static_cast<ui::LineLayoutGroup*>(host->GetHorizontalLayoutGroup());
+    ui::LineLayoutGroup* kept = vertical_ ? static_cast<ui::LineLayoutGroup*>(host->GetVerticalGroup())
+                                          : static_cast<ui::LineLayoutGroup*>(host->GetHorizontalGroup());
     if (kept) {
         group_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
-    if (!host->CheckAddVerticalLayoutGroup()) {
+    if (!host->CheckAddVerticalGroup()) {
         ReportLayoutConflict(Entity());
         return;
     }
@@ -140,11 +140,11 @@ void QVUiLineLayoutsComponent::CheckComponent() {
     if (vertical_) {
         auto& added = target.AddComponent<ui::VerticalLayoutGroup>();
         group_ = &added;
-        host->AddVerticalLayoutGroup(added);
+        host->AddVerticalGroup(added);
     } else {
         auto& added = target.AddComponent<ui::HorizontalLayoutGroup>();
         group_ = &added;
-        host->AddHorizontalLayoutGroup(added);
+        host->AddHorizontalGroup(added);
     }
 }
 

@@ -42,14 +42,14 @@ void QVUiContentComponent::AddOrEnableComponent() {
     auto* graphic = parent ? parent->As<QVUiGraphic>() : nullptr;
     Node* node = graphic ? graphic->GetGameObject() : nullptr;
     if (!node) return;
-    if (ui::ContentSizeFitter* kept = graphic->GetContentSizeFitter()) {
+    if (ui::ContentSizeFitter* kept = graphic->GetSizeFitter()) {
         fitter_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
     auto& added = node->AddComponent<ui::ContentSizeFitter>();
     fitter_ = &added;
-    graphic->AddContentSizeFitter(added);
+    graphic->AddSizeFitter(added);
 }
 
 void QVUiContentComponent::Rebuild() const {
@@ -82,7 +82,7 @@ void QVUiContentComponent::Awake() {
 void QVUiContentComponent::OnRemove(QVEntity& parent) {
     auto* graphic = parent.As<QVUiGraphic>();
     if (!graphic || !graphic->GetGameObject()) return;
-    graphic->RemoveContentSizeFitter();
+    graphic->RemoveSizeFitter();
     if (ui::ContentSizeFitter* fitter = Linked(); fitter && fitter->IsEnabled()) fitter->SetEnabled(false);
 }
 

@@ -39,30 +39,30 @@ bool QVUiGraphic::IsDoomed(HandleId id) const {
     return std::ranges::find(doomed_, id) != doomed_.end();
 }
 
-bool QVUiGraphic::CheckAddHorizontalLayoutGroup() const {
-    const ui::GridLayoutGroup* grid = GetGridLayoutGroup();
+bool QVUiGraphic::CheckAddHorizontalGroup() const {
+    const ui::GridLayoutGroup* grid = GetGridGroup();
     return !grid || !grid->IsEnabled();
 }
 
-bool QVUiGraphic::CheckAddGridLayoutGroup() const {
-    const ui::HorizontalLayoutGroup* row = GetHorizontalLayoutGroup();
-    const ui::VerticalLayoutGroup* column = GetVerticalLayoutGroup();
+bool QVUiGraphic::CheckAddGridGroup() const {
+    const ui::HorizontalLayoutGroup* row = GetHorizontalGroup();
+    const ui::VerticalLayoutGroup* column = GetVerticalGroup();
     return (!row || !row->IsEnabled()) && (!column || !column->IsEnabled());
 }
 
-void QVUiGraphic::AddHorizontalLayoutGroup(ui::HorizontalLayoutGroup& group) {
-    if (ui::GridLayoutGroup* grid = GetGridLayoutGroup()) DestroyLayoutComponent(*grid);
+void QVUiGraphic::AddHorizontalGroup(ui::HorizontalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
     horizontal_ = &group;
 }
 
-void QVUiGraphic::AddVerticalLayoutGroup(ui::VerticalLayoutGroup& group) {
-    if (ui::GridLayoutGroup* grid = GetGridLayoutGroup()) DestroyLayoutComponent(*grid);
+void QVUiGraphic::AddVerticalGroup(ui::VerticalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
     vertical_ = &group;
 }
 
-void QVUiGraphic::AddGridLayoutGroup(ui::GridLayoutGroup& group) {
-    if (ui::HorizontalLayoutGroup* row = GetHorizontalLayoutGroup()) DestroyLayoutComponent(*row);
-    if (ui::VerticalLayoutGroup* column = GetVerticalLayoutGroup()) DestroyLayoutComponent(*column);
+void QVUiGraphic::AddGridGroup(ui::GridLayoutGroup& group) {
+    if (ui::HorizontalLayoutGroup* row = GetHorizontalGroup()) DestroyLayoutComponent(*row);
+    if (ui::VerticalLayoutGroup* column = GetVerticalGroup()) DestroyLayoutComponent(*column);
     grid_ = &group;
 }
 
@@ -78,12 +78,12 @@ void QVUiGraphic::AddRectMask2D(ui::RectMask2D& mask) {
     mask2D_ = &mask;
 }
 
-void QVUiGraphic::AddContentSizeFitter(ui::ContentSizeFitter& fitter) {
+void QVUiGraphic::AddSizeFitter(ui::ContentSizeFitter& fitter) {
     fitter_ = &fitter;
 }
 
-void QVUiGraphic::RemoveContentSizeFitter() {
-    if (ui::ContentSizeFitter* fitter = GetContentSizeFitter()) DestroyLayoutComponent(*fitter);
+void QVUiGraphic::RemoveSizeFitter() {
+    if (ui::ContentSizeFitter* fitter = GetSizeFitter()) DestroyLayoutComponent(*fitter);
 }
 
 void QVUiGraphic::DestroyLayoutComponent(qv::Component& component) {

@@ -36,18 +36,18 @@ public:
     /// interface first gathers its widgets under a child of its own.
     virtual Node* ZOrderTarget() { return GetGameObject(); }
 
-    ui::HorizontalLayoutGroup* GetHorizontalLayoutGroup() const { return Kept(horizontal_); }
-    ui::VerticalLayoutGroup* GetVerticalLayoutGroup() const { return Kept(vertical_); }
-    ui::GridLayoutGroup* GetGridLayoutGroup() const { return Kept(grid_); }
+    ui::HorizontalLayoutGroup* GetHorizontalGroup() const { return Kept(horizontal_); }
+    ui::VerticalLayoutGroup* GetVerticalGroup() const { return Kept(vertical_); }
+    ui::GridLayoutGroup* GetGridGroup() const { return Kept(grid_); }
     /// A row or a column may be added while no grid is live and enabled, and a grid while neither a row nor a column.
-    bool CheckAddHorizontalLayoutGroup() const;
-    bool CheckAddVerticalLayoutGroup() const { return CheckAddHorizontalLayoutGroup(); }
-    bool CheckAddGridLayoutGroup() const;
+    bool CheckAddHorizontalGroup() const;
+    bool CheckAddVerticalGroup() const { return CheckAddHorizontalGroup(); }
+    bool CheckAddGridGroup() const;
     /// Keeps the group, and destroys the kept grid.
-    void AddHorizontalLayoutGroup(ui::HorizontalLayoutGroup& group);
-    void AddVerticalLayoutGroup(ui::VerticalLayoutGroup& group);
+    void AddHorizontalGroup(ui::HorizontalLayoutGroup& group);
+    void AddVerticalGroup(ui::VerticalLayoutGroup& group);
     /// Keeps the grid, and destroys the kept row and column.
-    void AddGridLayoutGroup(ui::GridLayoutGroup& group);
+    void AddGridGroup(ui::GridLayoutGroup& group);
 
     ui::LayoutElement* GetLayoutsElement() const { return Kept(element_); }
     void AddLayoutsElement(ui::LayoutElement& element);
@@ -55,10 +55,10 @@ public:
     void AddUiMask(ui::Mask& mask);
     ui::RectMask2D* GetRectMask2D() const { return Kept(mask2D_); }
     void AddRectMask2D(ui::RectMask2D& mask);
-    ui::ContentSizeFitter* GetContentSizeFitter() const { return Kept(fitter_); }
-    void AddContentSizeFitter(ui::ContentSizeFitter& fitter);
+    ui::ContentSizeFitter* GetSizeFitter() const { return Kept(fitter_); }
+    void AddSizeFitter(ui::ContentSizeFitter& fitter);
     /// Destroys the kept fitter; the handle stays, and counts as absent from then on.
-    void RemoveContentSizeFitter();
+    void RemoveSizeFitter();
 
     /// Stops a layout component at once and destroys it at the end of the frame; until then none of the caches
     /// hands it out again.

@@ -335,13 +335,25 @@ void QVUiRectTransformComponent::ApplyIsVisible() {
     auto* widget = Entity().As<QVBaseUi>();
     if (!widget) return;
     if (IsVisible()) {
-        widget->OnReVisibleComponentColorNormal();
-        Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& below) { below.OnReVisibleComponentColorNormal(); });
+        ReVisibleComponentColorNormal(*widget);
     } else {
         // A focused field anywhere below gives the keyboard back; an unfocused one leaves another field's focus be.
         widget->OnHidden();
         Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& below) { below.OnHidden(); });
         ReActiveParent();
+    }
+}
+
+// Each widget before the ones below it, as the tree lists them; a map's tree may be deep, so no recursion.
+void QVUiRectTransformComponent::ReVisibleComponentColorNormal(QVEntity& entity) {
+    std::vector<Handle<QVEntity>> pending{Handle<QVEntity>(&entity)};
+    while (!pending.empty()) {
+        QVEntity* next = pending.back().Get();
+        pending.pop_back();
+        if (!next) continue;
+        if (auto* widget = next->As<QVBaseUi>()) widget->OnReVisibleComponentColorNormal();
+        const std::vector<QVEntity*> children = next->GetChildren();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.emplace_back(*child);
     }
 }
 

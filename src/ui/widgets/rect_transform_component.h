@@ -82,6 +82,9 @@ public:
     Vector3 GetPosition() const;
     Quaternion GetRotation() const;
 
+    /// Shown again: each widget of the subtree from `entity` down, itself first, puts its normal state colour back.
+    static void ReVisibleComponentColorNormal(QVEntity& entity);
+
     /// Draws the widget's siblings in the order of their ZIndex, lowest first. Equal ones keep the order in which the
     /// stored maps have always shown them.
     void SortSiblings() const;

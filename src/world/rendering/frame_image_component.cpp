@@ -52,6 +52,20 @@ Rect QVFrameImageComponent::GetSpriteRect(const render::Texture& texture) const 
     return Rect(column * width, texture.Height() - (row + 1) * height, width, height);
 }
 
+void QVFrameImageComponent::Clone(QVComponent& target) const {
+    auto* copy = dynamic_cast<QVFrameImageComponent*>(&target);
+    if (!copy) return;
+    copy->Active.Set(Active());
+    copy->Count.Set(Count());
+    copy->Cycleinterval.Set(Cycleinterval());
+    copy->Frametime.Set(Frametime());
+    copy->IsPlaying.Store(IsPlaying());
+    copy->Looped.Set(Looped());
+    copy->Playing.Set(Playing());
+    copy->TilesX.Set(TilesX());
+    copy->TilesY.Set(TilesY());
+}
+
 void QVFrameImageComponent::Awake() {
     OnActive();
     OnPlaying();

@@ -72,6 +72,10 @@ public:
     /// The pixels of the current cell, from the picture's bottom left. Cells beyond the last row start over.
     Rect GetSpriteRect(const render::Texture& texture) const;
 
+    /// The sheet's size and timing before `Playing`, so that the copy starts playing the sheet it will show, and the
+    /// cells last.
+    void Clone(QVComponent& target) const override;
+
     /// For the owner to call when it wakes.
     void Awake();
     /// For the owner to call in each frame. Scripts may run, and may destroy it.

@@ -113,22 +113,22 @@ TEST_F(LayoutObjects, AGraphicsSlotsDropTheGroupsThatCannotShareItsNodeAndAreFor
     QVUiPanel& panel = Panel();
     Node& node = *panel.GetGameObject();
     auto& grid = node.AddComponent<ui::GridLayoutGroup>();
-    panel.AddGridLayoutGroup(grid);
-    EXPECT_FALSE(panel.CheckAddHorizontalLayoutGroup());
+    panel.AddGridGroup(grid);
+    EXPECT_FALSE(panel.CheckAddHorizontalGroup());
     auto& column = node.AddComponent<ui::VerticalLayoutGroup>();
-    panel.AddVerticalLayoutGroup(column);
-    EXPECT_EQ(panel.GetGridLayoutGroup(), nullptr);
+    panel.AddVerticalGroup(column);
+    EXPECT_EQ(panel.GetGridGroup(), nullptr);
     auto& row = node.AddComponent<ui::HorizontalLayoutGroup>();
-    panel.AddHorizontalLayoutGroup(row);
-    EXPECT_EQ(panel.GetVerticalLayoutGroup(), &column);
-    EXPECT_EQ(panel.GetHorizontalLayoutGroup(), &row);
+    panel.AddHorizontalGroup(row);
+    EXPECT_EQ(panel.GetVerticalGroup(), &column);
+    EXPECT_EQ(panel.GetHorizontalGroup(), &row);
 
     // Held but disabled, a row and a column leave room for a grid.
-    EXPECT_FALSE(panel.CheckAddGridLayoutGroup());
+    EXPECT_FALSE(panel.CheckAddGridGroup());
     row.SetEnabled(false);
-    EXPECT_FALSE(panel.CheckAddGridLayoutGroup());
+    EXPECT_FALSE(panel.CheckAddGridGroup());
     column.SetEnabled(false);
-    EXPECT_TRUE(panel.CheckAddGridLayoutGroup());
+    EXPECT_TRUE(panel.CheckAddGridGroup());
 
     auto& clip = node.AddComponent<ui::RectMask2D>();
     panel.AddRectMask2D(clip);
@@ -136,7 +136,7 @@ TEST_F(LayoutObjects, AGraphicsSlotsDropTheGroupsThatCannotShareItsNodeAndAreFor
     panel.SetParent(&Workspace(CLIENT_OWNER));
     EXPECT_FALSE(panel.IsActive);
     EXPECT_EQ(panel.GetRectMask2D(), nullptr);
-    EXPECT_EQ(panel.GetHorizontalLayoutGroup(), nullptr);
+    EXPECT_EQ(panel.GetHorizontalGroup(), nullptr);
 }
 
 TEST_F(LayoutObjects, TwoLayoutsOfOneKindOnAParentEachChangeOnlyTheirOwnSetting) {

@@ -183,6 +183,23 @@ TEST_F(DropdownTest, WhileEditingTheCaptionKeepsItsAuthorsText) {
     EXPECT_EQ(Caption(*original), "Pick a colour");
 }
 
+TEST_F(DropdownTest, WhileEditingTheListShowsAsItsAuthorLeftItAndWhilePlayingOnlyOpen) {
+    QVUiDropdownComponent& state = original->UiDropdown;
+    auto* list = original->Resolve<QVUiImage>(state.Template());
+    ASSERT_TRUE(list && list->GetGameObject());
+    const Node& node = *list->GetGameObject();
+    list->UiRectTransform.IsVisible.Set(true);
+    state.Template.Set(list->GetGuid());
+    EXPECT_FALSE(node.IsActiveSelf()) << "while playing, a list that its author left shown is hidden until it opens";
+
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+    state.Template.Set(list->GetGuid());
+    EXPECT_TRUE(node.IsActiveSelf());
+    list->UiRectTransform.IsVisible.Set(false);
+    state.Template.Set(list->GetGuid());
+    EXPECT_FALSE(node.IsActiveSelf());
+}
+
 TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
     auto& list = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
     list.EnterWorld();

@@ -256,6 +256,24 @@ TEST_F(RangeWidgetsTest, AnImagePlaysTheCellsOfItsSheet) {
     EXPECT_TRUE(played([&] { return cell() == Rect(0, 0, size, size); })) << "off, the whole picture shows";
 }
 
+TEST_F(RangeWidgetsTest, ACopyOfAPlayingSheetPlaysItFromItsFirstStep) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVFrameImageComponent& sheet = TwoByTwoSheet(image);
+    sheet.Looped.Set(true);
+    sheet.Playing.Set(true);
+    StepFrames(1, Clock::kMaxFrameTime);
+    auto& copy = *static_cast<QVUiImage*>(CoreFunction::Clone(image, gameUi));
+    QVFrameImageComponent& copied = copy.FrameImage;
+    EXPECT_TRUE(copied.Playing());
+    EXPECT_TRUE(copied.Looped());
+    EXPECT_EQ(copied.Count(), 4);
+    EXPECT_EQ(copied.Columns(), 2);
+    EXPECT_EQ(copied.Rows(), 2);
+    // Made before the copy knew its count, the play would wait out a frame time as a sheet of one cell does.
+    copied.Update();
+    EXPECT_EQ(copied.CurFrame(), 1) << "its first cell is shown at once";
+}
+
 TEST_F(RangeWidgetsTest, AnOwnerThatPlacesTheSheetMovesItOnFromThere) {
     auto& image = Spawn<QVUiImage>(*gameUi);
     QVFrameImageComponent& sheet = TwoByTwoSheet(image);

@@ -8,6 +8,7 @@
 #include "engine/ui/range_controls.h"
 #include "resources/store/local_resources.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/image.h"
 #include "ui/widgets/scrollbar.h"
 #include "widget_test.h"
 
@@ -140,6 +141,26 @@ TEST_F(SelectableTest, APictureThatComesForAStateSpriteThatWasReplacedMeanwhileI
     EXPECT_TRUE(StepUntil([&] { return shown() != QVLocalResourceService::GetWhiteTexture() && shown(); }));
     EXPECT_EQ(shown()->Width(), 4);
     AppConst().QVAssetUrlCN.clear();
+}
+
+TEST_F(SelectableTest, ShowingAWidgetAgainPutsTheNormalTintBackOnEveryWidgetBelowIt) {
+    auto& outer = Spawn<QVUiImage>(*gameUi, "Outer");
+    auto& inner = Spawn<QVUiImage>(outer, "Inner");
+    auto& near = Spawn<QVUiButton>(outer, "Near");
+    auto& deep = Spawn<QVUiButton>(inner, "Deep");
+    const auto tint = [](QVUiButton& button) { return button.UiButton.Control()->Colors().normal; };
+    for (QVUiButton* button : {&near, &deep}) {
+        ASSERT_TRUE(button->UiButton.Control());
+        // The engine left the control in another tint, as a press that the hiding cut short does.
+        ui::ColorBlock colors = button->UiButton.Control()->Colors();
+        colors.normal = Color::Red();
+        button->UiButton.Control()->SetColors(colors);
+    }
+    outer.UiRectTransform.IsVisible.Set(false);
+    EXPECT_EQ(tint(deep), Color::Red()) << "hiding leaves the tints be";
+    outer.UiRectTransform.IsVisible.Set(true);
+    EXPECT_EQ(tint(near), Color::White());
+    EXPECT_EQ(tint(deep), Color::White()) << "a widget two levels down";
 }
 
 }  // namespace
