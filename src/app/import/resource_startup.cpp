@@ -89,9 +89,7 @@ void StartDownLoadRes() {
     ShopResImport::StoreGetallofficialres({}, OnOfficialResources);
 }
 
-void SetTxtPrompt(const std::string& text) {
-    if (const auto& show = ImportHooks::Get().downLoadResPrompt) show(text);
-}
+void SetTxtPrompt(const std::string& /*text*/) {}
 
 void SetDownLoadResProcess(int32_t value, int32_t total) {
     SetLoginProgress(static_cast<float>(value), static_cast<float>(total));

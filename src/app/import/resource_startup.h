@@ -16,8 +16,6 @@ struct ImportHooks {
 
     /// Shows how far the editor's start has come, from 0 to 1, on the application's loading screen.
     std::function<void(float)> downLoadResProcess;
-    /// Shows what the editor's start is doing, beside its progress.
-    std::function<void(const std::string&)> downLoadResPrompt;
 
     /// Draws the present frame and gives its picture; nothing without a screen.
     std::function<std::optional<render::Image>()> captureScreen;
@@ -29,7 +27,7 @@ namespace ResourceLocal {
 
 /// On entering the editor: brings the recommended resources in line with the store and loads the scene "Studio".
 void StartDownLoadRes();
-/// Shows the text on the loading screen while the editor starts.
+/// Takes the text of what the editor's start is doing, and shows nothing.
 void SetTxtPrompt(const std::string& text);
 /// Reports value / total.
 void SetDownLoadResProcess(int32_t value, int32_t total);

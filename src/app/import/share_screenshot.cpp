@@ -17,7 +17,10 @@
 
 namespace qv::ShareScreenShotService {
 
-void OnScreenShoot(const std::function<void()>& shoot) {
+namespace {
+
+/// Runs `shoot` with the dance panel hidden; the panel then shows as it did only while the map lets players dance.
+void WithoutDancePanel(const std::function<void()>& shoot) {
     const Handle<QVEntity> root = QVDanceAnimationService::sharedInstance().uiDanceAnimationRoot;
     auto* panel = root ? root->As<QVBaseUi>() : nullptr;
     const bool shown = panel && panel->UiRectTransform.IsVisible();
@@ -28,6 +31,8 @@ void OnScreenShoot(const std::function<void()>& shoot) {
     const QVGameSetting* setting = panel ? QVGameSetting::Of(panel->owner) : nullptr;
     if (setting && setting->DanceAnimationSetting.IsDanceOpen()) panel->UiRectTransform.IsVisible.Set(shown);
 }
+
+}  // namespace
 
 std::string GetShareUrl() {
     const RecordPointToServer& points = RecordPointToServer::Instance();
@@ -40,25 +45,25 @@ std::string GetShareUrl() {
     return AppConst().shareUrl + query.QueryText();
 }
 
-render::Image CreateQRCode(int side) {
-    return MakeQrImage(GetShareUrl(), side);
+render::Image GenerateQR(const std::string& text, int side) {
+    return MakeQrImage(text.empty() ? GetShareUrl() : text, side);
 }
 
 render::Image CutInQRCode(render::Image screenshot) {
     const int margin = screenshot.Height() / 20;
     const int side = std::min({kQrSide, screenshot.Width() - 2 * margin, screenshot.Height() - 2 * margin});
     if (side <= 0) return screenshot;
-    const render::Image code = CreateQRCode(side);
+    const render::Image code = GenerateQR({}, side);
     const int left = screenshot.Width() - margin - side, top = screenshot.Height() - margin - side;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) screenshot.At(left + x, top + y) = code.At(x, y);
     return screenshot;
 }
 
-std::optional<std::filesystem::path> TakeShareScreenShot() {
+std::optional<std::filesystem::path> TakeShareScreenShot(bool cutInQr) {
     const auto& capture = ImportHooks::Get().captureScreen;
     std::optional<render::Image> screen;
-    OnScreenShoot([&] {
+    WithoutDancePanel([&] {
         if (capture) screen = capture();
     });
     if (!screen) {
@@ -69,17 +74,26 @@ std::optional<std::filesystem::path> TakeShareScreenShot() {
     const std::filesystem::path file =
         PathUtils::ScreenShotCachePath() /
         fmt::format("share_{}.png", std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    if (!WriteFileAtomically(file, CutInQRCode(std::move(*screen)).EncodePng())) {
+    const render::Image picture = cutInQr ? CutInQRCode(std::move(*screen)) : std::move(*screen);
+    if (!WriteFileAtomically(file, picture.EncodePng())) {
         LogService::LogError("cannot write {0}", file.string());
         return std::nullopt;
     }
     return file;
 }
 
+void OnScreenShoot(const std::function<void(const std::optional<std::filesystem::path>&)>& onEnd, bool cutInQr) {
+    const std::optional<std::filesystem::path> picture = TakeShareScreenShot(cutInQr);
+    if (onEnd) onEnd(picture);
+}
+
 void ScreenShotByPanel() {
-    const std::optional<std::filesystem::path> picture = TakeShareScreenShot();
-    const auto& show = ImportHooks::Get().showShareScreenShot;
-    if (picture && show) show(*picture);
+    OnScreenShoot(
+        [](const std::optional<std::filesystem::path>& picture) {
+            const auto& show = ImportHooks::Get().showShareScreenShot;
+            if (picture && show) show(*picture);
+        },
+        true);
 }
 
 }  // namespace qv::ShareScreenShotService

@@ -18,6 +18,7 @@
 #include "engine/effects/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
@@ -41,6 +42,8 @@ constexpr Color kGroundColor{0.5f, 0.52f, 0.61f, 1};
 constexpr int kPlatformSnapshotLayer = 9;
 /// Seconds that a thumbnail waits for its object to draw something.
 constexpr double kThumbnailPatience = 5;
+/// What the copies of particle systems are drawn with.
+constexpr std::string_view kSnapshotParticleShader = "Mobile/Particles/Alpha Blended";
 
 bool DrawsAnything(Node& object) {
     for (const render::MeshRenderer* renderer :
@@ -125,11 +128,21 @@ Node& CloneEntity(const QVSceneInfo& entity) {
     copyVisual(entity);
     for (const QVEntity* descendant : entity.GetDescendants()) copyVisual(*descendant);
 
-    // A copied system starts afresh: one that was not playing is left out.
+    // A copied system starts afresh: one that was not playing is left out. The picture has no background, on which
+    // particles that add or multiply their colour would not show, so those of the copy are blended by their alpha.
     for (const auto& [original, copied] : pairs) {
         auto* system = copied->GetComponent<effects::ParticleSystem>();
+        if (!system) continue;
         const auto* helper = copied->GetComponent<effects::ParticalTakeSnapHelper>();
-        if (system && helper && !helper->isPlaying) system->DestroyImmediate();
+        if (helper && !helper->isPlaying) {
+            system->DestroyImmediate();
+            continue;
+        }
+        for (render::MaterialPtr& material : system->materials) {
+            if (!material) continue;
+            material = material->Clone();
+            material->SetShader(kSnapshotParticleShader);
+        }
     }
     // No entity drives a copied line: a helper keeps it between the copies of its ends.
     for (const auto& [original, copied] : pairs) {

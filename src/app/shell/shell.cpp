@@ -106,9 +106,6 @@ void ConnectWebClient() {
     ImportHooks::Get().downLoadResProcess = [](float progress) {
         Util::CallMethod({"Game", "SetDownLoadResProcess"}, {progress});
     };
-    ImportHooks::Get().downLoadResPrompt = [](const std::string& text) {
-        Util::CallMethod({"Game", "SetTips"}, {text});
-    };
 }
 
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/import/resource_startup.h"
 #include "app/import/share_screenshot.h"
 #include "characters/dances/dance_animation_service.h"
 #include "fixtures/parts/parts_test.h"
@@ -17,7 +18,10 @@ protected:
         RegisterEntityClass<QVGameSetting>();
         QVDanceAnimationService::sharedInstance().uiDanceAnimationRoot = Handle<QVEntity>(&panel);
     }
-    ~DancePanelScreenshotTest() override { QVDanceAnimationService::sharedInstance().Reset(); }
+    ~DancePanelScreenshotTest() override {
+        QVDanceAnimationService::sharedInstance().Reset();
+        ImportHooks::Get() = {};
+    }
 
     QVUiImage& panel = Spawn<QVUiImage>(Root(FrameWorkType::GameUI, CLIENT_OWNER), "UiDance");
 };
@@ -31,7 +35,13 @@ TEST_F(DancePanelScreenshotTest, ThePanelIsOutOfTheShotAndComesBackAsItWasOnlyWh
         panel.UiRectTransform.IsVisible.Set(shown);
         setting.DanceAnimationSetting.IsDanceOpen.Set(danceOpen);
         std::optional<bool> during;
-        OnScreenShoot([&] { during = panel.UiRectTransform.IsVisible(); });
+        ImportHooks::Get().captureScreen = [&] {
+            during = panel.UiRectTransform.IsVisible();
+            return render::Image(64, 64, {0, 0, 0, 255});
+        };
+        std::optional<std::filesystem::path> taken;
+        OnScreenShoot([&](const std::optional<std::filesystem::path>& file) { taken = file; });
+        ASSERT_TRUE(taken);
         EXPECT_EQ(during, false) << shown << danceOpen;
         EXPECT_EQ(panel.UiRectTransform.IsVisible(), after) << shown << danceOpen;
     }

@@ -45,9 +45,33 @@ TEST_F(ShareScreenShotTest, TheScreenshotCarriesAQrCodeOfTheShareAddress) {
     EXPECT_EQ(shot.At(10, 10).b, 200);
 }
 
-TEST_F(ShareScreenShotTest, WithoutAScreenThereIsNoScreenshot) {
+TEST_F(ShareScreenShotTest, AShotWithoutTheCodeIsTheScreenAloneAndTheEndHearsOfEveryShot) {
+    std::vector<std::optional<std::filesystem::path>> ends;
+    const auto onEnd = [&](const std::optional<std::filesystem::path>& file) { ends.push_back(file); };
+    OnScreenShoot(onEnd, false);
+    ASSERT_EQ(ends.size(), 1u);
+    ASSERT_TRUE(ends[0]);
+    EXPECT_EQ(test::DecodeQrCode(*ends[0]), "");
+    const render::Image shot = render::Image::Decode(*ReadFile(*ends[0]));
+    EXPECT_EQ(shot.At(600, 440).b, 200) << "where the code would be";
+
     ImportHooks::Get().captureScreen = nullptr;
-    EXPECT_FALSE(TakeShareScreenShot());
+    OnScreenShoot(onEnd, true);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_FALSE(ends[1]) << "without a screen there is no screenshot";
+}
+
+TEST_F(ShareScreenShotTest, TheCodeOfATextIsOfThatTextAndOfTheShareAddressWithoutOne) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (const auto& [text, expected] : {std::pair{std::string("https://quovale.test/x?y=1"), std::string()},
+                                         std::pair{std::string(), GetShareUrl()}}) {
+        const render::Image code = GenerateQR(text);
+        EXPECT_EQ(code.Width(), kQrSide);
+        EXPECT_EQ(code.Height(), kQrSide);
+        const std::filesystem::path file = folder / "code.png";
+        ASSERT_TRUE(WriteFileAtomically(file, code.EncodePng()));
+        EXPECT_EQ(test::DecodeQrCode(file), expected.empty() ? text : expected);
+    }
 }
 
 }  // namespace

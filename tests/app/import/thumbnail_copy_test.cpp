@@ -6,6 +6,7 @@
 #include "engine/effects/line_render_helper.h"
 #include "engine/effects/particle_system.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
@@ -90,7 +91,8 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     const auto& sparks = Spawn<QVParticle>(part, "sparks");
     Node& node = *part.GetGameObject();
     AddSystem(node, "stopped", false);
-    AddSystem(node, "playing", true);
+    effects::ParticleSystem& playing = AddSystem(node, "playing", true);
+    playing.SetMaterial(std::make_shared<render::Material>("Mobile/Particles/Additive"));
     ClientFrame();
     ASSERT_NE(toTip.LineRenderer.Renderer(), nullptr);
 
@@ -117,6 +119,10 @@ TEST_F(ThumbnailCopyTest, TheCopyLeavesOutStoppedParticlesAndKeepsItsLinesOnTheC
     const std::string effect = sparks.GetGameObject()->Name();
     EXPECT_THAT(systems(*copy), testing::ElementsAre(effect, "playing"));
     EXPECT_THAT(systems(node), testing::ElementsAre(effect, "stopped", "playing")) << "the original keeps its own";
+    const auto* playingCopy = copy->GetComponentsInChildren<effects::ParticleSystem>(Inactive::Include).back();
+    ASSERT_NE(playingCopy->GetMaterial(), nullptr);
+    EXPECT_EQ(playingCopy->GetMaterial()->GetShader().name, "Mobile/Particles/Alpha Blended");
+    EXPECT_EQ(playing.GetMaterial()->GetShader().name, "Mobile/Particles/Additive") << "the original keeps its look";
 
     // The descendants' nodes are copied with the part: the tip and both lines.
     std::vector<Handle<effects::LineRenderHelper>> helpers;

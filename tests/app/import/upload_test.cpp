@@ -8,6 +8,8 @@
 #include "app/import/resource_queries.h"
 #include "backend/backend.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/tools/tool.h"
+#include "characters/tools/tools_module.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -28,6 +30,8 @@
 #include "scripting/host/scripts/script_entities.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
+#include "ui/widgets/dropdown.h"
+#include "ui/widgets/widgets_module.h"
 #include "world/modelling/model_merge.h"
 #include "world/modelling/modelling_module.h"
 #include "world/modelling/union_mesh_service.h"
@@ -353,6 +357,32 @@ TEST_F(UploadTest, AnUploadedBackupKeepsTheFirstServerNameAndTheIndexIsRewritten
     DeleteLocalFile(id, "F2");
     const std::string mapping = ReadTextFile(Local2ServerIndexPath()).value_or("");
     EXPECT_EQ(mapping, nlohmann::json({{"Mapping", {{{"Key", id}, {"Value", "F1"}}}}}).dump()) << mapping;
+}
+
+TEST_F(UploadTest, AnUploadedFilesServerIdReplacesItsLocalIdInToolIconsAndDropdownSpritesOfBothWorlds) {
+    RegisterToolClasses();
+    RegisterWidgetClasses();
+    const std::string local = "qvlocal://picture.tex", other = "qvlocal://other.tex";
+    std::vector<QVTool*> tools;
+    std::vector<QVUiDropdown*> dropdowns;
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        auto& tool = Spawn<QVTool>(Workspace(owner), "sword");
+        tool.Tool.ToolIconID.Set(local);
+        tools.push_back(&tool);
+        auto& dropdown = Spawn<QVUiDropdown>(Workspace(owner), "choice");
+        // The sprites take only the server's ids from scripts; a scene file may still hold a local one.
+        dropdown.UiDropdown.PressedSprite.Assign(local);
+        dropdown.UiDropdown.HighlightedSprite.Assign(local);
+        dropdown.UiDropdown.DisabledSprite.Assign(other);
+        dropdowns.push_back(&dropdown);
+    }
+    _LocalAssetReplace(LocalFileInfo{.Url = local, .Name = "F9"});
+    for (const QVTool* tool : tools) EXPECT_EQ(tool->Tool.ToolIconID(), "qvid://F9");
+    for (const QVUiDropdown* dropdown : dropdowns) {
+        EXPECT_EQ(dropdown->UiDropdown.PressedSprite(), "qvid://F9");
+        EXPECT_EQ(dropdown->UiDropdown.HighlightedSprite(), "qvid://F9");
+        EXPECT_EQ(dropdown->UiDropdown.DisabledSprite(), other) << "another file's id stays";
+    }
 }
 
 TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {

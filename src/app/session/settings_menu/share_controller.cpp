@@ -39,7 +39,7 @@ void ShareController::Start() {
         listening_.push_back(button->onClick.Connect([this] { CopyShareLink(); }));
     }
     if (ui::Image* image = QRCode_img.Get()) {
-        auto code = std::make_shared<render::Texture>(ShareScreenShotService::CreateQRCode(kQrSide));
+        auto code = std::make_shared<render::Texture>(ShareScreenShotService::GenerateQR({}, kQrSide));
         image->SetSprite(ui::Sprite::Make(std::move(code)));
     }
 }
