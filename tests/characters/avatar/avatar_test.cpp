@@ -412,6 +412,19 @@ TEST_F(AvatarTest, ItsMovementSettingsComeFromScenesOlderRecordsAndScripts) {
     EXPECT_EQ(copy.PhysicMovement.PreRotation, Quaternion::Identity());
 }
 
+// However slow the avatar that changed last, a grounded one still climbs onto a step at two metres a second.
+TEST_F(AvatarTest, TheLastMoveSpeedGivenToAHumanoidBoundsHowFastAGroundedAvatarRises) {
+    const float before = QVPlayerStateManagerComponent::AvatarYSpeed;
+    QVAvatar& first = AddAvatar();
+    QVAvatar& second = AddAvatar(CLIENT_OWNER);
+    for (const auto& [avatar, speed, bound] :
+         {std::tuple{&first, 7.0f, 7.0f}, {&second, 1.5f, 2.0f}, {&first, 0.0f, 2.0f}, {&second, 9.0f, 9.0f}}) {
+        avatar->Humanoid.MoveSpeed.Set(speed);
+        EXPECT_EQ(QVPlayerStateManagerComponent::AvatarYSpeed, bound) << speed;
+    }
+    QVPlayerStateManagerComponent::AvatarYSpeed = before;
+}
+
 TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {
     auto& avatar = MakeEntity<QVAvatar>();
     legacy::HumanoidSkeletonRotationComponent old;
