@@ -305,6 +305,39 @@ TEST_F(AvatarTest, TheRagdollIsSimulatedOnlyWhileSomethingHoldsItOrItIsSoft) {
     EXPECT_TRUE(avatar.GetBodyPart(BodySlot::Root)->PhysicsProperty.CanCollide());
 }
 
+// A camera keeps a standing avatar's hips in view, and a soft one's or a fallen one's as its ragdoll carries them.
+TEST_F(AvatarTest, TheCameraFollowsTheHipsOfTheAvatarOrOfItsRagdoll) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 4});
+    avatar.Humanoid.HumanCameraOffset.Set({0, 0.5f, 0});
+    const float scale = avatar.HipHeightScale;
+    EXPECT_THAT(avatar.GetCameraFollowPoint(), IsAt(3, 0.9f * QVAvatar::HipHeight * scale + 0.5f, 4));
+
+    EXPECT_THAT(avatar.GetSubjectAllMarginCenter()[0], IsAt(3, 0.1f, 4)) << "its lowest point clears the ground";
+
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto hips = std::ranges::find(ragdoll.Muscles(), anim::MuscleGroup::Hips, &anim::Muscle::Group);
+    ASSERT_NE(hips, ragdoll.Muscles().end());
+    anim::Reaction& reaction = *avatar.Humanoid.ReactionAvatar();
+    const Vector3 onFeet{3, 0.9f * QVAvatar::HipHeight * scale + 0.5f, 4};
+    const Vector3 onRagdoll{8, 0.3f + 0.7f * scale + 0.5f, 1};
+    struct Row {
+        std::string_view situation;
+        StableMode mode;
+        anim::ReactionState reaction;
+        Vector3 followed;
+    };
+    for (const Row& row : {Row{"hard, on its feet", StableMode::Hard, anim::ReactionState::Avatar, onFeet},
+                           Row{"soft", StableMode::Soft, anim::ReactionState::Avatar, onRagdoll},
+                           Row{"hard, knocked down", StableMode::Hard, anim::ReactionState::Unpinned, onRagdoll},
+                           Row{"hard, getting up", StableMode::Hard, anim::ReactionState::GetUp, onRagdoll}}) {
+        avatar.Humanoid.StableMode.Set(row.mode);
+        reaction.SetState(row.reaction);
+        hips->GetNode().SetPosition({8, 0.3f, 1});
+        EXPECT_THAT(avatar.GetCameraFollowPoint(), IsAt(row.followed.x, row.followed.y, row.followed.z))
+            << row.situation;
+    }
+}
+
 TEST_F(AvatarTest, APlatformAvatarCannotDieButItsCopyCan) {
     auto& original = Spawn<QVPlatformAvatar>(Workspace());
     original.Humanoid.Health.Set(0);
