@@ -18,6 +18,7 @@
 #include "engine/base/text.h"
 #include "engine/physics/world.h"
 #include "engine/ragdoll/reaction.h"
+#include "fixtures/parts/sync_host_stand_in.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "world/joints/body_lookup.h"
@@ -336,6 +337,39 @@ TEST_F(AvatarTest, TheCameraFollowsTheHipsOfTheAvatarOrOfItsRagdoll) {
         EXPECT_THAT(avatar.GetCameraFollowPoint(), IsAt(row.followed.x, row.followed.y, row.followed.z))
             << row.situation;
     }
+}
+
+TEST_F(AvatarTest, RunsItsStateMachineInTheWorldThatDecidesItsMoves) {
+    struct Owners final : SyncHostStandIn {
+        int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
+            const auto found = byGuid.find(object.GetGuid());
+            return found == byGuid.end() ? kServerNetworkOwner : found->second;
+        }
+        std::map<int32_t, int32_t> byGuid;
+    } owners;
+    const auto avatar = [&](int32_t world, int32_t uid, int32_t simulatedBy, bool madeByServer) -> QVAvatar& {
+        QVAvatar& made = MakeAvatar(world, uid);
+        made.IsCreateByServer = madeByServer;
+        owners.byGuid[made.GetGuid()] = simulatedBy;
+        return made;
+    };
+    constexpr int32_t kServer = PhysicsSyncHost::kServerNetworkOwner;
+    constexpr int32_t kOther = 7;
+    struct Row {
+        std::string_view avatar;
+        QVAvatar& entity;
+        bool runsHere;
+    };
+    const Row rows[] = {
+        {"the server's, of nobody", avatar(SERVER_OWNER, -1, kServer, true), true},
+        {"the server's, of a player whom it simulates", avatar(SERVER_OWNER, kOther, kServer, true), true},
+        {"the server's, of a player who simulates it", avatar(SERVER_OWNER, kOther, kOther, true), false},
+        {"the local player's", avatar(CLIENT_OWNER, kLocalUid, kServer, true), true},
+        {"another player's", avatar(CLIENT_OWNER, kOther, kOther, true), false},
+        {"another player's, which the local player simulates", avatar(CLIENT_OWNER, kOther, kLocalUid, true), true},
+        {"made by this client", avatar(CLIENT_OWNER, kOther, kOther, false), true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.entity.IsOwnStateAuthority(), row.runsHere) << row.avatar;
 }
 
 TEST_F(AvatarTest, APlatformAvatarCannotDieButItsCopyCan) {
