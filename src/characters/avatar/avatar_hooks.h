@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scene/signal.h"
-
 namespace qv {
 
 class HealthPanel;
@@ -28,8 +26,6 @@ struct AvatarHooks {
     /// A part has come off a dead avatar that this process simulates, and is to be simulated here too.
     std::function<void(QVScenePrimitive&)> takeAuthorityOfPart;
     std::function<bool(const QVSceneInfo&)> isNetworkOwnershipAuto;
-    /// A humanoid's move speed has changed; it bounds how fast a grounded avatar climbs.
-    Signal<float /*moveSpeed*/> moveSpeedChanged;
     /// The room server changed whether the animation's track plays on an avatar that this side simulates for its
     /// player. True when the change was held back, to play with the poses of its step; false to play it at once.
     std::function<bool(QVAnimation&, QVAvatar&)> holdBackTrackChange;

@@ -78,7 +78,6 @@ void ConnectPlayers() {
     QVGameSettingComponent::MaxNumApplied().Connect(SetMaxPlayers).Detach();
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
-    AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
     ConnectAvatarsToPlayers();
 }
 

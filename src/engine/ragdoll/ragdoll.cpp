@@ -149,6 +149,7 @@ void Ragdoll::TeleportBy(Vector3 offset) {
     for (Muscle& muscle : muscles_) {
         Node& node = muscle.GetNode();
         node.SetPosition(node.Position() + offset);
+        muscle.ClearVelocities();
         muscle.lastGoal_.reset();
     }
 }

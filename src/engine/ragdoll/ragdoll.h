@@ -60,8 +60,8 @@ public:
 
     /// Puts the target root there. The muscles come to rest, on their bones or else in the pose that they have.
     void Teleport(Vector3 position, Quaternion rotation, bool moveToTarget);
-    /// Moves the muscles by `offset` as one, in the pose and with the motion that they have: for a target root that
-    /// its owner has just moved by as much.
+    /// Moves the muscles by `offset` as one, in the pose that they have, and brings them to rest: for a target root
+    /// that its owner has just moved by as much.
     void TeleportBy(Vector3 offset);
 
     /// Makes it active and lets it fall limp for good: without pins or springs, whatever they are set to later, and

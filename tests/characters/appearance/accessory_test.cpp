@@ -66,6 +66,17 @@ TEST_F(AccessoryTest, AWornHatHangsOnItsPointAndLandsInFrontOfItsAvatarWhenTaken
     EXPECT_TRUE(HangsOn(hook, avatar));
 }
 
+TEST_F(AccessoryTest, TheHumanoidHangsWhatItsAvatarWearsBackOnItsPoints) {
+    QVAvatar& avatar = AddAvatar();
+    QVHook& hook = AddHat(avatar);
+    ASSERT_TRUE(HangsOn(hook, avatar));
+    EngineObjectFactory::SetParent(hook.GetGameObject(), hook.owner);
+    ASSERT_FALSE(HangsOn(hook, avatar));
+
+    avatar.Humanoid.AttachHook();
+    EXPECT_TRUE(HangsOn(hook, avatar));
+}
+
 TEST_F(AccessoryTest, ADroppedHookGetsItsFirstSizeBack) {
     QVAvatar& avatar = AddAvatar();
     avatar.GetChild<QVBodySize>()->BodySize.HeadScale.Set(2);

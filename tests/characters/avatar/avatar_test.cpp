@@ -18,6 +18,7 @@
 #include "engine/base/text.h"
 #include "engine/physics/world.h"
 #include "engine/ragdoll/reaction.h"
+#include "fixtures/parts/sync_host_stand_in.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "world/joints/body_lookup.h"
@@ -305,6 +306,72 @@ TEST_F(AvatarTest, TheRagdollIsSimulatedOnlyWhileSomethingHoldsItOrItIsSoft) {
     EXPECT_TRUE(avatar.GetBodyPart(BodySlot::Root)->PhysicsProperty.CanCollide());
 }
 
+// A camera keeps a standing avatar's hips in view, and a soft one's or a fallen one's as its ragdoll carries them.
+TEST_F(AvatarTest, TheCameraFollowsTheHipsOfTheAvatarOrOfItsRagdoll) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 4});
+    avatar.Humanoid.HumanCameraOffset.Set({0, 0.5f, 0});
+    const float scale = avatar.HipHeightScale;
+    EXPECT_THAT(avatar.GetCameraFollowPoint(), IsAt(3, 0.9f * QVAvatar::HipHeight * scale + 0.5f, 4));
+
+    EXPECT_THAT(avatar.GetSubjectAllMarginCenter()[0], IsAt(3, 0.1f, 4)) << "its lowest point clears the ground";
+
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto hips = std::ranges::find(ragdoll.Muscles(), anim::MuscleGroup::Hips, &anim::Muscle::Group);
+    ASSERT_NE(hips, ragdoll.Muscles().end());
+    anim::Reaction& reaction = *avatar.Humanoid.ReactionAvatar();
+    const Vector3 onFeet{3, 0.9f * QVAvatar::HipHeight * scale + 0.5f, 4};
+    const Vector3 onRagdoll{8, 0.3f + 0.7f * scale + 0.5f, 1};
+    struct Row {
+        std::string_view situation;
+        StableMode mode;
+        anim::ReactionState reaction;
+        Vector3 followed;
+    };
+    for (const Row& row : {Row{"hard, on its feet", StableMode::Hard, anim::ReactionState::Avatar, onFeet},
+                           Row{"soft", StableMode::Soft, anim::ReactionState::Avatar, onRagdoll},
+                           Row{"hard, knocked down", StableMode::Hard, anim::ReactionState::Unpinned, onRagdoll},
+                           Row{"hard, getting up", StableMode::Hard, anim::ReactionState::GetUp, onRagdoll}}) {
+        avatar.Humanoid.StableMode.Set(row.mode);
+        reaction.SetState(row.reaction);
+        hips->GetNode().SetPosition({8, 0.3f, 1});
+        EXPECT_THAT(avatar.GetCameraFollowPoint(), IsAt(row.followed.x, row.followed.y, row.followed.z))
+            << row.situation;
+    }
+}
+
+TEST_F(AvatarTest, RunsItsStateMachineInTheWorldThatDecidesItsMoves) {
+    struct Owners final : SyncHostStandIn {
+        int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
+            const auto found = byGuid.find(object.GetGuid());
+            return found == byGuid.end() ? kServerNetworkOwner : found->second;
+        }
+        std::map<int32_t, int32_t> byGuid;
+    } owners;
+    const auto avatar = [&](int32_t world, int32_t uid, int32_t simulatedBy, bool madeByServer) -> QVAvatar& {
+        QVAvatar& made = MakeAvatar(world, uid);
+        made.IsCreateByServer = madeByServer;
+        owners.byGuid[made.GetGuid()] = simulatedBy;
+        return made;
+    };
+    constexpr int32_t kServer = PhysicsSyncHost::kServerNetworkOwner;
+    constexpr int32_t kOther = 7;
+    struct Row {
+        std::string_view avatar;
+        QVAvatar& entity;
+        bool runsHere;
+    };
+    const Row rows[] = {
+        {"the server's, of nobody", avatar(SERVER_OWNER, -1, kServer, true), true},
+        {"the server's, of a player whom it simulates", avatar(SERVER_OWNER, kOther, kServer, true), true},
+        {"the server's, of a player who simulates it", avatar(SERVER_OWNER, kOther, kOther, true), false},
+        {"the local player's", avatar(CLIENT_OWNER, kLocalUid, kServer, true), true},
+        {"another player's", avatar(CLIENT_OWNER, kOther, kOther, true), false},
+        {"another player's, which the local player simulates", avatar(CLIENT_OWNER, kOther, kLocalUid, true), true},
+        {"made by this client", avatar(CLIENT_OWNER, kOther, kOther, false), true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.entity.IsOwnStateAuthority(), row.runsHere) << row.avatar;
+}
+
 TEST_F(AvatarTest, APlatformAvatarCannotDieButItsCopyCan) {
     auto& original = Spawn<QVPlatformAvatar>(Workspace());
     original.Humanoid.Health.Set(0);
@@ -410,6 +477,19 @@ TEST_F(AvatarTest, ItsMovementSettingsComeFromScenesOlderRecordsAndScripts) {
     EXPECT_EQ(copy.PhysicMovement.DesDic, Vector2::Zero());
     EXPECT_EQ(copy.PhysicMovement.GroundCheckDistance, 0.3f);
     EXPECT_EQ(copy.PhysicMovement.PreRotation, Quaternion::Identity());
+}
+
+// However slow the avatar that changed last, a grounded one still climbs onto a step at two metres a second.
+TEST_F(AvatarTest, TheLastMoveSpeedGivenToAHumanoidBoundsHowFastAGroundedAvatarRises) {
+    const float before = QVPlayerStateManagerComponent::AvatarYSpeed;
+    QVAvatar& first = AddAvatar();
+    QVAvatar& second = AddAvatar(CLIENT_OWNER);
+    for (const auto& [avatar, speed, bound] :
+         {std::tuple{&first, 7.0f, 7.0f}, {&second, 1.5f, 2.0f}, {&first, 0.0f, 2.0f}, {&second, 9.0f, 9.0f}}) {
+        avatar->Humanoid.MoveSpeed.Set(speed);
+        EXPECT_EQ(QVPlayerStateManagerComponent::AvatarYSpeed, bound) << speed;
+    }
+    QVPlayerStateManagerComponent::AvatarYSpeed = before;
 }
 
 TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {

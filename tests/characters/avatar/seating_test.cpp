@@ -67,6 +67,26 @@ TEST_F(SeatingTest, ARiderFastenedByAJointWeighsOnTheSeatOnlyOnceItsStepsHaveSet
     EXPECT_FALSE(joint->IsWeightless());
 }
 
+TEST_F(SeatingTest, GettingUpFreesTheSeatTellsTheScriptsAndStandsTheAvatarAboveIt) {
+    RecordEvents(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {3, 0, 0});
+    QVSeat& seat = AddSeat(SERVER_OWNER);
+    StepFrames(3);
+    avatar.Seating.SitDown(&seat, true);
+    ASSERT_EQ(avatar.Seating.SubjectSeat(), &seat);
+    seat.Seat.HasAvatar.Set(true);
+    seat.Seat.Guid.Set(avatar.GetGuid());
+    const float seatTop = seat.Transform.WorldPosition().y + seat.Transform.Size().y / 2;
+
+    avatar.Seating.GetUpSeat(&seat, 0);
+    EXPECT_EQ(avatar.Seating.SubjectSeat(), nullptr);
+    EXPECT_EQ(avatar.Seating.SeatJoint(), nullptr);
+    EXPECT_FALSE(seat.Seat.HasAvatar());
+    EXPECT_EQ(seat.Seat.Guid(), avatar.GetGuid()) << "the seat keeps the name of its last rider";
+    EXPECT_EQ(Events({39, 40, 41, 42}), fmt::format("42 {} {}", avatar.GetGuid(), seat.GetGuid()));
+    EXPECT_GT(avatar.GetGameObject()->Position().y, seatTop + 0.5f);
+}
+
 TEST_F(SeatingTest, AFollowingRidersStandInBoxesAreMadeInItsOwnWorld) {
     // Another player's avatar, which its own client simulates.
     QVAvatar& avatar = MakeAvatar(CLIENT_OWNER, 7);

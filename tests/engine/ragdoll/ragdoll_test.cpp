@@ -165,6 +165,39 @@ TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
     EXPECT_FALSE(ragdoll.IsIntact());
 }
 
+TEST_F(RagdollTest, AFallingBodyThatIsTeleportedComesToRestThereWhetherItShiftsOrSnaps) {
+    const Vector3 offset{0, 3, 10};
+    struct Row {
+        std::string_view teleport;
+        std::function<void()> make;
+        bool snaps;
+    };
+    const Row rows[] = {
+        {"shifted as it lies", [&] { ragdoll.TeleportBy(offset); }, false},
+        {"snapped onto its bones", [&] { ragdoll.Teleport(root.Position() + offset, Quaternion::Identity(), true); },
+         true},
+    };
+    for (const Row& row : rows) {
+        reaction.canGetUp = false;
+        reaction.unpinVelocity = {0, 0, 4};
+        reaction.SetState(ReactionState::Unpinned);
+        test::StepFrames(6);
+        ASSERT_GT(ragdoll.Muscles().front().GetBody().Velocity().Magnitude(), 1) << row.teleport;
+        const Vector3 lying = ragdoll.RootPosition();
+
+        row.make();
+        // The hips stand a metre above the target root in the animation.
+        const Vector3 expected = row.snaps ? root.Position() + Vector3(0, 1, 0) : lying + offset;
+        EXPECT_LT(Vector3::Distance(ragdoll.RootPosition(), expected), 1e-4f) << row.teleport;
+        for (const Muscle& muscle : ragdoll.Muscles()) {
+            EXPECT_EQ(muscle.GetBody().Velocity(), Vector3()) << row.teleport << ", " << muscle.Target()->Name();
+            EXPECT_EQ(muscle.GetBody().AngularVelocity(), Vector3()) << row.teleport << ", " << muscle.Target()->Name();
+        }
+        reaction.canGetUp = true;
+        RunUntil(ReactionState::Avatar, 200);
+    }
+}
+
 /// The phases of the trigger reports that its node hears from each other collider, an entry for each change.
 struct TriggerPhases final : physics::ContactListener {
     void OnTrigger(physics::ContactPhase phase, physics::Collider&, physics::Collider& other) override {

@@ -1,7 +1,6 @@
 #include "characters/avatar/humanoid/humanoid_component.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_panel.h"
 #include "characters/avatar/states/step_up_state.h"
 #include "core/helpers/language_utils.h"
@@ -59,7 +58,7 @@ void QVHumanoidComponent::Describe(Schema<QVHumanoidComponent>& s) {
         .Legacy(&Old::NameEnable);
     s.Field("MoveSpeed", Key{8}, &Self::MoveSpeed)
         .Range(0, kMaxSetting)
-        .OnChange([](Self& self) { AvatarHooks::Get().moveSpeedChanged.Emit(self.MoveSpeed()); })
+        .OnChange([](Self& self) { QVPlayerStateManagerComponent::NoteMoveSpeed(self.MoveSpeed()); })
         .Legacy(&Old::MoveSpeed);
     s.Field("JumpSpeed", Key{9}, &Self::JumpSpeed).Range(0, kMaxSetting).Legacy(&Old::JumpSpeed);
     s.Field("ClimbRate", Key{10}, &Self::ClimbRate).Range(0, 2).Legacy(&Old::ClimbRate);
