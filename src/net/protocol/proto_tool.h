@@ -6,6 +6,10 @@
 #include "net/protocol/codec.h"
 #include "net/protocol/record.h"
 
+namespace qv::proto {
+struct P2C_TransferMsg2;
+}
+
 /// Turns protocol records into bytes and back. It keeps no state, so any thread may call it.
 namespace qv::ProtoTool {
 
@@ -22,6 +26,10 @@ T GetStruct(ByteView data) {
     proto::Decode(T::kType, &message, data);
     return message;
 }
+
+/// The room server's batch of transferred messages to one player, or to all: `GetStruct` without a type reads one.
+/// Throws DecodeError.
+proto::P2C_TransferMsg2 GetStruct(ByteView data);
 
 /// As `GetStruct`, but bad input is reported on the console and gives nothing.
 template <proto::Record T>

@@ -350,6 +350,20 @@ TEST(Codec, ReadsEveryFormThatAPeerMaySend) {
     }
 }
 
+// A batch of the room server to uid 3: message 7 twice with the bytes 01 02, then message 8 without a body.
+TEST(Codec, ReadsTheRoomServersBatchWithoutBeingToldItsType) {
+    const P2C_TransferMsg2 batch = ProtoTool::GetStruct(FromHex("08 03 12 08 08 07 12 02 01 02 18 02 12 02 08 08"));
+    EXPECT_EQ(batch.Uid, 3);
+    ASSERT_EQ(batch.transMsg.size(), 2u);
+    EXPECT_EQ(batch.transMsg[0].MsgId, 7);
+    EXPECT_EQ(batch.transMsg[0].Msg, (Bytes{1, 2}));
+    EXPECT_EQ(batch.transMsg[0].Count, 2);
+    EXPECT_EQ(batch.transMsg[1].MsgId, 8);
+    EXPECT_FALSE(batch.transMsg[1].Msg);
+    EXPECT_EQ(ProtoTool::GetStruct(Bytes{}).Uid, 0);
+    EXPECT_THROW(ProtoTool::GetStruct(FromHex("12 05 08 07")), DecodeError);
+}
+
 TEST(Codec, RefusesBadInput) {
     const struct {
         const char *what, *type, *sent;
