@@ -12,6 +12,7 @@ namespace qv {
 QVUiButtonComponent::QVUiButtonComponent(QVEntity& entity)
     : QVUiSelectableComponent(entity, SchemaOf<QVUiButtonComponent>()) {
     NeverNavigate();
+    LeavePressedSpriteUncounted();
 }
 
 void QVUiButtonComponent::Describe(Schema<QVUiButtonComponent>& s) {

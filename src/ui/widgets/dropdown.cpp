@@ -37,6 +37,7 @@ std::vector<std::string> FromLegacy(const OptionalList<OptionalString>& list) {
 QVUiDropdownComponent::QVUiDropdownComponent(QVEntity& entity)
     : QVUiSelectableComponent(entity, SchemaOf<QVUiDropdownComponent>()) {
     Enable.Store(true);
+    LeavePressedSpriteUncounted();
 }
 
 void QVUiDropdownComponent::Describe(Schema<QVUiDropdownComponent>& s) {

@@ -21,6 +21,7 @@ QVUiInputFieldComponent::QVUiInputFieldComponent(QVEntity& entity)
     HighlightedColor.Store(Vector3::One());
     PressedColor.Store(Vector3::One());
     DisabledColor.Store(Vector3::One());
+    LeavePressedSpriteUncounted();
 }
 
 void QVUiInputFieldComponent::Describe(Schema<QVUiInputFieldComponent>& s) {

@@ -156,12 +156,15 @@ void QVUiSelectableComponent::ApplySprite(State state) {
     const std::string requested = tinted ? std::string() : id();
     if (state == State::Disabled && requested.empty() && keepsDisabledWhenEmpty_) return;
     ShowSprite(state);
-    RequestTexture(
+    RequestCurrentTexture(
         Entity(), requested,
         [this, state, &id, requested, tinted](render::TexturePtr texture) {
+            // The highlighted and the disabled texture count in the editor's statistics whatever became of the
+            // control; the pressed one only where it is shown, and not at all for the widgets that leave it out.
+            const bool counted = state != State::Pressed;
             // A late answer for an id that was replaced meanwhile is dropped, as the image drops it.
             const bool current = tinted ? Transition() != UITransition::SpriteSwap : id() == requested;
-            if (!Control() || !current) return;
+            if (!Control() || !current) return counted;
             if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
             ui::SpriteState sprites = Control()->Sprites();
             ui::SpritePtr sprite = ui::SpriteFromTexture(std::move(texture), border_);
@@ -169,6 +172,7 @@ void QVUiSelectableComponent::ApplySprite(State state) {
              : state == State::Pressed   ? sprites.pressed
                                          : sprites.disabled) = std::move(sprite);
             Control()->SetSprites(std::move(sprites));
+            return counted || countsPressedSprite_;
         },
         PriorityEnum::UI);
 }

@@ -86,6 +86,9 @@ protected:
     void KeepDisabledSpriteWhenEmpty() { keepsDisabledWhenEmpty_ = true; }
     /// The control keeps still under the arrow keys, whatever Navigation holds.
     void NeverNavigate() { neverNavigates_ = true; }
+    /// The pressed sprite's texture stays out of the editor's texture statistics, as the highlighted and the disabled
+    /// one never do.
+    void LeavePressedSpriteUncounted() { countsPressedSprite_ = false; }
 
 private:
     enum class State { Highlighted, Pressed, Disabled };
@@ -98,6 +101,7 @@ private:
     bool isSetInteractable_ = false;
     bool keepsDisabledWhenEmpty_ = false;
     bool neverNavigates_ = false;
+    bool countsPressedSprite_ = true;
 };
 
 }  // namespace qv

@@ -6,11 +6,14 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/range_controls.h"
+#include "engine/ui/widget_support.h"
 #include "resources/store/local_resources.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/scrollbar.h"
+#include "ui/widgets/toggle.h"
 #include "widget_test.h"
+#include "world/materials/profiler_helper.h"
 
 namespace qv::test {
 namespace {
@@ -161,6 +164,38 @@ TEST_F(SelectableTest, ShowingAWidgetAgainPutsTheNormalTintBackOnEveryWidgetBelo
     outer.UiRectTransform.IsVisible.Set(true);
     EXPECT_EQ(tint(near), Color::White());
     EXPECT_EQ(tint(deep), Color::White()) << "a widget two levels down";
+}
+
+TEST_F(SelectableTest, TheEditorCountsTheStateTexturesThatEachKindOfWidgetReports) {
+    backend::Backend backend;
+    AppConst().QVAssetUrlCN = backend.Url();
+    backend.content.Add("T1red", render::Image(4, 4, Color32::FromColor(Color::Red())).EncodePng());
+    RunAs(ApplicationType::Studio);
+    ProfilerHelper::Clear();
+    auto& button = Spawn<QVUiButton>(*gameUi);
+    auto& toggle = Spawn<QVUiToggle>(*gameUi);
+    for (QVUiSelectableComponent* state : {static_cast<QVUiSelectableComponent*>(&button.UiButton),
+                                           static_cast<QVUiSelectableComponent*>(&toggle.UiToggle)}) {
+        state->Transition.Set(UITransition::SpriteSwap);
+        state->PressedSprite.Set("qvid://T1red");
+    }
+    const auto pressedIsRed = [](const QVUiSelectableComponent& state) {
+        const ui::SpritePtr& pressed = state.Control()->Sprites().pressed;
+        return pressed && pressed != ui::TransparentSprite() && pressed->texture &&
+               pressed->texture != QVLocalResourceService::GetWhiteTexture();
+    };
+    ASSERT_TRUE(StepUntil([&] { return pressedIsRed(button.UiButton) && pressedIsRed(toggle.UiToggle); }));
+    // A button's pressed texture stays out of the figures; a toggle's counts.
+    EXPECT_EQ(ProfilerHelper::RecordsOf(button), nullptr);
+    ASSERT_NE(ProfilerHelper::RecordsOf(toggle), nullptr);
+    EXPECT_EQ(ProfilerHelper::RecordsOf(toggle)->size(), 1u);
+
+    // Its highlighted one counts for a button too.
+    button.UiButton.HighlightedSprite.Set("qvid://T1red");
+    ASSERT_TRUE(StepUntil([&] { return ProfilerHelper::RecordsOf(button) != nullptr; }));
+    EXPECT_EQ(ProfilerHelper::TextureCount(), 2);
+    EXPECT_FLOAT_EQ(ProfilerHelper::TextureMemorySize(), 2 * 16 * ProfilerHelper::TextureMbPara);
+    AppConst().QVAssetUrlCN.clear();
 }
 
 }  // namespace
