@@ -220,7 +220,7 @@ void TranslationAccount::LoginAnswered(const std::string& url, const HttpRespons
     if (answer.value("code", 0) == 1) {
         if (!email) LogService::Log("PwdLogin successful");
         panel_.HideLoginPanel();
-        TransferRes(panel_.GetResList(), answer.value("openId", std::string{}), answer.value("token", std::string{}));
+        SendRes(panel_.GetResList(), answer.value("openId", std::string{}), answer.value("token", std::string{}));
         return;
     }
     panel_.ShowTips(Tip::Failed, kRefusedText);
@@ -228,7 +228,7 @@ void TranslationAccount::LoginAnswered(const std::string& url, const HttpRespons
                          answer.value("message", std::string{}));
 }
 
-void TranslationAccount::TransferRes(std::vector<std::string> resList, std::string accountId, std::string token) {
+void TranslationAccount::SendRes(std::vector<std::string> resList, std::string accountId, std::string token) {
     const proto::C2S_Req_TransferRes asked{
         .accountId = std::move(accountId), .token = std::move(token), .resList = std::move(resList)};
     HttpRequest request = HttpRequest::Post(transferUrl + "/transfer/request", ProtoTool::GetPacket(asked));
@@ -239,8 +239,10 @@ void TranslationAccount::TransferRes(std::vector<std::string> resList, std::stri
         if (!response.IsOk()) {
             const std::string error = response.error.empty() ? fmt::to_string(response.status) : response.error;
             console::Error("{}", error);
-            const bool timedOut =
-                error.find("timeout") != std::string::npos || error.find("timed out") != std::string::npos;
+            // The client's own words for a time-out begin with a capital, so it is told by its kind, not its text.
+            const bool timedOut = response.failure == HttpResponse::Failure::TimedOut ||
+                                  error.find("timeout") != std::string::npos ||
+                                  error.find("timed out") != std::string::npos;
             panel_.ShowTips(Tip::FailedOther, timedOut ? kTimedOutText : kTransportText);
             return;
         }

@@ -32,7 +32,7 @@ public:
     /// Logs in by password in the Chinese edition, by e-mail in the English one, and then transfers.
     void LoginClick(const std::string& account, const std::string& password);
     /// Transfers the resources to the account at once.
-    void TransferRes(std::vector<std::string> resList, std::string accountId, std::string token);
+    void SendRes(std::vector<std::string> resList, std::string accountId, std::string token);
 
     /// The salted digest that the services know a password by.
     static std::string PasswordDigest(const std::string& password, const std::string& salt);

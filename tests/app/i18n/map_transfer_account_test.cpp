@@ -1,4 +1,12 @@
 #include "app/i18n/map_transfer_account.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
 #include "backend/backend.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
@@ -98,16 +106,33 @@ TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedT
         service.server.Override("transfer/request", {backend::Reply::kServerError, "down", "text/plain"});
     }
     account.transferUrl = service.Url().substr(0, service.Url().size() - 1);
-    account.TransferRes({"T1"}, "open1", "token1");
+    account.SendRes({"T1"}, "open1", "token1");
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
     EXPECT_EQ(panel.Tips().back().textId, 4467);
+
+    // A transfer service that takes the connection and never answers runs out of time, which has a tip of its own.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string transferUrl = account.transferUrl;
+    account.transferUrl = fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port));
+    account.transferResTimeout = 1;
+    account.SendRes({"T1"}, "open1", "token1");
+    ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
+    ::close(silent);
+    EXPECT_EQ(panel.Tips().back().kind, Tip::FailedOther);
+    EXPECT_EQ(panel.Tips().back().textId, 220070);
+    account.transferUrl = transferUrl;
 
     // An answer that is not a transfer's answer is no success either.
     {
         const auto lock = service.server.Lock();
         service.server.Override("transfer/request", {.body = "\x08"});
     }
-    account.TransferRes({"T1"}, "open1", "token1");
+    account.SendRes({"T1"}, "open1", "token1");
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
     EXPECT_EQ(panel.Tips().back().kind, Tip::FailedOther);
     EXPECT_EQ(panel.Tips().back().textId, 4467);
@@ -117,7 +142,7 @@ TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedT
         const auto lock = service.server.Lock();
         service.server.Override("transfer/request", {.body = ""});
     }
-    account.TransferRes({"T1"}, "open1", "token1");
+    account.SendRes({"T1"}, "open1", "token1");
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
     EXPECT_EQ(panel.Tips().back().kind, Tip::Success);
     EXPECT_EQ(panel.Tips().back().textId, 220069);

@@ -236,6 +236,74 @@ TEST_F(TextAudioTest, ClipsAreFetchedByUrlOnlyOfTheKindAskedFor) {
     EXPECT_FALSE(XFTTSUtils::playAudio);
 }
 
+TEST_F(TextAudioTest, AnAttachedHostAppAnswersEachRequestInTurnToItsOldestRequester) {
+    std::vector<std::vector<std::string>> calls;
+    XFTTSUtils::hooks = {.attached = [] { return true; },
+                         .call = [&](const std::vector<std::string>& arguments) { calls.push_back(arguments); }};
+    XFTTS& service = XFTTS::Instance();
+    std::vector<std::optional<audio::ClipPtr>> answers(2);
+    const std::string first = Md5Hex("first"), second = Md5Hex("second");
+    service.Enqueue({"first", "xiaoyan", 40, 60, first}, [&](audio::ClipPtr clip) { answers[0] = std::move(clip); });
+    service.Enqueue({"second", "xiaoyan", 50, 50, second}, [&](audio::ClipPtr clip) { answers[1] = std::move(clip); });
+    service.Pump();
+    service.Pump();
+    ASSERT_EQ(calls.size(), 1u) << "the second waits for the host's first answer";
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"first", "cloud", "xiaoyan", "40", "50", "60", "0", "UTF8", "16000",
+                                                  "0", "speex-wb;7", "text"}));
+
+    // The host hands the WAV back as Base64; it is cached under the request's name as the host made it.
+    const Bytes wav = PcmToWav{}.ToWav(Bytes(3200));
+    XFTTSUtils::WriteAudio2(ToBase64(ByteView(wav)));
+    ASSERT_TRUE(answers[0].has_value());
+    ASSERT_TRUE(*answers[0]);
+    EXPECT_EQ((*answers[0])->Samples().size(), 1600u);
+    EXPECT_EQ(ReadFile(*XFTTS::CachePath(first)), wav);
+    EXPECT_FALSE(answers[1].has_value());
+
+    // A failure reaches the next requester as no clip, and leaves no file.
+    service.Pump();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1][0], "second");
+    XFTTSUtils::WriteAudio("error: the vendor is busy");
+    ASSERT_TRUE(answers[1].has_value());
+    EXPECT_FALSE(*answers[1]);
+    EXPECT_FALSE(fs::exists(*XFTTS::CachePath(second)));
+    EXPECT_TRUE(Logged("转换失败 -- error: the vendor is busy"));
+
+    // An answer with no request sent is nobody's.
+    answers = {std::nullopt, std::nullopt};
+    const fs::path written = DataFolder() / "host.wav";
+    ASSERT_TRUE(WriteFileAtomically(written, ByteView(wav)));
+    XFTTSUtils::WriteAudio(written.string());
+    EXPECT_FALSE(answers[0].has_value());
+    EXPECT_TRUE(service.DequeueFlag());
+    XFTTSUtils::hooks = {};
+}
+
+TEST_F(TextAudioTest, EnteringTheGameStartsTheHeldSourcesOnce) {
+    XFTTS& service = XFTTS::Instance();
+    Node& node = Node::Create("held");
+    audio::Source& source = node.AddComponent<audio::Source>();
+    source.SetClip(audio::Clip::Decode(PcmToWav{}.ToWav(Bytes(32000)), "wav"));
+    service.AddAudioSource(Handle<audio::Source>(&source));
+    EXPECT_FALSE(service.IsEnterGame());
+    EXPECT_FALSE(source.IsPlaying());
+
+    service.OnEnterGamePlayAudio();
+    EXPECT_TRUE(service.IsEnterGame());
+    EXPECT_TRUE(source.IsPlaying());
+    const std::string text = log.Text();
+    const size_t start = text.find("xftts start play");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(text.find("xftts end play", start), std::string::npos);
+
+    // The list was emptied: a second entry starts nothing again.
+    source.Stop();
+    service.OnEnterGamePlayAudio();
+    EXPECT_FALSE(source.IsPlaying());
+    node.Destroy();
+}
+
 class NativeSpeechTest : public TextAudioTest {};
 
 TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {

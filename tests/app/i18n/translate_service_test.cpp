@@ -68,6 +68,21 @@ TEST_F(TranslateServiceTest, CaptureFollowsEnableAndScriptsReachOnlyTheFlags) {
     EXPECT_FALSE(translate.Capture());
 }
 
+TEST_F(TranslateServiceTest, AServiceThatEntersItsWorldTellsTheProcessWhetherItCaptures) {
+    bool& running = TranslationState::Get().isCaptureInRunning;
+    QVTranslateService& service = Service();
+    service.Translate.SetCapture(false);
+    running = true;
+    Reloaded(service, CLIENT_OWNER);
+    EXPECT_FALSE(running);
+
+    service.Translate.SetCapture(true);
+    QVTranslateService& loaded = Reloaded(service, CLIENT_OWNER);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(loaded.IsRootService);
+    EXPECT_TRUE(loaded.IsActive);
+}
+
 TEST_F(TranslateServiceTest, OnlyTheEditorsServerWorldAddsToTheProcessSelection) {
     const auto& record = TranslationState::Get().RecordSelectLanguageDic;
     Service(CLIENT_OWNER).Translate.SetTheSelectLanguageDic({{"zh_TW", true}});

@@ -107,6 +107,27 @@ TEST_F(TranslationFilesTest, AWorldWithoutAServiceReadsTheTableMadeOnceForTheOth
               1);
 }
 
+TEST_F(TranslationFilesTest, AWorldsTableIsTheFirstTableBelowItsEnabledServiceAndTheServerWorldsServiceComesFirst) {
+    EXPECT_EQ(TranslationUtils::GetTranslateService(), nullptr);
+    EXPECT_FALSE(TranslationUtils::GetTranslateServiceState());
+    QVTranslateService& client = Service(CLIENT_OWNER);
+    EXPECT_EQ(TranslationUtils::GetTranslateService(), &client);
+    EXPECT_TRUE(TranslationUtils::GetTranslateServiceState());
+
+    QVTranslateService& server = Service(SERVER_OWNER, false);
+    EXPECT_EQ(TranslationUtils::GetTranslateService(), &server) << "the server world's hides the client world's";
+    EXPECT_FALSE(TranslationUtils::GetTranslateServiceState());
+    Table(SERVER_OWNER);
+    EXPECT_EQ(TranslationUtils::GetQVLanguageTable(SERVER_OWNER), nullptr) << "translation is off there";
+
+    EXPECT_EQ(TranslationUtils::GetQVLanguageTable(CLIENT_OWNER), nullptr);
+    EXPECT_TRUE(Logged("translateService 已开启，但无QVLanguageTable"));
+    Spawn<QVEntity>(client, "Notes");
+    QVLanguageTable& table = Table(CLIENT_OWNER);
+    Table(CLIENT_OWNER);
+    EXPECT_EQ(TranslationUtils::GetQVLanguageTable(CLIENT_OWNER), &table);
+}
+
 TEST_F(TranslationFilesTest, TheEditorsSaveKeepsTheLanguagesThatItDidNotRead) {
     // The editor translates into English only, so it reads only the English columns of the map's table.
     WriteMapTable(kTable);
