@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "app/import/object_to_texture.h"
+#include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_service.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -129,6 +130,33 @@ TEST_F(TakeAvatarShotTest, NoShotIsTakenBeforeTheDressingRoomIsEnteredOrWithoutA
     test::StepFrames(20, 0.1);
     EXPECT_TRUE(heads.empty());
     EXPECT_TRUE(wholes.empty());
+}
+
+TEST_F(TakeAvatarShotTest, TheDressingRoomsFlagAsksForOneShotOfItsHeadAndBodyOnceItIsEntered) {
+    shooter.AddComponent<TakeAvatarShot>();
+    HumanChangeCloth::HeadObj = head;
+    HumanChangeCloth::BodyObj = body;
+    HumanChangeCloth::enterGame = false;
+    HumanChangeCloth::isStart = true;
+    test::StepFrames(1);
+    EXPECT_FALSE(HumanChangeCloth::isStart) << "looked at, even when no shot may be taken";
+    test::StepFrames(10, 0.1);
+    EXPECT_TRUE(heads.empty());
+
+    HumanChangeCloth::enterGame = true;
+    test::StepFrames(10, 0.1);
+    EXPECT_TRUE(heads.empty()) << "nothing without the flag";
+    HumanChangeCloth::isStart = true;
+    ASSERT_TRUE(test::StepUntil([&] { return !wholes.empty(); }));
+    EXPECT_FALSE(HumanChangeCloth::isStart);
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(HumanChangeCloth::playerHeadImage, heads[0]);
+    EXPECT_EQ(HumanChangeCloth::AvatarImage, wholes[0]);
+    test::StepFrames(10, 0.1);
+    EXPECT_EQ(heads.size(), 1u) << "one shot for one raised flag";
+
+    HumanChangeCloth::HeadObj = HumanChangeCloth::BodyObj = nullptr;
+    HumanChangeCloth::playerHeadImage = HumanChangeCloth::AvatarImage = nullptr;
 }
 
 }  // namespace

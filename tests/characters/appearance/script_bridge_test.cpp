@@ -1,3 +1,4 @@
+#include "characters/appearance/accessory.h"
 #include "characters/appearance/attachment.h"
 #include "characters/appearance/face.h"
 #include "characters/appearance/special_suit.h"
@@ -76,6 +77,14 @@ TEST_F(ScriptBridgeTest, ScriptsReachEachAppearanceClassThroughItsOwnTableWithin
     EXPECT_TRUE(std::holds_alternative<std::monostate>(suit.GetValueForLua(LocalTransformComponentIndex, 0)));
     auto& attachment = Spawn<QVAttachment>(Root(FrameWorkType::ServerStorage));
     EXPECT_FALSE(std::holds_alternative<std::monostate>(attachment.GetValueForLua(LocalTransformComponentIndex, 0)));
+
+    // An accessory's upload id is reached as a model's is.
+    auto& hat = Spawn<QVAccessory>(Root(FrameWorkType::ServerStorage));
+    hat.SetValueForLua(UpLoadComponentIndex, 0, std::string("qv-hat"));
+    EXPECT_EQ(hat.UploadComponent.QvID(), "qv-hat");
+    const PropertyValue id = hat.GetValueForLua(UpLoadComponentIndex, 0);
+    ASSERT_TRUE(std::holds_alternative<std::string>(id));
+    EXPECT_EQ(std::get<std::string>(id), "qv-hat");
 }
 
 TEST_F(ScriptBridgeTest, ASpecialSuitIsAPlainEntityThatKeepsOnlyItsBuiltInData) {

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "characters/appearance/motion/rotation_math.h"
+#include "characters/avatar/retarget/bone_tables.h"
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "motion_file_builder.h"
@@ -134,6 +137,46 @@ TEST(MotionFileTest, AnEmptyMotionIsWrittenWithAWarning) {
     const ClipRecord clip = Written(reader);
     EXPECT_TRUE(clip.curves.empty());
     EXPECT_EQ(clip.length, 0);
+}
+
+TEST(MotionFileTest, BonesOfTheStartPoseAreWrittenRelativeToItByName) {
+    const AnimRetargetUtil::BoneTable& start = AnimRetargetUtil::BoneCompareInfo();
+    const auto thigh = start.find("Bip001 L Thigh");
+    ASSERT_NE(thigh, start.end()) << "the start pose is shipped with the content";
+    const MotionBone moving{.rotations = {Rotation(5000, 0, 0), Rotation(0, 5000, 0)},
+                            .positions = {{0.1f, 0, 0}, {0.2f, 0, 0}}};
+    MotionFile file;
+    file.bones = {{.name = "MRoot", .rotations = {Identity()}, .positions = {{}}},
+                  {.name = "Bip001", .parent = 0, .bipId = 0, .rotations = {Identity()}, .positions = {{}}}};
+    file.bones.push_back(moving);
+    file.bones.back().name = "Bip001 L Thigh", file.bones.back().parent = 1;
+    file.bones.push_back(moving);
+    file.bones.back().name = "MTail", file.bones.back().parent = 2;
+    BPPReader reader;
+    ASSERT_TRUE(reader.LoadBppBin(file.Write()));
+
+    const ClipRecord clip = Written(reader);
+    const auto first = [&](const std::string& path, std::string_view property) {
+        const auto found = std::ranges::find_if(
+            clip.curves, [&](const ClipRecord::Track& t) { return t.path == path && t.property == property; });
+        return found == clip.curves.end() || found->keys.empty() ? std::nanf("") : found->keys.front().key.value;
+    };
+    const auto rotationOf = [&](const std::string& path) {
+        return Quaternion{first(path, "m_LocalRotation.x"), first(path, "m_LocalRotation.y"),
+                          first(path, "m_LocalRotation.z"), first(path, "m_LocalRotation.w")};
+    };
+    const auto positionOf = [&](const std::string& path) {
+        return Vector3{first(path, "m_LocalPosition.x"), first(path, "m_LocalPosition.y"),
+                       first(path, "m_LocalPosition.z")};
+    };
+    // The thigh's path below the root is not a name of the table; its own name is.
+    const Quaternion recorded = reader.GetLocalRot(0, 2);
+    EXPECT_TRUE(Approximately(rotationOf("Bip001/Bip001 L Thigh"), thigh->second.localRotation.Inverse() * recorded));
+    EXPECT_TRUE(
+        Approximately(positionOf("Bip001/Bip001 L Thigh"), reader.GetLocalPos(0, 2) - thigh->second.localPosition));
+    // A bone that the table does not hold is written as recorded.
+    EXPECT_TRUE(Approximately(rotationOf("Bip001/Bip001 L Thigh/MTail"), recorded));
+    EXPECT_TRUE(Approximately(positionOf("Bip001/Bip001 L Thigh/MTail"), Vector3{0.1f, 0, 0}));
 }
 
 struct Hostile {
