@@ -8,8 +8,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
 #include "engine/ui/viewport_pass.h"
 #include "world/parts/scene_primitive.h"
+#include "world/physics/game_update_service.h"
 #include "world/rendering/camera/camera.h"
 
 namespace qv {
@@ -44,8 +46,8 @@ void QVUiViewPort::Awake() {
     Texture.ActiveRenderTexture();
     Refresh();
     // A part's mesh or material that changes shows within a second; its moves show at once.
-    AddEventRegist(EventTypeLateUpdate, [this] {
-        if (++frames_ % kRefreshFrames == 0) Refresh();
+    refreshing_ = QVGameUpdateService::AddCustomUpdate(owner, [this] {
+        if (Clock::FrameCount() % kRefreshFrames == 0) Refresh();
     });
 }
 
@@ -56,6 +58,7 @@ void QVUiViewPort::OnColorChanged(Color color) {
 void QVUiViewPort::Asleep() {
     Texture.UnactiveRenderTexture();
     engine_.Reset();
+    refreshing_.Disconnect();
     QVUiPanel::Asleep();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/widgets/color_rgba_component.h"
 #include "world/rendering/camera/render_texture.h"
@@ -53,7 +54,8 @@ private:
     render::TexturePtr picture_;
     Handle<ui::ViewportPicture> engine_;
     Handle<render::Camera> boundTo_;
-    int frames_ = 0;
+    /// The refresh among the per-frame actions of its world, while awake.
+    Subscription refreshing_;
 };
 
 }  // namespace qv

@@ -138,6 +138,21 @@ TEST_F(SurfaceGuiTest, EveryGuiWaitingForALaterPartOfItsWorldAttachesWhenItWakes
     EXPECT_EQ(first.SurfaceGui.Root()->Parent(), target.GetGameObject());
 }
 
+TEST_F(SurfaceGuiTest, APartRefitsItsGuisWhenResizedAndLetsThemGoWhenItSleeps) {
+    auto& gui = Spawn<QVSurfaceGui>(*part);
+    gui.SurfaceGui.TargetObject.Set(part->GetGuid());
+    part->Transform.SetSize({6, 3, 1});
+    const Node& face = *gui.GetGameObject()->Parent();
+    EXPECT_EQ(face.Name(), "face_Front");
+    EXPECT_EQ(ui::RectTransform::Of(face)->SizeDelta(), (Vector2{6000, 3000}));
+    EXPECT_EQ(ui::RectTransform::Of(*gui.GetGameObject())->SizeDelta(), (Vector2{6000, 3000}));
+    EXPECT_EQ(gui.SurfaceGui.TargetObject(), part->GetGuid());
+
+    part->SetParent(&Root(FrameWorkType::CommonStorage, CLIENT_OWNER));
+    EXPECT_FALSE(part->IsActive);
+    EXPECT_EQ(gui.SurfaceGui.TargetObject(), -1);
+}
+
 TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistance) {
     // The camera looks at the front face from 5 units away; the face covers the screen's middle.
     Node& eye = Node::Create("Eye");

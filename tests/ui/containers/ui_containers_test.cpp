@@ -1,5 +1,6 @@
 #include "core/object_model/entity_cloning.h"
 #include "fixtures/world/world_test.h"
+#include "scripting/host/scripts/script_manager.h"
 #include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/ui_panel.h"
@@ -55,11 +56,20 @@ TEST_F(UiContainersTest, ACopiedPanelKeepsItsImageAndTag) {
     EXPECT_EQ(copy->OfficialTag.OfficialTag_type(), OfficialTagType::Backpack);
 }
 
-TEST_F(UiContainersTest, APlayersInterfaceWakesOnlyAmongThePlayers) {
+TEST_F(UiContainersTest, APlayersInterfaceWakesOnlyAmongThePlayersAndStartsItsScriptsOnlyOnTheClient) {
+    LuaScriptManager& scripts = LuaScriptManager::Instance();
+    scripts.Reset();
+    auto& onServer = Spawn<QVGameUI>(Root(FrameWorkType::Players, SERVER_OWNER));
+    EXPECT_TRUE(onServer.IsActive);
+    EXPECT_FALSE(scripts.ClientStarterUiRun) << "the server's copy runs no local scripts";
+
     auto& folder = Spawn<QVGameUI>(Workspace(CLIENT_OWNER));
     EXPECT_FALSE(folder.IsActive);
+    EXPECT_FALSE(scripts.ClientStarterUiRun);
     folder.SetParent(&Root(FrameWorkType::Players, CLIENT_OWNER));
     EXPECT_TRUE(folder.IsActive);
+    EXPECT_TRUE(scripts.ClientStarterUiRun);
+    scripts.Reset();
 }
 
 }  // namespace

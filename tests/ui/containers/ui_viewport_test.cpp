@@ -3,6 +3,7 @@
 #include "core/runtime/layer_define.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
 #include "engine/ui/image.h"
 #include "engine/ui/viewport_pass.h"
 #include "fixtures/render/screen_picture.h"
@@ -11,6 +12,7 @@
 #include "ui/widgets/widget_test.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
+#include "world/physics/game_update_service.h"
 #include "world/rendering/camera/camera.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/main_camera_service.h"
@@ -96,6 +98,26 @@ TEST_F(UiViewportTest, ItsPictureIsClearedToEachNewColourOfItsColourComponent) {
     color.Color.Set({1, 0.000001f, 0});
     color.Transparency.Set(0.5f);
     EXPECT_EQ(color.Tag(), 0) << "the same values again are no change";
+}
+
+TEST_F(UiViewportTest, ItRereadsWhatItShowsEverySixtiethFrameOfItsOwnWorld) {
+    Spawn<QVPart>(*viewport);
+    ui::ViewportPicture& engine = *viewport->Engine();
+    ASSERT_EQ(engine.entries.size(), 1u);
+    // Each frame of the other world, and the frames of its own that are not a sixtieth, leave what it holds.
+    const auto frames = [](int32_t world, int count) {
+        for (int i = 0; i < count; ++i) {
+            StepFrames(1);
+            QVGameUpdateService::Update(world);
+        }
+    };
+    engine.entries.clear();
+    frames(SERVER_OWNER, 60);
+    EXPECT_TRUE(engine.entries.empty());
+    while (Clock::FrameCount() % 60 != 59) frames(CLIENT_OWNER, 1);
+    EXPECT_TRUE(engine.entries.empty());
+    frames(CLIENT_OWNER, 1);
+    EXPECT_EQ(engine.entries.size(), 1u);
 }
 
 }  // namespace
