@@ -7,6 +7,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/server_info.h"
 #include "app/tools/debug_console/debug_console.h"
+#include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
@@ -112,6 +113,31 @@ TEST_F(HostLoginScene, AReviewServersAddressMakesAPhoneReadTheReviewCopyOfTheSer
     EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_076"));
     AppConst().serverListUrl = kept;
     AppConst().isRemandFlag = false;
+}
+
+TEST(ServerInformation, AnyEditorEnvironmentTextMarksTheEditorAndOnlyItsAbsenceDoesNot) {
+    const std::optional<std::string> kept = NameRuleUtils::m_EditorEnv();
+    const struct {
+        const char* document;
+        std::optional<std::string> editorEnv;
+    } kDocuments[] = {
+        {R"({"common":{"editorEnv":"studio"}})", "studio"},
+        {R"({"common":{"editorEnv":""}})", ""},
+        {R"({"common":{"editorEnv":null}})", std::nullopt},
+        {R"({"common":{}})", std::nullopt},
+        {R"({})", std::nullopt},
+    };
+    for (const auto& [document, editorEnv] : kDocuments) {
+        const std::optional<ServersInfoData> info = ServersInfoData::Parse(document);
+        ASSERT_TRUE(info) << document;
+        EXPECT_EQ(info->common.editorEnv, editorEnv) << document;
+        NameRuleUtils::m_EditorEnv() = "before";
+        info->Apply();
+        EXPECT_EQ(NameRuleUtils::m_EditorEnv(), editorEnv) << document;
+        EXPECT_EQ(NameRuleUtils::EditorEnv(), editorEnv.has_value()) << document;
+    }
+    EXPECT_THROW(ServersInfoData::Parse(R"({"common":{"editorEnv":3}})"), DecodeError);
+    NameRuleUtils::m_EditorEnv() = kept;
 }
 
 /// The program at its login scene, which the player has not left.

@@ -294,6 +294,30 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     EXPECT_TRUE(backend.rooms.Find(roomId)->seats.contains("ann"));
 }
 
+TEST_F(RoomServer, ASlotWithoutAnAccountLeavesUnderTheRegistrysOneOrIsOnlyFreed) {
+    FinishLoading();
+    RawClient& ann = Join("ann");
+    RawClient& bob = Connect();
+    RawClient& watcher = Connect();
+    ASSERT_EQ(Enter(bob, "bob").uid, 2);
+    // Neither slot names its account; the registry knows only ann's uid.
+    for (const int32_t uid : {1, 2}) Slots().FindByUid(uid)->playerguid.clear();
+    const auto leave = [](RawClient& client) {
+        client.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
+        ASSERT_TRUE(StepUntil([&] { return !client.Received(MSGID::MSG_SCLeaveRoom).empty(); }));
+    };
+    leave(ann);
+    EXPECT_FALSE(Slots().FindByUid(1));
+    EXPECT_FALSE(PlayerMgr::FindByUid(1));
+    EXPECT_EQ(Report<proto::P2M_PlayerLeaveRoom>("match/leaveRoom").Account, "ann");
+
+    // Nobody that the registry knows: the slot is freed and the manager hears of no one.
+    leave(bob);
+    EXPECT_FALSE(Slots().FindByUid(2));
+    Settle(watcher);
+    EXPECT_THAT(backend.server.Received("match/leaveRoom"), SizeIs(1));
+}
+
 TEST_F(RoomServer, AsksTheManagerOnceForEntriesRepeatedBeforeItsAnswer) {
     RawClient& ann = Connect();
     proto::CSEnterRoom entry{.roomId = roomId, .player_guid = "ann"};

@@ -306,11 +306,14 @@ void PhysicNetworkService::KickPlayer(uint32_t conv, const proto::SCKickPlayer& 
 void PhysicNetworkService::LeaveGame(uint32_t conv, Departure departure) {
     const ClientPlayer* slot = clients_.FindByConv(conv);
     if (!slot) return;
-    const ClientPlayer client = *slot;
+    ClientPlayer client = *slot;
     const Player* player = PlayerMgr::FindByUid(client.uid);
     const std::string sign = player ? player->Sign : std::string();
+    if (client.playerguid.empty()) client.playerguid = player ? player->Account : std::string();
 
     std::erase_if(playerInfos_, [&](const proto::BattlePlayerInfo& waiting) { return waiting.Uid == client.uid; });
+    // Nobody is known by this slot: there is nobody to let leave or to report, but the slot is freed all the same.
+    if (client.playerguid.empty()) return clients_.RemovePlayer(conv);
     PlayerMgr::OnPlayerLeaveGameByUid(client.uid);
     // A script that heard of the departure may have kicked the player, and with that done the rest.
     if (!clients_.FindByConv(conv)) return;
