@@ -1,5 +1,8 @@
 #include "app/dressing/diy_shop.h"
 
+#include <memory>
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "app/import/resource_import.h"
@@ -331,11 +334,20 @@ void DiyShop::UploadClothTextureAndVideoData(bool isImageItem, const std::string
     DebugUploadInfo(fmt::format("localInfo resTags is: {}", localInfo->ResTags));
     DebugUploadInfo(trueFilePath_.string() + " " + resId);
     const Handle<DiyShop> self = *this;
-    ResourceImport::UploadFile(
-        localInfo, [](EImportError, float) {}, nullptr,
-        [self](const LocalFileInfoPtr& uploaded) {
-            if (DiyShop* page = self.Get()) page->UploadClothTextureCallBack(uploaded);
-        });
+    // A failed upload never reaches the completion, so the host app, which waits for the item's entity, hears why
+    // once, and the item's file goes.
+    const auto failed = [self, isImageItem, told = std::make_shared<bool>(false)](EImportError error, float) {
+        if (error == EImportError::None || std::exchange(*told, true)) return;
+        if (DiyShop* page = self.Get()) {
+            std::error_code ignored;
+            std::filesystem::remove(page->trueFilePath_, ignored);
+        }
+        LogService::LogError("the upload of the player's item failed: {0}", NameOf(error));
+        Tell(DiyShopHooks::Get().bornEntityError, std::string(NameOf(error)), isImageItem ? 1 : 0);
+    };
+    ResourceImport::UploadFile(localInfo, failed, nullptr, [self](const LocalFileInfoPtr& uploaded) {
+        if (DiyShop* page = self.Get()) page->UploadClothTextureCallBack(uploaded);
+    });
 }
 
 void DiyShop::toEngineForVideoData(const std::string& message) {

@@ -407,6 +407,16 @@ TEST_F(DiyUploadTest, TheApplicationsLuaStartsTheTestUploadsThatRunThreeSecondsL
     EXPECT_TRUE(std::exchange(AppConst().isPlatSubmit, embedded));
 }
 
+TEST_F(DiyUploadTest, AnUploadThatTheFileServiceRefusesIsToldToTheHostAppOnceAndLeavesNoFile) {
+    backend.server.Override("file/upload", backend::Reply{backend::Reply::kServerError}, 10);
+    shop.toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;0;77");
+    ASSERT_TRUE(test::StepUntil([&] { return !told.empty(); }));
+    test::StepFrames(10);
+    EXPECT_THAT(told, testing::ElementsAre("UploadFailedByNet 1"));
+    EXPECT_TRUE(handedOn.empty());
+    EXPECT_FALSE(std::filesystem::exists(shop.TempFolder() / "tee.png"));
+}
+
 TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurther) {
     shop.toEngineForClothData(ToBase64(AsBytes(std::string_view("no picture at all"))) + ";tee.png;mine;110000;0;77");
     test::StepFrames(20);

@@ -616,7 +616,8 @@ TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLib
     EXPECT_EQ(AppConst().playerSex, 2) << "the editor's own avatar takes the body of the suit in use";
     EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
     EXPECT_THAT(log.Text(), HasSubstr("languageId4401"));
-    EXPECT_THAT(log.Text(), HasSubstr(downloading)) << "the loading screen says what it does";
+    EXPECT_THAT(log.Text(), Not(HasSubstr(downloading)))
+        << "the resource import's prompt takes the text and shows nothing";
 }
 
 TEST_F(StartUp, TheEditorSignsInWithTheUsersItemsAndItsAvatarTakesTheBodyOfTheSuitInUse) {
