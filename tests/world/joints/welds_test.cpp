@@ -168,6 +168,37 @@ TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
     EXPECT_EQ(AssemblyOf(d), nullptr);
 }
 
+// Each world keeps its own queue of assemblies to build, and an assembly waits there once however often it is queued.
+TEST_F(WeldsTest, AnAssemblyWaitsOnceInTheRebuildQueueOfItsOwnWorld) {
+    QVSplitParent* assemblies[2];
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        QVPart& a = AddPart({0, 5, 0}, true, owner);
+        QVPart& b = AddPart({1, 5, 0}, true, owner);
+        Weld(a, b);
+        FixedStep(owner);
+        assemblies[owner - 1] = AssemblyOf(b);
+        ASSERT_NE(assemblies[owner - 1], nullptr);
+        ASSERT_TRUE(QVSplitParent::GetUpdateDicByOwner(owner).Empty());
+    }
+    const auto queued = [](int32_t owner) {
+        std::vector<QVSplitParent*> found;
+        for (const auto& [guid, assembly] : QVSplitParent::GetUpdateDicByOwner(owner)) found.push_back(assembly.Get());
+        return found;
+    };
+    for (QVSplitParent* assembly : assemblies) {
+        assembly->AddUpdateEntity();
+        assembly->AddUpdateEntity();
+    }
+    EXPECT_THAT(queued(SERVER_OWNER), testing::ElementsAre(assemblies[0]));
+    EXPECT_THAT(queued(CLIENT_OWNER), testing::ElementsAre(assemblies[1]));
+
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    EXPECT_TRUE(queued(SERVER_OWNER).empty());
+    EXPECT_THAT(queued(CLIENT_OWNER), testing::ElementsAre(assemblies[1]));
+    QVSplitParent::ClearDic(CLIENT_OWNER);
+    EXPECT_TRUE(queued(CLIENT_OWNER).empty());
+}
+
 // The welds among the copies of an assembly share one new assembly, which the home weld makes its own home; a weld
 // whose target stays behind keeps that target and gets a home of its own.
 TEST_F(WeldsTest, ACopiedAssemblyIsANewOneAndAWeldOutOfTheCopyKeepsItsTarget) {

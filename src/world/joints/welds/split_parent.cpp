@@ -43,6 +43,10 @@ void QVSplitParent::ClearDic(int32_t owner) {
     StopIfNoneQueued();
 }
 
+const OrderedMap<int32_t, Handle<QVSplitParent>>& QVSplitParent::GetUpdateDicByOwner(int32_t owner) {
+    return rebuildQueues[owner];
+}
+
 void QVSplitParent::AddUpdateEntity() {
     rebuildQueues[owner][GetGuid()] = this;
     if (!EachStep().IsConnected()) EachStep() = GameUpdateHooks::Get().executeSplitTree.Connect(ExecuteSplitTree);

@@ -25,6 +25,8 @@ public:
     static void ExecuteSplitTree(int32_t owner);
     /// Empties that queue.
     static void ClearDic(int32_t owner);
+    /// The assemblies that wait in that queue, by GUID, in the order in which they are to be built.
+    static const OrderedMap<int32_t, Handle<QVSplitParent>>& GetUpdateDicByOwner(int32_t owner);
 
     void AddUpdateEntity() override;
     void RebuildNow() override;
