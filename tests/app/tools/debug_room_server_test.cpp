@@ -190,11 +190,32 @@ TEST_F(DebugRoomServerTest, TwentyFiveEntriesAndTimeOutsInARowEachGetTheFirstUid
 
 TEST_F(DebugRoomServerTest, TheTwentyFirstUserIsRefusedAndGetsNoUid) {
     for (int32_t uid = 1; uid <= 20; ++uid) ASSERT_EQ(Enter(Connect(), std::to_string(100000 + uid)).uid, uid);
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
     const proto::SCEnterRoom refused = Enter(Connect(), "100021");
     EXPECT_EQ(refused.code, proto::ResponseCode::room_player_full);
     EXPECT_EQ(refused.uid, 0);
     EXPECT_EQ(room.playerMap.Find("100021"), nullptr);
     EXPECT_EQ(room.playerMap.Size(), 20u);
+    EXPECT_THAT(log.Text(), HasSubstr("房间已经超过玩家最大数目了"));
+    LogService::EnableLog = false;
+}
+
+TEST_F(DebugRoomServerTest, AnEntryWithoutAnAccountIsRefusedAndLeavesTheConnectionsUserInPlace) {
+    Client& ann = Connect();
+    Enter(ann, "100001");
+    const test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    const proto::SCEnterRoom refused = Enter(ann, "");
+    EXPECT_EQ(refused.code, proto::ResponseCode::player_guid_err);
+    EXPECT_EQ(refused.uid, 0);
+    EXPECT_THAT(log.Text(), HasSubstr("新入玩家数据错误无法添加,playerguid:,conv:" + std::to_string(ConnOf(1))));
+    EXPECT_EQ(room.playerMap.Find(""), nullptr);
+    EXPECT_EQ(*room.playerMap.Find("100001"), 1);
+    ASSERT_NE(players.FindByUid(1), nullptr);
+    EXPECT_EQ(players.FindByUid(1)->conv, ConnOf(1));
+    EXPECT_EQ(players.GetNextUid(), 2);
+    LogService::EnableLog = false;
 }
 
 TEST_F(DebugRoomServerTest, AConnectionWithoutAUserChangesNothingAndSpeaksForNobody) {

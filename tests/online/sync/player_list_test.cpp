@@ -55,5 +55,23 @@ TEST(PlayerList, RemovesByAccountOrSlotAndSaysWhenNoSlotHoldsTheAccount) {
     LogService::EnableLog = false;
 }
 
+TEST(PlayerList, ClearingReleasesEveryHeldSlotAndLogsEach) {
+    PlayerList slots;
+    slots.AddPlayer(1, 101, Request("ann"));
+    slots.AddPlayer(3, 103, Request("cat"));
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
+
+    slots.Clear();
+    EXPECT_FALSE(slots.HasPlayer("ann"));
+    EXPECT_FALSE(slots.HasPlayer("cat"));
+    EXPECT_EQ(slots.GetNextUid(), 1);
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Release:ann\t101\t0\tFalse"));
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Release:cat\t103\t0\tFalse"));
+    // Only held slots are released.
+    EXPECT_EQ(std::ranges::count(log.Text(), '\n'), 2);
+    LogService::EnableLog = false;
+}
+
 }  // namespace
 }  // namespace qv

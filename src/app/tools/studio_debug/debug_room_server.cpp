@@ -184,6 +184,11 @@ void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
         return Send(conv, Id(MSGID::MSG_SCEnterRoom),
                     proto::SCEnterRoom{.code = proto::ResponseCode::account_be_reject});
     }
+    // An entry without an account names nobody, and leaves what the connection holds as it was.
+    if (request.player_guid.empty()) {
+        LogService::LogError("新入玩家数据错误无法添加,playerguid:{0},conv:{1}", request.player_guid, conv);
+        return Send(conv, Id(MSGID::MSG_SCEnterRoom), proto::SCEnterRoom{.code = proto::ResponseCode::player_guid_err});
+    }
     std::optional<int32_t> uid;
     if (const int32_t* present = playerMap.Find(request.player_guid)) {
         uid = *present;
@@ -193,6 +198,7 @@ void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
             Players().RemovePlayer(*old);
             Release(*old);
         }
+        PlayerMgr::OnPlayerReconnect(*uid, request.timeStamp);
     }
     // Whatever this connection held under another GUID goes now.
     if (const std::optional<int32_t> held = UidOf(conv); held && held != uid) {
@@ -201,9 +207,8 @@ void DebugRoomServer::OnEnterRoom(ByteView body, uint32_t conv) {
     }
     Players().RemovePlayer(conv);
     if (!uid) uid = Players().GetNextUid();
-    if (!uid || *uid >= kUserSlots || request.player_guid.empty()) {
-        LogService::LogError("No uid from 1 to {0} is free for {1}; it cannot enter", kUserSlots - 1,
-                             request.player_guid);
+    if (!uid || *uid >= kUserSlots) {
+        LogService::LogError("房间已经超过玩家最大数目了");
         return Send(conv, Id(MSGID::MSG_SCEnterRoom),
                     proto::SCEnterRoom{.code = proto::ResponseCode::room_player_full});
     }

@@ -6,6 +6,16 @@
 
 namespace qv {
 
+namespace {
+
+void Release(std::optional<ClientPlayer>& slot) {
+    LogService::Log("Release:{0}\t{1}\t{2}\t{3}", slot->playerguid, slot->conv, slot->leaveType,
+                    BoolText(slot->isChangeScening));
+    slot.reset();
+}
+
+}  // namespace
+
 std::optional<int32_t> PlayerList::GetNextUid() const {
     for (int32_t index = 0; index < kCapacity; ++index) {
         if (!slots_[index]) return index + 1;
@@ -27,10 +37,13 @@ void PlayerList::AddPlayer(int32_t uid, uint32_t conv, const proto::CSEnterRoom&
 
 void PlayerList::RemovePlayer(uint32_t conv) {
     const ClientPlayer* client = FindByConv(conv);
-    if (!client) return;
-    LogService::Log("Release:{0}\t{1}\t{2}\t{3}", client->playerguid, conv, client->leaveType,
-                    BoolText(client->isChangeScening));
-    slots_[client->uid - 1].reset();
+    if (client) Release(slots_[client->uid - 1]);
+}
+
+void PlayerList::Clear() {
+    for (std::optional<ClientPlayer>& slot : slots_) {
+        if (slot) Release(slot);
+    }
 }
 
 void PlayerList::RemovePlayer(const ClientPlayer* client) {

@@ -50,8 +50,8 @@ public:
     uint32_t GetCovByUid(int32_t uid) const;
     /// The user code of the slot's client; empty for a free one or a uid outside the room.
     std::string GetUserCodeByUid(int32_t uid) const;
-    /// Frees every slot.
-    void Clear() { slots_ = {}; }
+    /// Frees every slot, logging each release as `RemovePlayer` does.
+    void Clear();
 
     // Null when no client matches.
     ClientPlayer* FindByUid(int32_t uid);
