@@ -209,7 +209,8 @@ void SetupMaterialParam(QVEntity* entity) {
     if (!row) {
         return;
     }
-    if (!entity->IsKindOf(QVNegateOperationIndex)) {
+    // A negative part keeps its faint look: it answers to the class of negate operations whatever it was made as.
+    if (entity->Info.ClassNameIndex() != QVNegateOperationIndex) {
         component->Transparency.Set(row->Transparency);
     }
     component->Tiling.Set(row->MaterialTiling);

@@ -160,6 +160,31 @@ TEST_F(ModelMergeTest, FlippingTwiceRestoresNameColourTransparencyAndClass) {
     EXPECT_EQ(mesh.Info.ClassNameIndex(), QVScenePrimitiveIndex);
 }
 
+TEST_F(ModelMergeTest, AGeneratedUnionTakesTheBasePartsPhysicsAndMaterialButNoParent) {
+    // A base that is no part lends nothing but its world.
+    QVUnionOperation& plain = ModelMerge::GeneratedEntity(Spawn<QVModel>(Workspace()));
+    EXPECT_TRUE(plain.Material.VertexColor());
+    const bool anchoredByDefault = plain.PhysicsProperty.Anchored();
+
+    QVPart& base = AddPart({2, 0, 0});
+    base.PhysicsProperty.Anchored.Set(!anchoredByDefault);
+    base.PhysicsProperty.Density.Set(3);
+    base.Material.Color.Set({0.1f, 0.2f, 0.3f});
+    base.Material.Transparency.Set(0.4f);
+    QVUnionOperation& made = ModelMerge::GeneratedEntity(base);
+    EXPECT_EQ(made.owner, base.owner);
+    EXPECT_EQ(made.GetParent(), nullptr);
+    EXPECT_EQ(made.Name(), LanguageUtils::GetLanguage(1113));
+    EXPECT_EQ(made.Info.ClassNameIndex(), QVUnionOperationIndex);
+    EXPECT_EQ(made.UnionMesh.CurUnionMeshPartInfoVersion(), QVUnionMeshComponent::kUnionMeshPartInfoVersion);
+    EXPECT_EQ(made.PhysicsProperty.Anchored(), !anchoredByDefault);
+    EXPECT_FLOAT_EQ(made.PhysicsProperty.Density(), 3);
+    EXPECT_EQ(made.Material.Color(), Vector3(0.1f, 0.2f, 0.3f));
+    EXPECT_FLOAT_EQ(made.Material.Transparency(), 0.4f);
+    EXPECT_TRUE(made.Material.VertexColor());
+    EXPECT_FALSE(base.Material.VertexColor());
+}
+
 TEST_F(ModelMergeTest, ATargetUnionReceivesTheMeshAndNoEntityIsMade) {
     QVPart& a = AddPart();
     QVPart& b = AddPart({0.5f, 0, 0});

@@ -199,6 +199,38 @@ TEST_F(UnionObjectTest, AMapsStoredManagerBringsMeshesToUnionsThatWokeWithoutThe
     EXPECT_EQ(UnionMeshService::GetUnionMesh("5"), "made in this run");
 }
 
+TEST_F(UnionObjectTest, ALoadedModelHandsTheMeshesItCarriesToTheStoreBeforeItsUnionsWake) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVUnionOperation& made = MakeUnion();
+    made.SetParent(&model);
+    const std::string guid = made.UnionMesh.Guid();
+    QVUnionMeshDataUpload::Meshes carried{std::in_place};
+    (*carried)[guid] = UnionMeshService::GetUnionMesh(guid);
+    model.UnionMeshDataUpload.UnionMeshDatas.Store(carried);
+    // As a model fetched from the store holds it: nothing of this program marks the map.
+    model.UnionMeshDataUpload.SetPropertyTag(0);
+    QVEntity* const stored[] = {&model};
+    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(stored, true);
+    ASSERT_TRUE(file);
+
+    // Another map: the mesh is nowhere but in the model's file.
+    UnionMeshService::Clear();
+    GameResourceManager::Instance().ClearCache();
+    std::optional<EntityList> loaded;
+    TaskScope tasks;
+    tasks.Start(QVEntitySerializer::AsyncBytesToEntityArrayV3(
+        SERVER_OWNER, *file, true, [&](const std::optional<EntityList>& entities) { loaded = entities; }));
+    test::StepFrames(5);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 2u);
+    auto* shown = dynamic_cast<QVUnionOperation*>(loaded->back());
+    ASSERT_NE(shown, nullptr);
+    loaded->front()->SetParent(&Workspace());
+    EXPECT_EQ(UnionMeshService::GetUnionMesh(guid), (*carried)[guid]);
+    EXPECT_NE(VerticesShown(*shown), kCubeVertices);
+    EXPECT_NEAR(shown->Volumes, 1.72, 1e-4);
+}
+
 TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReported) {
     auto& old = MakeEntity<QVUnionOperation>(SERVER_OWNER);
     QVUnionMeshComponent::PartInfos records{std::in_place};

@@ -144,6 +144,14 @@ TEST_F(Material, EveryRowHasItsAssetsAndItsNames) {
     part.Material.Material.Set("boli01");
     MaterialService::SetupMaterialParam(&part);
     EXPECT_LT(part.Material.Transparency(), 1);
+
+    // A negated part is a part still, but answers to the class of negate operations and keeps its faint look.
+    QVPart& negative = AddPart();
+    negative.UnionMeshNegate.Get().Enable.Set(true);
+    negative.Material.Transparency.Set(0.22f);
+    negative.Material.Material.Set("boli01");
+    MaterialService::SetupMaterialParam(&negative);
+    EXPECT_EQ(negative.Material.Transparency(), 0.22f);
 }
 
 TEST_F(Material, LinesShareTheirMaterialsAndParticlesDoNot) {
