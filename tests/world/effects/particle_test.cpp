@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/first_particle_records.h"
@@ -320,6 +321,19 @@ TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds
     GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
     EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);
     EXPECT_TRUE(particle.ParticleS()->IsPlaying());
+}
+
+TEST_F(Particle, AddsNothingToTheBoundsOfItsPartNorDoesWhatHangsUnderIt) {
+    QVPart& part = ClientPart();
+    auto& particle = Spawn<QVParticle>(part);
+    AddPart({40, 0, 0}, Vector3::One(), true, &particle);
+    BoundsUtils::SetGameEntityBoundCacheDirty(&part);
+    EXPECT_FLOAT_EQ(BoundsUtils::UpdateGameEntityGoTreeBounds(&part).Max().x, 0.5f);
+
+    // A part in its place is counted, so the bounds above are the part's alone because the effect is left out.
+    AddPart({40, 0, 0}, Vector3::One(), true, &part);
+    BoundsUtils::SetGameEntityBoundCacheDirty(&part);
+    EXPECT_FLOAT_EQ(BoundsUtils::UpdateGameEntityGoTreeBounds(&part).Max().x, 40.5f);
 }
 
 TEST_F(Particle, ALightHangsUnderAnEffectAndMovesWithIt) {
