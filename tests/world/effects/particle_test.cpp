@@ -6,6 +6,7 @@
 #include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
@@ -207,6 +208,10 @@ TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectReco
     EXPECT_EQ(main.Duration(), 7);
 
     EXPECT_FALSE(particle.IComponentToQVComponent(legacy::ParticleComponent{}));
+    legacy::FileMeshComponent mesh;
+    mesh.MeshId = "qvid://spark";
+    EXPECT_TRUE(particle.IComponentToQVComponent(mesh));
+    EXPECT_EQ(particle.FileMesh->MeshId(), "qvid://spark") << "the mesh that mesh particles are drawn with";
 
     // Containers compare by their own rule: a vector within the engine's tolerance is the same, while a curve with the
     // same keys is another curve.
