@@ -2,9 +2,11 @@
 
 #include <bit>
 
+#include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
@@ -206,6 +208,10 @@ TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectReco
     EXPECT_EQ(main.Duration(), 7);
 
     EXPECT_FALSE(particle.IComponentToQVComponent(legacy::ParticleComponent{}));
+    legacy::FileMeshComponent mesh;
+    mesh.MeshId = "qvid://spark";
+    EXPECT_TRUE(particle.IComponentToQVComponent(mesh));
+    EXPECT_EQ(particle.FileMesh->MeshId(), "qvid://spark") << "the mesh that mesh particles are drawn with";
 
     // Containers compare by their own rule: a vector within the engine's tolerance is the same, while a curve with the
     // same keys is another curve.
@@ -320,6 +326,19 @@ TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds
     GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
     EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);
     EXPECT_TRUE(particle.ParticleS()->IsPlaying());
+}
+
+TEST_F(Particle, AddsNothingToTheBoundsOfItsPartNorDoesWhatHangsUnderIt) {
+    QVPart& part = ClientPart();
+    auto& particle = Spawn<QVParticle>(part);
+    AddPart({40, 0, 0}, Vector3::One(), true, &particle);
+    BoundsUtils::SetGameEntityBoundCacheDirty(&part);
+    EXPECT_FLOAT_EQ(BoundsUtils::UpdateGameEntityGoTreeBounds(&part).Max().x, 0.5f);
+
+    // A part in its place is counted, so the bounds above are the part's alone because the effect is left out.
+    AddPart({40, 0, 0}, Vector3::One(), true, &part);
+    BoundsUtils::SetGameEntityBoundCacheDirty(&part);
+    EXPECT_FLOAT_EQ(BoundsUtils::UpdateGameEntityGoTreeBounds(&part).Max().x, 40.5f);
 }
 
 TEST_F(Particle, ALightHangsUnderAnEffectAndMovesWithIt) {

@@ -134,6 +134,31 @@ TEST_F(Ribbon, ALineStartsAtItsParentAndATrailSleepsAwayFromPartsAndEffects) {
     EXPECT_EQ(trail.TrailRendererC(), nullptr);
 }
 
+// A trail's constant scales its curve and a constant width draws at 1 times that constant; a line has no multiplier.
+TEST_F(Ribbon, ATrailsWidthSetsItsMultiplierAndALinesOnlyItsCurve) {
+    QVPart& part = ClientPart();
+    auto& line = Spawn<QVLineRenderer>(part);
+    auto& trail = Spawn<QVTrailRenderer>(part);
+    auto ramp = std::make_shared<Curve>(Curve::Linear(0, 0, 1, 4));
+    struct Case {
+        TrailWidth width;
+        float curveAtHalf;
+        float trailMultiplier;
+    };
+    for (const Case& c :
+         {Case{{TrailWidthType::Curve, 3, ramp}, 2, 3}, Case{{TrailWidthType::Constant, 3, ramp}, 3, 1}}) {
+        const int type = static_cast<int>(c.width.WidthType);
+        line.LineRenderer.Width.Set(c.width);
+        trail.TrailRenderer.Width.Set(c.width);
+        const render::LineRenderer* drawn = line.LineRenderer.Renderer();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_FLOAT_EQ(drawn->widthCurve.Evaluate(0.5f), c.curveAtHalf) << type;
+        EXPECT_EQ(drawn->widthMultiplier, 1) << type;
+        EXPECT_FLOAT_EQ(trail.TrailRendererC()->widthCurve.Evaluate(0.5f), c.curveAtHalf) << type;
+        EXPECT_EQ(trail.TrailRendererC()->widthMultiplier, c.trailMultiplier) << type;
+    }
+}
+
 TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
     auto& line = Spawn<QVLineRenderer>(ClientPart());
     line.SetValueForLua(LineRendererComponentIndex, 11001, 2.0f);
