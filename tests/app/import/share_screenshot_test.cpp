@@ -71,6 +71,7 @@ TEST_F(ShareScreenShotTest, TheCodeOfATextIsOfThatTextAndOfTheShareAddressWithou
         const std::filesystem::path file = folder / "code.png";
         ASSERT_TRUE(WriteFileAtomically(file, code.EncodePng()));
         EXPECT_EQ(test::DecodeQrCode(file), expected.empty() ? text : expected);
+        std::filesystem::remove(file);
     }
 }
 
