@@ -355,6 +355,32 @@ TEST_F(UnionObjectTest, AnUploadPassesOverPartRecordsItCannotReadOrAlreadyHas) {
     EXPECT_EQ(text.find("holds no entity", reported + 1), std::string::npos);
 }
 
+TEST_F(UnionObjectTest, AModelLoadedOverFramesGivesTheStoreTheMeshesItCarries) {
+    auto& model = Spawn<QVModel>(Workspace());
+    const std::optional<std::string> text = UnionMeshService::GetUnionMesh(MakeUnion().UnionMesh.Guid());
+    ASSERT_TRUE(text && !text->empty());
+    QVUnionMeshDataUpload::Meshes carried;
+    carried.emplace();
+    // Under GUIDs that no union of the model names, so that only the model can bring them.
+    (*carried)["71"] = text;
+    (*carried)["72"] = std::nullopt;
+    model.UnionMeshDataUpload.UnionMeshDatas.Store(carried);
+    // Nothing here marks them, as only a file from the store brings them.
+    model.UnionMeshDataUpload.SetPropertyTags(1);
+    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(std::vector<QVEntity*>{&model}, true);
+    ASSERT_TRUE(file);
+    UnionMeshService::Clear();
+
+    std::optional<EntityList> loaded;
+    TaskScope tasks;
+    tasks.Start(QVEntitySerializer::AsyncBytesToEntityArrayV3(
+        SERVER_OWNER, *file, true, [&](const std::optional<EntityList>& made) { loaded = made; }));
+    test::StepFrames(10);
+    ASSERT_TRUE(loaded && !loaded->empty());
+    EXPECT_EQ(UnionMeshService::GetUnionMesh("71"), text);
+    EXPECT_EQ(UnionMeshService::GetUnionMesh("72"), std::nullopt);
+}
+
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {
     auto& model = Spawn<QVModel>(Workspace());
     QVUnionOperation& inner = MakeUnion();

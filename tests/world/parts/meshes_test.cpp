@@ -78,6 +78,22 @@ TEST_F(MeshTest, AMeshFillsItsPartAndOnlyTheLatestAnswerCounts) {
     EXPECT_EQ(loaded.PhysicsProperty.Mass(), part.PhysicsProperty.Mass());
 }
 
+TEST_F(MeshTest, AMergedMeshsSizeBecomesItsScaleFactorAndAFlatAxisTheStoredNearThousand) {
+    QVPart& part = AddPart({}, {3, 3, 3});
+    part.Size.ConstraintsType.Set(ScaleConstraintsType::XYZ);
+    Node& node = *part.GetGameObject();
+    node.SetLocalScale({3, 3, 3});
+    part.Size.ClearPropertyTag();
+
+    MeshSystem::SetMeshSize(part, {2, 0.00005f, 4});
+    EXPECT_EQ(node.LocalScale(), Vector3(3, 3, 3)) << "only a merge resets the engine scale";
+    MeshSystem::SetMeshSize(part, {2, 0.00005f, 4}, /*luaMerge=*/true);
+    EXPECT_EQ(node.LocalScale(), Vector3::One());
+    EXPECT_EQ(part.Size.ConstraintsType(), ScaleConstraintsType::None);
+    EXPECT_EQ(part.Size.ScaleFact(), Vector3(0.5f, 999.99994f, 0.25f));
+    EXPECT_EQ(part.Size.Tag(), 0b11) << "both are saved";
+}
+
 TEST_F(MeshTest, WhileItsMeshLoadsAPartIsABoxThatIsHeldStill) {
     QVMeshPart& part = Spawn<QVMeshPart>(Root(FrameWorkType::ServerStorage));
     part.FileMesh.MeshId.Set(UploadBox("M1slow", {1, 1, 1}));
