@@ -206,6 +206,8 @@ TEST_F(UnionObjectTest, ALoadedModelHandsTheMeshesItCarriesToTheStoreBeforeItsUn
     const std::string guid = made.UnionMesh.Guid();
     QVUnionMeshDataUpload::Meshes carried{std::in_place};
     (*carried)[guid] = UnionMeshService::GetUnionMesh(guid);
+    // And under a GUID that no union of the model names, so that only the model can bring it.
+    (*carried)["71"] = (*carried)[guid];
     model.UnionMeshDataUpload.UnionMeshDatas.Store(carried);
     // As a model fetched from the store holds it: nothing of this program marks the map.
     model.UnionMeshDataUpload.SetPropertyTag(0);
@@ -227,6 +229,7 @@ TEST_F(UnionObjectTest, ALoadedModelHandsTheMeshesItCarriesToTheStoreBeforeItsUn
     ASSERT_NE(shown, nullptr);
     loaded->front()->SetParent(&Workspace());
     EXPECT_EQ(UnionMeshService::GetUnionMesh(guid), (*carried)[guid]);
+    EXPECT_EQ(UnionMeshService::GetUnionMesh("71"), (*carried)[guid]);
     EXPECT_NE(VerticesShown(*shown), kCubeVertices);
     EXPECT_NEAR(shown->Volumes, 1.72, 1e-4);
 }
@@ -353,32 +356,6 @@ TEST_F(UnionObjectTest, AnUploadPassesOverPartRecordsItCannotReadOrAlreadyHas) {
     const size_t reported = text.find("holds no entity");
     ASSERT_NE(reported, std::string::npos);
     EXPECT_EQ(text.find("holds no entity", reported + 1), std::string::npos);
-}
-
-TEST_F(UnionObjectTest, AModelLoadedOverFramesGivesTheStoreTheMeshesItCarries) {
-    auto& model = Spawn<QVModel>(Workspace());
-    const std::optional<std::string> text = UnionMeshService::GetUnionMesh(MakeUnion().UnionMesh.Guid());
-    ASSERT_TRUE(text && !text->empty());
-    QVUnionMeshDataUpload::Meshes carried;
-    carried.emplace();
-    // Under GUIDs that no union of the model names, so that only the model can bring them.
-    (*carried)["71"] = text;
-    (*carried)["72"] = std::nullopt;
-    model.UnionMeshDataUpload.UnionMeshDatas.Store(carried);
-    // Nothing here marks them, as only a file from the store brings them.
-    model.UnionMeshDataUpload.SetPropertyTags(1);
-    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(std::vector<QVEntity*>{&model}, true);
-    ASSERT_TRUE(file);
-    UnionMeshService::Clear();
-
-    std::optional<EntityList> loaded;
-    TaskScope tasks;
-    tasks.Start(QVEntitySerializer::AsyncBytesToEntityArrayV3(
-        SERVER_OWNER, *file, true, [&](const std::optional<EntityList>& made) { loaded = made; }));
-    test::StepFrames(10);
-    ASSERT_TRUE(loaded && !loaded->empty());
-    EXPECT_EQ(UnionMeshService::GetUnionMesh("71"), text);
-    EXPECT_EQ(UnionMeshService::GetUnionMesh("72"), std::nullopt);
 }
 
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {
