@@ -268,6 +268,9 @@ TEST_F(ChatScenario, AnInvitationAcceptedInTheChatPanelTakesThePlayerToTheRoomIt
     bob.Type(":click ChatPanel/Invitation/Join");
     EXPECT_TRUE(bob.WaitForOutput("in the second room"))
         << bob.Errors() << firstServer.Errors() << secondServer.Errors();
+    // The first room's game ended before the second began, as a teleport's does.
+    EXPECT_TRUE(WaitForLog(bob, "Leaving the room to join a friend's")) << bob.Errors();
+    EXPECT_TRUE(WaitForLog(bob, "$$$$$begin end client")) << bob.Errors();
 }
 
 /// Once both players are in, the server opens the voice and puts them in channel 1.

@@ -6,6 +6,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
 #include "net/web/web_hooks.h"
+#include "online/social/chat_helper.h"
 #include "online/social/friends.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
@@ -62,9 +63,9 @@ void ConnectChat() {
             VoiceChannelService::Instance().SetRemoteVolumeByPlayerUid(std::string(uid), muted);
         })
         .Detach();
-    // One who follows a friend from a game into another room stops hearing this room's chat; the next room's
-    // starts when the player does there.
-    WebHooks::Get().followingFriend.Connect([] { IMManager::Instance().LeaveRoomChat(); }).Detach();
+    // One who follows a friend from a game into another room stops hearing this room's chat and leaves the game; the
+    // next room's chat starts when the player does there.
+    WebHooks::Get().followingFriend.Connect(&ChatHelper::QuitCurrentRoomForJoinRoom).Detach();
     // A kicked player leaves the chat and the voice channel before being told why.
     ClientRoomHooks::Get()
         .kicked

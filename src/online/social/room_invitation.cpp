@@ -8,7 +8,7 @@
 #include "net/protocol/records/map_service.h"
 #include "net/web/http_url.h"
 #include "net/web/web_hooks.h"
-#include "net/web/web_request.h"
+#include "online/social/chat_helper.h"
 #include "online/social/friends.h"
 
 namespace qv::ScriptApiHelper {
@@ -25,17 +25,13 @@ void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId) 
     const proto::C2S_GetOneMyMap asked{.account = app.UserId,
                                        .md5 = Md5Hex(app.UserId + "&" + app.UserPwd),
                                        .mapGuid = ParseNumber<int64_t>(mapGuid).value_or(0)};
-    SendWebRequest(
-        GameRequests(), HttpRequest::Post(HttpUrl::GET_ONEMYMAP(), ProtoTool::GetPacket(asked)),
-        [mapGuid, roomId](HttpResponse& response) {
-            if (!response.IsOk()) return LogService::LogError("WWWGet Error: {0}", response.error);
-            const auto answer = ProtoTool::TryGetStruct<proto::S2C_GetMapDetailInfo>(response.body);
-            if (!answer)
-                return LogService::LogError("The details of map {0} came in a form that cannot be read", mapGuid);
-            if (answer->ret != proto::ErrorCode::Ok) return;
-            WebHooks::CallApplication("Network", "RespSetMapData", {std::move(response.body)});
-            WebHooks::CallApplication("Network", "RequestJoinInRoomID", {mapGuid, roomId, kJoinedByInvitation});
-        });
+    ChatHelper::WWWPost(HttpUrl::GET_ONEMYMAP(), ProtoTool::GetPacket(asked), [mapGuid, roomId](Bytes body) {
+        const auto answer = ProtoTool::TryGetStruct<proto::S2C_GetMapDetailInfo>(body);
+        if (!answer) return LogService::LogError("The details of map {0} came in a form that cannot be read", mapGuid);
+        if (answer->ret != proto::ErrorCode::Ok) return;
+        WebHooks::CallApplication("Network", "RespSetMapData", {std::move(body)});
+        WebHooks::CallApplication("Network", "RequestJoinInRoomID", {mapGuid, roomId, kJoinedByInvitation});
+    });
 }
 
 }  // namespace qv::ScriptApiHelper

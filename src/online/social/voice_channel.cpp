@@ -141,4 +141,13 @@ void VoiceChannelService::Reset() {
     ApplyMutes();
 }
 
+int VoiceChannelService::DestroyVoice() {
+    if (!IsStarted()) return kNotStarted;
+    LeaveChannel();
+    Reset();
+    VoiceChat().Leave();
+    VoiceChat().SetRecordedVoice({});
+    return 0;
+}
+
 }  // namespace qv

@@ -40,6 +40,9 @@ public:
 
     /// Forgets the channel and the answers still to come, as when a game ends.
     void Reset();
+    /// Ends the voice engine's work as the program closes: the channel is left, the relay told, the mutes chosen
+    /// forgotten and the voice sent in place of the microphone stopped.
+    int DestroyVoice();
 
 private:
     /// Asks the backend for the token of `channel_` and joins the relay that it names.

@@ -4,6 +4,7 @@
 #include "app/shell/shell_test.h"
 #include "app/shell/teardown.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "characters/players/player.h"
 #include "core/helpers/files/zip_writer.h"
 #include "core/helpers/sampler.h"
 #include "core/object_model/entity.h"
@@ -19,6 +20,7 @@
 #include "net/room/socket/socket.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
+#include "net/web/web_hooks.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -26,6 +28,7 @@
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
 #include "world/rendering/sound/audio_source.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -174,6 +177,26 @@ TEST_F(LocalGame, GoingToAnotherRoomLeavesTheVoiceChannelBeforeTheGameEnds) {
     ASSERT_NE(end, std::string::npos) << text;
     EXPECT_LT(quit, voice) << text;
     EXPECT_LT(voice, end) << text;
+}
+
+TEST_F(LocalGame, FollowingAFriendFromChatClosesTheRoomsConnectionAndEndsTheGame) {
+    Play("");
+    ASSERT_TRUE(test::StepUntil([] { return QVPlayer::Local() != nullptr; })) << log.Text();
+    QVGameSettingService::map.isShowMiniMap = true;
+    const size_t before = log.Text().size();
+    WebHooks::Get().followingFriend.Emit();
+    const std::string text = log.Text().substr(before);
+    const size_t closed = text.find("Leaving the room to join a friend's");
+    const size_t quit = text.find("WantQuit");
+    const size_t voice = text.find("normal  玩家退出语音频道");
+    ASSERT_NE(closed, std::string::npos) << text;
+    ASSERT_NE(quit, std::string::npos) << text;
+    ASSERT_NE(voice, std::string::npos) << text;
+    EXPECT_LT(closed, quit) << text;
+    EXPECT_LT(quit, voice) << text;
+    EXPECT_EQ(ClientNetworkService::Singleton().NetworkState(), ClientNetworkService::ConnectedState::Closed);
+    EXPECT_FALSE(QVGameSettingService::map.isShowMiniMap) << "the map's settings go with its game";
+    EXPECT_TRUE(test::StepUntil([] { return QVPlayer::Local() == nullptr; })) << "the client world has ended";
 }
 
 TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {

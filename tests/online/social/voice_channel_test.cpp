@@ -3,8 +3,10 @@
 #include "backend/backend.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/web/web_hooks.h"
+#include "online/social/chat_helper.h"
 #include "online/social/chat_module.h"
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
@@ -14,9 +16,11 @@
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
+#include "support/console_capture.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -110,6 +114,7 @@ TEST_F(VoiceChannelTest, TheRoomServerAndTheEditorHaveNoVoice) {
         EXPECT_EQ(service.JoinChannel("9.1", "1", 1), -1);
         EXPECT_EQ(service.MuteLocalAudioStream(true), -1);
         EXPECT_EQ(service.SetRemoteVolumeByPlayerUid("1", true), -1);
+        EXPECT_EQ(service.DestroyVoice(), -1);
     }
     EXPECT_TRUE(backend.server.Received("im/voice").empty());
 }
@@ -124,6 +129,28 @@ TEST_F(VoiceChannelTest, MutesChosenBeforeTheJoinHoldInTheChannel) {
     }));
     EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
     EXPECT_TRUE(VoiceChat().IsSpeakerMuted("bob"));
+}
+
+TEST_F(VoiceChannelTest, DestroyingTheVoiceLeavesTheRelayAndForgetsTheMutes) {
+    service.MuteLocalAudioStream(true);
+    service.JoinChannel("9.1", "1", 1);
+    ASSERT_TRUE(test::StepUntil([&] {
+        VoiceChat().Update();
+        return VoiceChat().GetState() == voice::VoiceClient::State::Joined;
+    }));
+    EXPECT_EQ(service.DestroyVoice(), 0);
+    EXPECT_TRUE(service.Channel().empty());
+    EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
+    EXPECT_FALSE(service.IsLocalMuted());
+    EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
+}
+
+TEST_F(VoiceChannelTest, TheChosenVolumesReachTheVoiceEngineInPercent) {
+    ChatModule().connect();
+    QVGameSettingService::VoiceChatVolumes().Emit(200, 50);
+    EXPECT_FLOAT_EQ(VoiceChat().RecordVolume(), 2.0f);
+    EXPECT_FLOAT_EQ(VoiceChat().PlaybackVolume(), 0.5f);
+    QVGameSettingService::VoiceChatVolumes().Emit(100, 100);
 }
 
 TEST_F(VoiceChannelTest, APauseSilencesEverythingAndResumingBringsBackTheMutesChosen) {
@@ -169,6 +196,43 @@ TEST_F(VoiceChannelTest, OneWhoFollowsAFriendIntoAnotherRoomStopsSpeakingInTheRo
     EXPECT_EQ(chat.ChatRoomRequest("still here"), 0);
     chat.Disconnect();
     FriendsState::Get() = {};
+}
+
+TEST_F(VoiceChannelTest, FollowingAFriendFromTheLobbyLeavesNoRoomBehind) {
+    ChatModule().connect();
+    int roomsLeft = 0;
+    const Subscription leaving = ClientRoomHooks::Get().teleporting.Connect([&] { ++roomsLeft; });
+    WebHooks::Get().followingFriend.Emit();
+    EXPECT_EQ(roomsLeft, 0) << "no game, so no room to end";
+}
+
+TEST_F(VoiceChannelTest, APostHandsOnTheAnswersBodyAndOnlyLogsAFailure) {
+    backend.server.On("echo", [](const backend::Request& request) {
+        if (request.body == "refuse") return backend::Reply{.status = backend::Reply::kForbidden, .body = "no"};
+        return backend::Reply{.body = "got " + request.body};
+    });
+    const test::ConsoleCapture console;
+    LogService::EnableLog = true;
+    std::vector<std::string> answers;
+    const auto post = [&](std::string_view path, std::string_view body) {
+        ChatHelper::WWWPost(backend.Url() + std::string(path), ToBytes(body),
+                            [&](Bytes answer) { answers.emplace_back(AsText(answer)); });
+    };
+    post("echo", "raw \x01 bytes");
+    ASSERT_TRUE(test::StepUntil([&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers[0], "got raw \x01 bytes");
+    EXPECT_EQ(backend.server.Received("echo").size(), 1u) << "posted once";
+
+    post("echo", "refuse");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("WWWGet Error: ") != std::string::npos; }))
+        << console.Text();
+    ChatHelper::WWWPost("http://127.0.0.1:1/closed", {}, [&](Bytes) { answers.emplace_back("closed"); });
+    ASSERT_TRUE(test::StepUntil([&] {
+        const std::string text = console.Text();
+        return text.find("WWWGet Error: ") != text.rfind("WWWGet Error: ");
+    })) << console.Text();
+    EXPECT_EQ(answers.size(), 1u) << "neither an HTTP nor a network error reaches the handler";
+    LogService::EnableLog = false;
 }
 
 TEST_F(VoiceChannelTest, APlayerWhoseRoomIsLostIsToldThatTheRoomsChatIsGoneToo) {

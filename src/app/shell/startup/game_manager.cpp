@@ -175,9 +175,8 @@ void GameManager::OnDestroy() {
     subscriptions_.clear();
     NetworkManager::Unload();
     if (qv::LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
-    // The voice client itself outlives every static; what goes with the manager is its channel.
-    VoiceChannelService::Instance().LeaveChannel();
-    VoiceChannelService::Instance().Reset();
+    // The voice client itself outlives every static; what goes with the manager is its work.
+    VoiceChannelService::Instance().DestroyVoice();
     LogService::Log("~GameManager was destroyed");
 }
 
