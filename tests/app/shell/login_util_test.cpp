@@ -7,6 +7,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/server_info.h"
 #include "app/tools/debug_console/debug_console.h"
+#include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
@@ -112,6 +113,28 @@ TEST_F(HostLoginScene, AReviewServersAddressMakesAPhoneReadTheReviewCopyOfTheSer
     EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_076"));
     AppConst().serverListUrl = kept;
     AppConst().isRemandFlag = false;
+}
+
+TEST(ServerInformation, AnEditorEnvironmentCountsWhateverItsTextAndOnlyWhenItIsThere) {
+    const AppConstants kept = AppConst();
+    const struct {
+        const char* common;
+        bool editor;
+    } kCases[] = {
+        {R"({"editorEnv": "studio"})", true},
+        {R"({"editorEnv": ""})", true},
+        {R"({"editorEnv": null})", false},
+        {R"({"adId": "x"})", false},
+    };
+    for (const auto& [common, editor] : kCases) {
+        const std::optional<ServersInfoData> info =
+            ServersInfoData::Parse(std::string(R"({"common": )") + common + "}");
+        ASSERT_TRUE(info) << common;
+        info->Apply();
+        EXPECT_EQ(NameRuleUtils::EditorEnv(), editor) << common;
+    }
+    NameRuleUtils::m_EditorEnv().reset();
+    AppConst() = kept;
 }
 
 /// The program at its login scene, which the player has not left.

@@ -43,8 +43,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(CommonInfoData, resourceURL, pla
                                                 cnQvassetURL, enQvassetURL, lockUserUrl, mvCallBackUrl,
                                                 weiXinRedirectUrl, gateServerURL, imServer, serverEnv, shareUrl,
                                                 openPoint, fontUrl, fontVersion, localization, userAgreement,
-                                                userPrivacyPolicy, adId, editorEnv, oppositeStoreUrl, ServerUrl,
-                                                serverRegion)
+                                                userPrivacyPolicy, adId, oppositeStoreUrl, ServerUrl, serverRegion)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PanelThirdpartyUrl, InlandQuovaleUrl, OverseasQuovaleUrl,
                                                 OverseasFaceBookUrl, OverseasDiscordUrl)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ServersInfoData, common, panelThirdpartyUrl)
@@ -55,7 +54,14 @@ std::optional<ServersInfoData> ServersInfoData::Parse(std::string_view json) {
     // Patching drops the null members, which count as missing.
     Json members = Json::object();
     members.merge_patch(*document);
-    return JsonUtil::fromJson<ServersInfoData>(members.dump());
+    std::optional<ServersInfoData> data = JsonUtil::fromJson<ServersInfoData>(members.dump());
+    if (!data || !members.contains("common")) return data;
+    // Read by hand, since only here an empty text differs from none.
+    const Json& common = members["common"];
+    if (const auto env = common.find("editorEnv"); env != common.end() && env->is_string()) {
+        data->common.editorEnv = env->get<std::string>();
+    }
+    return data;
 }
 
 std::string ServerInfoAddress(std::string_view platform) {
@@ -94,8 +100,7 @@ void ServersInfoData::Apply() const {
     if (!common.ServerUrl.empty()) app.URL = common.ServerUrl;
     app.ThirdpartyUrl = panelThirdpartyUrl;
     ShopResImport::oppositeStoreUrl = common.oppositeStoreUrl;
-    // The record cannot tell an absent value from an empty one; only a text counts as the editor's environment.
-    NameRuleUtils::m_EditorEnv() = common.editorEnv.empty() ? std::nullopt : std::optional(common.editorEnv);
+    NameRuleUtils::m_EditorEnv() = common.editorEnv;
     LogService::Log("AppConst.QVAssetUrlCN{0}", app.QVAssetUrlCN);
     LogService::Log("AppConst.QVAssetUrlEN{0}", app.QVAssetUrlEN);
     LogService::Log("AppConst.LocalizationSetting{0}", LocalizationName(app.LocalizationSetting));

@@ -12,8 +12,10 @@ namespace qv {
 struct CommonInfoData {
     std::string resourceURL, platUrl, newsUrl, platformServerList, cnQvassetURL, enQvassetURL, lockUserUrl;
     std::string mvCallBackUrl, weiXinRedirectUrl, gateServerURL, imServer, serverEnv, shareUrl, openPoint;
-    std::string fontUrl, fontVersion, localization, userAgreement, userPrivacyPolicy, adId, editorEnv;
+    std::string fontUrl, fontVersion, localization, userAgreement, userPrivacyPolicy, adId;
     std::string oppositeStoreUrl, ServerUrl;
+    /// Present, even empty, when the name rules run in the editor's environment.
+    std::optional<std::string> editorEnv;
     int32_t serverRegion = 0;
 };
 
