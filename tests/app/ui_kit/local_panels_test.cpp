@@ -14,6 +14,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -24,6 +25,7 @@
 #include "online/social/friends_state.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/state.h"
+#include "support/console_capture.h"
 #include "ui/widgets/screen_root.h"
 #include "ui_kit_test.h"
 #include "world/input/mouse_service.h"
@@ -87,6 +89,31 @@ TEST_F(LocalPanels, TheQuitDialogueShowsTheCodeAndItsButtonLeavesTheRoom) {
     EXPECT_EQ(leaves, 2);
     Local::QuitDialogue("ERROR_CODE_01", "");
     EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), defaultText);
+}
+
+TEST_F(LocalPanels, TheEditorMakesItsHandleOnTheShownWorldsScreenInterfaceOutsideTestPlay) {
+    handle->GetNode().DestroyImmediate();
+    ASSERT_EQ(UIGameObjectHandle::Instance(), nullptr) << "outside the editor each scene brings its own";
+    QVAppService& app = QVAppService::sharedInstance();
+    app.AppType = ApplicationType::Studio;
+    app.IsPlayingMode = PlayingMode::runPlay;
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    Local::CreateLocalUI();
+    LogService::EnableLog = false;
+    EXPECT_EQ(UIGameObjectHandle::Instance(), nullptr) << "a test play does not make one";
+    EXPECT_THAT(log.Text(), ::testing::HasSubstr("uiCanvas is null"));
+
+    app.IsPlayingMode = PlayingMode::nonePlay;
+    Local::CreateLocalUI();
+    Node& shown = UiScreenRoot(QVEntityManager::CurSceneType());
+    UIGameObjectHandle* made = UIGameObjectHandle::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->GetNode(), shown.Parent());
+    EXPECT_EQ(made->UIRoot(), &shown);
+    ASSERT_NE(Local::UiSettingPoint(), nullptr);
+    EXPECT_EQ(Local::UiSettingPoint()->Parent(), &shown);
+    EXPECT_EQ(UIGameObjectHandle::Instance(), made) << "made once";
 }
 
 TEST_F(LocalPanels, APanelIsMadeOnceAndDestroyedWithTheGameButForTheSharedOnes) {

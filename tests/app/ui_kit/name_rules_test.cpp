@@ -115,7 +115,8 @@ TEST_F(FilterChecks, AVerdictReachesOnlyTheCheckOfTheTextThatItJudges) {
     answers[0](1, FilterData{1, "blocked", {"bad", "words"}, "*** *****"});
     EXPECT_TRUE(first.empty());
     EXPECT_TRUE(second.empty());
-    answers[1](1, FilterData{0, "pass", {}, "fine"});
+    // Any status but 1 gives back the text that was sent, not the service's version of it.
+    answers[1](1, FilterData{0, "pass", {}, "f***"});
     EXPECT_THAT(second, ::testing::ElementsAre(std::pair(0, std::string("fine"))));
     EXPECT_TRUE(first.empty());
 
@@ -126,7 +127,9 @@ TEST_F(FilterChecks, AVerdictReachesOnlyTheCheckOfTheTextThatItJudges) {
     EXPECT_TRUE(third.empty());
     CheckFilterCharacter("y", Into(third), false, FilterType::MapName);
     answers[3](1, FilterData{1, "", {"A", "B"}, ""});
-    EXPECT_THAT(third, ::testing::ElementsAre(std::pair(1, std::string("A,B"))));
+    CheckFilterCharacter("z", Into(third), false, FilterType::MapName);
+    answers[4](1, FilterData{1, "", {"", "B", ""}, ""});
+    EXPECT_THAT(third, ::testing::ElementsAre(std::pair(1, std::string("A,B")), std::pair(1, std::string(",B,"))));
 }
 
 TEST_F(FilterChecks, UncheckedTextsAreToldAtOnce) {

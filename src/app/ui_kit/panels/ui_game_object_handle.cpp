@@ -5,6 +5,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/owner.h"
 #include "core/object_model/placed/scene_info.h"
+#include "core/runtime/app_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +13,17 @@
 #include "ui/widgets/screen_root.h"
 
 namespace qv {
+
+UIGameObjectHandle* UIGameObjectHandle::Instance() {
+    if (!instance_ && QVAppService::sharedInstance().IsStudioAndNonePlay()) {
+        // The editor's scene brings no handle: it goes on the screen interface of the world on view, whose
+        // "GameUIRoot" holds the map's widgets that are being edited.
+        if (Node* screen = UiScreenRoot(QVEntityManager::CurSceneType()).Parent()) {
+            instance_ = &screen->GetOrAddComponent<UIGameObjectHandle>();
+        }
+    }
+    return instance_.Get();
+}
 
 void UIGameObjectHandle::OnCreate() {
     instance_ = this;

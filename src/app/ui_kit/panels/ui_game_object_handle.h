@@ -16,8 +16,9 @@ class Scene;
 /// widgets; the application's own panels hang beside it.
 class UIGameObjectHandle final : public Component {
 public:
-    /// The handle made last, or null once its object is gone. It is never cleared otherwise.
-    static UIGameObjectHandle* Instance() { return instance_.Get(); }
+    /// The handle made last, or null once its object is gone. It is never cleared otherwise. The editor's scene
+    /// brings none, so outside test play it is made on demand on the screen interface of the world on view.
+    static UIGameObjectHandle* Instance();
 
     /// The child "GameUIRoot", found on first use; null without one.
     Node* UIRoot();

@@ -200,9 +200,11 @@ void CheckFilterTextCallBack(int32_t code, const std::optional<FilterData>& data
                     data->replaceText.value_or(""));
     std::string finalText;
     if (data->status == 1) {
-        for (const std::string& label : data->labels) {
-            LogService::Log("content:{0}", label);
-            finalText += (finalText.empty() ? "" : ",") + label;
+        for (size_t i = 0; i < data->labels.size(); ++i) {
+            LogService::Log("content:{0}", data->labels[i]);
+            // By position, so that an empty label still takes its place in the list.
+            if (i > 0) finalText += ',';
+            finalText += data->labels[i];
         }
         if (data->labels.empty()) LogService::LogError("没有返回屏蔽词");
     } else {
