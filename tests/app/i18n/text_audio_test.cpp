@@ -168,6 +168,47 @@ TEST_F(TextAudioTest, ATextWithBarsChoosesNoFileName) {
     EXPECT_TRUE(XFTTS::IsCacheName("0123456789abcdef0123456789abcdef"));
 }
 
+TEST_F(TextAudioTest, ASpeakerAsksByItsVoicesNameAndAChangeSilencesItsSpeechOrTellsTheStatus) {
+    std::vector<SpeechRequest> asked;
+    std::function<void(audio::ClipPtr)> answer;
+    const auto request = SpeechHooks::Get().request;
+    SpeechHooks::Get().request = [&](SpeechRequest sent, std::function<void(audio::ClipPtr)> done) {
+        asked.push_back(std::move(sent));
+        answer = std::move(done);
+    };
+    int resets = 0;
+    SpeechHooks::Get().resetPlayStatus = [&] { ++resets; };
+
+    // Without a node the object has no sound source: its speech is only handed over.
+    auto& unplaced = MakeEntity<QVTextAudio>(CLIENT_OWNER);
+    unplaced.TextAudio.VoiceType.Set(VoiceConvertType::KindMan);
+    unplaced.TextAudio.Speed.Set(70);
+    unplaced.TextAudio.Pitch.Set(30);
+    EXPECT_EQ(resets, 3);
+    unplaced.TextAudio.Content.Set("ahoy");
+    EXPECT_EQ(resets, 4);
+    audio::ClipPtr handed;
+    unplaced.TextToAudio([&](audio::ClipPtr clip) { handed = std::move(clip); });
+    ASSERT_EQ(asked.size(), 1u);
+    const SpeechRequest& first = asked[0];
+    EXPECT_EQ(std::tuple(first.text, first.voiceName, first.speed, first.pitch, first.cacheName),
+              std::tuple(std::string("ahoy"), std::string("aisjiuxu"), 70, 30, Md5Hex("ahoyKindMan7030")));
+    answer(std::make_shared<audio::Clip>("ahoy", 16000, 1, std::vector<int16_t>(1600)));
+    EXPECT_TRUE(handed);
+
+    // A placed one drops the old speech, and the status hears nothing.
+    QVTextAudio& placed = Speaker("hello");
+    ASSERT_EQ(asked.size(), 2u);
+    answer(std::make_shared<audio::Clip>("hello", 16000, 1, std::vector<int16_t>(1600)));
+    ASSERT_TRUE(placed.TextAudio.Source()->GetClip());
+    const int before = resets;
+    placed.TextAudio.Pitch.Set(80);
+    EXPECT_FALSE(placed.TextAudio.Source()->GetClip());
+    EXPECT_EQ(resets, before);
+    SpeechHooks::Get().request = request;
+    SpeechHooks::Get().resetPlayStatus = nullptr;
+}
+
 TEST_F(TextAudioTest, RequestsAreSentOneAtATimeAndScriptsAreHeldToTheirRanges) {
     auto& speaker = Speaker("");
     speaker.SetValueForLua(TextAudioComponentIndex, 21, int32_t{150});

@@ -256,6 +256,31 @@ TEST_F(ModelUploadTest, AUnionMeshThatIsNotUploadedEndsTheModelsUpload) {
 namespace qv::ResourceImport {
 namespace {
 
+TEST_F(UploadTest, AStandAloneMeshOrPictureMakesAHiddenNamelessRecordOfItsKindAndIsAnsweredWithItsId) {
+    const std::pair<void (*)(Bytes, IdCallback), EAssetType> kUploads[] = {
+        {&UploadMeshToAssetServer, EAssetType::Mesh}, {&UploadTexture2DToAssetService, EAssetType::Texture2D}};
+    for (const auto& [upload, type] : kUploads) {
+        backend.server.ForgetRequests();
+        backend.server.KeepRequests();
+        std::vector<std::string> answers;
+        upload(ToBytes("file"), [&](const std::string& id) { answers.push_back(id); });
+        ASSERT_TRUE(test::StepUntil([&] { return !answers.empty(); }));
+        const auto asked = backend.server.Received("file/create");
+        ASSERT_EQ(asked.size(), 1u);
+        const auto created = ProtoTool::GetStruct<proto::C2F_Req_CreateResource>(AsBytes(asked[0].body));
+        EXPECT_EQ(std::tuple(created.fType, created.resTags, created.isShow, created.resName),
+                  std::tuple(static_cast<int32_t>(type), 0, false, std::string()));
+        const auto posted = backend.server.Received("file/upload");
+        ASSERT_EQ(posted.size(), 1u);
+        const nlohmann::json info = nlohmann::json::parse(posted[0].Param("mapinfo"));
+        EXPECT_EQ(info.at("ftype"), 0);
+        EXPECT_NE(info.at("Resguid"), 0) << "the record that was made";
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_TRUE(answers[0].starts_with("qvid://F")) << answers[0];
+    }
+    EXPECT_NE(console.Text().find("上传成功：guid="), std::string::npos);
+}
+
 TEST_F(UploadTest, APublishedMapsMeshIsAnsweredOnceWithItsIdOrEmptyAfterARefusal) {
     ImportModule().connect();
     std::vector<std::string> answers;

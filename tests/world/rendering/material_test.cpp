@@ -76,6 +76,37 @@ TEST_F(Material, ANameBringsItsRowsEmissionUnlessTheFlagWasStored) {
     EXPECT_EQ(part.Material.Material(), "suliao01");
 }
 
+TEST_F(Material, ACopyTakesEveryLookThroughTheSettersButNotTheLocalOpacity) {
+    QVMaterialComponent& from = AddPart().Material;
+    from.Material.Set("neon");
+    from.Color.Set({0.2f, 0.4f, 0.6f});
+    from.Reflectance.Set(0.3f);
+    from.Transparency.Set(0.7f);
+    from.AlphaCutoff.Set(0.25f);
+    from.VertexColor.Set(true);
+    // After the name, whose row would bring the emission back.
+    from.Emission.Set(false);
+    from.Tiling.Set({2, 3});
+    from.Offset.Set({0.5f, -0.5f});
+    from.LocalTransparencyFactor.Set(0.5f);
+
+    QVMaterialComponent& to = AddPart().Material;
+    from.Clone(to);
+    EXPECT_EQ(to.Material(), "neon");
+    EXPECT_EQ(to.Color(), from.Color());
+    EXPECT_EQ(to.Reflectance(), 0.3f);
+    EXPECT_EQ(to.Transparency(), 0.7f);
+    EXPECT_EQ(to.AlphaCutoff(), 0.25f);
+    EXPECT_TRUE(to.VertexColor());
+    EXPECT_FALSE(to.Emission());
+    EXPECT_EQ(to.Tiling(), Vector2(2, 3));
+    EXPECT_EQ(to.Offset(), Vector2(0.5f, -0.5f));
+    EXPECT_EQ(to.LocalTransparencyFactor(), 1);
+    // The setters ran: the rows are marked for the next save and the look is built from them.
+    EXPECT_EQ(to.Tag(), Keys({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FLOAT_EQ(to.EngineMaterial->GetColor(kBaseColor).a, 0.7f);
+}
+
 TEST_F(Material, OpacityIsScaledLocallyAndCappedBeforeTheCamerasSubject) {
     QVMaterialComponent& look = AddPart().Material;
     look.Transparency.Set(0.8f);
