@@ -392,6 +392,7 @@ void DiyShop::UploadVideoToKServer(const std::string& videoPath, const std::stri
     }
     std::optional<Bytes> video = ReadFile(videoPath);
     if (!video) return LogService::LogWarning("The video {0} cannot be read", videoPath);
+    _svtks->signQuery = Sign().value_or("");
     _svtks->UploadVideoToServer(std::move(*video), fileId, fileName, *start, *end, resId, videoPath);
 }
 

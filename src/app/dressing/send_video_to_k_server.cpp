@@ -75,7 +75,11 @@ VideoToAnimationHooks& VideoToAnimationHooks::Get() {
 void SendVideoToKServer::UploadVideoToServer(Bytes video, const std::string& fileId, const std::string& /*fileName*/,
                                              float start, float end, const std::string& resId,
                                              const std::string& videoPath) {
-    const std::string url = gatewayUrl + std::string(kVideoUploadPath);
+    if (signQuery.empty()) {
+        LogService::LogWarning("The video {0} was not uploaded: the upload is not signed", videoPath);
+        return Fail(kUploading, -1);
+    }
+    const std::string url = gatewayUrl + std::string(kVideoUploadPath) + signQuery;
     HttpRequest request =
         HttpRequest::PostForm(url, {HttpFormPart::Text("account", account), HttpFormPart::Text("resGuid", resId),
                                     HttpFormPart::File("uploadfile", std::move(video))});

@@ -37,6 +37,8 @@ public:
     std::string VideoName;
     /// Where videos are uploaded to, for whom, and the token of that account's sign-in, which the upload shows.
     std::string gatewayUrl, account, token;
+    /// The upload service's signature query ("?appKey=…&sign=…"); without it no video is uploaded.
+    std::string signQuery;
 
     /// Uploads the video's bytes to the gateway, then asks for its conversion.
     void UploadVideoToServer(Bytes video, const std::string& fileId, const std::string& fileName, float start,

@@ -186,6 +186,11 @@ protected:
     /// The same, and the host app reports the finished job.
     void ReportFinishedDance(const std::string& resId) {
         TurnVideo(resId);
+        ReportTurned(resId);
+    }
+
+    /// The host app reports a job that has finished.
+    void ReportTurned(const std::string& resId) {
         shop.toEngineForVideoUploadData(nlohmann::json{{"videoName", "../moves"},
                                                        {"videoDesc", "mine"},
                                                        {"part", 120001},
@@ -248,6 +253,24 @@ TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
     test::StepFrames(20);
     EXPECT_FALSE(std::filesystem::exists(written));
     EXPECT_THAT(console.Text(), testing::HasSubstr("The dance of R1 is being made already"));
+}
+
+TEST_F(DanceFromVideoTest, TheVideoGoesUpUnderTheUploadServicesSignatureAndNotWithoutIt) {
+    TurnVideo("R3");
+    const auto uploads = backend.server.Received("video/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].Param("appKey"), "548231");
+    EXPECT_EQ(uploads[0].Param("sign"), kSign);
+    EXPECT_EQ(uploads[0].Param("account"), "ann");
+    EXPECT_EQ(uploads[0].Param("resGuid"), "R3");
+
+    // A deployment whose settings give no signature sends no video, and the host app hears of the failed step.
+    WriteSettings("");
+    std::vector<std::pair<int32_t, int32_t>> failed;
+    VideoToAnimationHooks::Get().failed = [&](int32_t step, int32_t code) { failed.emplace_back(step, code); };
+    SendVideo("R4");
+    EXPECT_THAT(failed, testing::ElementsAre(std::pair(1, -1)));
+    EXPECT_EQ(backend.server.Received("video/upload").size(), 1u);
 }
 
 TEST_F(DanceFromVideoTest, AClientDroppedWhileItWaitsToAskAgainAsksNoMore) {
@@ -495,9 +518,10 @@ TEST_F(DanceFromVideoTest, OnlyAnAnswerOfCodeOneTakesTheDanceOrItsThumbnail) {
 }
 
 TEST_F(DanceFromVideoTest, WithoutASignatureNothingIsSent) {
+    TurnVideo("R4");
     WriteSettings("");
     const test::ConsoleCapture console;
-    ReportFinishedDance("R4");
+    ReportTurned("R4");
     ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("gives no DiySign") != std::string::npos; }));
     test::StepFrames(30);
     EXPECT_TRUE(backend.server.Received("diy/v3/pub/upload/").empty());

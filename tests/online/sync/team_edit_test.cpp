@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "backend/co_edit_relay.h"
+#include "core/object_model/object_hooks.h"
 #include "core/object_model/values/int_value.h"
 #include "core/runtime/app_const.h"
 #include "core/scene_format/msgpack/codec.h"
@@ -11,9 +12,11 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
 #include "net/room/byte_convert.h"
+#include "net/room/messages/replication_messages.h"
 #include "net/room/messages/transform_messages.h"
 #include "net/room/network_session.h"
 #include "net/room/recyclable_byte_buffer.h"
+#include "online/sync/replication/sync_services.h"
 #include "online/sync/sync_module.h"
 #include "online/sync/team_edit/te_cmd_service.h"
 #include "online/sync/team_edit/te_input_msg_system.h"
@@ -32,6 +35,8 @@ namespace {
 
 using proto::MSGID;
 using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
 
 constexpr int64_t kTeam = 7;
 constexpr int kCreation = 81, kProperties = 53, kModelMove = 62, kDeletion = 83, kSplitFinished = 86;
@@ -86,6 +91,17 @@ TEST_F(TeamEdit, StatesRunTheirEntryActions) {
     state.SetTEState(TeamEditState::Quit);
     EXPECT_EQ(state.TEState(), TeamEditState::Idle);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(TeamEdit, ClassVersionsFromACoEditorAreForgottenWithTheWorlds) {
+    using ClientCmdProcessSystem::RecordEntityVersion;
+    RecordEntityVersion.clear();
+    RecyclableByteBuffer body(msgpack::Encode(SC_SyncEntityVersionMsg{.EntityIndex = 12, .EntityVersion = 3}));
+    TeamEditApply::ApplyTransferFrame(MsgType::MsgTypeScSyncEntityVersion, body);
+    EXPECT_THAT(RecordEntityVersion, ElementsAre(Pair(12, 3)));
+
+    ObjectHooks::Get().worldsCleared.Emit();
+    EXPECT_THAT(RecordEntityVersion, IsEmpty()) << "the next map starts without the last one's versions";
 }
 
 TEST_F(TeamEdit, ChangesWaitForTheLiveStateAndTheMapComesInBursts) {

@@ -167,15 +167,16 @@ void OnScale(const SC_SyncScaleMsg& message) {
 }
 
 void OnEntityVersion(const SC_SyncEntityVersionMsg& message) {
-    using ClientCmdProcessSystem::RecordEntityVersion;
-    static const Subscription onCleared = ObjectHooks::Get().worldsCleared.Connect([] { RecordEntityVersion.clear(); });
-    RecordEntityVersion[message.EntityIndex] = message.EntityVersion;
+    ClientCmdProcessSystem::RecordEntityVersion[message.EntityIndex] = message.EntityVersion;
 }
 
 }  // namespace
 
 void RegisterReplicationHandlers() {
     using enum MsgType;
+    // Co-editing records versions too, so the versions are forgotten with the worlds whichever path recorded them.
+    static const Subscription forgetVersions =
+        ObjectHooks::Get().worldsCleared.Connect([] { ClientCmdProcessSystem::RecordEntityVersion.clear(); });
     OnRaw(MsgTypeScSyncPropertyMsg, OnProperties);
     OnRaw(MsgTypeScSyncCreateObjectMsg, OnCreation);
     On<SC_ScSyncSetParentMsg>(OnMove);
