@@ -40,7 +40,8 @@ void InitNativeVersionDelegate(VersionDelegate version) {
 }
 
 int32_t GetPlatformType() {
-    const std::string_view name = SystemName().sysname;
+    const utsname system = SystemName();
+    const std::string_view name = system.sysname;
     PlatformType type = PlatformType::Unknown;
     if (name == "Linux") type = PlatformType::Linux;
     if (name == "Darwin") type = PlatformType::MacOS;
