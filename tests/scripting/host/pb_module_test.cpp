@@ -14,14 +14,19 @@
 namespace qv {
 namespace {
 
-TEST(PbModule, EncodesARecordNestedToTheLimitAndNoDeeper) {
-    lua::State state(lua::StateType::Server);
+/// A server state with the base and string libraries and the `pb` module.
+void OpenPb(lua::State& state) {
     state.Protected([](lua_State* L) {
         luaopen_base(L);
         luaopen_string(L);
         OpenPbModule(L);
         lua_setglobal(L, "pb");
     });
+}
+
+TEST(PbModule, EncodesARecordNestedToTheLimitAndNoDeeper) {
+    lua::State state(lua::StateType::Server);
+    OpenPb(state);
     // A record of `levels` levels, each holding the next in a list.
     state.Run(R"(
         function nest(levels)
@@ -44,12 +49,7 @@ TEST(PbModule, EncodesARecordNestedToTheLimitAndNoDeeper) {
 
 TEST(PbModule, AScriptSetsTheFieldsOfARecordItHoldsButNotItsLists) {
     lua::State state(lua::StateType::Server);
-    state.Protected([](lua_State* L) {
-        luaopen_base(L);
-        luaopen_string(L);
-        OpenPbModule(L);
-        lua_setglobal(L, "pb");
-    });
+    OpenPb(state);
     lua::Binder binder(state);
     BindRecords(binder);
     state.Run(R"(

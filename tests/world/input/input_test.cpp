@@ -62,6 +62,23 @@ protected:
         for (const int kind : kinds) RunOnClient(fmt::format("ScriptApiHelper.QVInput_SetInputServiceEvent({})", kind));
     }
 
+    /// A 200 x 100 screen whose main camera looks from the origin along z, with parts that it may hit.
+    static void LookDownTheZAxis() {
+        RegisterPartClasses();
+        GameResourceManager::Instance().LoadDefaultMesh();
+        render::SetScreenSize({200, 100});
+        Node& eye = Node::Create("Eye");
+        eye.SetTag(std::string(render::Camera::kMainTag));
+        eye.AddComponent<render::Camera>();
+    }
+
+    /// A part of the client world on the camera's line, `distance` ahead.
+    static QVPart& AddPart(float distance) {
+        QVPart& part = Spawn<QVPart>(Workspace(CLIENT_OWNER));
+        part.Transform.SetPosition({0, 0, distance});
+        return part;
+    }
+
     /// What the scripts print in the next frame.
     std::string Frame(double seconds = 0.25) {
         test::StepFrames(1, seconds);
@@ -297,23 +314,13 @@ TEST_F(Input, OnlyTheEditorHearsOfTheCursorsLock) {
 }
 
 TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {
-    RegisterPartClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
-    render::SetScreenSize({200, 100});
-    Node& eye = Node::Create("Eye");
-    eye.SetTag(std::string(render::Camera::kMainTag));
-    eye.AddComponent<render::Camera>();
-    const auto addPart = [](float distance) -> QVPart& {
-        QVPart& part = Spawn<QVPart>(Workspace(CLIENT_OWNER));
-        part.Transform.SetPosition({0, 0, distance});
-        return part;
-    };
-    Spawn<QVClickTrigger>(addPart(10)).ClickDetector.MaxActivationDistance.Set(4);
+    LookDownTheZAxis();
+    Spawn<QVClickTrigger>(AddPart(10)).ClickDetector.MaxActivationDistance.Set(4);
 
     MouseTo({100, 50});
     Press(KeyCode::Mouse1);
     EXPECT_EQ(Frame(), "click 1 4|click 2 4");
-    const int32_t blocker = addPart(5).GetGuid();
+    const int32_t blocker = AddPart(5).GetGuid();
     EXPECT_EQ(Frame() + Frame(), "click 3 nil");
     MouseService::ShareInstance().AddFilterInstance(blocker);
     EXPECT_EQ(Frame(), "click 2 4");
@@ -323,21 +330,11 @@ TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {
 
 /// What scripts are told is under the mouse: the nearest part, seen past the filter and the ignored layers.
 TEST_F(Input, TheMouseHitsTheNearestPartPastItsFilterAndTheIgnoredLayers) {
-    RegisterPartClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
-    render::SetScreenSize({200, 100});
-    Node& eye = Node::Create("Eye");
-    eye.SetTag(std::string(render::Camera::kMainTag));
-    eye.AddComponent<render::Camera>();
-    const auto addPart = [](float distance) -> QVPart& {
-        QVPart& part = Spawn<QVPart>(Workspace(CLIENT_OWNER));
-        part.Transform.SetPosition({0, 0, distance});
-        return part;
-    };
-    QVPart& ignored = addPart(3);
+    LookDownTheZAxis();
+    QVPart& ignored = AddPart(3);
     ignored.GetGameObject()->SetLayer(LayerDefine::IgnoreCollisionLayer);
-    const int32_t near = addPart(5).GetGuid();
-    const int32_t far = addPart(10).GetGuid();
+    const int32_t near = AddPart(5).GetGuid();
+    const int32_t far = AddPart(10).GetGuid();
     MouseTo({100, 50});
     test::StepFrames(2);
     const auto hit = [&] {
