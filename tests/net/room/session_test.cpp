@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <set>
 
 #include "engine/base/decode_error.h"
 #include "fixtures/net/lossy_relay.h"
@@ -285,16 +286,21 @@ protected:
 
     /// Whether the system still holds a connection to the listener from this side: one that a reset has ended is
     /// gone from its table.
-    bool ConnectedToListener() const {
+    /// The local ends of the established connections to the listener. Only established ones count: a connection of
+    /// another test that ended at an earlier listener of the same port may wait out its close for a minute.
+    std::set<std::string> ConnectionsToListener() const {
         std::ifstream table("/proc/net/tcp");
         const std::string port = fmt::format(":{:04X}", listener.LocalEndPoint().port);
         std::string line;
         std::getline(table, line);
-        for (std::string slot, local, remote; table >> slot >> local >> remote; table.ignore(1 << 16, '\n')) {
-            if (remote.ends_with(port)) return true;
+        std::set<std::string> ends;
+        for (std::string slot, local, remote, state; table >> slot >> local >> remote >> state;
+             table.ignore(1 << 16, '\n')) {
+            if (remote.ends_with(port) && state == kEstablished) ends.insert(local);
         }
-        return false;
+        return ends;
     }
+    static constexpr const char* kEstablished = "01";
 
     bool Reported(ConnectStatus status) {
         const std::scoped_lock lock(mutex);
@@ -337,10 +343,14 @@ TEST_F(RingTransport, AConnectionResetBeforeTheOwnerTakesItFailsTheAttempt) {
     ASSERT_TRUE(Eventually([&] { return Reported(ConnectStatus::ConnectState); }));
     std::optional<TcpSocket> peer = listener.Accept(std::chrono::seconds(10));
     ASSERT_TRUE(peer);
-    ASSERT_TRUE(ConnectedToListener());
+    const std::set<std::string> ours = ConnectionsToListener();
+    ASSERT_FALSE(ours.empty());
     peer->SetZeroLinger();
     peer.reset();
-    ASSERT_TRUE(Eventually([&] { return !ConnectedToListener(); }));
+    ASSERT_TRUE(Eventually([&] {
+        const std::set<std::string> now = ConnectionsToListener();
+        return std::ranges::none_of(ours, [&](const std::string& end) { return now.contains(end); });
+    }));
     Take(false);
     Take(false);
     EXPECT_TRUE(Heard(ConnectStatus::ConnectFailed));
