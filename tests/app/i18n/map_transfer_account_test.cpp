@@ -1,10 +1,5 @@
 #include "app/i18n/map_transfer_account.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
 
 #include "backend/backend.h"
@@ -14,6 +9,7 @@
 #include "engine/io/files.h"
 #include "i18n_test.h"
 #include "support/frames.h"
+#include "support/raw_connection.h"
 
 namespace qv::test {
 namespace {
@@ -111,18 +107,14 @@ TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedT
     EXPECT_EQ(panel.Tips().back().textId, 4467);
 
     // A transfer service that takes the connection and never answers runs out of time, which has a tip of its own.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    std::optional<test::SilentListener> silent(std::in_place);
+    ASSERT_NE(silent->Port(), 0);
     const std::string transferUrl = account.transferUrl;
-    account.transferUrl = fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port));
+    account.transferUrl = fmt::format("http://127.0.0.1:{}", silent->Port());
     account.transferResTimeout = 1;
     account.SendRes({"T1"}, "open1", "token1");
     ASSERT_TRUE(StepUntil([&] { return panel.Tips().back().textId != 220068; }));
-    ::close(silent);
+    silent.reset();
     EXPECT_EQ(panel.Tips().back().kind, Tip::FailedOther);
     EXPECT_EQ(panel.Tips().back().textId, 220070);
     account.transferUrl = transferUrl;

@@ -14,6 +14,7 @@
 
 #include "engine/io/files.h"
 #include "support/engine_test.h"
+#include "support/raw_connection.h"
 #include "support/test_certificate.h"
 
 namespace qv {
@@ -118,13 +119,9 @@ TEST_F(HttpClientTest, AFailedConnectionSaysWhetherNobodyAnsweredTheCertificateI
     const std::jthread serving([&] { secure.listen_after_bind(); });
     ASSERT_TRUE(test::StepUntil([&] { return secure.is_running(); }));
     // A listener that never takes the connection, which therefore never answers.
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(silent, 4), 0);
-    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-    HttpRequest late = HttpRequest::Get(fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port)));
+    const test::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    HttpRequest late = HttpRequest::Get(fmt::format("http://127.0.0.1:{}/", silent.Port()));
     late.timeout = 0.05;
 
     using enum HttpResponse::Failure;
@@ -137,7 +134,6 @@ TEST_F(HttpClientTest, AFailedConnectionSaysWhetherNobodyAnsweredTheCertificateI
     EXPECT_EQ(trusted.Text(), "hi");
     EXPECT_EQ(trusted.failure, None);
     secure.stop();
-    ::close(silent);
 }
 
 TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
