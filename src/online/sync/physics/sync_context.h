@@ -202,6 +202,9 @@ public:
     static AvatarState GetPlayerState(int32_t clientIndex, const QVAvatar& avatar);
 
 private:
+    /// The avatar that a record's object is, if it is one.
+    static QVAvatar* AvatarOf(const PySyncNeedSyncData& record);
+
     /// What the send priorities of a body depend on, as it was when last looked at.
     struct SeenState {
         const physics::Body* body = nullptr;
